@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Morvane need.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
+  libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libfluidsynth-dev timgm6mb-soundfont \
+  xvfb xauth xfonts-base libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfreetype-dev \
+  liblua5.4-dev >/dev/null

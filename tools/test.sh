@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test: a release build, an ASan+UBSan build,
+# and a smoke run of the libFuzzer targets over their seed corpora. GL tests run under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+bash tools/install-deps.sh
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/release -j "$jobs"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_FUZZ=ON
+cmake --build build/fuzz -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+xvfb() { xvfb-run -a -s "-screen 0 800x600x24" "$@"; }
+
+status=0
+echo "== release tests"
+xvfb ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+echo "== sanitizer tests"
+xvfb ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+echo "== fuzz smoke (seed corpora)"
+for f in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus=fuzz/corpus/$name
+  mkdir -p "build/fuzz/work/$name"
+  dirs=("build/fuzz/work/$name")
+  if [ -d "$corpus" ]; then dirs+=("$corpus"); fi
+  if ! "$f" -runs=2000 -max_total_time=20 "${dirs[@]}" >"build/fuzz/work/$name.log" 2>&1; then
+    echo "fuzz target $name failed:"; tail -n 40 "build/fuzz/work/$name.log"; status=1
+  else
+    echo "$name: ok"
+  fi
+done
+exit $status

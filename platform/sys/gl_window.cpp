@@ -1,0 +1,156 @@
+#include "platform/sys/gl_window.h"
+
+#include "platform/sys/gl_window_sdl.h"
+
+namespace glwin {
+namespace {
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool fullscreen = false;
+  GrantedFormat granted;
+  std::string lastError;
+};
+
+WindowState& State() {
+  static WindowState state;
+  return state;
+}
+
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Held for the whole run, so the GL driver stays loaded across F11 re-creations instead of being
+  // unloaded with each window and loaded again.
+  SDL_GL_LoadLibrary(nullptr);
+  return true;
+}
+
+// Attributes go in before the window exists: X11 picks the visual from them at creation.
+void SetAttributes() {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // Destination alpha takes part in blending.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // The shadow passes count volume entries and exits in the stencil buffer: one bit is not enough.
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+int Attribute(SDL_GLattr attr) {
+  int value = 0;
+  if (SDL_GL_GetAttribute(attr, &value) != 0) return 0;
+  return value;
+}
+
+GrantedFormat ReadGranted() {
+  GrantedFormat g;
+  g.red = Attribute(SDL_GL_RED_SIZE);
+  g.green = Attribute(SDL_GL_GREEN_SIZE);
+  g.blue = Attribute(SDL_GL_BLUE_SIZE);
+  g.alpha = Attribute(SDL_GL_ALPHA_SIZE);
+  g.depth = Attribute(SDL_GL_DEPTH_SIZE);
+  g.stencil = Attribute(SDL_GL_STENCIL_SIZE);
+  g.doubleBuffer = Attribute(SDL_GL_DOUBLEBUFFER) != 0;
+  g.compatibilityProfile = (Attribute(SDL_GL_CONTEXT_PROFILE_MASK) & SDL_GL_CONTEXT_PROFILE_CORE) == 0;
+  return g;
+}
+
+// Double buffering is not required: the offscreen driver renders into a single-buffered pbuffer.
+bool GrantedEnough(const GrantedFormat& g) {
+  return g.red >= 8 && g.green >= 8 && g.blue >= 8 && g.alpha >= 8 && g.depth >= 24 && g.stencil >= 8 &&
+         g.compatibilityProfile;
+}
+
+bool Fail(CreateStep step, CreateStep* failed) {
+  State().lastError = SDL_GetError();
+  Destroy();
+  if (failed) *failed = step;
+  return false;
+}
+
+}  // namespace
+
+SDL_Window* SdlWindow() { return State().window; }
+
+bool FullscreenModeAvailable(int width, int height) {
+  if (!StartVideo()) return false;
+  int modes = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < modes; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) return true;
+  }
+  return false;
+}
+
+bool Create(const CreateRequest& request, CreateStep* failed) {
+  if (failed) *failed = CreateStep::None;
+  Destroy();
+  WindowState& s = State();
+  if (!StartVideo()) return Fail(CreateStep::VideoInit, failed);
+  SetAttributes();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  s.window = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              request.width, request.height, flags);
+  if (!s.window) return Fail(CreateStep::Window, failed);
+  s.fullscreen = request.fullscreen;
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) return Fail(CreateStep::Context, failed);
+  if (SDL_GL_MakeCurrent(s.window, s.context) != 0) return Fail(CreateStep::MakeCurrent, failed);
+  s.granted = ReadGranted();
+  if (!GrantedEnough(s.granted)) {
+    SDL_SetError("granted r%d g%d b%d a%d depth %d stencil %d", s.granted.red, s.granted.green, s.granted.blue,
+                 s.granted.alpha, s.granted.depth, s.granted.stencil);
+    return Fail(CreateStep::PixelFormat, failed);
+  }
+  SDL_ShowWindow(s.window);
+  SDL_RaiseWindow(s.window);
+  return true;
+}
+
+void Destroy() {
+  WindowState& s = State();
+  if (s.context) {
+    SDL_GL_MakeCurrent(s.window, nullptr);
+    SDL_GL_DeleteContext(s.context);
+    s.context = nullptr;
+  }
+  if (s.window) {
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+  }
+  s.granted = GrantedFormat{};
+}
+
+bool GlContextExists() { return State().context != nullptr; }
+
+bool IsFullscreen() { return State().window && State().fullscreen; }
+
+bool MakeCurrent() {
+  WindowState& s = State();
+  if (!s.context) return false;
+  return SDL_GL_MakeCurrent(s.window, s.context) == 0;
+}
+
+void Swap() {
+  if (State().context) SDL_GL_SwapWindow(State().window);
+}
+
+void ClientSize(int* width, int* height) {
+  int w = 0, h = 0;
+  if (State().window) SDL_GL_GetDrawableSize(State().window, &w, &h);
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+GrantedFormat Granted() { return State().granted; }
+
+std::string LastError() { return State().lastError; }
+
+}  // namespace glwin

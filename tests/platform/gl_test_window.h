@@ -1,0 +1,49 @@
+#pragma once
+// A GoogleTest fixture that opens the game window (hidden size 64 x 64 unless asked otherwise) for a test
+// that draws and reads pixels back. Tests run under Xvfb or with SDL_VIDEODRIVER=offscreen.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/sys/gl_window.h"
+
+class GlWindowTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 64;
+  static constexpr int kHeight = 64;
+
+  void SetUp() override {
+    glwin::CreateRequest request;
+    request.width = kWidth;
+    request.height = kHeight;
+    glwin::CreateStep step;
+    ASSERT_TRUE(glwin::Create(request, &step)) << "no GL window: " << glwin::LastError();
+    glViewport(0, 0, kWidth, kHeight);
+  }
+  void TearDown() override { glwin::Destroy(); }
+
+  // One pixel of the colour buffer, rows counted from the bottom as GL does.
+  static std::array<int, 4> Pixel(int x, int y) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  // The whole colour buffer as RGBA rows from the bottom.
+  static std::vector<unsigned char> Frame(int width = kWidth, int height = kHeight) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
+  static bool Near(std::array<int, 4> got, std::array<int, 4> want, int tolerance = 1) {
+    for (int i = 0; i < 4; ++i)
+      if (std::abs(got[i] - want[i]) > tolerance) return false;
+    return true;
+  }
+};

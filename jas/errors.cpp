@@ -1,0 +1,55 @@
+#include "jas/errors.h"
+
+#include <iostream>
+#include <ostream>
+
+#include "jas/framework.h"
+#include "platform/message_box.h"
+
+void WriteJasConsoleError(std::ostream& out, const std::string& message) {
+  out << '\n' << std::flush;
+  out << "JAS Parsing Error: " << message << '\n' << std::flush;
+}
+
+void ReportJasError(std::string message) {
+  if constexpr (jasprofile::kConsole)
+    WriteJasConsoleError(std::cout, message);
+  else
+    ShowMessageBox("JAS Parsing Error", message, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+#if MORVANE_JAS_GAME_EXTRAS
+// Order in which admitted types are named in a complaint.
+static const std::uint32_t kNamedTypes[] = {kJasNumber, kJasString,  kJasContainer, kJasPointer,
+                                            kJasVector, kJasFunction, kJasVoidType};
+
+int CheckJasArgs(const CJasCall& call, const std::string& name, int minArgs, int maxArgs,
+                 const std::int32_t* masks) {
+  const long long n = static_cast<long long>(call.args.size());
+  if (n < minArgs || n > maxArgs) {
+    std::string message = "JAS " + name + ": Requires ";
+    if (minArgs == maxArgs)
+      message += "Exactly " + std::to_string(minArgs) + (minArgs == 1 ? " Arg." : " Args.");
+    else
+      message += std::to_string(minArgs) + " To " + std::to_string(maxArgs) + (maxArgs == 1 ? " Arg." : " Args.");
+    ReportJasError(message);
+    return -1;
+  }
+  for (std::size_t i = 0; i < call.args.size(); ++i) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(masks[i]);
+    if (call.args[i].GetType() & mask) continue;
+    std::string message = "JAS " + name + ": Arg " + std::to_string(i + 1) + " Must Be A ";
+    bool first = true;
+    for (std::uint32_t code : kNamedTypes) {
+      if (!(mask & code)) continue;
+      if (!first) message += " Or A ";
+      message += JasTypeName(code);
+      first = false;
+    }
+    message += ".";
+    ReportJasError(message);
+    return -1;
+  }
+  return 1;
+}
+#endif

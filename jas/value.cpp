@@ -1,0 +1,219 @@
+#include "jas/value.h"
+
+#include "jas/framework.h"
+
+CJasCall* CJasFunction::Invoke(CJasCall* call) const {
+  if (flag == 1 && handler != nullptr && call != nullptr) handler(*call);
+  return call;
+}
+
+CJasValue::CJasValue(const CJasValue& other) { Assign(other); }
+
+CJasValue::CJasValue(CJasValue&& other) noexcept : m_payload(other.m_payload), m_type(other.m_type) {
+  other.m_payload.any = nullptr;
+  other.m_type = kJasNone;
+}
+
+CJasValue& CJasValue::operator=(CJasValue&& other) noexcept {
+  // Take the source first, so moving a value out of this value's own payload stays safe.
+  Payload payload = other.m_payload;
+  std::uint32_t type = other.m_type;
+  other.m_payload.any = nullptr;
+  other.m_type = kJasNone;
+  Clear();
+  m_payload = payload;
+  m_type = type;
+  return *this;
+}
+
+CJasValue::~CJasValue() { Clear(); }
+
+void CJasValue::Clear() {
+  if (m_type & kJasOwnerBit) {
+    switch (m_type & kJasTypeMask) {
+      case kJasString: delete m_payload.text; break;
+      case kJasContainer: delete m_payload.map; break;
+      case kJasPointer: delete m_payload.cell; break;
+      case kJasVector: delete m_payload.elements; break;
+      case kJasFunction: delete m_payload.function; break;
+      default: break;  // Number and Void Type live inline.
+    }
+    m_payload.any = nullptr;
+  }
+  m_type = kJasNone;
+}
+
+void CJasValue::Assign(const CJasValue& source) {
+  Clear();
+  const std::uint32_t code = source.m_type & kJasTypeMask;
+  if (!(source.m_type & kJasOwnerBit)) {
+    // Borrowed: share the storage (the payload of a none value is left as it was).
+    if (code != kJasNone) m_payload = source.m_payload;
+    m_type = source.m_type & (kJasTypeMask | kJasOwnerBit);
+    return;
+  }
+  switch (code) {
+    case kJasNumber: m_payload.number = source.m_payload.number; break;
+    case kJasVoidType: m_payload.word = source.m_payload.word; break;
+    case kJasString:
+      m_payload.text = source.m_payload.text ? new std::string(*source.m_payload.text) : nullptr;
+      break;
+    case kJasContainer:
+      m_payload.map = source.m_payload.map ? new JasVarMap(*source.m_payload.map) : nullptr;
+      break;
+    case kJasPointer:
+      m_payload.cell = source.m_payload.cell ? new PointerCell(*source.m_payload.cell) : nullptr;
+      break;
+    case kJasVector:
+      m_payload.elements = source.m_payload.elements ? new JasValueVector(*source.m_payload.elements) : nullptr;
+      break;
+    case kJasFunction:
+      m_payload.function = source.m_payload.function ? new CJasFunction(*source.m_payload.function) : nullptr;
+      break;
+    default: break;
+  }
+  m_type = source.m_type & (kJasTypeMask | kJasOwnerBit);
+}
+
+void CJasValue::SetNumber(double number) {
+  Clear();
+  m_payload.number = number;
+  m_type = kJasOwnerBit | kJasNumber;
+}
+
+void CJasValue::SetString(const std::string& text) {
+  auto* copy = new std::string(text);  // copied before clearing: the text may live in this payload
+  Clear();
+  m_payload.text = copy;
+  m_type = kJasOwnerBit | kJasString;
+}
+
+void CJasValue::SetContainer(const JasVarMap& map) {
+  auto* copy = new JasVarMap(map);
+  Clear();
+  m_payload.map = copy;
+  m_type = kJasOwnerBit | kJasContainer;
+}
+
+void CJasValue::SetPointer(CJasValue* target) {
+  PointerCell cell;
+  cell.target = target;
+  if (target != nullptr) cell.life = target->Life();
+  SetPointerCell(cell);
+}
+
+void CJasValue::SetPointerCell(const PointerCell& cell) {
+  auto* copy = new PointerCell(cell);
+  Clear();
+  m_payload.cell = copy;
+  m_type = kJasOwnerBit | kJasPointer;
+}
+
+void CJasValue::SetVector(const JasValueVector& elements) {
+  auto* copy = new JasValueVector(elements);
+  Clear();
+  m_payload.elements = copy;
+  m_type = kJasOwnerBit | kJasVector;
+}
+
+void CJasValue::SetFunction(const CJasFunction& function) {
+  auto* copy = new CJasFunction(function);
+  Clear();
+  m_payload.function = copy;
+  m_type = kJasOwnerBit | kJasFunction;
+}
+
+void CJasValue::SetOwnedCopy(const CJasValue& source) {
+  switch (source.GetType()) {
+    case kJasNumber: SetNumber(source.m_payload.number); break;
+    case kJasString: SetString(source.GetString()); break;
+    case kJasContainer: SetContainer(source.m_payload.map ? *source.m_payload.map : JasVarMap()); break;
+    case kJasPointer: SetPointerCell(source.m_payload.cell ? *source.m_payload.cell : PointerCell()); break;
+    case kJasVector:
+      SetVector(source.m_payload.elements ? *source.m_payload.elements : JasValueVector());
+      break;
+    case kJasFunction:
+      SetFunction(source.m_payload.function ? *source.m_payload.function : CJasFunction());
+      break;
+    case kJasVoidType: {
+      std::uint32_t word = source.m_payload.word;
+      Clear();
+      m_payload.word = word;
+      m_type = kJasOwnerBit | kJasVoidType;
+      break;
+    }
+    default: break;  // none (or an unknown code) leaves this value as it was
+  }
+}
+
+void CJasValue::SetOwner(bool owner) {
+  if (owner)
+    m_type |= kJasOwnerBit;
+  else
+    m_type &= ~kJasOwnerBit;
+}
+
+double CJasValue::GetNumber() const { return GetType() == kJasNumber ? m_payload.number : 0.0; }
+
+const std::string& CJasValue::GetString() const {
+  static const std::string* const notString = new std::string("not_string_type");
+  if (GetType() == kJasString && m_payload.text != nullptr) return *m_payload.text;
+  return *notString;
+}
+
+bool CJasValue::GetContainers(std::vector<JasVarMap>& out) const {
+  const JasValueVector* elements = GetVectorElements();
+  if (GetType() != kJasVector) return false;
+  out.clear();
+  if (elements == nullptr) return true;
+  for (const CJasValue& element : *elements)
+    if (const JasVarMap* map = element.GetContainerMap()) out.push_back(*map);
+  return true;
+}
+
+bool CJasValue::GetFunctions(std::vector<CJasFunction>& out) const {
+  const JasValueVector* elements = GetVectorElements();
+  if (GetType() != kJasVector) return false;
+  out.clear();
+  if (elements == nullptr) return true;
+  for (const CJasValue& element : *elements)
+    if (const CJasFunction* function = element.GetFunctionRecord()) out.push_back(*function);
+  return true;
+}
+
+JasVarMap* CJasValue::GetContainerMap() const { return GetType() == kJasContainer ? m_payload.map : nullptr; }
+
+JasValueVector* CJasValue::GetVectorElements() const {
+  return GetType() == kJasVector ? m_payload.elements : nullptr;
+}
+
+const CJasFunction* CJasValue::GetFunctionRecord() const {
+  return GetType() == kJasFunction ? m_payload.function : nullptr;
+}
+
+std::uint32_t CJasValue::GetVoidWord() const { return GetType() == kJasVoidType ? m_payload.word : 0; }
+
+CJasValue* CJasValue::GetPointerTarget() const {
+  if (GetType() != kJasPointer || m_payload.cell == nullptr) return nullptr;
+  const PointerCell& cell = *m_payload.cell;
+  if (cell.target == nullptr || cell.life.expired()) return nullptr;
+  return cell.target;
+}
+
+const std::shared_ptr<CJasValue::LifeToken>& CJasValue::Life() {
+  if (!m_life) m_life = std::make_shared<LifeToken>();
+  return m_life;
+}
+
+const char* JasTypeName(std::uint32_t code) {
+  switch (code) {
+    case kJasNumber: return "Number";
+    case kJasString: return "String";
+    case kJasContainer: return "Container";
+    case kJasPointer: return "Pointer";
+    case kJasVector: return "Vector";
+    case kJasFunction: return "Function";
+    case kJasVoidType: return "Void Type";
+    default: return "";
+  }
+}

@@ -1,0 +1,135 @@
+#pragma once
+// A script value: one of eight types, with an owner bit that says whether the value frees its payload.
+// Copies of owned payloads are deep; a borrowed payload (owner bit clear) is shared and never freed.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CJasValue;
+class CJasVariable;
+struct CJasCall;
+
+// Variable name -> variable; an environment's variable table and the payload of a Container.
+using JasVarMap = std::map<std::string, CJasVariable>;
+using JasValueVector = std::vector<CJasValue>;
+
+// A built-in handler: 1 for success, -1 for failure (the result code goes no further than Invoke).
+using JasBuiltin = int (*)(CJasCall& call);
+
+// Type codes: single bits, so a set of admissible types is a mask.
+enum : std::uint32_t {
+  kJasNone = 0x1,
+  kJasNumber = 0x2,
+  kJasString = 0x4,
+  kJasContainer = 0x8,
+  kJasPointer = 0x10,
+  kJasVector = 0x20,
+  kJasFunction = 0x40,
+  kJasVoidType = 0x80,
+  kJasAllTypes = 0xffff,
+  kJasTypeMask = 0xffff,
+  kJasOwnerBit = 0x10000,
+};
+
+// The payload of a Function value. Only a flag of 1 makes it callable.
+struct CJasFunction {
+  JasBuiltin handler = nullptr;
+  std::int32_t flag = 0;
+
+  // Calls the handler when the flag is 1; the handler's result code is not passed on.
+  CJasCall* Invoke(CJasCall* call) const;
+};
+
+class CJasValue {
+ public:
+  CJasValue() = default;
+  CJasValue(const CJasValue& other);
+  // Steals the payload; the moved-from value becomes none. Pointers to either value keep their own
+  // life (they follow the storage location, not the payload), so a Vector that reallocates leaves
+  // Pointers to its old elements stale rather than dangling.
+  CJasValue(CJasValue&& other) noexcept;
+  CJasValue& operator=(const CJasValue& other) {
+    Assign(other);
+    return *this;
+  }
+  CJasValue& operator=(CJasValue&& other) noexcept;
+  virtual ~CJasValue();
+
+  // Frees an owned payload and makes the value none (type word 1).
+  void Clear();
+  // Copy rule: clear, take the source's type and owner bit, then deep-copy an owned payload or share a
+  // borrowed one. Clearing comes first, so a value assigned to itself ends as none; the source must not
+  // lie inside this value's payload.
+  void Assign(const CJasValue& source);
+
+  void SetNumber(double number);
+  void SetString(const std::string& text);
+  void SetContainer(const JasVarMap& map);
+  // An owned Pointer to target (which may be null: a Pointer to nothing).
+  void SetPointer(CJasValue* target);
+  void SetVector(const JasValueVector& elements);
+  void SetFunction(const CJasFunction& function);
+  // Owned deep copy of source whatever its owner bit; a none source leaves this value unchanged.
+  void SetOwnedCopy(const CJasValue& source);
+  // Sets or clears the owner bit only; for code that builds a value field by field.
+  void SetOwner(bool owner);
+
+  // The whole type word (type code plus owner bit) and the type code alone.
+  std::uint32_t GetTypeWord() const { return m_type; }
+  std::uint32_t GetType() const { return m_type & kJasTypeMask; }
+  bool IsOwner() const { return (m_type & kJasOwnerBit) != 0; }
+
+  // The double of a Number; 0.0 for every other type (a String is never parsed).
+  double GetNumber() const;
+  // The text of a String; "not_string_type" for every other type.
+  const std::string& GetString() const;
+  // Vector only: copies of the maps of its Container elements (resp. the records of its Function
+  // elements), in order, replacing the out sequence; false and the sequence untouched otherwise.
+  bool GetContainers(std::vector<JasVarMap>& out) const;
+  bool GetFunctions(std::vector<CJasFunction>& out) const;
+
+  // Payload access for the interpreter and the built-ins; null when the value has another type.
+  JasVarMap* GetContainerMap() const;
+  JasValueVector* GetVectorElements() const;
+  const CJasFunction* GetFunctionRecord() const;
+  std::uint32_t GetVoidWord() const;
+
+  // The one way to follow a Pointer. Returns the value the Pointer points at, or null when this value is
+  // not a Pointer, points at nothing, or its target is gone (its variable erased, its map cleared, the
+  // Vector that held it reallocated or shrunk). A stale Pointer thus acts like a Pointer to nothing.
+  // Every dereference goes through here; code that keeps an address across the evaluation of something
+  // that may run a built-in (an assignment target, an element of a Vector) should keep the located value
+  // as a Pointer (SetPointer) and fetch it again through this accessor before writing.
+  CJasValue* GetPointerTarget() const;
+
+ private:
+  struct LifeToken {};
+  struct PointerCell {
+    CJasValue* target = nullptr;
+    std::weak_ptr<LifeToken> life;
+  };
+
+  // Lazily made token whose lifetime is this storage location's; Pointers keep a weak reference.
+  const std::shared_ptr<LifeToken>& Life();
+  void SetPointerCell(const PointerCell& cell);
+
+  union Payload {
+    double number;
+    std::uint32_t word;
+    std::string* text;
+    JasVarMap* map;
+    PointerCell* cell;
+    JasValueVector* elements;
+    CJasFunction* function;
+    void* any;
+  };
+
+  Payload m_payload{.any = nullptr};
+  std::uint32_t m_type = kJasNone;
+  std::shared_ptr<LifeToken> m_life;
+};
+
+// The name messages use for a single type code; empty for none and unknown codes.
+const char* JasTypeName(std::uint32_t code);

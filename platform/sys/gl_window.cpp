@@ -5,18 +5,20 @@
 namespace glwin {
 namespace {
 
+// Plain, constant-initialised state: textures and display lists of other static objects ask the guard
+// while the program exits, after function-local statics may already be gone.
 struct WindowState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool fullscreen = false;
+  unsigned generation = 0;
   GrantedFormat granted;
-  std::string lastError;
+  char lastError[256] = {};
 };
 
-WindowState& State() {
-  static WindowState state;
-  return state;
-}
+constinit WindowState g_state;
+
+WindowState& State() { return g_state; }
 
 bool StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -68,7 +70,7 @@ bool GrantedEnough(const GrantedFormat& g) {
 }
 
 bool Fail(CreateStep step, CreateStep* failed) {
-  State().lastError = SDL_GetError();
+  SDL_strlcpy(State().lastError, SDL_GetError(), sizeof State().lastError);
   Destroy();
   if (failed) *failed = step;
   return false;
@@ -109,6 +111,7 @@ bool Create(const CreateRequest& request, CreateStep* failed) {
                  s.granted.alpha, s.granted.depth, s.granted.stencil);
     return Fail(CreateStep::PixelFormat, failed);
   }
+  ++s.generation;
   SDL_ShowWindow(s.window);
   SDL_RaiseWindow(s.window);
   return true;
@@ -129,6 +132,8 @@ void Destroy() {
 }
 
 bool GlContextExists() { return State().context != nullptr; }
+
+unsigned ContextGeneration() { return State().context ? State().generation : 0; }
 
 bool IsFullscreen() { return State().window && State().fullscreen; }
 

@@ -47,6 +47,11 @@ void Destroy();
 // The guard: true while a context exists (between a successful Create and the next Destroy).
 bool GlContextExists();
 
+// A number that names the live context (never 0), 0 when there is none. A GL object made under one
+// generation is dead under any other: it is forgotten, never deleted, since its name may now belong to
+// something else.
+unsigned ContextGeneration();
+
 bool IsFullscreen();
 bool MakeCurrent();
 void Swap();

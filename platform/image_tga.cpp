@@ -1,0 +1,95 @@
+#include "platform/image_tga.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kLoadCaption[] = "Texture Loading Error";
+constexpr char kTgaCaption[] = "TGA Loading Error";
+constexpr char kRleCaption[] = "RLE TGA Decompression Error";
+
+bool Fail(ImageError& error, DecodedImage& image, const char* caption, const char* text) {
+  error.caption = caption;
+  error.text = text;
+  image = DecodedImage{};
+  return false;
+}
+
+// The file stores blue, green, red (alpha); the texture wants red, green, blue (alpha).
+void AppendPixel(std::vector<std::uint8_t>& out, const std::uint8_t* p, int bytesPerPixel) {
+  out.push_back(p[2]);
+  out.push_back(p[1]);
+  out.push_back(p[0]);
+  if (bytesPerPixel == 4) out.push_back(p[3]);
+}
+
+bool ReadUncompressed(ByteSource& source, DecodedImage& image, ImageError& error, std::uint64_t bytes) {
+  // The data must be in the file before anything is allocated for it.
+  if (source.Remaining() < bytes) return Fail(error, image, kTgaCaption, "Could not read image data");
+  image.pixels.resize(static_cast<std::size_t>(bytes));
+  if (!source.Read(image.pixels.data(), image.pixels.size()))
+    return Fail(error, image, kTgaCaption, "Could not read image data");
+  const int b = image.bytesPerPixel;
+  for (std::size_t i = 0; i + 2 < image.pixels.size(); i += static_cast<std::size_t>(b))
+    std::swap(image.pixels[i], image.pixels[i + 2]);
+  return true;
+}
+
+bool ReadRunLength(ByteSource& source, DecodedImage& image, ImageError& error, std::uint64_t pixelCount) {
+  const int b = image.bytesPerPixel;
+  // Each packet byte yields at most 128 pixels, so the file's length bounds what it can fill; the buffer
+  // grows with what is actually decoded and never beyond the image.
+  std::uint64_t reachable = (source.Remaining() / static_cast<std::uint64_t>(1 + b)) * 128;
+  image.pixels.reserve(static_cast<std::size_t>(std::min(pixelCount, reachable) * static_cast<std::uint64_t>(b)));
+  std::uint64_t filled = 0;
+  std::uint8_t pixel[4];
+  while (filled < pixelCount) {
+    std::uint8_t header = 0;
+    if (!source.Read(&header, 1)) return Fail(error, image, kRleCaption, "Could not read RLE header");
+    const bool run = header >= 0x80;
+    const std::uint64_t count = run ? header - 127u : header + 1u;
+    if (filled + count > pixelCount) return Fail(error, image, kRleCaption, "Too many pixels read");
+    if (run) {
+      if (!source.Read(pixel, static_cast<std::size_t>(b)))
+        return Fail(error, image, kRleCaption, "Could not read from file");
+      for (std::uint64_t i = 0; i < count; ++i) AppendPixel(image.pixels, pixel, b);
+    } else {
+      for (std::uint64_t i = 0; i < count; ++i) {
+        if (!source.Read(pixel, static_cast<std::size_t>(b)))
+          return Fail(error, image, kRleCaption, "Could not read image data");
+        AppendPixel(image.pixels, pixel, b);
+      }
+    }
+    filled += count;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadTga(ByteSource& source, DecodedImage& image, ImageError& error) {
+  image = DecodedImage{};
+  static const std::uint8_t kUncompressed[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  static const std::uint8_t kRunLength[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::uint8_t header[12];
+  if (!source.Read(header, sizeof header)) return Fail(error, image, kLoadCaption, "Could not read file header");
+  const bool compressed = std::memcmp(header, kRunLength, sizeof header) == 0;
+  if (!compressed && std::memcmp(header, kUncompressed, sizeof header) != 0)
+    return Fail(error, image, "Invalid Image", "TGA file must be type 2 or type 10.");
+
+  std::uint8_t spec[6];
+  if (!source.Read(spec, sizeof spec)) return Fail(error, image, kTgaCaption, "Could not read info header");
+  const int width = spec[0] | (spec[1] << 8);
+  const int height = spec[2] | (spec[3] << 8);
+  const int bits = spec[4];
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide || (bits != 24 && bits != 32))
+    return Fail(error, image, kTgaCaption, "Invalid texture information");
+  image.width = width;
+  image.height = height;
+  image.bytesPerPixel = bits / 8;
+
+  const std::uint64_t pixelCount = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (compressed) return ReadRunLength(source, image, error, pixelCount);
+  return ReadUncompressed(source, image, error, pixelCount * static_cast<std::uint64_t>(image.bytesPerPixel));
+}

@@ -1,0 +1,103 @@
+#include "platform/image_bmp.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+
+namespace {
+
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// What the loader is allowed to see: a known header, sane sides and bits, and (for unpacked data) every
+// row inside the file.
+bool HeaderIsSound(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kFileHeader = 14;
+  if (size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M') return false;
+  const std::uint64_t offBits = U32(data + 10);
+  const std::uint32_t infoSize = U32(data + 14);
+  std::int64_t width = 0, height = 0;
+  std::uint32_t bits = 0, compression = 0;
+  if (infoSize == 12) {
+    width = U16(data + 18);
+    height = U16(data + 20);
+    bits = U16(data + 24);
+  } else if (infoSize >= 40 && infoSize <= 124) {
+    if (size < kFileHeader + infoSize) return false;
+    width = static_cast<std::int32_t>(U32(data + 18));
+    height = static_cast<std::int32_t>(U32(data + 22));
+    bits = U16(data + 28);
+    compression = U32(data + 30);
+  } else {
+    return false;
+  }
+  if (height < 0) height = -height;
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (offBits < kFileHeader + infoSize || offBits >= size) return false;
+  switch (compression) {
+    case 0:  // plain rows
+    case 3: {  // bit fields
+      if (compression == 3 && bits != 16 && bits != 32) return false;
+      const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
+      return offBits + rowBytes * static_cast<std::uint64_t>(height) <= size;
+    }
+    case 1: return bits == 8;  // run-length, 8 bits
+    case 2: return bits == 4;  // run-length, 4 bits
+    default: return false;
+  }
+}
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+}  // namespace
+
+bool ReadBmp(const std::uint8_t* data, std::size_t size, DecodedImage& image) {
+  image = DecodedImage{};
+  if (data == nullptr || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  if (!HeaderIsSound(data, size)) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (rw == nullptr) return false;
+  Surface loaded(SDL_LoadBMP_RW(rw, 1));
+  if (!loaded) return false;
+  Surface rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+  if (!rgb) return false;
+  if (rgb->w <= 0 || rgb->h <= 0) return false;
+  image.width = rgb->w;
+  image.height = rgb->h;
+  image.bytesPerPixel = 3;
+  const std::size_t rowBytes = static_cast<std::size_t>(rgb->w) * 3;
+  image.pixels.resize(rowBytes * static_cast<std::size_t>(rgb->h));
+  if (SDL_MUSTLOCK(rgb.get())) SDL_LockSurface(rgb.get());
+  // The surface runs top-down; textures want the bottom row first.
+  const auto* src = static_cast<const std::uint8_t*>(rgb->pixels);
+  for (int y = 0; y < rgb->h; ++y)
+    std::memcpy(image.pixels.data() + rowBytes * static_cast<std::size_t>(rgb->h - 1 - y),
+                src + static_cast<std::size_t>(rgb->pitch) * static_cast<std::size_t>(y), rowBytes);
+  if (SDL_MUSTLOCK(rgb.get())) SDL_UnlockSurface(rgb.get());
+  return true;
+}
+
+bool ReadBmpFile(const std::string& path, DecodedImage& image) {
+  image = DecodedImage{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  std::streamoff length = in.tellg();
+  // The largest bitmap we accept is 8192 x 8192 at 32 bits plus its headers.
+  constexpr std::streamoff kMaxLength = static_cast<std::streamoff>(kMaxImageSide) * kMaxImageSide * 4 + 4096;
+  if (length <= 0 || length > kMaxLength) return false;
+  in.seekg(0, std::ios::beg);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return false;
+  return ReadBmp(bytes.data(), bytes.size(), image);
+}

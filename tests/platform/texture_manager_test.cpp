@@ -1,0 +1,227 @@
+// The texture manager's records, names, detail levels and error boxes. None of this needs a GL context:
+// without one, records are kept with GL name 0 until the next re-creation.
+#include <gtest/gtest.h>
+
+#include "platform/message_box.h"
+#include "platform/sys/gl_window.h"
+#include "platform/texture.h"
+#include "tests/platform/texture_fixtures.h"
+
+namespace {
+
+using texfix::Bytes;
+using texfix::Rgba;
+
+class TextureManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    glwin::Destroy();
+    msgbox::ClearRecorded();
+  }
+  texfix::TempFolder dir;
+  CTextureManager manager;
+};
+
+struct BadImage {
+  const char* label;
+  Bytes bytes;
+  const char* caption;
+  const char* text;
+};
+
+Bytes Cut(Bytes b, size_t keep) {
+  b.resize(keep);
+  return b;
+}
+
+Bytes WithType(int type) {
+  Bytes b = texfix::Tga2(1, 1, 24, {{1, 2, 3, 255}});
+  b[2] = static_cast<std::uint8_t>(type);
+  return b;
+}
+
+std::vector<BadImage> BadImages() {
+  const Bytes good2 = texfix::Tga2(4, 4, 32, texfix::Pattern(4, 4));
+  Bytes runPastEnd = texfix::TgaHeader(10, 2, 2, 24);
+  runPastEnd.insert(runPastEnd.end(), {0x82, 1, 2, 3, 0x81, 4, 5, 6});  // 3 + 2 pixels into 4
+  Bytes rawPastEnd = texfix::TgaHeader(10, 2, 1, 24);
+  rawPastEnd.insert(rawPastEnd.end(), {0x02, 1, 1, 1, 2, 2, 2, 3, 3, 3});
+  Bytes runNoPixel = texfix::TgaHeader(10, 2, 2, 32);
+  runNoPixel.insert(runNoPixel.end(), {0x81, 1, 2});
+  Bytes rawShort = texfix::TgaHeader(10, 2, 2, 24);
+  rawShort.insert(rawShort.end(), {0x03, 1, 2, 3, 4, 5});
+  Bytes endsEarly = texfix::TgaHeader(10, 2, 2, 24);
+  endsEarly.insert(endsEarly.end(), {0x81, 1, 2, 3});  // 2 of 4 pixels
+  Bytes colourMap = good2;
+  colourMap[1] = 1;
+  Bytes origin = good2;
+  origin[9] = 1;
+  return {
+      {"empty file", {}, "Texture Loading Error", "Could not read file header"},
+      {"short header", Cut(good2, 11), "Texture Loading Error", "Could not read file header"},
+      {"colour-mapped type 1", WithType(1), "Invalid Image", "TGA file must be type 2 or type 10."},
+      {"grey type 3", WithType(3), "Invalid Image", "TGA file must be type 2 or type 10."},
+      {"run-length grey type 11", WithType(11), "Invalid Image", "TGA file must be type 2 or type 10."},
+      {"colour map present", colourMap, "Invalid Image", "TGA file must be type 2 or type 10."},
+      {"origin not zero", origin, "Invalid Image", "TGA file must be type 2 or type 10."},
+      {"short image spec", Cut(good2, 15), "TGA Loading Error", "Could not read info header"},
+      {"huge sides", texfix::TgaHeader(2, 65535, 65535, 32), "TGA Loading Error", "Invalid texture information"},
+      {"huge run-length sides", texfix::TgaHeader(10, 60000, 9000, 24), "TGA Loading Error",
+       "Invalid texture information"},
+      {"zero width", texfix::TgaHeader(2, 0, 4, 24), "TGA Loading Error", "Invalid texture information"},
+      {"16 bits", texfix::TgaHeader(2, 2, 2, 16), "TGA Loading Error", "Invalid texture information"},
+      {"truncated pixels", Cut(good2, good2.size() - 1), "TGA Loading Error", "Could not read image data"},
+      {"no pixels", texfix::TgaHeader(2, 4096, 4096, 32), "TGA Loading Error", "Could not read image data"},
+      {"run past the end", runPastEnd, "RLE TGA Decompression Error", "Too many pixels read"},
+      {"raw past the end", rawPastEnd, "RLE TGA Decompression Error", "Too many pixels read"},
+      {"packets end early", endsEarly, "RLE TGA Decompression Error", "Could not read RLE header"},
+      {"no packets", texfix::TgaHeader(10, 8192, 8192, 32), "RLE TGA Decompression Error",
+       "Could not read RLE header"},
+      {"run without its pixel", runNoPixel, "RLE TGA Decompression Error", "Could not read from file"},
+      {"raw packet short", rawShort, "RLE TGA Decompression Error", "Could not read image data"},
+  };
+}
+
+TEST_F(TextureManagerTest, BadImagesShowTheirBoxAndMakeNoTexture) {
+  for (const BadImage& bad : BadImages()) {
+    SCOPED_TRACE(bad.label);
+    msgbox::ClearRecorded();
+    std::string path = dir.Write("bad.tga", bad.bytes);
+    EXPECT_EQ(manager.GetTexture(path), nullptr);
+    EXPECT_EQ(manager.TextureCount(), 0);
+    auto boxes = msgbox::Recorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, bad.caption);
+    EXPECT_EQ(boxes[0].text, bad.text);
+    EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
+  }
+}
+
+TEST_F(TextureManagerTest, NamesAndExtensions) {
+  struct Case {
+    std::string name;
+    const char* caption;
+    std::string text;
+  };
+  const std::string missing = dir.Path("missing.tga");
+  const Case cases[] = {
+      {dir.Path("x.Tga"), "Texture Loading Error", "Unkown Image File Extension."},
+      {dir.Path("noextension"), "Texture Loading Error", "Unkown Image File Extension."},
+      {dir.Path("image.png"), "Texture Loading Error", "Unkown Image File Extension."},
+      {missing, "Texture Loading Error", "Could not open texture file " + missing},
+      {dir.Path("100%s%n.tga"), "Texture Loading Error", "Could not open texture file " + dir.Path("100%s%n.tga")},
+  };
+  dir.Write("x.Tga", texfix::Tga2(1, 1, 24, {{1, 2, 3, 255}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    msgbox::ClearRecorded();
+    EXPECT_EQ(manager.GetTexture(c.name), nullptr);
+    ASSERT_EQ(msgbox::Recorded().size(), 1u);
+    EXPECT_EQ(msgbox::Recorded()[0].caption, c.caption);
+    EXPECT_EQ(msgbox::Recorded()[0].text, c.text);
+  }
+  EXPECT_EQ(manager.TextureCount(), 0);
+}
+
+TEST_F(TextureManagerTest, BadBitmapsFailWithoutABox) {
+  const Bytes good = texfix::Bmp24(3, 2, texfix::Pattern(3, 2));
+  Bytes huge = good;
+  huge[18] = 0xff;  // width 0x000000ff... made huge below
+  huge[21] = 0x7f;
+  Bytes negativeWidth = good;
+  negativeWidth[21] = 0xff;
+  Bytes badBits = good;
+  badBits[28] = 7;
+  Bytes offsetOutside = good;
+  offsetOutside[10] = 0xff;
+  offsetOutside[11] = 0xff;
+  const Bytes cases[] = {Cut(good, 10), Cut(good, good.size() - 1), huge, negativeWidth, badBits, offsetOutside,
+                         Bytes{'B', 'M'}, texfix::Tga2(1, 1, 24, {{1, 2, 3, 255}})};
+  for (const Bytes& bytes : cases) {
+    std::string path = dir.Write("bad.bmp", bytes);
+    EXPECT_EQ(manager.GetTexture(path), nullptr);
+  }
+  EXPECT_EQ(manager.GetTexture(dir.Path("missing.bmp")), nullptr);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  EXPECT_EQ(manager.TextureCount(), 0);
+  EXPECT_NE(manager.GetTexture(dir.Write("good.BMP", good)), nullptr);
+}
+
+TEST_F(TextureManagerTest, RecordsAreSharedByExactName) {
+  const std::string lower = dir.Write("a.tga", texfix::Tga2(2, 2, 24, texfix::Pattern(2, 2)));
+  const std::string upper = dir.Path("A.tga");  // found on disk without regard to case
+  CTexture* a = manager.GetTexture(lower);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(manager.GetTexture(lower), a);
+  CTexture* b = manager.GetTexture(upper);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(manager.TextureCount(), 2);
+  EXPECT_STREQ(CTexture::GetName(b), upper.c_str());
+  EXPECT_EQ(CTexture::GetName(nullptr), nullptr);
+  EXPECT_TRUE(a->IsFromFile());
+  EXPECT_EQ(a->GetBitsPerPixel(), 24);
+
+  manager.ReleaseTexture(lower);
+  EXPECT_EQ(manager.TextureCount(), 1);
+  EXPECT_EQ(manager.FindTexture(lower), nullptr);
+  manager.ReleaseTexture(lower);  // no record, no effect
+  CTexture* again = manager.GetTexture(lower);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(manager.TextureCount(), 2);
+}
+
+TEST_F(TextureManagerTest, NamedAndAnonymousBlanks) {
+  CTexture* first = manager.CreateNamedTexture("heat", 64, 32);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager.CreateNamedTexture("heat", 128, 128), first);
+  EXPECT_EQ(first->GetWidth(), 64);
+  EXPECT_EQ(first->GetHeight(), 32);
+  EXPECT_FALSE(first->IsFromFile());
+  EXPECT_STREQ(manager.CreateAnonymousTexture(8, 8)->GetName(), "__an_tex$0");
+  EXPECT_STREQ(manager.CreateAnonymousTexture(8, 8)->GetName(), "__an_tex$1");
+  manager.ReleaseTexture("__an_tex$0");
+  EXPECT_STREQ(manager.CreateAnonymousTexture(8, 8)->GetName(), "__an_tex$2");
+  // Sizes from code are kept inside what can be allocated.
+  CTexture* odd = manager.CreateNamedTexture("odd", -5, 1 << 30);
+  EXPECT_EQ(odd->GetWidth(), 1);
+  EXPECT_EQ(odd->GetHeight(), 8192);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(TextureManagerTest, DetailLevelsReduceSizes) {
+  const std::string big = dir.Write("big.tga", texfix::Tga10(256, 128, 24, texfix::Pattern(256, 128)));
+  const std::string thin = dir.Write("thin.tga", texfix::Tga2(2, 64, 24, texfix::Pattern(2, 64)));
+  EXPECT_EQ(manager.Detail(), 1);
+  manager.Pop();  // never below the base level
+  EXPECT_EQ(manager.Detail(), 1);
+  manager.Push(2);
+  CTexture* half = manager.GetTexture(big);
+  CTexture* narrow = manager.GetTexture(thin);
+  manager.Push(3);
+  CTexture* quarter = manager.CreateNamedTexture("q", 100, 40);
+  CTexture* tiny = manager.CreateNamedTexture("t", 3, 400);
+  manager.Pop();
+  manager.Pop();
+  EXPECT_EQ(manager.Detail(), 1);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->GetWidth(), 128);
+  EXPECT_EQ(half->GetHeight(), 64);
+  EXPECT_EQ(half->GetDetail(), 2);
+  EXPECT_EQ(narrow->GetWidth(), 2);
+  EXPECT_EQ(narrow->GetHeight(), 64);
+  EXPECT_EQ(quarter->GetWidth(), 25);
+  EXPECT_EQ(quarter->GetHeight(), 10);
+  EXPECT_EQ(tiny->GetWidth(), 3);
+  EXPECT_EQ(tiny->GetHeight(), 400);
+}
+
+TEST_F(TextureManagerTest, FreeFunctionsTakeNullNames) {
+  EXPECT_EQ(GetTexture(nullptr), nullptr);
+  EXPECT_EQ(CreateNamedTexture(nullptr, 4, 4), nullptr);
+  ReleaseTexture(nullptr);
+  BindTexture(nullptr);  // no context: nothing happens
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+}  // namespace

@@ -21,9 +21,20 @@ void CJasFramework::AddFunction(JasBuiltin handler, std::string name) {
 void CJasFramework::CopyTo(JasVarMap& destination) const { CopyNames(m_variables, destination); }
 
 void CJasFramework::CopyNames(const JasVarMap& source, JasVarMap& destination) {
-  // The destination is emptied before the source is read: the same map for both ends up empty.
+  // The destination is emptied before the source is read, so the same map for both ends up empty.
+  if (&source == &destination) {
+    destination.clear();
+    return;
+  }
+  // The source may live inside the destination (a Container variable of it): take the names first.
+  std::vector<std::string> names;
+  names.reserve(source.size());
+  for (const auto& entry : source) names.push_back(entry.first);
   destination.clear();
-  for (const auto& entry : source) destination.emplace(entry.first, CJasVariable(entry.first));
+  for (std::string& name : names) {
+    auto hint = destination.end();
+    destination.emplace_hint(hint, name, CJasVariable(name));
+  }
 }
 
 static bool IsAsciiAlnum(char c) {

@@ -153,6 +153,12 @@ void CJasValue::SetOwner(bool owner) {
     m_type &= ~kJasOwnerBit;
 }
 
+void CJasValue::BorrowContainer(JasVarMap* map) {
+  Clear();
+  m_payload.map = map;
+  m_type = kJasContainer;
+}
+
 double CJasValue::GetNumber() const { return GetType() == kJasNumber ? m_payload.number : 0.0; }
 
 const std::string& CJasValue::GetString() const {

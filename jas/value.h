@@ -75,6 +75,9 @@ class CJasValue {
   void SetOwnedCopy(const CJasValue& source);
   // Sets or clears the owner bit only; for code that builds a value field by field.
   void SetOwner(bool owner);
+  // A borrowed Container (owner bit clear) on a map that something else owns and frees; the map must
+  // outlive this value and every copy made of it by Assign.
+  void BorrowContainer(JasVarMap* map);
 
   // The whole type word (type code plus owner bit) and the type code alone.
   std::uint32_t GetTypeWord() const { return m_type; }

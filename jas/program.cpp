@@ -1,0 +1,28 @@
+#include "jas/program.h"
+
+#include <istream>
+#include <iterator>
+#include <string>
+
+#include "jas/framework.h"
+#include "jas/reader.h"
+#include "jas/statements.h"
+
+// program -> {item} end
+int CJasProgram::Match(CJasInput& in) {
+  if (variables_ == nullptr) return -1;
+  CJasScope environment(variables_);
+  CJasItem item(environment, environment);
+  while (item.Match(in) == 1) {
+  }
+  CJasSkipBlanks blanks;
+  blanks.Match(in);
+  return in.AtEnd() && !in.Exhausted() ? 1 : -1;
+}
+
+int RunJasProgram(std::istream& in, JasVarMap& variables) {
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  CJasInput input(std::move(text));
+  CJasProgram program(&variables);
+  return program.Match(input);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The program element: a whole script, read and carried out item by item.
+#include <iosfwd>
+
+#include "jas/grammar.h"
+#include "jas/framework.h"
+
+// program -> {item} end
+class CJasProgram : public CJasRuleElement {
+ public:
+  explicit CJasProgram(JasVarMap* variables) : variables_(variables) {}
+  int Match(CJasInput& in) override;
+
+ private:
+  JasVarMap* variables_;
+};
+
+// Parses and carries out the whole stream with one program element on these variables: 1 when the
+// script ran to its end, -1 when it stopped at an item that did not match (what ran before stays done).
+int RunJasProgram(std::istream& in, JasVarMap& variables);

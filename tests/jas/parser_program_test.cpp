@@ -1,0 +1,55 @@
+// RunJasProgram on simple scripts: declarations, assignments, calls, and where a malformed script stops.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "jas/framework.h"
+#include "jas/program.h"
+#include "platform/message_box.h"
+
+namespace {
+
+int Sum(CJasCall& call) {
+  double total = 0;
+  for (const CJasValue& arg : call.args) total += arg.GetNumber();
+  call.result.SetNumber(total);
+  return 1;
+}
+
+int RunText(JasVarMap& variables, const std::string& text) {
+  std::istringstream in(text);
+  return RunJasProgram(in, variables);
+}
+
+TEST(ParserProgram, SimpleStatementsRunInOrder) {
+  CJasFramework env;
+  env.AddFunction(Sum, "sum");
+  EXPECT_EQ(RunText(env.Variables(), "var x = 5; var y; y = sum(x, 2, 0.5); x = sum(y, 1);\n"), 1);
+  EXPECT_EQ(JasFindValue(env.Variables(), "x")->GetNumber(), 8.5);
+  EXPECT_EQ(JasFindValue(env.Variables(), "y")->GetNumber(), 7.5);
+}
+
+TEST(ParserProgram, EmptyAndBlankTextsMatch) {
+  for (const char* text : {"", "  \n\t\r ", "// only a comment", "/* block */ // and line\n"}) {
+    JasVarMap variables;
+    EXPECT_EQ(RunText(variables, text), 1) << text;
+    EXPECT_TRUE(variables.empty());
+  }
+}
+
+TEST(ParserProgram, StopsAtTheFirstItemThatDoesNotMatchAndKeepsWhatRan) {
+  JasVarMap variables;
+  EXPECT_EQ(RunText(variables, "var a = 1; var b = 2; c = 3; var d = 4;"), -1);
+  EXPECT_EQ(JasFindValue(variables, "a")->GetNumber(), 1);
+  EXPECT_EQ(JasFindValue(variables, "b")->GetNumber(), 2);
+  EXPECT_EQ(JasFindValue(variables, "c"), nullptr);
+  EXPECT_EQ(JasFindValue(variables, "d"), nullptr);
+}
+
+TEST(ParserProgram, NullMapDoesNotMatch) {
+  CJasProgram program(nullptr);
+  CJasInput in("");
+  EXPECT_EQ(program.Match(in), -1);
+}
+
+}  // namespace

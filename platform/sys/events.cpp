@@ -1,0 +1,113 @@
+#include "platform/sys/events.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace {
+
+// SDL's quit event carries no exit code; the code of the last posted quit waits here.
+int g_postedExitCode = 0;
+
+bool ButtonOf(Uint8 sdlButton, MouseButton& button) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+    case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+    case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+    default: return false;
+  }
+}
+
+// The window messages carried positions as signed 16-bit words.
+int Word(Sint32 v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+
+void Translate(const SDL_Event& e, WindowEvent& out) {
+  out = WindowEvent{};
+  switch (e.type) {
+    case SDL_QUIT:
+      out.kind = WindowEventKind::Quit;
+      out.exitCode = g_postedExitCode;
+      g_postedExitCode = 0;
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.kind = WindowEventKind::Close; return;
+        case SDL_WINDOWEVENT_MOVED:
+          out.kind = WindowEventKind::Move;
+          out.x = Word(e.window.data1);
+          out.y = Word(e.window.data2);
+          return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out.kind = WindowEventKind::Size;
+          out.x = Word(e.window.data1);
+          out.y = Word(e.window.data2);
+          return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out.kind = WindowEventKind::Activate;
+          out.minimised = true;
+          return;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          out.kind = WindowEventKind::Activate;
+          out.minimised = false;
+          return;
+        default: return;
+      }
+    case SDL_MOUSEMOTION:
+      out.kind = WindowEventKind::MouseMove;
+      out.x = Word(e.motion.x);
+      out.y = Word(e.motion.y);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!ButtonOf(e.button.button, out.button)) return;
+      // The second press of a double click is reported as the double click only, not as a press.
+      out.kind = (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ? WindowEventKind::DoubleClick
+                                                                      : WindowEventKind::ButtonDown;
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (!ButtonOf(e.button.button, out.button)) return;
+      out.kind = WindowEventKind::ButtonUp;
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+bool PollWindowEvent(WindowEvent& event) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  SDL_Event e;
+  if (SDL_PollEvent(&e) == 0) return false;
+  Translate(e, event);
+  return true;
+}
+
+void PostQuitEvent(int exitCode) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  g_postedExitCode = exitCode;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+void FlushWindowEvents() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+namespace events_test {
+
+void PushMouseButton(MouseButton button, bool down, int clicks) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = button == MouseButton::Left ? SDL_BUTTON_LEFT
+                    : button == MouseButton::Middle ? SDL_BUTTON_MIDDLE
+                                                    : SDL_BUTTON_RIGHT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = static_cast<Uint8>(clicks);
+  SDL_PushEvent(&e);
+}
+
+}  // namespace events_test

@@ -1,0 +1,41 @@
+#pragma once
+// The window's messages, taken one at a time from SDL's queue and turned into the game's own records, so
+// that the window procedure never sees SDL. Keys are not messages here: they are polled once per frame.
+
+enum class WindowEventKind {
+  None,         // nothing the window procedure handles (taken from the queue all the same)
+  Quit,         // the quit message: window closed, SIGTERM or SIGINT; ends the frame loop
+  Close,        // the window's close button
+  Move,         // x, y: the client area's position on the desktop
+  Size,         // x, y: the new client size
+  Activate,     // minimised: true while the window is minimised
+  MouseMove,    // x, y: the cursor in client pixels
+  ButtonDown,   // button
+  ButtonUp,     // button
+  DoubleClick,  // button
+};
+
+enum class MouseButton { Left, Middle, Right };
+
+struct WindowEvent {
+  WindowEventKind kind = WindowEventKind::None;
+  int x = 0;
+  int y = 0;
+  bool minimised = false;
+  MouseButton button = MouseButton::Left;
+  int exitCode = 0;  // for Quit
+};
+
+// Takes one message from the queue without waiting; false when the queue is empty.
+bool PollWindowEvent(WindowEvent& event);
+
+// Puts a quit message carrying the exit code at the end of the queue.
+void PostQuitEvent(int exitCode);
+
+// Drops every waiting message; used by tests that drive the loop themselves.
+void FlushWindowEvents();
+
+namespace events_test {
+// Queues a mouse button message as SDL reports it (clicks counts the presses of a multiple click).
+void PushMouseButton(MouseButton button, bool down, int clicks);
+}  // namespace events_test

@@ -1,0 +1,3 @@
+#include "terrain/physics_gravity.h"
+
+float PhysicsGravity = 9.81f;

@@ -1,0 +1,71 @@
+// The event pump's translation of SDL's messages, and the out-of-memory path.
+#include "platform/message_box.h"
+#include "platform/sys/events.h"
+#include "platform/sys/gl_window.h"
+#include "platform/sys/oom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+
+TEST(WindowMessages, TheSecondPressOfADoubleClickIsOnlyTheDoubleClick) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  ASSERT_TRUE(glwin::Create(glwin::CreateRequest{}));
+  FlushWindowEvents();
+  struct Case {
+    int clicks;
+    bool down;
+    WindowEventKind expected;
+  };
+  for (const Case& c : {Case{1, true, WindowEventKind::ButtonDown}, Case{2, true, WindowEventKind::DoubleClick},
+                        Case{2, false, WindowEventKind::ButtonUp}, Case{3, true, WindowEventKind::ButtonDown},
+                        Case{4, true, WindowEventKind::DoubleClick}}) {
+    events_test::PushMouseButton(MouseButton::Middle, c.down, c.clicks);
+    WindowEvent e;
+    bool found = false;
+    // An empty poll may only mark the end of SDL's poll cycle, so a few are allowed.
+    for (int polls = 0; polls < 8 && !found; ++polls) {
+      if (!PollWindowEvent(e)) continue;
+      if (e.kind == WindowEventKind::ButtonDown || e.kind == WindowEventKind::ButtonUp ||
+          e.kind == WindowEventKind::DoubleClick) {
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found) << c.clicks;
+    EXPECT_EQ(e.kind, c.expected) << c.clicks;
+    EXPECT_EQ(e.button, MouseButton::Middle);
+  }
+  PostQuitEvent(0);
+  WindowEvent e;
+  bool quit = false;
+  for (int polls = 0; polls < 8 && !quit; ++polls) quit = PollWindowEvent(e) && e.kind == WindowEventKind::Quit;
+  EXPECT_TRUE(quit);
+  glwin::Destroy();
+}
+
+void AllocateAndFree(std::size_t size) {
+  void* volatile p = ::operator new(size);
+  ::operator delete(p);
+}
+
+TEST(OutOfMemory, AFailedAllocationIsReportedOnceAndThrows) {
+  if (!OutOfMemoryHandlerReachable()) GTEST_SKIP() << "the sanitizer runtime owns the allocator";
+  msgbox::ClearRecorded();
+  InstallOutOfMemoryHandler();
+  volatile std::size_t huge = std::size_t{1} << 62;
+  EXPECT_THROW(AllocateAndFree(huge), std::bad_alloc);
+  RemoveOutOfMemoryHandler();
+  const auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "NEW ERROR");
+  EXPECT_EQ(boxes[0].text, "New Failed: " + std::to_string(std::size_t{1} << 62));
+  // Without the handler a failed allocation still throws, silently.
+  EXPECT_THROW(AllocateAndFree(huge), std::bad_alloc);
+  EXPECT_EQ(msgbox::Recorded().size(), 1u);
+}
+
+}  // namespace

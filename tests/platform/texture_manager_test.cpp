@@ -2,6 +2,9 @@
 // without one, records are kept with GL name 0 until the next re-creation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/image_bmp.h"
 #include "platform/message_box.h"
 #include "platform/sys/gl_window.h"
 #include "platform/texture.h"
@@ -222,6 +225,30 @@ TEST_F(TextureManagerTest, FreeFunctionsTakeNullNames) {
   ReleaseTexture(nullptr);
   BindTexture(nullptr);  // no context: nothing happens
   EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The bitmap kinds the platform loader reads (the fuzz seeds: 1, 4, 8, 16, 24 and 32 bits, run-length,
+// bit fields, top-down rows, the old 12-byte header) all pass the header checks and decode.
+TEST(BitmapReader, ReadsEveryKindOfBitmap) {
+  const auto folder = std::filesystem::path(MORVANE_SOURCE_DIR) / "fuzz/corpus/fuzz_bmp";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().string());
+    DecodedImage image;
+    ASSERT_TRUE(ReadBmpFile(entry.path().string(), image));
+    EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width * image.height * 3));
+    ++files;
+  }
+  EXPECT_GE(files, 8);
+  DecodedImage image;
+  const Bytes twoRows = texfix::Bmp24(1, 2, {{9, 8, 7, 255}, {1, 2, 3, 255}});
+  ASSERT_TRUE(ReadBmp(twoRows.data(), twoRows.size(), image));
+  EXPECT_EQ(image.pixels, (Bytes{9, 8, 7, 1, 2, 3}));
+  EXPECT_FALSE(ReadBmp(nullptr, 0, image));
 }
 
 }  // namespace

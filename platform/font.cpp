@@ -1,0 +1,127 @@
+#include "platform/font.h"
+
+#include <GL/gl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/sys/gl_window.h"
+#include "platform/texture.h"
+
+namespace {
+
+constexpr int kGlyphCount = 256;
+constexpr int kGlyphsPerSet = 128;
+constexpr unsigned char kFirstChar = 32;
+constexpr unsigned char kLastChar = 159;
+constexpr float kCell = 1.0f / 16.0f;
+
+struct FontState {
+  CTexture* texture = nullptr;
+  unsigned listBase = 0;
+  unsigned generation = 0;
+};
+
+constinit FontState g_font;
+
+bool ListsLive() { return g_font.listBase != 0 && g_font.generation == glwin::ContextGeneration(); }
+
+void Print(float x, float y, int glyphSet, const char* text, std::size_t length) {
+  if (!glwin::GlContextExists() || !ListsLive()) return;
+  if (glyphSet > 1) glyphSet = 1;
+  if (glyphSet < 0) glyphSet = 0;
+  // Bytes outside the font's range would select lists outside the set (other objects' lists, or none).
+  std::vector<unsigned char> glyphs(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    glyphs[i] = c < kFirstChar || c > kLastChar ? kFirstChar : c;
+  }
+  glEnable(GL_TEXTURE_2D);
+  BindTexture(g_font.texture);
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslatef(x, y, 0);
+  glListBase(g_font.listBase + static_cast<unsigned>(glyphSet * kGlyphsPerSet) - kFirstChar);
+  if (glyphSet == 0) glScalef(1.5f, 2.0f, 1.0f);
+  glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, glyphs.data());
+  glDisable(GL_TEXTURE_2D);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(mode));
+}
+
+void PrintFormatted(float x, float y, int glyphSet, const char* format, va_list args) {
+  char buffer[512];
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  if (n < 0) return;
+  std::size_t length = static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1;
+  Print(x, y, glyphSet, buffer, length);
+}
+
+}  // namespace
+
+bool LoadFontTexture() {
+  // The font is never reduced to a quarter: at that size it cannot be read.
+  const bool pushed = CTextureManager::CurrentDetail() == 3;
+  if (pushed) CTextureManager::PushDetail(2);
+  g_font.texture = GetTexture(kFontTexturePath);
+  if (pushed) CTextureManager::PopDetail();
+  return true;
+}
+
+CTexture* FontTexture() { return g_font.texture; }
+
+void BuildFontLists() {
+  if (!glwin::GlContextExists()) return;
+  g_font.listBase = glGenLists(kGlyphCount);
+  g_font.generation = glwin::ContextGeneration();
+  for (int g = 0; g < kGlyphCount; ++g) {
+    const float u = static_cast<float>(g % 16) / 16.0f;
+    const float v = 1.0f - static_cast<float>(g / 16) / 16.0f;
+    glNewList(g_font.listBase + static_cast<unsigned>(g), GL_COMPILE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(u, v - kCell);
+    glVertex2i(0, 16);
+    glTexCoord2f(u + kCell, v - kCell);
+    glVertex2i(16, 16);
+    glTexCoord2f(u + kCell, v);
+    glVertex2i(16, 0);
+    glTexCoord2f(u, v);
+    glVertex2i(0, 0);
+    glEnd();
+    glTranslated(9, 0, 0);
+    glEndList();
+  }
+}
+
+void DeleteFontLists() {
+  if (g_font.listBase != 0 && g_font.generation == glwin::ContextGeneration())
+    glDeleteLists(g_font.listBase, kGlyphCount);
+  g_font.listBase = 0;
+  g_font.generation = 0;
+}
+
+unsigned FontListBase() { return ListsLive() ? g_font.listBase : 0; }
+
+void FontPrint(float x, float y, int glyphSet, const char* text) {
+  if (text != nullptr) Print(x, y, glyphSet, text, std::strlen(text));
+}
+
+void FontPrintf(float x, float y, int glyphSet, const char* format, ...) {
+  if (format == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  PrintFormatted(x, y, glyphSet, format, args);
+  va_end(args);
+}
+
+void FontPrintfInt(int x, int y, int glyphSet, const char* format, ...) {
+  if (format == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  PrintFormatted(static_cast<float>(x), static_cast<float>(y), glyphSet, format, args);
+  va_end(args);
+}

@@ -1,0 +1,131 @@
+// Writes the game's bitmap font, Data/textures/font.tga: a 256 x 256 atlas of 16 x 16-pixel cells, white
+// glyphs whose alpha is the coverage. Rows 0-7 (from the top) hold glyph set 0, the bold caption set;
+// rows 8-15 hold glyph set 1, the plain set. Within a set, cell k holds the character 32 + k (32 to 159;
+// 128 to 159 as in Windows code page 1252). Each glyph is drawn from the cell's left edge with its
+// baseline 12 pixels below the cell's top and must stay inside 9 pixels of width, the font's advance.
+//
+// Usage: fontgen [output.tga] [regular.ttf] [bold.ttf]
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCell = 16;
+constexpr int kAtlas = 256;
+constexpr int kBaseline = 12;
+constexpr int kAdvance = 9;
+constexpr int kPixelSize = 15;  // a monospaced face advances 9 pixels at this size
+
+// Code page 1252 for 128 to 159; 0 where the page has no character.
+constexpr std::uint32_t kHighHalf[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::uint32_t CodePoint(int c) {
+  if (c >= 32 && c < 127) return static_cast<std::uint32_t>(c);
+  if (c >= 128 && c < 160) return kHighHalf[c - 128];
+  return 0;
+}
+
+bool DrawSet(FT_Library lib, const std::string& fontPath, int firstRow, std::vector<std::uint8_t>& alpha) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, fontPath.c_str(), 0, &face) != 0) {
+    std::fprintf(stderr, "fontgen: cannot open %s\n", fontPath.c_str());
+    return false;
+  }
+  FT_Set_Pixel_Sizes(face, 0, kPixelSize);
+  for (int c = 32; c < 160; ++c) {
+    const std::uint32_t cp = CodePoint(c);
+    if (cp == 0 || cp == ' ') continue;
+    if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    const int k = c - 32;
+    const int cellX = (k % 16) * kCell;
+    const int cellY = (firstRow + k / 16) * kCell;
+    // Keep the bearing, but pull the ink inside the advance.
+    int left = slot->bitmap_left;
+    if (static_cast<int>(bm.width) <= kAdvance) left = std::clamp(left, 0, kAdvance - static_cast<int>(bm.width));
+    else left = 0;
+    const int top = kBaseline - slot->bitmap_top;
+    for (unsigned row = 0; row < bm.rows; ++row) {
+      for (unsigned col = 0; col < bm.width; ++col) {
+        const int x = left + static_cast<int>(col);
+        const int y = top + static_cast<int>(row);
+        if (x < 0 || x >= kAdvance || y < 0 || y >= kCell) continue;
+        const std::uint8_t a = bm.buffer[static_cast<int>(row) * bm.pitch + static_cast<int>(col)];
+        std::uint8_t& dst = alpha[static_cast<size_t>((cellY + y) * kAtlas + cellX + x)];
+        dst = std::max(dst, a);
+      }
+    }
+  }
+  FT_Done_Face(face);
+  return true;
+}
+
+// Run-length TGA (type 10), 32 bits, rows from the bottom of the picture up.
+bool WriteTga(const std::string& path, const std::vector<std::uint8_t>& alpha) {
+  std::vector<std::uint8_t> out = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   kAtlas & 0xff, kAtlas >> 8, kAtlas & 0xff, kAtlas >> 8, 32, 8};
+  std::vector<std::uint8_t> pixels;  // alpha per pixel in file order
+  for (int y = kAtlas - 1; y >= 0; --y)
+    for (int x = 0; x < kAtlas; ++x) pixels.push_back(alpha[static_cast<size_t>(y * kAtlas + x)]);
+  auto put = [&](std::uint8_t a) { out.insert(out.end(), {255, 255, 255, a}); };
+  size_t i = 0;
+  while (i < pixels.size()) {
+    size_t run = 1;
+    while (i + run < pixels.size() && run < 128 && pixels[i + run] == pixels[i]) ++run;
+    if (run > 1) {
+      out.push_back(static_cast<std::uint8_t>(0x80 + run - 1));
+      put(pixels[i]);
+      i += run;
+      continue;
+    }
+    size_t raw = 1;
+    while (i + raw < pixels.size() && raw < 128 &&
+           !(i + raw + 1 < pixels.size() && pixels[i + raw] == pixels[i + raw + 1]))
+      ++raw;
+    out.push_back(static_cast<std::uint8_t>(raw - 1));
+    for (size_t k = 0; k < raw; ++k) put(pixels[i + k]);
+    i += raw;
+  }
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  if (std::fclose(f) != 0 || !ok) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string output = argc > 1 ? argv[1] : "Data/textures/font.tga";
+  const std::string regular = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  const std::string bold = argc > 3 ? argv[3] : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
+  FT_Library lib = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) {
+    std::fprintf(stderr, "fontgen: FreeType did not start\n");
+    return 1;
+  }
+  std::vector<std::uint8_t> alpha(static_cast<size_t>(kAtlas) * kAtlas, 0);
+  const bool drawn = DrawSet(lib, bold, 0, alpha) && DrawSet(lib, regular, 8, alpha);
+  FT_Done_FreeType(lib);
+  if (!drawn) return 1;
+  if (!WriteTga(output, alpha)) {
+    std::fprintf(stderr, "fontgen: cannot write %s\n", output.c_str());
+    return 1;
+  }
+  std::printf("fontgen: wrote %s\n", output.c_str());
+  return 0;
+}

@@ -5,14 +5,26 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CJasValue;
 class CJasVariable;
 struct CJasCall;
 
+// Names order byte by byte as unsigned bytes, a prefix first (std::string's own order). Most names
+// differ in their first byte, which is compared inline before the full comparison.
+struct JasNameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+      return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+  }
+};
+
 // Variable name -> variable; an environment's variable table and the payload of a Container.
-using JasVarMap = std::map<std::string, CJasVariable>;
+using JasVarMap = std::map<std::string, CJasVariable, JasNameLess>;
 using JasValueVector = std::vector<CJasValue>;
 
 // A built-in handler: 1 for success, -1 for failure (the result code goes no further than Invoke).

@@ -1,0 +1,41 @@
+#include <fstream>
+
+#include "jas/bindings.h"
+#include "jas/builtins_core.h"
+#include "jas/errors.h"
+#include "jas/program.h"
+#include "platform/paths.h"
+
+bool CJasFramework::Run(std::istream& in, CJasBindings& bindings, std::string containerName) {
+  // The run's external map: it holds the bound variables when they go into a container.
+  JasVarMap external;
+  if (containerName.empty()) {
+    bindings.BindAll(m_variables);
+  } else {
+    if (!IsValidContainerName(containerName)) {
+      ReportJasError("Invalid External Container Name.");
+      return false;
+    }
+    bindings.BindAll(external);
+    // A borrowed Container on the external map: the run owns the map, the variable only refers to it.
+    JasDefineVariable(m_variables, containerName).Value().BorrowContainer(&external);
+  }
+  AddJasCoreBuiltins(*this);
+
+  if (RunJasProgram(in, m_variables) != 1) ReportJasError("Error In " + m_name);
+
+  bindings.ReadBackAll();
+  m_variables.clear();
+  external.clear();
+  return true;
+}
+
+bool CJasFramework::RunFile(std::string path, CJasBindings& bindings, std::string containerName) {
+  m_name = path;
+  std::ifstream file(ResolvePath(path));
+  if (!file.is_open()) {
+    ReportJasError("Could Not Open " + path + ".");
+    return false;
+  }
+  return Run(file, bindings, containerName);
+}

@@ -1,0 +1,94 @@
+// The faction file: masks by declaration order and membership, the add_faction complaints, lookups.
+#include "platform/message_box.h"
+#include "world/factions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FactionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    msgbox::ClearRecorded();
+    ClearFactions();
+    dir_ = fs::path(MORVANE_BINARY_DIR) / "tests-world" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir_);
+  }
+  std::string Write(const std::string& text) {
+    const fs::path file = dir_ / "default.fac";
+    std::ofstream(file, std::ios::trunc) << text;
+    return file.string();
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : msgbox::Recorded()) texts.push_back(box.text);
+    return texts;
+  }
+  fs::path dir_;
+};
+
+TEST_F(FactionsTest, MasksFollowOrderAndMembership) {
+  ASSERT_TRUE(LoadFactions(Write("add_faction(\"A\");\nadd_faction(\"B\", \"A\");\nadd_faction(\"C\");\n")));
+  EXPECT_EQ(GetFactionMask("A"), 1);
+  EXPECT_EQ(GetFactionMask("B"), 3);
+  EXPECT_EQ(GetFactionMask("C"), 4);
+  EXPECT_EQ(GetFactionMask("D"), 0);
+  EXPECT_EQ(GetFactionName(3), "B");
+  EXPECT_EQ(GetFactionName(2), "");
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(FactionsTest, AFailedDeclarationReportsAndUsesNoBit) {
+  ASSERT_TRUE(LoadFactions(Write("add_faction(\"A\");\n"
+                                 "add_faction(\"A\");\n"
+                                 "add_faction(\"B\", \"Nobody\");\n"
+                                 "add_faction(\"C\", 5);\n"
+                                 "add_faction();\n"
+                                 "add_faction(\"D\");\n")));
+  EXPECT_EQ(GetFactionMask("D"), 2);
+  EXPECT_EQ(GetFactionMask("B"), 0);
+  EXPECT_EQ(FactionCount(), 2);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"JAS add_faction: Faction \"A\" Already Declared.",
+                                                  "JAS add_faction: Use Of Undeclared Faction: Nobody.",
+                                                  "JAS add_faction: Arg 1 Not String.",
+                                                  "JAS add_faction: Requires At Least 1 Arg."}));
+}
+
+TEST_F(FactionsTest, TheThirtyThirdFactionReusesTheFirstBit) {
+  std::string text;
+  for (int i = 0; i < 33; ++i) text += "add_faction(\"f" + std::to_string(i) + "\");\n";
+  ASSERT_TRUE(LoadFactions(Write(text)));
+  EXPECT_EQ(GetFactionMask("f31"), static_cast<std::int32_t>(0x80000000u));
+  EXPECT_EQ(GetFactionMask("f32"), 1);
+}
+
+TEST_F(FactionsTest, AMissingFileFailsAndKeepsTheTable) {
+  ASSERT_TRUE(LoadFactions(Write("add_faction(\"A\");\n")));
+  EXPECT_FALSE(LoadFactions((dir_ / "missing.fac").string()));
+  EXPECT_EQ(GetFactionMask("A"), 1);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(FactionsTest, LoadingAgainStartsFromAnEmptyTable) {
+  ASSERT_TRUE(LoadFactions(Write("add_faction(\"A\");\nadd_faction(\"B\");\n")));
+  ASSERT_TRUE(LoadFactions(Write("add_faction(\"B\");\n")));
+  EXPECT_EQ(GetFactionMask("A"), 0);
+  EXPECT_EQ(GetFactionMask("B"), 1);
+}
+
+TEST_F(FactionsTest, TheDemoFactionFileLoadsCleanly) {
+  ASSERT_TRUE(LoadFactions(std::string(MORVANE_SOURCE_DIR) + "/Data/factions/default.fac"));
+  EXPECT_EQ(FactionCount(), 6);
+  EXPECT_EQ(GetFactionMask("player"), 32 | 4 | 1);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "world/factions.h"
+
+#include "jas/errors.h"
+#include "jas/bindings.h"
+#include "jas/framework.h"
+#include "platform/paths.h"
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+std::map<std::string, std::int32_t>& Table() {
+  static std::map<std::string, std::int32_t> table;
+  return table;
+}
+
+// add_faction(name, member, ...): declares name with a new bit ORed with the members' masks.
+int AddFaction(CJasCall& call) {
+  const std::vector<CJasValue>& args = call.args;
+  if (args.empty()) {
+    ReportJasError("JAS add_faction: Requires At Least 1 Arg.");
+    return -1;
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i].GetType() & 0xFFFF) != kJasString) {
+      ReportJasError("JAS add_faction: Arg " + std::to_string(i) + " Not String.");
+      return -1;
+    }
+  }
+  auto& table = Table();
+  const std::string& name = args[0].GetString();
+  if (table.count(name)) {
+    ReportJasError("JAS add_faction: Faction \"" + name + "\" Already Declared.");
+    return -1;
+  }
+  std::uint32_t mask = 1u << (table.size() % 32);
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    auto member = table.find(args[i].GetString());
+    if (member == table.end()) {
+      ReportJasError("JAS add_faction: Use Of Undeclared Faction: " + args[i].GetString() + ".");
+      return -1;
+    }
+    mask |= static_cast<std::uint32_t>(member->second);
+  }
+  table[name] = static_cast<std::int32_t>(mask);
+  return 1;
+}
+
+}  // namespace
+
+bool LoadFactions(const std::string& path) {
+  const std::string resolved = ResolvePath(path);
+  if (!std::ifstream(resolved)) return false;
+  Table().clear();
+  CJasFramework env;
+  env.AddFunction(AddFaction, "add_faction");
+  CJasBindings none;
+  return env.RunFile(resolved, none, "");
+}
+
+std::int32_t GetFactionMask(const std::string& name) {
+  auto it = Table().find(name);
+  return it == Table().end() ? 0 : it->second;
+}
+
+std::string GetFactionName(std::int32_t mask) {
+  for (const auto& [name, m] : Table()) {
+    if (m == mask) return name;
+  }
+  return "";
+}
+
+void ClearFactions() { Table().clear(); }
+
+int FactionCount() { return static_cast<int>(Table().size()); }

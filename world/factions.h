@@ -1,0 +1,21 @@
+#pragma once
+// Factions: declared once at start-up by the faction file, a JAS script of add_faction calls. Each faction
+// has a 32-bit mask with one bit of its own, ORed with the masks of the factions it lists as members.
+#include <cstdint>
+#include <string>
+
+// Runs the faction file in a fresh environment that knows add_faction; false when the file does not open
+// (the table is then unchanged). Running it again empties the table first.
+bool LoadFactions(const std::string& path);
+
+// The faction's mask, 0 for a name that is not declared.
+std::int32_t GetFactionMask(const std::string& name);
+
+// The first faction in name order whose mask equals the mask exactly; "" when there is none.
+std::string GetFactionName(std::int32_t mask);
+
+// Empties the faction table.
+void ClearFactions();
+
+// The number of declared factions.
+int FactionCount();

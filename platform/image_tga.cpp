@@ -78,11 +78,11 @@ bool ReadTga(ByteSource& source, DecodedImage& image, ImageError& error) {
   if (!compressed && std::memcmp(header, kUncompressed, sizeof header) != 0)
     return Fail(error, image, "Invalid Image", "TGA file must be type 2 or type 10.");
 
-  std::uint8_t spec[6];
-  if (!source.Read(spec, sizeof spec)) return Fail(error, image, kTgaCaption, "Could not read info header");
-  const int width = spec[0] | (spec[1] << 8);
-  const int height = spec[2] | (spec[3] << 8);
-  const int bits = spec[4];
+  std::uint8_t info[6];
+  if (!source.Read(info, sizeof info)) return Fail(error, image, kTgaCaption, "Could not read info header");
+  const int width = info[0] | (info[1] << 8);
+  const int height = info[2] | (info[3] << 8);
+  const int bits = info[4];
   if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide || (bits != 24 && bits != 32))
     return Fail(error, image, kTgaCaption, "Invalid texture information");
   image.width = width;

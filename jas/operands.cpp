@@ -218,14 +218,14 @@ int CJasOperand::MatchKind(CJasInput& in, std::uint32_t code) {
 }
 
 std::size_t JasValueWeight(const CJasValue& value) {
-  std::size_t weight = 1;
+  std::size_t weight = 8;
   switch (value.GetType()) {
     case kJasString:
-      weight += value.GetString().size() / 16;
+      weight += value.GetString().size() / 8;
       break;
     case kJasContainer:
       if (const JasVarMap* map = value.GetContainerMap()) {
-        for (const auto& [name, variable] : *map) weight += name.size() / 16 + JasValueWeight(variable.Value());
+        for (const auto& [name, variable] : *map) weight += name.size() / 8 + JasValueWeight(variable.Value());
       }
       break;
     case kJasVector:

@@ -102,6 +102,7 @@ class CJasOperand : public CJasRuleElement {
   CJasValue value_;
 };
 
-// The work a copy of the value costs a run: one unit per value and per 16 bytes of text, nested
-// values included (a Pointer's target is not its content).
+// The work a copy of the value costs a run: eight units per value and one per 8 bytes of text, nested
+// values included (a Pointer's target is not its content). Charging copies bounds the memory a script
+// can build by doubling a value statement after statement.
 std::size_t JasValueWeight(const CJasValue& value);

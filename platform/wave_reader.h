@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_result.h"
+#include "platform/audio_types.h"
 
 // The format block of a WAVE file, field for field as it is stored, plus the extra bytes that a format
 // other than PCM carries behind it.

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "platform/paths.h"
-#include "platform/sys/music_pieces.h"
+#include "platform/sys/fluid_pieces.h"
 #include "platform/sys/openal_device.h"
 #include "platform/sys/openal_stream.h"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/sys/music_pieces.h"
+#include "platform/sys/fluid_pieces.h"
 #include "platform/wave_reader.h"
 
 std::unique_ptr<CWavePiece> CWavePiece::Make(CMusicPerformance* performance, std::vector<uint8_t> bytes,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/sys/music_pieces.h"
+#include "platform/sys/fluid_pieces.h"
 
 namespace {
 uint32_t Be32(const uint8_t* p) {

@@ -1,0 +1,67 @@
+// The demo sounds and music in Data/ load and sound, and are what their generator makes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio_system.h"
+#include "platform/message_box.h"
+#include "tests/platform/audio_mix.h"
+
+namespace fs = std::filesystem;
+using audiotest::RenderLevel;
+
+namespace {
+const fs::path kData = fs::path(MORVANE_SOURCE_DIR) / "Data";
+
+std::vector<char> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST(AudioDemoData, SoundsLoadFor3DAndAreHeard) {
+  msgbox::ClearRecorded();
+  CAudioSystem audio;
+  ASSERT_TRUE(audio.Init(nullptr, SoundOutput::Memory));
+  struct Sound {
+    const char* name;
+    double seconds;  // the loud part
+  };
+  for (Sound sound : {Sound{"click.wav", 0.02}, Sound{"whoosh.wav", 0.5}, Sound{"chime.wav", 0.3}}) {
+    const char* name = sound.name;
+    SCOPED_TRACE(name);
+    CSoundEmitter emitter;
+    CSoundInstance instance;
+    ASSERT_TRUE(audio.LoadSound(&emitter, (kData / "sounds" / name).string(), 2, true));
+    ASSERT_TRUE(emitter.AddInstance(&instance));
+    ASSERT_TRUE(instance.Play(false));
+    EXPECT_GT(RenderLevel(audio, sound.seconds).both(), 300.0);
+  }
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST(AudioDemoData, TuneIsHeard) {
+  msgbox::ClearRecorded();
+  CAudioSystem audio;
+  ASSERT_TRUE(audio.Init(nullptr, SoundOutput::Memory));
+  short id = audio.LoadMusic((kData / "music" / "morning_walk.mid").string(), true);
+  ASSERT_GE(id, 0);
+  audio.PlayMusic(id, 0, true, 0);
+  EXPECT_GT(RenderLevel(audio, 2.0).both(), 300.0);
+  EXPECT_TRUE(audio.IsMusicPlaying(id));
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
+  fs::path tool = fs::path(MORVANE_BINARY_DIR) / "tools" / "soundgen";
+  if (!fs::exists(tool)) GTEST_SKIP() << "soundgen was not built";
+  fs::path out = audiotest::TestDir("soundgen");
+  ASSERT_EQ(std::system((tool.string() + " " + out.string() + " > /dev/null").c_str()), 0);
+  for (const char* file : {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "music/morning_walk.mid"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Bytes(out / file), Bytes(kData / file));
+  }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The demo sound effects: mono 16-bit PCM at 22050 Hz (mono, so the game can place them in 3-D).
+#include <cstdint>
+#include <vector>
+
+namespace soundgen {
+
+constexpr int kRate = 22050;
+
+std::vector<float> Click();
+std::vector<float> Whoosh();
+std::vector<float> Chime();
+
+// A RIFF WAVE file of the samples (-1..1), 16-bit mono.
+std::vector<uint8_t> WaveFile(const std::vector<float>& samples);
+
+}  // namespace soundgen

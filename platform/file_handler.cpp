@@ -1,0 +1,176 @@
+#include "platform/file_handler.h"
+
+#include <sstream>
+
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The on-disk form of a path that may not exist yet: an existing path as found, otherwise its folder
+// resolved and the last component as written.
+std::string ResolveForWriting(const std::string& path) {
+  std::string normal = NormalizeSlashes(path);
+  std::string resolved = ResolvePath(normal);
+  if (sysfiles::Exists(resolved)) return resolved;
+  size_t end = normal.size();
+  while (end > 1 && normal[end - 1] == '/') --end;
+  size_t slash = normal.rfind('/', end - 1);
+  if (slash == std::string::npos || slash == 0) return normal;
+  std::string folder = ResolvePath(normal.substr(0, slash + 1));
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + normal.substr(slash + 1);
+}
+
+void ReportCreateFailure(const std::string& path) {
+  ShowMessageBox("CFileHandler::CreateFile( ) Error", "Could Not Create: " + path, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool ExtensionListed(const std::string& fileName, const std::string& extensions) {
+  size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = LowerAscii(fileName.substr(dot + 1));
+  std::istringstream words(extensions);
+  std::string word;
+  while (words >> word)
+    if (word == extension) return true;
+  return false;
+}
+
+// "Levels\0*.lvl;*.LVL\0\0" into description and pattern pairs.
+std::vector<std::pair<std::string, std::vector<std::string>>> ParseFilter(const char* filter) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> pairs;
+  if (!filter) return pairs;
+  const char* p = filter;
+  while (*p) {
+    std::string description = p;
+    p += description.size() + 1;
+    if (!*p) break;
+    std::string patternText = p;
+    p += patternText.size() + 1;
+    std::vector<std::string> patterns;
+    size_t pos = 0;
+    while (pos <= patternText.size()) {
+      size_t next = patternText.find(';', pos);
+      if (next == std::string::npos) next = patternText.size();
+      std::string one = patternText.substr(pos, next - pos);
+      pos = next + 1;
+      if (one == "*.*") one = "*";
+      if (!one.empty()) patterns.push_back(one);
+    }
+    pairs.emplace_back(description, patterns);
+  }
+  return pairs;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool CFileHandler::CreateFile(const std::string& path) {
+  if (path.empty() || !sysfiles::CreateEmptyFile(ResolveForWriting(path))) {
+    ReportCreateFailure(path);
+    return false;
+  }
+  return true;
+}
+
+bool CFileHandler::SaveFile(const std::string& path, const std::string& bytes) {
+  if (path.empty() || !sysfiles::WriteFileReplacing(ResolveForWriting(path), bytes)) {
+    ReportCreateFailure(path);
+    return false;
+  }
+  return true;
+}
+
+bool CFileHandler::CreateDirectory(const std::string& path, bool clearIfExists) {
+  std::string target = ResolveForWriting(path);
+  switch (sysfiles::MakeFolder(target)) {
+    case sysfiles::MakeFolderResult::Created: return true;
+    case sysfiles::MakeFolderResult::Failed: return false;
+    case sysfiles::MakeFolderResult::AlreadyExists: break;
+  }
+  // Only the folder's own contents go: a pattern on the bare path would also catch its siblings
+  // ("slot1" would take "slot10" with it).
+  return clearIfExists && sysfiles::ClearFolder(target);
+}
+
+bool CFileHandler::FindFiles(std::vector<CFileInfo>& out, std::string directory, const std::string& extensions,
+                             int flags) {
+  if (directory.empty() || !IsSeparator(directory.back())) directory += '\\';
+  std::vector<sysfiles::FolderEntry> entries;
+  if (!sysfiles::ListFolder(ResolvePath(directory), entries)) {
+    ShowMessageBox("CFileHandler::FindFiles Error", "Invalid Directory: " + directory, MsgButtons::Ok);
+    return false;
+  }
+  for (const sysfiles::FolderEntry& e : entries) {
+    CFileInfo info{e.name, e.lastWrite, e.isDirectory};
+    if (e.name == "." || e.name == "..") {
+      if (!(flags & kFindNested)) out.push_back(info);
+      continue;
+    }
+    if (e.isDirectory) {
+      if (flags & kFindFolders) out.push_back(info);
+      if ((flags & kFindDescend) && !e.isLink) FindFiles(out, directory + e.name, extensions, flags | kFindNested);
+      continue;
+    }
+    if (extensions.empty() || ExtensionListed(e.name, extensions)) out.push_back(info);
+  }
+  return true;
+}
+
+std::string CFileHandler::GetFileName(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool CFileHandler::IsValidFileName(const std::string& name, bool allowDot, bool allowSeparators) {
+  if (name.empty() || name[0] == '.' || name[0] == ' ') return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    switch (c) {
+      case '"':
+      case ':':
+      case '<':
+      case '>':
+      case '|': return false;
+      case '.':
+        if (!allowDot) return false;
+        break;
+      case '\\':
+      case '/':
+        if (!allowSeparators || (i > 0 && IsSeparator(name[i - 1]))) return false;
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+std::string CFileHandler::OpenFileDialog(const char* defaultExtension, const char* filter,
+                                         const std::string& initialDirectory, const std::string& title) {
+  std::string remembered = sysfiles::CurrentFolder();
+  sysfiles::OpenDialogRequest request;
+  request.title = title;
+  request.initialFolder = initialDirectory.empty() ? std::string() : ResolvePath(initialDirectory);
+  request.filters = ParseFilter(filter);
+  std::string chosen;
+  bool picked = sysfiles::RunOpenFileDialog(request, chosen);
+  if (!remembered.empty()) sysfiles::SetCurrentFolder(remembered);
+  if (!picked) return {};
+
+  // The dialog only hands back files that exist; a name typed without its extension gets the default one.
+  std::string found = ResolvePath(chosen);
+  if (sysfiles::IsFile(found)) return found;
+  if (defaultExtension && *defaultExtension && CFileHandler::GetFileName(chosen).find('.') == std::string::npos) {
+    found = ResolvePath(chosen + "." + defaultExtension);
+    if (sysfiles::IsFile(found)) return found;
+  }
+  return {};
+}

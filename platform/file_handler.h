@@ -1,0 +1,55 @@
+#pragma once
+// The file-system operations the game needs beyond reading and writing streams: empty files, folders,
+// folder listings, file-name checks and the open-file dialog. Paths may use "\" or "/" and any letter
+// case (they are resolved as every data path is).
+#include <string>
+#include <vector>
+
+#include "platform/sys/files.h"
+
+using CFileTime = FileTimeUtc;
+
+struct CFileInfo {
+  std::string name;        // without its folder
+  CFileTime lastWrite;     // UTC
+  bool isDirectory = false;  // also true for "." and ".."
+};
+
+class CFileHandler {
+ public:
+  // Flags of FindFiles.
+  enum : int {
+    kFindNested = 1,   // skip "." and ".."
+    kFindFolders = 2,  // list folders too
+    kFindDescend = 4,  // list the entries of sub-folders as well (by bare name)
+  };
+
+  // Creates the file empty, or truncates an existing one. Failure: "Could Not Create: " box, false.
+  static bool CreateFile(const std::string& path);
+
+  // Writes the whole file through a temporary name that is renamed into place, so a failure never
+  // leaves a half-written file. Failure to write: the same box as CreateFile, false.
+  static bool SaveFile(const std::string& path, const std::string& bytes);
+
+  // True when the folder was created. An existing folder is left alone (false) unless clearIfExists,
+  // in which case its contents are deleted and the folder kept; the result is whether that worked.
+  static bool CreateDirectory(const std::string& path, bool clearIfExists);
+
+  // Appends the folder's entries in name order. extensions: lower-case words without dots, separated by
+  // blanks ("tga bmp"); empty keeps every file. A folder that cannot be listed: box, false.
+  static bool FindFiles(std::vector<CFileInfo>& out, std::string directory, const std::string& extensions,
+                        int flags);
+
+  // The text after the last "\" or "/", or the whole path.
+  static std::string GetFileName(const std::string& path);
+
+  // A name a user typed: not empty, not starting with "." or a blank, none of  " : < > |, dots only
+  // when allowDot, "\" or "/" only when allowSeparators and never two in a row.
+  static bool IsValidFileName(const std::string& name, bool allowDot, bool allowSeparators);
+
+  // Asks for an existing file. filter: description and pattern pairs, each NUL-terminated, ending
+  // with an empty string ("Levels\0*.lvl\0\0"); patterns within a pair separated by ";". Returns the
+  // chosen path, or an empty string when cancelled.
+  static std::string OpenFileDialog(const char* defaultExtension, const char* filter,
+                                    const std::string& initialDirectory, const std::string& title);
+};

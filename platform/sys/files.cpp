@@ -1,0 +1,163 @@
+#include "platform/sys/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+FileTimeUtc BrokenDown(const struct timespec& when) {
+  FileTimeUtc t;
+  struct tm parts {};
+  time_t seconds = when.tv_sec;
+  if (!gmtime_r(&seconds, &parts)) return t;
+  t.year = static_cast<uint16_t>(parts.tm_year + 1900);
+  t.month = static_cast<uint16_t>(parts.tm_mon + 1);
+  t.dayOfWeek = static_cast<uint16_t>(parts.tm_wday);
+  t.day = static_cast<uint16_t>(parts.tm_mday);
+  t.hour = static_cast<uint16_t>(parts.tm_hour);
+  t.minute = static_cast<uint16_t>(parts.tm_min);
+  t.second = static_cast<uint16_t>(parts.tm_sec);
+  t.milliseconds = static_cast<uint16_t>(when.tv_nsec / 1000000);
+  return t;
+}
+
+unsigned char FoldCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+
+bool NameOrder(const sysfiles::FolderEntry& a, const sysfiles::FolderEntry& b) {
+  size_t n = std::min(a.name.size(), b.name.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = FoldCase(static_cast<unsigned char>(a.name[i]));
+    unsigned char y = FoldCase(static_cast<unsigned char>(b.name[i]));
+    if (x != y) return x < y;
+  }
+  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+  return a.name < b.name;
+}
+
+sysfiles::FolderEntry Describe(const std::string& folder, const std::string& name) {
+  sysfiles::FolderEntry e;
+  e.name = name;
+  std::string full = folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+  struct stat own {};
+  if (lstat(full.c_str(), &own) == 0) {
+    e.isLink = S_ISLNK(own.st_mode);
+    struct stat target {};
+    const struct stat* info = &own;
+    if (e.isLink && stat(full.c_str(), &target) == 0) info = &target;
+    e.isDirectory = S_ISDIR(info->st_mode);
+    e.lastWrite = BrokenDown(info->st_mtim);
+  }
+  return e;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace sysfiles {
+
+bool ListFolder(const std::string& path, std::vector<FolderEntry>& out) {
+  std::error_code ec;
+  std::string folder = path.empty() ? std::string(".") : path;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return false;
+  std::vector<FolderEntry> found;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return false;
+    found.push_back(Describe(folder, it->path().filename().string()));
+  }
+  std::sort(found.begin(), found.end(), NameOrder);
+  out.clear();
+  out.push_back(Describe(folder, "."));
+  out.push_back(Describe(folder, ".."));
+  out.back().isDirectory = true;
+  out.insert(out.end(), found.begin(), found.end());
+  return true;
+}
+
+bool CreateEmptyFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
+}
+
+MakeFolderResult MakeFolder(const std::string& path) {
+  if (path.empty()) return MakeFolderResult::Failed;
+  if (::mkdir(path.c_str(), 0755) == 0) return MakeFolderResult::Created;
+  return errno == EEXIST ? MakeFolderResult::AlreadyExists : MakeFolderResult::Failed;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::exists(path, ec);
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool ClearFolder(const std::string& path) {
+  std::error_code ec;
+  if (!IsFolder(path)) return false;
+  std::vector<fs::path> inside;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) inside.push_back(it->path());
+  if (ec) return false;
+  bool ok = true;
+  for (const fs::path& p : inside) {
+    fs::remove_all(p, ec);
+    if (ec) ok = false;
+  }
+  return ok;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  if (path.empty() || path.back() == '/') return false;
+  std::string temp = path + ".tmp~";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  fs::path p = fs::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+bool SetCurrentFolder(const std::string& path) {
+  std::error_code ec;
+  fs::current_path(path, ec);
+  return !ec;
+}
+
+}  // namespace sysfiles

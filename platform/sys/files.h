@@ -1,0 +1,70 @@
+#pragma once
+// The file-system layer under CFileHandler: folders, listings, whole-file writes and the open-file
+// dialog. Paths here are already normalised ("/" separators, resolved case); nothing here shows a box.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A moment as a broken-down UTC record, 16 bits per field. dayOfWeek counts from Sunday = 0; month 1-12.
+struct FileTimeUtc {
+  uint16_t year = 0;
+  uint16_t month = 0;
+  uint16_t dayOfWeek = 0;
+  uint16_t day = 0;
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint16_t milliseconds = 0;
+};
+
+namespace sysfiles {
+
+struct FolderEntry {
+  std::string name;
+  bool isDirectory = false;
+  // A symbolic link (to a folder or not); listings never descend through one, so a link to a parent
+  // folder cannot make a listing endless.
+  bool isLink = false;
+  FileTimeUtc lastWrite;
+};
+
+// The entries of a folder, "." and ".." first, then the rest in name order (letters compared without
+// regard to case, ties broken byte by byte). False when the folder cannot be read.
+bool ListFolder(const std::string& path, std::vector<FolderEntry>& out);
+
+// Creates the file, or truncates an existing one, and closes it.
+bool CreateEmptyFile(const std::string& path);
+
+enum class MakeFolderResult { Created, AlreadyExists, Failed };
+// Makes one folder (its parent must exist). AlreadyExists when anything of that name is there.
+MakeFolderResult MakeFolder(const std::string& path);
+
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+bool IsFile(const std::string& path);  // a regular file, or a link to one
+
+// Deletes everything inside the folder and keeps the folder. Links are removed, never followed.
+bool ClearFolder(const std::string& path);
+
+// Writes the bytes to a temporary file beside the path, flushes it to disk and renames it over the
+// path, so a reader sees either the old file or the complete new one. False, with nothing left
+// behind, when any step fails.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+std::string CurrentFolder();
+bool SetCurrentFolder(const std::string& path);
+
+struct OpenDialogRequest {
+  std::string title;
+  std::string initialFolder;
+  // Pairs of a description and its patterns ("*.lvl", "*"), in the order given.
+  std::vector<std::pair<std::string, std::vector<std::string>>> filters;
+};
+
+// Asks the user for an existing file. On a display it runs `zenity --file-selection` when that program
+// is present; headless (MORVANE_HEADLESS=1 or no display) or without zenity the answer is the
+// MORVANE_OPEN_FILE environment variable. False when cancelled or there is no answer.
+bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen);
+
+}  // namespace sysfiles

@@ -1,0 +1,103 @@
+#include "jas/ded_reader.h"
+
+#include <fstream>
+
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool IsNameChar(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// True, with the stream after the text, when the stream continues with `rest`; otherwise the stream is
+// back where it was and its error state is clear.
+bool FollowedBy(std::istream& stream, const std::string& rest) {
+  if (rest.empty()) return true;
+  std::istream::pos_type start = stream.tellg();
+  for (char expected : rest) {
+    int c = stream.get();
+    if (c == std::char_traits<char>::eof() || static_cast<char>(c) != expected) {
+      stream.clear();
+      stream.seekg(start);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CDedReader::CDedReader() : marker_("#"), separator_("\n#") {}
+
+CDedReader::~CDedReader() = default;
+
+bool CDedReader::Open(const std::string& path) {
+  std::ifstream file(ResolvePath(path));
+  if (!file.is_open()) {
+    Error("Could Not Open File.");
+    return false;
+  }
+  return ReadStream(file);
+}
+
+bool CDedReader::ReadStream(std::istream& stream) {
+  std::string termName;
+  std::string body;
+  while (ReadTerm(stream, termName, body)) {
+    if (!ParseTerm(termName, body)) return false;
+  }
+  return true;
+}
+
+bool CDedReader::ReadTerm(std::istream& stream, std::string& termName, std::string& body) {
+  if (!FindMarker(stream)) return false;
+  if (!ReadName(stream, termName)) return false;
+  ReadBody(stream, body);
+  return true;
+}
+
+bool CDedReader::FindMarker(std::istream& stream) {
+  if (marker_.empty()) return true;
+  for (;;) {
+    int c = stream.get();
+    if (c == std::char_traits<char>::eof()) return false;
+    if (static_cast<char>(c) == marker_[0] && FollowedBy(stream, marker_.substr(1))) return true;
+  }
+}
+
+// A name that runs to the very end of the text is not a term.
+bool CDedReader::ReadName(std::istream& stream, std::string& termName) {
+  termName.clear();
+  for (;;) {
+    int c = stream.peek();
+    if (c == std::char_traits<char>::eof()) {
+      stream.clear(stream.rdstate() & ~std::ios::eofbit);
+      return termName.empty();
+    }
+    if (!IsNameChar(c)) return true;
+    termName.push_back(static_cast<char>(stream.get()));
+  }
+}
+
+void CDedReader::ReadBody(std::istream& stream, std::string& body) {
+  body.clear();
+  for (;;) {
+    int c = stream.get();
+    if (c == std::char_traits<char>::eof()) return;
+    char ch = static_cast<char>(c);
+    if (!separator_.empty() && ch == separator_[0]) {
+      if (FollowedBy(stream, separator_.substr(1))) {
+        // The next term starts at this line break.
+        stream.seekg(-static_cast<std::streamoff>(separator_.size()), std::ios::cur);
+        return;
+      }
+    }
+    body.push_back(ch);
+  }
+}
+
+void CDedReader::Error(const std::string& message) {
+  ShowMessageBox("DED Parsing Error In " + fileName_, message, MsgButtons::Ok, MsgIcon::Warning);
+}

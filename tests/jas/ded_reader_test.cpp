@@ -1,0 +1,148 @@
+#include "jas/ded_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "platform/message_box.h"
+
+namespace {
+
+using Terms = std::vector<std::pair<std::string, std::string>>;
+
+class CollectingReader : public CDedReader {
+ public:
+  bool ParseTerm(const std::string& termName, const std::string& body) override {
+    terms.emplace_back(termName, body);
+    return termName != rejected;
+  }
+  void SetFileName(const std::string& name) { fileName_ = name; }
+
+  Terms terms;
+  std::string rejected = "\x01";
+};
+
+// Readers of some file kinds record the path before opening, so their boxes name the file.
+class NamingReader : public CollectingReader {
+ public:
+  bool Open(const std::string& path) override {
+    fileName_ = path;
+    return CDedReader::Open(path);
+  }
+};
+
+struct Case {
+  const char* what;
+  std::string text;
+  Terms expected;
+};
+
+TEST(DedReader, TermScanning) {
+  const Case cases[] = {
+      {"heading, two terms, final line break",
+       "A heading line\n#general\nkey = 1;\n#on_damage\nx;\n",
+       {{"general", "\nkey = 1;"}, {"on_damage", "\nx;\n"}}},
+      {"a marker inside a line is body text", "#general text with # inside\nmore",
+       {{"general", " text with # inside\nmore"}}},
+      {"a name ends at the first other character", "#on-damage\nbody", {{"on", "-damage\nbody"}}},
+      {"a name at the very end is not delivered", "#first\nx\n#last", {{"first", "\nx"}}},
+      {"a lone marker at the end is an empty term", "#first\nx\n#", {{"first", "\nx"}, {"", ""}}},
+      {"two markers at a line start", "#a\nx\n##b\ny", {{"a", "\nx"}, {"", "#b\ny"}}},
+      {"text before the first marker is skipped, even a marker inside it",
+       "intro # still intro\n#t body", {{"", " still intro"}, {"t", " body"}}},
+      {"no marker at all", "plain text\nno terms", {}},
+      {"empty text", "", {}},
+      {"a body may end with a line break but not with the separator", "#a\n\n\n#b\n", {{"a", "\n\n"}, {"b", "\n"}}},
+      {"name characters", "#Az_09 rest", {{"Az_09", " rest"}}},
+      {"carriage returns stay in the body", "#a\r\nx\r\n#b", {{"a", "\r\nx\r"}}},
+      {"bytes above 127 end a name", "#na\xE9me x", {{"na", "\xE9me x"}}},
+  };
+  for (const Case& c : cases) {
+    CollectingReader reader;
+    std::istringstream stream(c.text);
+    EXPECT_TRUE(reader.ReadStream(stream)) << c.what;
+    EXPECT_EQ(reader.terms, c.expected) << c.what;
+  }
+}
+
+TEST(DedReader, ReadTermLeavesTheStreamAtTheNextTerm) {
+  CollectingReader reader;
+  std::istringstream stream("#a x\n#b y");
+  std::string name, body;
+  ASSERT_TRUE(reader.ReadTerm(stream, name, body));
+  EXPECT_EQ(name, "a");
+  EXPECT_EQ(body, " x");
+  EXPECT_EQ(stream.peek(), '\n');
+  ASSERT_TRUE(reader.ReadTerm(stream, name, body));
+  EXPECT_EQ(name, "b");
+  EXPECT_EQ(body, " y");
+  EXPECT_FALSE(reader.ReadTerm(stream, name, body));
+}
+
+TEST(DedReader, ReadingStartsAtTheStreamPosition) {
+  CollectingReader reader;
+  std::istringstream stream("#skipped\n#kept\nz");
+  stream.seekg(9);
+  EXPECT_TRUE(reader.ReadStream(stream));
+  EXPECT_EQ(reader.terms, (Terms{{"kept", "\nz"}}));
+}
+
+class DedReaderFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("morvane_ded_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    msgbox::ClearRecorded();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(DedReaderFiles, RejectedTermStopsTheReading) {
+  std::ofstream(dir / "three.ded") << "#one\n1\n#two\n2\n#three\n3\n";
+  CollectingReader reader;
+  reader.rejected = "two";
+  EXPECT_FALSE(reader.Open((dir / "three.ded").string()));
+  EXPECT_EQ(reader.terms, (Terms{{"one", "\n1"}, {"two", "\n2"}}));
+}
+
+TEST_F(DedReaderFiles, OpensWithBackslashesAndAnyCase) {
+  std::filesystem::create_directories(dir / "Data");
+  std::ofstream(dir / "Data" / "Guard.NPC") << "#general\nhp = 5;\n";
+  CollectingReader reader;
+  EXPECT_TRUE(reader.Open(dir.string() + "\\data\\guard.npc"));
+  EXPECT_EQ(reader.terms, (Terms{{"general", "\nhp = 5;\n"}}));
+}
+
+TEST_F(DedReaderFiles, MissingFileShowsTheBox) {
+  std::string missing = (dir / "missing.ded").string();
+  CollectingReader plain;
+  EXPECT_FALSE(plain.Open(missing));
+  NamingReader naming;
+  EXPECT_FALSE(naming.Open(missing));
+  auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "DED Parsing Error In ");
+  EXPECT_EQ(boxes[0].text, "Could Not Open File.");
+  EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(boxes[1].caption, "DED Parsing Error In " + missing);
+}
+
+TEST(DedReader, ErrorNamesTheFile) {
+  msgbox::ClearRecorded();
+  CollectingReader reader;
+  reader.SetFileName("Data/items/sword.itm");
+  reader.Error("Unknown Term.");
+  auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "DED Parsing Error In Data/items/sword.itm");
+  EXPECT_EQ(boxes[0].text, "Unknown Term.");
+  EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
+}
+
+}  // namespace

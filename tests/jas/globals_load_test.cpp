@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "globals_test_util.h"
+#include "jas/bindings.h"
+#include "jas/framework.h"
+#include "jas/globals.h"
+#include "platform/message_box.h"
+
+using globals_test::Put;
+using globals_test::ReadFile;
+using globals_test::TempDir;
+
+namespace {
+
+class GlobalsLoadScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TempDir("load");
+    PendingGlobalVarsReady = true;
+    msgbox::ClearRecorded();
+    msgbox::ResetOnceKeys();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& b : msgbox::Recorded()) texts.push_back(b.text);
+    return texts;
+  }
+
+  std::filesystem::path dir;
+  CJasGlobals table;
+};
+
+TEST_F(GlobalsLoadScript, DeclaresByTypeName) {
+  std::string path = Write("a.jas",
+                           "add_var( \"x\", 5 );\n"
+                           "add_var( \"i\", \"Int\", 5.7 );\n"
+                           "add_var( \"b\", \"bool\", 0.25 );\n"
+                           "add_var( \"c\", \"char\", 300 );\n"
+                           "add_var( \"uc\", \"unsigned char\", -1 );\n"
+                           "add_var( \"s\", \"some text\" );\n"
+                           "add_var( \"cam_fov\", \"float\", 45 );\n");
+  ASSERT_TRUE(table.LoadScript(path));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  const std::tuple<const char*, std::uint32_t, double> expected[] = {
+      {"x", kJasGlobalDouble, 5.0}, {"i", kJasGlobalInt, 5},          {"b", kJasGlobalBool, 1},
+      {"c", kJasGlobalChar, 44},    {"uc", kJasGlobalUnsignedChar, 255}, {"cam_fov", kJasGlobalFloat, 45},
+  };
+  for (const auto& [name, code, value] : expected) {
+    EXPECT_EQ(table.GetType(name), code) << name;
+    EXPECT_EQ(table.GetNumber(name), value) << name;
+  }
+  EXPECT_EQ(*table.GetString("s"), "some text");
+  EXPECT_TRUE(PendingGlobalVars.empty());
+}
+
+TEST_F(GlobalsLoadScript, ProblemsOfAddVarAreReportedAndDeclareNothing) {
+  std::string path = Write("bad.jas",
+                           "add_var( \"s\", \"string\", 1 );\n"
+                           "add_var( \"f\", \"float\", \"1\" );\n"
+                           "add_var( 3, 4 );\n"
+                           "add_var( \"a\", \"int\", 1, 2 );\n"
+                           "add_var( \"ok\", 1 );\n");
+  ASSERT_TRUE(table.LoadScript(path));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"JAS add_var: Var Does Not Match Type.",
+                                                  "JAS add_var: Var Does Not Match Type.",
+                                                  "JAS add_var: Arg 1 Not A Variable Name.",
+                                                  "JAS add_var: Incorrect Number Of Args."}));
+  EXPECT_EQ(table.Size(), 1u);
+  EXPECT_EQ(table.GetNumber("ok"), 1.0);
+}
+
+TEST_F(GlobalsLoadScript, LoadOnlyAddsAndReplaces) {
+  Put<std::int32_t>(table, "x", kJasGlobalInt, 7, 0);
+  Put<std::string>(table, "untouched", kJasGlobalString, std::string("stay"), 0);
+  std::string path = Write("twice.jas", "add_var( \"x\", 1 );\nadd_var( \"y\", 2 );\nadd_var( \"x\", 2 );\n");
+  ASSERT_TRUE(table.LoadScript(path));
+  EXPECT_EQ(table.GetType("x"), kJasGlobalDouble);
+  EXPECT_EQ(table.GetNumber("x"), 1.0);
+  EXPECT_EQ(table.GetNumber("y"), 2.0);
+  EXPECT_EQ(*table.GetString("untouched"), "stay");
+  // The replaced variable is saved now; the untouched one keeps its save flag 0.
+  std::ostringstream block;
+  table.SaveBinary(block);
+  EXPECT_EQ(block.str().substr(0, 4), std::string("\x02\0\0\0", 4));
+}
+
+TEST_F(GlobalsLoadScript, SyntaxErrorStillCommitsWhatRan) {
+  std::string path = Write("broken.jas", "add_var( \"a\", 1 );\nadd_var( \"b\", 2 );\nadd_var( \"c\" 3 );\n");
+  ASSERT_TRUE(table.LoadScript(path));
+  EXPECT_EQ(table.GetNumber("a"), 1.0);
+  EXPECT_EQ(table.GetNumber("b"), 2.0);
+  EXPECT_EQ(table.GetType("c"), 0);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error In " + path}));
+}
+
+TEST_F(GlobalsLoadScript, MissingFileOrNotReadyLeavesTheTable) {
+  Put<double>(table, "kept", kJasGlobalDouble, 1.0);
+  std::string missing = (dir / "missing.jas").string();
+  EXPECT_FALSE(table.LoadScript(missing));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could Not Open " + missing + "."}));
+  std::string path = Write("ok.jas", "add_var( \"n\", 1 );\n");
+  PendingGlobalVarsReady = false;
+  msgbox::ClearRecorded();
+  EXPECT_FALSE(table.LoadScript(path));
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  PendingGlobalVarsReady = true;
+  EXPECT_EQ(table.Size(), 1u);
+}
+
+TEST_F(GlobalsLoadScript, AddVarExistsOnlyInsideTheLoad) {
+  CJasFramework other;
+  CJasBindings none;
+  std::istringstream text("add_var( \"z\", 1 );");
+  other.Run(text, none, "");
+  EXPECT_TRUE(PendingGlobalVars.empty());
+}
+
+// Saving and loading again gives the same table, within the script form's six digits.
+TEST_F(GlobalsLoadScript, ScriptFormRoundTrip) {
+  Put<std::uint32_t>(table, "all_ones", kJasGlobalUnsignedInt, 4294967295u);
+  Put<double>(table, "pi", kJasGlobalDouble, 3.14159265358979);
+  Put<std::string>(table, "odd", kJasGlobalString, std::string("q\"uote\\back\nline \\n"));
+  Put<std::string>(table, "we\"ird\\name", kJasGlobalString, std::string("v"));
+  Put<std::int8_t>(table, "neg", kJasGlobalChar, -128);
+  Put<std::uint16_t>(table, "us", kJasGlobalUnsignedShort, 65535);
+  Put<bool>(table, "flag", kJasGlobalBool, true);
+  Put<float>(table, "tenth", kJasGlobalFloat, 0.1f);
+  Put<double>(table, "unsaved", kJasGlobalDouble, 1.0, 0);
+  std::string path = (dir / "vell_globals_test.jas").string();
+  ASSERT_TRUE(table.SaveScript(path));
+
+  CJasGlobals back;
+  ASSERT_TRUE(back.LoadScript(path));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(back.Size(), 8u);
+  EXPECT_EQ(*back.Get<std::uint32_t>("all_ones"), 4294967295u);
+  EXPECT_EQ(*back.Get<double>("pi"), 3.14159);
+  EXPECT_EQ(*back.GetString("odd"), "q\"uote\\back\nline \\n");
+  EXPECT_EQ(*back.GetString("we\"ird\\name"), "v");
+  EXPECT_EQ(*back.Get<std::int8_t>("neg"), -128);
+  EXPECT_EQ(*back.Get<std::uint16_t>("us"), 65535);
+  EXPECT_EQ(*back.Get<bool>("flag"), true);
+  EXPECT_EQ(*back.Get<float>("tenth"), 0.1f);
+  ASSERT_TRUE(back.SaveScript((dir / "again.jas").string()));
+  EXPECT_EQ(ReadFile(dir / "again.jas"), ReadFile(path));
+}
+
+TEST_F(GlobalsLoadScript, TheProgramWideStoreLoadsTheShippedSettings) {
+  std::string settings = std::string(MORVANE_SOURCE_DIR) + "/Data/global_vars/vell_globals.jas";
+  if (!std::filesystem::exists(settings)) GTEST_SKIP() << "no settings script in this tree";
+  ASSERT_TRUE(JasGlobalStore.LoadScript(settings));
+  EXPECT_GT(JasGlobalStore.Size(), 0u);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  JasGlobalStore.Clear();
+}
+
+}  // namespace

@@ -264,3 +264,19 @@ TEST_F(OpenFileDialogHeadless, AnswersFromTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileHandlerBadArguments, EmptyPathsFailCleanly) {
+  msgbox::ClearRecorded();
+  EXPECT_FALSE(CFileHandler::CreateFile(""));
+  EXPECT_FALSE(CFileHandler::SaveFile("", "x"));
+  EXPECT_FALSE(CFileHandler::CreateDirectory("", true));
+  EXPECT_EQ(CFileHandler::GetFileName(""), "");
+  auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Could Not Create: ");
+  EXPECT_EQ(boxes[1].text, "Could Not Create: ");
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 #include "platform/sys/openal_internal.h"
 
 namespace {
-// DirectSound-style defaults that the game's sounds are tuned for.
+// The distances the game's sounds are tuned for: full level up to 1 unit, no practical limit.
 constexpr float kDefaultMinDistance = 1.0f;
 constexpr float kDefaultMaxDistance = 1.0e9f;
 }  // namespace

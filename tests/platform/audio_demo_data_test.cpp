@@ -58,7 +58,7 @@ TEST(AudioDemoData, TuneIsHeard) {
 TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
   fs::path tool = fs::path(MORVANE_BINARY_DIR) / "tools" / "soundgen";
   if (!fs::exists(tool)) GTEST_SKIP() << "soundgen was not built";
-  fs::path out = audiotest::TestDir("soundgen");
+  fs::path out = audiotest::TestDir();
   ASSERT_EQ(std::system((tool.string() + " " + out.string() + " > /dev/null").c_str()), 0);
   for (const char* file : {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "music/morning_walk.mid"}) {
     SCOPED_TRACE(file);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/audio_system.h"
 
 namespace audiotest {
@@ -29,9 +31,11 @@ inline Level RenderLevel(CAudioSystem& audio, double seconds) {
   return Level{std::sqrt(l / frames), std::sqrt(r / frames)};
 }
 
-// A fresh folder under the build tree for one test's files.
-inline std::filesystem::path TestDir(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(MORVANE_BINARY_DIR) / "test-audio" / name;
+// A fresh folder under the build tree for the running test's files (tests run in parallel processes).
+inline std::filesystem::path TestDir() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::path(MORVANE_BINARY_DIR) / "test-audio" /
+                              (std::string(info->test_suite_name()) + "." + info->name());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

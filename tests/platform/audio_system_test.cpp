@@ -18,7 +18,7 @@ class AudioSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     msgbox::ClearRecorded();
-    dir_ = audiotest::TestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = audiotest::TestDir();
     mono_ = File("tone.wav", PcmWave(1, 22050, 16, Sine16(1, 22050, 441, 1.0)));
     ASSERT_TRUE(audio_.Init(nullptr, SoundOutput::Memory));
   }

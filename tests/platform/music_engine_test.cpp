@@ -21,7 +21,7 @@ class MusicTest : public ::testing::Test {
  protected:
   void SetUp() override {
     msgbox::ClearRecorded();
-    dir_ = audiotest::TestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = audiotest::TestDir();
     ASSERT_TRUE(audio_.Init(nullptr, SoundOutput::Memory));
     // Two seconds of a steady tone: its level shows the fades exactly.
     tone_ = File("tone.wav", wavetest::PcmWave(2, 22050, 16, wavetest::Sine16(2, 22050, 441, 2.0)));
@@ -215,7 +215,7 @@ TEST_F(MusicTest, FilesThatCannotPlayFailAndFreeTheirSlot) {
 TEST(MusicEngineAlone, WithoutADeviceNothingLoads) {
   msgbox::ClearRecorded();
   DMusicEngine engine(nullptr);
-  std::filesystem::path dir = audiotest::TestDir("WithoutADeviceNothingLoads");
+  std::filesystem::path dir = audiotest::TestDir();
   std::string tone = (dir / "t.wav").string();
   wavetest::WriteFile(tone, wavetest::PcmWave(1, 22050, 16, wavetest::Ramp(64)));
   EXPECT_EQ(engine.Load(tone, false), -1);

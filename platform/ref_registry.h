@@ -81,9 +81,10 @@ class CRefRegistry : public CRefLinkTable<Owner> {
 
  public:
   // For an owner that derives from this registry.
-  CRefRegistry()
-    requires std::derived_from<Owner, CRefRegistry>
-      : CRefLinkTable<Owner>(&SelfOwner) {}
+  // (Checked in the body: a constraint here is tested by some compilers while the owner is still incomplete.)
+  CRefRegistry() : CRefLinkTable<Owner>(&SelfOwner) {
+    static_assert(std::derived_from<Owner, CRefRegistry>, "an owner holding its registry passes itself");
+  }
   // For an owner that holds this registry as a field.
   explicit CRefRegistry(Owner* owner) : CRefLinkTable<Owner>(owner) {}
   // Every member still listed is unlinked (slot 0 each time), never deleted.

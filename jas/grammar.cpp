@@ -112,7 +112,7 @@ bool CJasInput::ReadNumber(double& value) {
 }
 
 std::size_t JasWorkLimitFor(std::size_t textLength) {
-  constexpr std::size_t kBase = 250'000;
+  constexpr std::size_t kBase = 100'000;
   constexpr std::size_t kPerCharacter = 250;
   if (textLength > (std::numeric_limits<std::size_t>::max() - kBase) / kPerCharacter) {
     return std::numeric_limits<std::size_t>::max();

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "jas/bindings.h"
 #include "jas/framework.h"
 #include "jas/program.h"
 #include "platform/message_box.h"
@@ -50,6 +51,45 @@ TEST(ParserProgram, NullMapDoesNotMatch) {
   CJasProgram program(nullptr);
   CJasInput in("");
   EXPECT_EQ(program.Match(in), -1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> ReportTexts() {
+  std::vector<std::string> texts;
+  for (const RecordedMsgBox& box : msgbox::Recorded()) texts.push_back(box.caption + ": " + box.text);
+  return texts;
+}
+
+// A bound program variable is a Pointer: the script writes it through "*", and only with its own type.
+TEST(ParserProgram, BoundVariablesAreAssignedThroughDereferenceWithTheirOwnType) {
+  struct Case {
+    const char* script;
+    double expected;
+    bool reported;
+  } cases[] = {
+      {"*x = 5;", 5, false},
+      {"x = 5;", 1, true},
+      {"*x = \"five\";", 1, true},
+      {"var y = 2; *x = add(y, 3); *x = ;", 5, true},
+  };
+  for (const Case& c : cases) {
+    msgbox::ClearRecorded();
+    CJasFramework env;
+    env.AddMathFunctions();
+    CJasBindings bindings;
+    double x = 1;
+    BindJasDouble(bindings, "x", &x);
+    std::istringstream in(c.script);
+    EXPECT_TRUE(env.Run(in, bindings, ""));
+    EXPECT_EQ(x, c.expected) << c.script;
+    std::vector<std::string> expected;
+    if (c.reported) expected.push_back("JAS Parsing Error: Error In ");
+    EXPECT_EQ(ReportTexts(), expected) << c.script;
+  }
+  msgbox::ClearRecorded();
 }
 
 }  // namespace

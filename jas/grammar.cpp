@@ -36,10 +36,10 @@ namespace {
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The value of a number text that is too large or too small for a double: infinity or zero with the
-// text's sign, decided by where its first significant digit stands.
+// text's sign, decided by where its first significant digit stands (numbers below the normal range,
+// subnormal ones included, read as zero).
 double OutOfRangeValue(const std::string& text) {
   bool negative = !text.empty() && text[0] == '-';
-  long long leading = 0;  // decimal exponent of the first nonzero digit, before the written exponent
   bool seenPoint = false, seenDigit = false;
   long long digitsBeforePoint = 0, zerosAfterPoint = 0;
   std::size_t i = 0;
@@ -54,7 +54,8 @@ double OutOfRangeValue(const std::string& text) {
     seenDigit = true;
     if (!seenPoint) ++digitsBeforePoint;
   }
-  leading = digitsBeforePoint > 0 ? digitsBeforePoint : -zerosAfterPoint;
+  // Decimal exponent of the first nonzero digit, before the written exponent.
+  long long leading = digitsBeforePoint > 0 ? digitsBeforePoint : -zerosAfterPoint;
   long long exponent = 0;
   if (i < text.size()) {
     bool expNegative = false;

@@ -14,7 +14,8 @@ int CJasNumberOperand::Match(CJasInput& in) {
   }
   {
     CJasPath path(kJasNumber, kJasPathAllForms, scope_);
-    if (MatchJasSequence(in, {&path}) == 1 && path.Target() != nullptr) {
+    if (MatchJasSequence(in, {&path}) == 1) {
+      if (path.Target() == nullptr) return -1;
       value_ = path.Target()->GetNumber();
       return 1;
     }
@@ -37,7 +38,8 @@ int CJasStringOperand::Match(CJasInput& in) {
   }
   {
     CJasPath path(kJasString, kJasPathAllForms, scope_);
-    if (MatchJasSequence(in, {&path}) == 1 && path.Target() != nullptr) {
+    if (MatchJasSequence(in, {&path}) == 1) {
+      if (path.Target() == nullptr) return -1;
       text_ = path.Target()->GetString();
       return 1;
     }
@@ -53,7 +55,8 @@ int CJasPointerOperand::Match(CJasInput& in) {
   if (scope_.Map() == nullptr) return -1;
   {
     CJasPath path(kJasPointer, kJasPathAllForms, scope_);
-    if (MatchJasSequence(in, {&path}) == 1 && path.Target() != nullptr) {
+    if (MatchJasSequence(in, {&path}) == 1) {
+      if (path.Target() == nullptr) return -1;
       // A copy of the Pointer: it refers to the same value and goes stale with it.
       pointer_.SetOwnedCopy(*path.Target());
       return 1;
@@ -71,8 +74,10 @@ int CJasVectorOperand::Match(CJasInput& in) {
   if (scope_.Map() == nullptr) return -1;
   {
     CJasPath path(kJasVector, kJasPathAllForms, scope_);
-    if (MatchJasSequence(in, {&path}) == 1 && path.Target() != nullptr) {
-      elements_ = *path.Target()->GetVectorElements();
+    if (MatchJasSequence(in, {&path}) == 1) {
+      const JasValueVector* elements = path.Target() ? path.Target()->GetVectorElements() : nullptr;
+      if (elements == nullptr) return -1;
+      elements_ = *elements;
       return 1;
     }
   }
@@ -179,8 +184,10 @@ int CJasOperand::MatchKind(CJasInput& in, std::uint32_t code) {
     case kJasContainer: {
       {
         CJasPath path(kJasContainer, kJasPathAllForms, scope_);
-        if (MatchJasSequence(in, {&path}) == 1 && path.Target() != nullptr) {
-          value_.SetContainer(*path.Target()->GetContainerMap());
+        if (MatchJasSequence(in, {&path}) == 1) {
+          const JasVarMap* map = path.Target() ? path.Target()->GetContainerMap() : nullptr;
+          if (map == nullptr) return -1;
+          value_.SetContainer(*map);
           return 1;
         }
       }

@@ -1,0 +1,189 @@
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/sys/input.h"
+#include "platform/sys/keymap.h"
+
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { input::test::Reset(); }
+  void TearDown() override { input::test::Reset(); }
+
+  // One frame's poll with these keys down.
+  void Frame(std::initializer_list<int> keys) {
+    input::test::InjectKeys(keys);
+    kb.Poll(0.02f);
+  }
+  // The characters typed when the keys go down after a frame with nothing down.
+  std::string Type(std::initializer_list<int> keys, bool withControl = false) {
+    Frame({});
+    Frame(keys);
+    return kb.TypedChars(withControl);
+  }
+
+  CKeyboard kb;
+};
+
+TEST_F(KeyboardTest, HeldKeyIsPressedInOneFrameOnly) {
+  Frame({});
+  int pressedFrames = 0;
+  for (int i = 0; i < 5; ++i) {
+    Frame({KEY_F11});
+    EXPECT_TRUE(kb.IsDown(KEY_F11));
+    if (kb.IsPressed(KEY_F11)) ++pressedFrames;
+  }
+  EXPECT_EQ(pressedFrames, 1);
+  Frame({});
+  EXPECT_FALSE(kb.IsDown(KEY_F11));
+  EXPECT_TRUE(kb.WasDown(KEY_F11));
+  EXPECT_FALSE(kb.IsPressed(KEY_F11));
+}
+
+TEST_F(KeyboardTest, WithoutFocusHeldKeysStayAndNothingIsPressed) {
+  Frame({'W'});
+  input::test::InjectKeys({'W', 'E'}, /*hasFocus=*/false);
+  kb.Poll(0);
+  EXPECT_TRUE(kb.IsDown('W'));
+  EXPECT_FALSE(kb.IsDown('E'));
+  kb.Poll(0);
+  EXPECT_FALSE(kb.IsPressed('W'));
+  EXPECT_FALSE(kb.IsPressed('E'));
+  input::test::InjectFocus(true);
+  kb.Poll(0);
+  EXPECT_TRUE(kb.IsPressed('E'));
+  EXPECT_FALSE(kb.IsPressed('W'));
+}
+
+TEST_F(KeyboardTest, ModifierSidesSetTheGenericCode) {
+  Frame({KEY_LCONTROL, 'I'});
+  EXPECT_TRUE(kb.IsDown(KEY_CONTROL));
+  EXPECT_TRUE(kb.IsPressed('I'));
+  Frame({KEY_RSHIFT});
+  EXPECT_TRUE(kb.IsDown(KEY_SHIFT));
+  EXPECT_FALSE(kb.IsDown(KEY_CONTROL));
+}
+
+TEST_F(KeyboardTest, TypedCharacters) {
+  struct Case {
+    std::initializer_list<int> keys;
+    bool withControl;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {{'B', 'A'}, false, "ab"},
+      {{KEY_SHIFT, 'B', 'A'}, false, "AB"},
+      {{KEY_SHIFT, '5'}, false, " "},
+      {{KEY_SHIFT, '1', '2', '3', '4', '6', '7', '8', '9', '0'}, false, "!@#$^&*()"},
+      {{'0', '9', '1'}, false, "019"},
+      {{'Z', '1', KEY_EQUALS, KEY_SPACE}, false, "z1= "},
+      {{KEY_EQUALS, KEY_MINUS, KEY_LBRACKET, KEY_RBRACKET, KEY_SEMICOLON, KEY_SLASH, KEY_COMMA, KEY_PERIOD,
+        KEY_BACKQUOTE, KEY_QUOTE, KEY_BACKSLASH},
+       false, "=-[];/,.`'"},
+      {{KEY_SHIFT, KEY_EQUALS, KEY_MINUS, KEY_LBRACKET, KEY_RBRACKET, KEY_SEMICOLON, KEY_SLASH, KEY_COMMA,
+        KEY_PERIOD, KEY_BACKQUOTE, KEY_QUOTE, KEY_BACKSLASH},
+       false, "+_{}:?<>~|"},
+      {{KEY_RETURN, KEY_TAB}, false, ""},
+      {{KEY_TAB, KEY_RETURN, 'Q'}, true, "q\n\t"},
+      {{KEY_CAPSLOCK, 'C'}, false, "c"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Type(c.keys, c.withControl), c.typed);
+}
+
+TEST_F(KeyboardTest, ShiftHeldFromBeforeStillShifts) {
+  Frame({KEY_LSHIFT});
+  Frame({KEY_LSHIFT, 'K'});
+  EXPECT_EQ(kb.TypedChars(false), "K");
+}
+
+TEST_F(KeyboardTest, TypedCharsStopAtFortyNine) {
+  Frame({});
+  for (int k = 0; k < 256; ++k) kb.now[k] = 1;
+  kb.now[KEY_SHIFT] = 0;
+  char out[64];
+  std::memset(out, 'X', sizeof(out));
+  kb.GetTypedChars(out, true);
+  EXPECT_EQ(std::strlen(out), 49u);
+  EXPECT_EQ(out[50], 'X');
+}
+
+TEST_F(KeyboardTest, BadArguments) {
+  Frame({'A'});
+  EXPECT_FALSE(kb.IsPressed(-1));
+  EXPECT_FALSE(kb.IsDown(256));
+  EXPECT_FALSE(kb.WasDown(100000));
+  kb.GetTypedChars(nullptr, true);
+  input::test::InjectKeys({-5, 300, 'A'});
+  kb.Poll(0);
+  EXPECT_TRUE(kb.IsDown('A'));
+  kb.Clear();
+  EXPECT_FALSE(kb.IsDown('A'));
+  EXPECT_FALSE(kb.WasDown('A'));
+}
+
+TEST_F(KeyboardTest, ProgramKeyboardStartsClear) {
+  for (int k = 0; k < 256; ++k) {
+    EXPECT_EQ(Keyboard().now[k], 0);
+    EXPECT_EQ(Keyboard().last[k], 0);
+  }
+}
+
+TEST(KeyMap, ScancodesByPosition) {
+  // The digit row runs 1..9 then 0.
+  for (int d = '1'; d < '9'; ++d) EXPECT_EQ(keymap::ScancodeOfKey(d + 1), keymap::ScancodeOfKey(d) + 1);
+  EXPECT_EQ(keymap::ScancodeOfKey('0'), keymap::ScancodeOfKey('9') + 1);
+  const int keys[] = {KEY_ESCAPE, KEY_RETURN, KEY_SPACE, KEY_LEFT, KEY_UP,     KEY_RIGHT,
+                      KEY_DOWN,   KEY_F1,     KEY_F11,   KEY_F12,  KEY_LSHIFT, KEY_RCONTROL,
+                      KEY_LALT,   KEY_BACK,   KEY_DELETE, 'A',     'Z',        '0'};
+  for (int key : keys) {
+    const int sc = keymap::ScancodeOfKey(key);
+    ASSERT_NE(sc, 0) << key;
+    EXPECT_EQ(keymap::KeyOfScancode(sc), key) << key;
+  }
+}
+
+TEST(KeyMap, TranslateSetsGenericAndSideCodes) {
+  unsigned char state[512] = {};
+  state[keymap::ScancodeOfKey(KEY_LCONTROL)] = 1;
+  state[keymap::ScancodeOfKey(KEY_RALT)] = 1;
+  state[keymap::ScancodeOfKey(KEY_F11)] = 1;
+  unsigned char keys[256];
+  keymap::Translate(state, 512, keys);
+  int down = 0;
+  for (unsigned char k : keys) down += k;
+  EXPECT_EQ(down, 5);
+  for (int key : {KEY_CONTROL, KEY_LCONTROL, KEY_ALT, KEY_RALT, KEY_F11}) EXPECT_EQ(keys[key], 1) << key;
+}
+
+TEST(KeyMap, BadArguments) {
+  EXPECT_EQ(keymap::KeyOfScancode(-1), 0);
+  EXPECT_EQ(keymap::KeyOfScancode(0), 0);
+  EXPECT_EQ(keymap::KeyOfScancode(100000), 0);
+  EXPECT_EQ(keymap::ScancodeOfKey(-3), 0);
+  EXPECT_EQ(keymap::ScancodeOfKey(0x07), 0);
+  unsigned char keys[256];
+  std::memset(keys, 1, sizeof(keys));
+  keymap::Translate(nullptr, 10, keys);
+  for (unsigned char k : keys) EXPECT_EQ(k, 0);
+  unsigned char big[100000];
+  std::memset(big, 1, sizeof(big));
+  keymap::Translate(big, static_cast<int>(sizeof(big)), keys);  // only the known scancodes count
+  EXPECT_EQ(keys[0], 0);
+}
+
+TEST(Cursor, ShowCountsDownAndUp) {
+  input::test::Reset();
+  EXPECT_EQ(input::ShowCursor(false), -1);
+  EXPECT_EQ(input::ShowCursor(false), -2);
+  EXPECT_EQ(input::ShowCursor(true), -1);
+  EXPECT_EQ(input::ShowCursor(true), 0);
+  EXPECT_EQ(input::CursorCount(), 0);
+  input::test::Reset();
+}
+
+}  // namespace

@@ -1,9 +1,7 @@
 #include "jas/framework.h"
 
 CJasVariable& JasDefineVariable(JasVarMap& map, const std::string& name) {
-  auto it = map.find(name);
-  if (it == map.end()) it = map.emplace(name, CJasVariable(name)).first;
-  return it->second;
+  return map.try_emplace(name, name).first->second;
 }
 
 CJasValue* JasFindValue(JasVarMap& map, const std::string& name) {
@@ -31,10 +29,7 @@ void CJasFramework::CopyNames(const JasVarMap& source, JasVarMap& destination) {
   names.reserve(source.size());
   for (const auto& entry : source) names.push_back(entry.first);
   destination.clear();
-  for (std::string& name : names) {
-    auto hint = destination.end();
-    destination.emplace_hint(hint, name, CJasVariable(name));
-  }
+  for (std::string& name : names) destination.try_emplace(destination.end(), name, name);
 }
 
 static bool IsAsciiAlnum(char c) {

@@ -7,10 +7,24 @@ pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 
 # morvane_library(<name>): the folder's sources (recursively, main.cpp excepted) become the OBJECT
-# library morvane_<name>, registered for morvane_link_engine.
+# library morvane_<name>, registered for morvane_link_engine. A subfolder with a CMakeLists.txt of its own
+# is a library of its own and is left out.
 function(morvane_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  file(GLOB_RECURSE sublists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sublist IN LISTS sublists)
+    get_filename_component(subdir ${sublist} DIRECTORY)
+    string(LENGTH "${subdir}/" prefix_length)
+    set(kept)
+    foreach(src IN LISTS srcs)
+      string(SUBSTRING "${src}" 0 ${prefix_length} head)
+      if(NOT head STREQUAL "${subdir}/")
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endforeach()
   if(NOT srcs)
     return()
   endif()

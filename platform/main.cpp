@@ -1,2 +1,3 @@
-// Placeholder entry point until the game's frame loop lands: it links every engine library.
-int main() { return 0; }
+#include "platform/shell/frame_loop.h"
+
+int main() { return RunGame(); }

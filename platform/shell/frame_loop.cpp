@@ -1,0 +1,146 @@
+#include "platform/shell/frame_loop.h"
+
+#include "jas/globals.h"
+#include "platform/camera.h"
+#include "platform/display_list.h"
+#include "platform/font.h"
+#include "platform/shell/game_mode_manager.h"
+#include "platform/shell/game_window.h"
+#include "platform/keyboard.h"
+#include "platform/shell/main_module.h"
+#include "platform/message_box.h"
+#include "platform/mouse.h"
+#include "platform/sys/events.h"
+#include "platform/sys/oom.h"
+#include "platform/timer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kMaxFrameTime = 0.5f;
+
+FrameClock g_clock = nullptr;
+long g_framesRun = 0;
+
+double ClockNow() { return g_clock ? g_clock() : HiResTimer().GetMilliseconds(); }
+
+// With MORVANE_FRAME_MARK=N the program says on stderr when its N-th frame is done; the end-to-end test
+// waits for that line before it asks the program to quit.
+void MarkFrame() {
+  static const long mark = [] {
+    const char* value = std::getenv("MORVANE_FRAME_MARK");
+    return value ? std::strtol(value, nullptr, 10) : 0L;
+  }();
+  ++g_framesRun;
+  if (mark > 0 && g_framesRun == mark) {
+    std::fprintf(stderr, "morvane: frame %ld done\n", g_framesRun);
+    std::fflush(stderr);
+  }
+}
+
+void LoopError(const char* text) {
+  GameWindow().done = true;
+  ShowMessageBox("MAIN LOOP ERROR", text, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void TakeFrameTime() {
+  GameWindowState& w = GameWindow();
+  if (w.lastFrameMs > 0.0) {
+    const float elapsed = static_cast<float>((ClockNow() - w.lastFrameMs) / 1000.0);
+    w.frameTime = std::min(elapsed, kMaxFrameTime);
+  }
+  w.lastFrameMs = ClockNow();
+}
+
+}  // namespace
+
+void SetFrameLoopDone() { GameWindow().done = true; }
+
+bool IsFrameLoopDone() { return GameWindow().done; }
+
+void SetFrameClock(FrameClock clock) { g_clock = clock; }
+
+long FramesRun() { return g_framesRun; }
+
+FramePass RunFramePass() {
+  GameWindowState& w = GameWindow();
+  WindowEvent event;
+  if (PollWindowEvent(event)) {
+    if (event.kind == WindowEventKind::Quit) {
+      w.done = true;
+      w.exitCode = event.exitCode;
+    } else {
+      GameWindowProc(event);
+    }
+    return FramePass::Continue;
+  }
+
+  TakeFrameTime();
+  if (w.active) {
+    // A failure ends the loop at its next pass; the other calls of this frame still run.
+    if (!DrawGLScene()) LoopError("DrawGLScene Failed.");
+    if (!MainDrawFrame(w.frameTime)) LoopError("MainDrawFrame Failed.");
+    if (!MainUpdate(w.frameTime)) LoopError("MainUpdate Failed.");
+  }
+  SwapGameWindowBuffers();
+
+  if (Keyboard().IsPressed(KEY_F11)) {
+    DestroyGameWindow();
+    w.fullscreen = !w.fullscreen;
+    if (!CreateGameWindow("Morvane", 800, 600, 32, w.fullscreen)) {
+      ShowMessageBox("ERROR", "Failed Full Screen Switch.", MsgButtons::Ok, MsgIcon::Warning);
+      return FramePass::Abort;
+    }
+  }
+
+  Mouse().RollOver(w.frameTime);
+  Keyboard().Poll(w.frameTime);
+  MarkFrame();
+  return FramePass::Continue;
+}
+
+bool GameStartUp() {
+  InstallOutOfMemoryHandler();
+  CCamera3D::Init();
+  PendingGlobalVarsReady = true;
+  GameWindowState& w = GameWindow();
+  if (!CreateGameWindow("Morvane", 800, 600, 32, w.fullscreen)) return false;
+  if (!MainDoOnce()) {
+    ShowMessageBox("ERROR", "MainDoOnce Failed.", MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+void GameShutDown() {
+  // Modes may still use the window and the audio system while they end, so they go first.
+  GameModeManager().EndAllModes();
+  DestroyGameWindow();
+  DeleteFontLists();
+  CDisplayListRegistry::DeleteAll();
+  if (!MainShutDown()) {
+    ShowMessageBox("SHUTDOWN ERROR", "MainShutDown Returned False.", MsgButtons::Ok, MsgIcon::Information);
+  }
+  PendingGlobalVarsReady = false;
+  CCamera3D::Shutdown();
+  RemoveOutOfMemoryHandler();
+}
+
+int RunGame() {
+  if (!GameStartUp()) {
+    GameModeManager().EndAllModes();
+    DestroyGameWindow();
+    return 0;
+  }
+  while (!IsFrameLoopDone()) {
+    if (RunFramePass() == FramePass::Abort) {
+      GameModeManager().EndAllModes();
+      return 0;
+    }
+  }
+  GameShutDown();
+  return GameWindow().exitCode;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The life of the program: the locks, the window, the start-up, the frame loop and the shut-down. main()
+// only calls RunGame; tests drive the same steps one by one.
+
+// The frame-loop done flag: the loop stops after the frame in which it is set.
+void SetFrameLoopDone();
+bool IsFrameLoopDone();
+
+// The clock the frame time is taken from, in milliseconds; null restores the high-resolution timer.
+using FrameClock = double (*)();
+void SetFrameClock(FrameClock clock);
+
+enum class FramePass {
+  Continue,  // the loop goes on (it ends when the done flag is set)
+  Abort,     // the window could not be rebuilt after F11: the program ends at once
+};
+
+// One pass of the loop: one window message when there is one, otherwise one frame.
+FramePass RunFramePass();
+
+// The frames run so far (passes that took a message do not count).
+long FramesRun();
+
+// Steps 1 to 5 of the start: out-of-memory handler, camera, the pending-variables lock, the window and
+// MainDoOnce. False when the program must end (the failing step has shown its box).
+bool GameStartUp();
+
+// The shut-down after the loop: the modes still on the stack, the window, the display lists, the main
+// module, the locks.
+void GameShutDown();
+
+// The whole run; the exit code of the program.
+int RunGame();

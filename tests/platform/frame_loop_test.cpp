@@ -1,0 +1,208 @@
+// The frame loop on the real window: frame timing, the caps, F11, minimising, the overlay, the done flag.
+#include "frame_test_support.h"
+
+#include "collision/overlap_penalty.h"
+#include "jas/globals.h"
+#include "platform/camera.h"
+#include "platform/shell/game_mode_manager.h"
+#include "platform/shell/game_window.h"
+#include "platform/keys.h"
+#include "platform/shell/main_module.h"
+#include "platform/message_box.h"
+#include "platform/sys/gl_window.h"
+#include "platform/sys/input.h"
+#include "terrain/physics_gravity.h"
+#include "world/factions.h"
+
+#include <GL/gl.h>
+
+#include <filesystem>
+
+namespace frametest {
+namespace {
+
+using FrameLoopTest = GameFixture;
+
+StepRecordingMode* PushRecorder() {
+  auto* mode = new StepRecordingMode();
+  GameModeManager().RequestPush(mode);
+  return mode;
+}
+
+TEST_F(FrameLoopTest, FirstFrameIsTwentyMillisecondsAndAStallIsCappedTwice) {
+  StepRecordingMode* mode = PushRecorder();
+  RunFrames(1);  // installs the mode
+  EXPECT_FLOAT_EQ(GameWindow().frameTime, 0.02f);
+  ASSERT_EQ(mode->begins, 1);
+
+  g_nowMs += 20.0;
+  RunFrames(1);
+  g_nowMs += 3000.0;
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(GameWindow().frameTime, 0.5f);
+  g_nowMs += 30.0;
+  RunFrames(1);
+  EXPECT_NEAR(GameWindow().frameTime, 0.03f, 1e-6);
+
+  ASSERT_EQ(mode->modeSteps.size(), 3u);
+  EXPECT_NEAR(mode->modeSteps[0], 0.02f, 1e-6);
+  EXPECT_FLOAT_EQ(mode->modeSteps[1], 0.1f);
+  EXPECT_NEAR(mode->modeSteps[2], 0.03f, 1e-6);
+  // The GUI pass runs before the update, so the screen first sees the frame after the one that installed it.
+  ASSERT_EQ(mode->screenSteps.size(), 3u);
+  EXPECT_FLOAT_EQ(mode->screenSteps[1], 0.1f);
+}
+
+TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
+  RunFrames(3);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  const std::string* dir = JasGlobalStore.GetString("curr_directory");
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(*dir, std::filesystem::current_path().string() + "\\");
+  for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})
+    EXPECT_EQ(JasGlobalStore.GetType(name), 10) << name;
+  EXPECT_EQ(JasGlobalStore.GetType("mouse_x"), 6);
+  EXPECT_FLOAT_EQ(OverlapPenalty, 1.0f);
+  EXPECT_FLOAT_EQ(MaxOverlapPenalty, 800.0f);
+  EXPECT_FLOAT_EQ(PhysicsGravity, 9.81f);
+  EXPECT_EQ(GetFactionMask("neutral"), 1);
+  EXPECT_EQ(GetFactionMask("villagers"), 4 | 1);
+  EXPECT_EQ(GetFactionMask("guards"), 8 | 4 | 1);
+  EXPECT_TRUE(GameModeManager().IsInitialised());
+  EXPECT_EQ(GameModeManager().Size(), 1u);
+}
+
+TEST_F(FrameLoopTest, GravityFollowsTheSettingEveryFrame) {
+  float* gravity = JasGlobalStore.Get<float>("env_gravity");
+  ASSERT_NE(gravity, nullptr);
+  *gravity = 0.0f;
+  RunFrames(1);
+  EXPECT_EQ(PhysicsGravity, 0.0f);
+  *gravity = 3.5f;
+  RunFrames(1);
+  EXPECT_EQ(PhysicsGravity, 3.5f);
+}
+
+TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheTextDrawsAsBefore) {
+  RunFrames(2);  // the first mode is on the stack
+  const std::vector<unsigned char> before = DrawAndRead();
+  ASSERT_GT(CountBright(before), 200) << "the game's name should be on the screen";
+
+  const int windows = GameWindow().windowsCreated;
+  const bool wasFullscreen = GameWindow().fullscreen;
+  input::test::InjectKeys({KEY_F11});
+  RunFrames(6);
+  input::test::InjectKeys({});
+  RunFrames(2);
+  EXPECT_EQ(GameWindow().windowsCreated, windows + 1);
+  EXPECT_NE(GameWindow().fullscreen, wasFullscreen);
+  EXPECT_TRUE(glwin::GlContextExists());
+
+  const std::vector<unsigned char> after = DrawAndRead();
+  EXPECT_EQ(CountDifferences(before, after), 0);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(FrameLoopTest, PoppingTheLastModeEndsTheLoopAfterThatFrame) {
+  StepRecordingMode* mode = PushRecorder();
+  RunFrames(2);
+  ASSERT_FALSE(IsFrameLoopDone());
+  mode->popOnUpdate = true;
+  const long frames = FramesRun();
+  for (int guard = 0; !IsFrameLoopDone() && guard < 1000; ++guard) RunFramePass();
+  EXPECT_TRUE(IsFrameLoopDone());
+  EXPECT_EQ(FramesRun(), frames + 1);  // the frame that popped still finished
+  EXPECT_TRUE(GameModeManager().Empty());
+}
+
+TEST_F(FrameLoopTest, AMinimisedWindowNeitherDrawsNorUpdatesButKeepsTime) {
+  StepRecordingMode* mode = PushRecorder();
+  RunFrames(2);
+  const std::size_t steps = mode->modeSteps.size();
+  WindowEvent minimise;
+  minimise.kind = WindowEventKind::Activate;
+  minimise.minimised = true;
+  GameWindowProc(minimise);
+  for (int i = 0; i < 5; ++i) {
+    g_nowMs += 1000.0;
+    RunFrames(1);
+  }
+  EXPECT_EQ(mode->modeSteps.size(), steps);
+  WindowEvent restore = minimise;
+  restore.minimised = false;
+  GameWindowProc(restore);
+  g_nowMs += 16.0;
+  RunFrames(1);
+  ASSERT_EQ(mode->modeSteps.size(), steps + 1);
+  EXPECT_NEAR(mode->modeSteps.back(), 0.016f, 1e-6);
+}
+
+TEST_F(FrameLoopTest, CtrlIFlipsTheOverlayOncePerPressAndIAloneDoesNothing) {
+  RunFrames(1);
+  input::test::InjectKeys({'I'});
+  RunFrames(3);
+  EXPECT_FALSE(mainmodule::OverlayOn());
+  input::test::InjectKeys({});
+  RunFrames(1);
+  input::test::InjectKeys({KEY_CONTROL, 'I'});
+  RunFrames(4);
+  EXPECT_TRUE(mainmodule::OverlayOn());
+  input::test::InjectKeys({KEY_CONTROL});
+  RunFrames(1);
+  input::test::InjectKeys({KEY_CONTROL, 'I'});
+  RunFrames(2);
+  EXPECT_FALSE(mainmodule::OverlayOn());
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(FrameLoopTest, TheOverlayDrawsTextAtTheBottomLeft) {
+  RunFrames(2);
+  const std::vector<unsigned char> plain = DrawAndRead();
+  mainmodule::SetOverlayOn(true);
+  const std::vector<unsigned char> overlay = DrawAndRead();
+  // Rows 0..110 from the bottom, columns 30..400 hold the overlay's five lines.
+  auto brightIn = [](const std::vector<unsigned char>& px) {
+    int n = 0;
+    for (int row = 0; row < 110; ++row)
+      for (int col = 30; col < 400; ++col) {
+        const unsigned char* p = &px[(static_cast<std::size_t>(row) * 800 + col) * 4];
+        if (p[0] > 128 && p[1] > 128 && p[2] > 128) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(brightIn(plain), 0);
+  EXPECT_GT(brightIn(overlay), 500);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(FrameLoopTest, F12ShowsTheActionDump) {
+  RunFrames(1);
+  input::test::InjectKeys({KEY_F12});
+  RunFrames(3);
+  const auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Action Dump");
+  EXPECT_EQ(boxes[0].text.rfind("Avars:\n\n", 0), 0u);
+  EXPECT_NE(boxes[0].text.find("\n\nTimers:\n\n"), std::string::npos);
+}
+
+TEST_F(FrameLoopTest, AQuitMessageEndsTheLoop) {
+  RunFrames(1);
+  PostQuitEvent(0);
+  for (int guard = 0; !IsFrameLoopDone() && guard < 1000; ++guard) RunFramePass();
+  EXPECT_TRUE(IsFrameLoopDone());
+  EXPECT_EQ(GameWindow().exitCode, 0);
+}
+
+TEST_F(FrameLoopTest, AZeroHeightResizeGivesAOnePixelViewport) {
+  ResizeViewport(640, 0);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 640);
+  EXPECT_EQ(viewport[3], 1);
+  EXPECT_EQ(CCamera3D::GetScreenHeight(), 1);
+  ResizeViewport(800, 600);
+}
+
+}  // namespace
+}  // namespace frametest

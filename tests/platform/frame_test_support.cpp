@@ -1,0 +1,114 @@
+#include "frame_test_support.h"
+
+#include "gui/element.h"
+#include "platform/shell/game_mode_manager.h"
+#include "platform/shell/game_window.h"
+#include "platform/shell/main_module.h"
+#include "platform/message_box.h"
+#include "platform/sys/input.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace frametest {
+
+double g_nowMs = 1000.0;
+
+namespace {
+double TestClock() { return g_nowMs; }
+}  // namespace
+
+void GameFixture::SetUp() {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  std::filesystem::current_path(MORVANE_SOURCE_DIR);
+  GameWindow() = GameWindowState{};
+  g_nowMs = 1000.0;
+  SetFrameClock(TestClock);
+  msgbox::ClearRecorded();
+  msgbox::ResetOnceKeys();
+  input::test::InjectKeys({});
+  mainmodule::SetOverlayOn(false);
+  ASSERT_TRUE(GameStartUp());
+  started_ = true;
+}
+
+void GameFixture::TearDown() {
+  if (started_) GameShutDown();
+  SetFrameClock(nullptr);
+  input::test::Reset();
+}
+
+void GameFixture::RunFrames(int n) {
+  const long target = FramesRun() + n;
+  for (int guard = 0; FramesRun() < target && guard < 10000; ++guard) {
+    ASSERT_EQ(RunFramePass(), FramePass::Continue);
+  }
+  ASSERT_EQ(FramesRun(), target);
+}
+
+std::vector<unsigned char> GameFixture::DrawAndRead() {
+  DrawGLScene();
+  MainDrawFrame(0.02f);
+  glFinish();
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(viewport[2]) * viewport[3] * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+class StepRecordingMode::Probe : public CGuiElement {
+ public:
+  explicit Probe(std::vector<float>& steps) : steps_(steps) {}
+  void Draw() override {}
+  void Update(float dt) override { steps_.push_back(dt); }
+
+ private:
+  std::vector<float>& steps_;
+};
+
+StepRecordingMode::StepRecordingMode() : probe_(new Probe(screenSteps)) {}
+
+StepRecordingMode::~StepRecordingMode() {
+  if (screen_.Contains(probe_)) screen_.RemoveChild(probe_);
+  delete probe_;
+}
+
+bool StepRecordingMode::Begin() {
+  ++begins;
+  if (!screen_.Contains(probe_)) screen_.AddChild(probe_);
+  return true;
+}
+
+bool StepRecordingMode::Update(float dt) {
+  modeSteps.push_back(dt);
+  if (popOnUpdate && Manager()) Manager()->RequestPop();
+  return true;
+}
+
+int CountDifferences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  if (a.size() != b.size()) return -1;
+  int differing = 0;
+  for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+    for (int c = 0; c < 4; ++c) {
+      if (std::abs(int(a[i + c]) - int(b[i + c])) > 1) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+int CountBright(const std::vector<unsigned char>& rgba) {
+  int bright = 0;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    if (rgba[i] > 128 && rgba[i + 1] > 128 && rgba[i + 2] > 128) ++bright;
+  }
+  return bright;
+}
+
+}  // namespace frametest

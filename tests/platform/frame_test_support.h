@@ -1,0 +1,52 @@
+#pragma once
+// A started game for frame-loop tests: the real window under Xvfb, the demo data, an injected keyboard and
+// a clock the test moves by hand.
+#include "platform/shell/frame_loop.h"
+#include "platform/shell/game_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace frametest {
+
+// The clock the frame loop reads while a GameFixture runs, in milliseconds.
+extern double g_nowMs;
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs passes of the loop until n more frames have run (window messages take passes of their own).
+  void RunFrames(int n);
+  // Draws one frame as the loop does (clear, main draw) and reads the whole viewport back as RGBA.
+  std::vector<unsigned char> DrawAndRead();
+
+  bool started_ = false;
+};
+
+// A mode that records the time steps it and its screen see.
+class StepRecordingMode : public CGameMode {
+ public:
+  StepRecordingMode();
+  ~StepRecordingMode() override;
+  bool Begin() override;
+  bool Update(float dt) override;
+
+  std::vector<float> modeSteps;
+  std::vector<float> screenSteps;
+  int begins = 0;
+  bool popOnUpdate = false;
+
+ private:
+  class Probe;
+  Probe* probe_;
+};
+
+// Pixels that differ by more than 1 in some channel.
+int CountDifferences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+// Pixels whose red, green and blue are all above 128.
+int CountBright(const std::vector<unsigned char>& rgba);
+
+}  // namespace frametest

@@ -2,6 +2,7 @@
 #include "frame_test_support.h"
 
 #include "collision/overlap_penalty.h"
+#include "gui/root.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/shell/game_mode_manager.h"
@@ -17,6 +18,8 @@
 #include <GL/gl.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace frametest {
 namespace {
@@ -184,6 +187,37 @@ TEST_F(FrameLoopTest, F12ShowsTheActionDump) {
   EXPECT_EQ(boxes[0].caption, "Action Dump");
   EXPECT_EQ(boxes[0].text.rfind("Avars:\n\n", 0), 0u);
   EXPECT_NE(boxes[0].text.find("\n\nTimers:\n\n"), std::string::npos);
+}
+
+// Modes left on the stack end while the window and the audio system still exist, top first.
+class ShutdownWitness : public CGameMode {
+ public:
+  ShutdownWitness(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  bool End() override {
+    const bool live = glwin::GlContextExists() && GameModeManager().Audio().IsInitialized();
+    log_.push_back(name_ + (live ? " ended live" : " ended late"));
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+TEST_F(FrameLoopTest, ModesLeftAtShutDownEndBeforeTheWindowAndTheAudioGo) {
+  std::vector<std::string> log;
+  GameModeManager().RequestPush(new ShutdownWitness(log, "lower"));
+  RunFrames(1);
+  GameModeManager().RequestPush(new ShutdownWitness(log, "upper"));
+  RunFrames(1);
+  ASSERT_EQ(GameModeManager().Size(), 2u);
+  started_ = false;
+  GameShutDown();
+  EXPECT_EQ(log, (std::vector<std::string>{"upper ended live", "lower ended live"}));
+  EXPECT_TRUE(GameModeManager().Empty());
+  EXPECT_EQ(GuiRoot().GetChildCount(), 0);
+  EXPECT_FALSE(GameModeManager().Audio().IsInitialized());
+  EXPECT_FALSE(glwin::GlContextExists());
 }
 
 TEST_F(FrameLoopTest, AQuitMessageEndsTheLoop) {

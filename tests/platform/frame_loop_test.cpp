@@ -217,6 +217,8 @@ TEST_F(FrameLoopTest, ModesLeftAtShutDownEndBeforeTheWindowAndTheAudioGo) {
   EXPECT_TRUE(GameModeManager().Empty());
   EXPECT_EQ(GuiRoot().GetChildCount(), 0);
   EXPECT_FALSE(GameModeManager().Audio().IsInitialized());
+  EXPECT_FALSE(GameModeManager().IsInitialised());
+  EXPECT_FALSE(GameModeManager().Shutdown());  // nothing left to shut down
   EXPECT_FALSE(glwin::GlContextExists());
 }
 

@@ -222,6 +222,16 @@ TEST_F(FrameLoopTest, ModesLeftAtShutDownEndBeforeTheWindowAndTheAudioGo) {
   EXPECT_FALSE(glwin::GlContextExists());
 }
 
+TEST_F(FrameLoopTest, EscapeOnTheFirstScreenEndsTheGame) {
+  RunFrames(2);
+  ASSERT_EQ(GameModeManager().Size(), 1u);
+  input::test::InjectKeys({KEY_ESCAPE});
+  for (int guard = 0; !IsFrameLoopDone() && guard < 1000; ++guard) RunFramePass();
+  EXPECT_TRUE(IsFrameLoopDone());
+  EXPECT_TRUE(GameModeManager().Empty());
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
 TEST_F(FrameLoopTest, AQuitMessageEndsTheLoop) {
   RunFrames(1);
   PostQuitEvent(0);

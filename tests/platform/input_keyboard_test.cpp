@@ -126,6 +126,15 @@ TEST_F(KeyboardTest, BadArguments) {
   EXPECT_FALSE(kb.WasDown('A'));
 }
 
+TEST_F(KeyboardTest, WithoutAWindowThereIsNoFocus) {
+  Frame({'A'});
+  input::test::Reset();  // the real keyboard, and no window of ours has the focus
+  unsigned char keys[256] = {};
+  EXPECT_FALSE(input::ReadKeys(keys));
+  kb.Poll(0);
+  EXPECT_TRUE(kb.IsDown('A'));
+}
+
 TEST_F(KeyboardTest, ProgramKeyboardStartsClear) {
   for (int k = 0; k < 256; ++k) {
     EXPECT_EQ(Keyboard().now[k], 0);

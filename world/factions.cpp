@@ -51,12 +51,22 @@ int AddFaction(CJasCall& call) {
 
 bool LoadFactions(const std::string& path) {
   const std::string resolved = ResolvePath(path);
-  if (!std::ifstream(resolved)) return false;
+  std::ifstream in(resolved);
+  if (!in) return false;
+  Table().clear();
+  CJasFramework env;
+  env.SetName(resolved);
+  env.AddFunction(AddFaction, "add_faction");
+  CJasBindings none;
+  return env.Run(in, none, "");
+}
+
+bool RunFactionScript(std::istream& in) {
   Table().clear();
   CJasFramework env;
   env.AddFunction(AddFaction, "add_faction");
   CJasBindings none;
-  return env.RunFile(resolved, none, "");
+  return env.Run(in, none, "");
 }
 
 std::int32_t GetFactionMask(const std::string& name) {

@@ -2,11 +2,15 @@
 // Factions: declared once at start-up by the faction file, a JAS script of add_faction calls. Each faction
 // has a 32-bit mask with one bit of its own, ORed with the masks of the factions it lists as members.
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 // Runs the faction file in a fresh environment that knows add_faction; false when the file does not open
 // (the table is then unchanged). Running it again empties the table first.
 bool LoadFactions(const std::string& path);
+
+// The same with the script read from a stream (the faction table is emptied first).
+bool RunFactionScript(std::istream& in);
 
 // The faction's mask, 0 for a name that is not declared.
 std::int32_t GetFactionMask(const std::string& name);

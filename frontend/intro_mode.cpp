@@ -2,8 +2,8 @@
 
 #include "platform/camera.h"
 #include "platform/font.h"
-#include "platform/shell/game_mode_manager.h"
 #include "platform/keyboard.h"
+#include "platform/shell/game_mode_manager.h"
 
 #include <GL/gl.h>
 

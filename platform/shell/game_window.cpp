@@ -3,9 +3,9 @@
 #include "platform/camera.h"
 #include "platform/display_list.h"
 #include "platform/font.h"
-#include "platform/shell/main_module.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
+#include "platform/shell/main_module.h"
 #include "platform/sys/gl_window.h"
 #include "platform/texture.h"
 

@@ -4,9 +4,9 @@
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/font.h"
-#include "platform/shell/game_mode_manager.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/shell/game_mode_manager.h"
 #include "platform/timer.h"
 
 #include <GL/gl.h>

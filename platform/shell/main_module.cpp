@@ -2,9 +2,9 @@
 
 #include "collision/overlap_penalty.h"
 #include "jas/globals.h"
-#include "platform/shell/game_mode_manager.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
+#include "platform/shell/game_mode_manager.h"
 #include "runtime/action_scripts.h"
 #include "skills/skill_desc.h"
 #include "terrain/physics_gravity.h"

@@ -1,10 +1,10 @@
 #include "frame_test_support.h"
 
 #include "gui/element.h"
+#include "platform/message_box.h"
 #include "platform/shell/game_mode_manager.h"
 #include "platform/shell/game_window.h"
 #include "platform/shell/main_module.h"
-#include "platform/message_box.h"
 #include "platform/sys/input.h"
 
 #include <GL/gl.h>

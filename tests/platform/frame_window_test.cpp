@@ -1,8 +1,8 @@
 // Window creation when the display refuses full screen, and the effects of the window messages.
 #include "platform/camera.h"
-#include "platform/shell/game_window.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
+#include "platform/shell/game_window.h"
 #include "platform/sys/events.h"
 #include "platform/sys/gl_window.h"
 

@@ -20,7 +20,11 @@ constexpr int kCell = 16;
 constexpr int kAtlas = 256;
 constexpr int kBaseline = 12;
 constexpr int kAdvance = 9;
-constexpr int kPixelSize = 15;  // a monospaced face advances 9 pixels at this size
+constexpr int kPixelSize = 14;  // a monospaced face advances less than 9 pixels at this size
+// The top and bottom pixel rows of every cell stay empty: the large glyph set is drawn scaled with linear
+// filtering, which would otherwise pull ink from the cells above and below into a glyph's edges.
+constexpr int kInkTop = 1;
+constexpr int kInkBottom = kCell - 2;
 
 // Code page 1252 for 128 to 159; 0 where the page has no character.
 constexpr std::uint32_t kHighHalf[32] = {
@@ -59,7 +63,7 @@ bool DrawSet(FT_Library lib, const std::string& fontPath, int firstRow, std::vec
       for (unsigned col = 0; col < bm.width; ++col) {
         const int x = left + static_cast<int>(col);
         const int y = top + static_cast<int>(row);
-        if (x < 0 || x >= kAdvance || y < 0 || y >= kCell) continue;
+        if (x < 0 || x >= kAdvance || y < kInkTop || y > kInkBottom) continue;
         const std::uint8_t a = bm.buffer[static_cast<int>(row) * bm.pitch + static_cast<int>(col)];
         std::uint8_t& dst = alpha[static_cast<size_t>((cellY + y) * kAtlas + cellX + x)];
         dst = std::max(dst, a);

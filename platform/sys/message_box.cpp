@@ -48,8 +48,9 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
   SDL_MessageBoxButtonData buttons[2];
   int count = 0;
   if (r.buttons == MsgButtons::YesNo) {
-    buttons[0] = {r.defaultAnswer == MsgAnswer::No ? 0u : SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"};
-    buttons[1] = {r.defaultAnswer == MsgAnswer::No ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0u, 2, "No"};
+    const Uint32 yesFlags = r.defaultAnswer == MsgAnswer::No ? 0u : Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT};
+    buttons[0] = {yesFlags, 1, "Yes"};
+    buttons[1] = {yesFlags ? 0u : Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT}, 2, "No"};
     count = 2;
   } else {
     buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};

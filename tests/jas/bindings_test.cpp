@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+// Reads the bound storage as the narrower type the binding wrote, without breaking aliasing rules.
+template <class T>
+T LoadAs(const void* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 // What a script reaches through the bound name: the value the Pointer variable points at.
 CJasValue& Bound(JasVarMap& variables, const std::string& name) {
@@ -88,13 +97,13 @@ TEST(JasBindings, IntegerCodesKeepTheLowBits) {
     bindings.ReadBackAll();
     std::int64_t got = 0;
     switch (c.code) {
-      case kJasBindChar: got = *reinterpret_cast<std::int8_t*>(&storage); break;
-      case kJasBindUnsignedChar: got = *reinterpret_cast<std::uint8_t*>(&storage); break;
-      case kJasBindShort: got = *reinterpret_cast<std::int16_t*>(&storage); break;
-      case kJasBindUnsignedShort: got = *reinterpret_cast<std::uint16_t*>(&storage); break;
+      case kJasBindChar: got = LoadAs<std::int8_t>(&storage); break;
+      case kJasBindUnsignedChar: got = LoadAs<std::uint8_t>(&storage); break;
+      case kJasBindShort: got = LoadAs<std::int16_t>(&storage); break;
+      case kJasBindUnsignedShort: got = LoadAs<std::uint16_t>(&storage); break;
       case kJasBindInt:
-      case kJasBindLong: got = *reinterpret_cast<std::int32_t*>(&storage); break;
-      default: got = *reinterpret_cast<std::uint32_t*>(&storage); break;
+      case kJasBindLong: got = LoadAs<std::int32_t>(&storage); break;
+      default: got = LoadAs<std::uint32_t>(&storage); break;
     }
     EXPECT_EQ(got, c.expected) << c.code << " " << c.assigned;
   }

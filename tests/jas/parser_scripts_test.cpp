@@ -187,6 +187,9 @@ struct Case {
   int firstLine = 1;
 };
 
+// Test listings name a case by its file and line instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ":" << c.firstLine; }
+
 std::string Trim(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
   while (!s.empty() && s.front() == ' ') s.erase(0, 1);
@@ -311,7 +314,9 @@ TEST_P(ScriptFixture, RunsAsExpected) {
   EXPECT_TRUE(sawResult) << "a case states its result";
   for (const auto& [name, count] : expectedCalls) EXPECT_EQ(CallCounts()[name], count) << name;
   for (const auto& [name, count] : CallCounts()) {
-    if (!expectedCalls.count(name)) EXPECT_EQ(count, 0) << name << " ran but the case does not say so";
+    if (!expectedCalls.count(name)) {
+      EXPECT_EQ(count, 0) << name << " ran but the case does not say so";
+    }
   }
   std::vector<std::string> boxes;
   for (const RecordedMsgBox& box : msgbox::Recorded()) boxes.push_back(box.caption + " | " + box.text);

@@ -121,12 +121,7 @@ bool CTexture::LoadBmp(const std::string& path) {
   return true;
 }
 
-void CTexture::Upload(const DecodedImage& image, int glFormat) {
-  SetSize(image.width, image.height);
-  glFormat_ = glFormat;
-  // Without a context the record waits for the next RecreateAll to get its GL object.
-  if (!glwin::GlContextExists()) return;
-  TightRows tight;
+void CTexture::GenerateBoundName() {
   GLuint name = 0;
   glGenTextures(1, &name);
   glName_ = name;
@@ -134,6 +129,15 @@ void CTexture::Upload(const DecodedImage& image, int glFormat) {
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void CTexture::Upload(const DecodedImage& image, int glFormat) {
+  SetSize(image.width, image.height);
+  glFormat_ = glFormat;
+  // Without a context the record waits for the next RecreateAll to get its GL object.
+  if (!glwin::GlContextExists()) return;
+  TightRows tight;
+  GenerateBoundName();
   const std::uint8_t* data = image.pixels.data();
   std::vector<std::uint8_t> scaled;
   if (width_ != image.width || height_ != image.height) {
@@ -162,13 +166,7 @@ void CTexture::UploadBlank() {
   if (!glwin::GlContextExists()) return;
   std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
   TightRows tight;
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glName_ = name;
-  glGeneration_ = glwin::ContextGeneration();
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  GenerateBoundName();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
 }
 

@@ -49,6 +49,8 @@ class CTexture {
   bool LoadTga(const std::string& path);
   bool LoadBmp(const std::string& path);
   void Upload(const DecodedImage& image, int glFormat);
+  // A new GL name in the current context, bound, with linear filtering.
+  void GenerateBoundName();
   // Deletes the GL texture when it lives in the current context; forgets it either way.
   void ReleaseGL();
 

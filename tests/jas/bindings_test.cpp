@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/jas/value_makers.h"
+
 namespace {
 
 // Reads the bound storage as the narrower type the binding wrote, without breaking aliasing rules.
@@ -25,16 +27,6 @@ CJasValue& Bound(JasVarMap& variables, const std::string& name) {
   return *target;
 }
 
-CJasValue N(double x) {
-  CJasValue v;
-  v.SetNumber(x);
-  return v;
-}
-CJasValue S(const std::string& s) {
-  CJasValue v;
-  v.SetString(s);
-  return v;
-}
 
 TEST(JasBindings, ScalarsRoundTrip) {
   float speed = 1.5f;

@@ -5,24 +5,11 @@
 #include "jas/builtins_core.h"
 #include "jas/builtins_math.h"
 #include "platform/message_box.h"
+#include "tests/jas/value_makers.h"
+#include "tests/support/box_texts.h"
 
 namespace {
 
-CJasValue N(double x) {
-  CJasValue v;
-  v.SetNumber(x);
-  return v;
-}
-CJasValue S(const std::string& s) {
-  CJasValue v;
-  v.SetString(s);
-  return v;
-}
-CJasValue P(CJasValue* target) {
-  CJasValue v;
-  v.SetPointer(target);
-  return v;
-}
 
 class JasBuiltins : public ::testing::Test {
  protected:
@@ -43,12 +30,6 @@ class JasBuiltins : public ::testing::Test {
     return f->GetFunctionRecord()->handler(call);
   }
 
-  static std::vector<std::string> Reports() {
-    std::vector<std::string> texts;
-    for (const RecordedMsgBox& box : msgbox::Recorded()) texts.push_back(box.text);
-    msgbox::ClearRecorded();
-    return texts;
-  }
 
   CJasFramework env;
   CJasCall call;
@@ -80,7 +61,7 @@ TEST_F(JasBuiltins, NumberResults) {
     EXPECT_EQ(call.result.GetTypeWord(), kJasOwnerBit | kJasNumber) << c.name;
     EXPECT_EQ(call.result.GetNumber(), c.expected) << c.name << " " << c.args[0];
   }
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(TakeBoxTexts().empty());
 }
 
 TEST_F(JasBuiltins, StringsConcatenateAndCompareAsBytes) {
@@ -143,7 +124,7 @@ TEST_F(JasBuiltins, ErrorsReportOnceAndLeaveTheResultNone) {
   for (const ErrorCase& c : cases) {
     EXPECT_EQ(Call(c.name, c.args), -1) << c.message;
     EXPECT_EQ(call.result.GetTypeWord(), 1u) << c.message;
-    EXPECT_EQ(Reports(), std::vector<std::string>{c.message});
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.message});
   }
 }
 
@@ -180,7 +161,7 @@ TEST_F(JasBuiltins, PushBackThroughAStalePointerTouchesNothing) {
   CJasValue stale = P(&v);
   env.Variables().erase("v");
   EXPECT_EQ(Call("push_back", {stale, N(1)}), -1);
-  EXPECT_EQ(Reports(), std::vector<std::string>{"JAS push_back: Arg 1 Not A Valid Vector Pointer."});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"JAS push_back: Arg 1 Not A Valid Vector Pointer."});
 }
 
 TEST_F(JasBuiltins, CopyFramework) {
@@ -211,7 +192,7 @@ TEST_F(JasBuiltins, CopyFramework) {
   EXPECT_EQ(Call("copy_framework", {P(&number), P(&dst)}), -1);
   EXPECT_EQ(Call("copy_framework", {P(&dst), N(1)}), -1);
   EXPECT_EQ(Call("copy_framework", {P(&dst), P(&number)}), -1);
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(TakeBoxTexts().empty());
 }
 
 TEST_F(JasBuiltins, CopyFrameworkFromAContainerInsideTheDestination) {
@@ -271,7 +252,7 @@ TEST_F(JasBuiltins, NaNAndHugeNumbersStayDefined) {
   EXPECT_EQ(Call("sqrt", {N(nan)}), -1);
   EXPECT_EQ(Call("colorRGB", {N(nan), N(0), N(0)}), 1);
   EXPECT_EQ(call.result.GetNumber(), 255.0);
-  Reports();
+  TakeBoxTexts();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "jas/framework.h"
 #include "platform/message_box.h"
+#include "tests/support/box_texts.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ class JasErrors : public ::testing::Test {
  protected:
   void SetUp() override { msgbox::ClearRecorded(); }
 
-  // The texts reported since the last call.
-  static std::vector<std::string> Reports() {
-    std::vector<std::string> texts;
-    for (const RecordedMsgBox& box : msgbox::Recorded()) texts.push_back(box.text);
-    msgbox::ClearRecorded();
-    return texts;
-  }
 };
 
 TEST_F(JasErrors, ReportShowsAWarningBox) {
@@ -76,7 +70,7 @@ TEST_F(JasErrors, CheckArgsMessages) {
   };
   for (Case& c : cases) {
     int result = CheckJasArgs(c.call, "f", c.min, c.max, c.masks);
-    auto reports = Reports();
+    auto reports = TakeBoxTexts();
     if (c.message == nullptr) {
       EXPECT_EQ(result, 1);
       EXPECT_TRUE(reports.empty());
@@ -92,7 +86,7 @@ TEST_F(JasErrors, AllTypeNamesInOrder) {
   const std::int32_t masks[] = {0xfe};
   CJasCall call = CallWith({kJasNone});
   EXPECT_EQ(CheckJasArgs(call, "g", 1, 1, masks), -1);
-  EXPECT_EQ(Reports()[0],
+  EXPECT_EQ(TakeBoxTexts()[0],
             "JAS g: Arg 1 Must Be A Number Or A String Or A Container Or A Pointer Or A Vector Or A Function "
             "Or A Void Type.");
 }

@@ -7,6 +7,7 @@
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
 #include "platform/message_box.h"
+#include "tests/support/box_texts.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ class JasRun : public ::testing::Test {
  protected:
   void SetUp() override { msgbox::ClearRecorded(); }
 
-  static std::vector<std::string> Reports() {
-    std::vector<std::string> texts;
-    for (const RecordedMsgBox& box : msgbox::Recorded()) texts.push_back(box.text);
-    msgbox::ClearRecorded();
-    return texts;
-  }
 
   bool RunText(const std::string& text, const std::string& container = "") {
     std::istringstream in(text);
@@ -47,12 +42,12 @@ TEST_F(JasRun, EmptyStreamBindsReadsBackAndEmptiesTheEnvironment) {
   BindJasIntVector(bindings, "v", &v);
   env.AddFunction(Dummy, "mine");
   EXPECT_TRUE(RunText(""));
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(TakeBoxTexts().empty());
   EXPECT_EQ(x, 3.0);
   EXPECT_TRUE(v.empty());
   EXPECT_TRUE(env.Variables().empty());
   EXPECT_TRUE(RunText("  // only a comment\n /* and a block */ "));
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(TakeBoxTexts().empty());
 }
 
 TEST_F(JasRun, ScriptAssignsBoundVariablesAndCallsBuiltins) {
@@ -75,7 +70,7 @@ TEST_F(JasRun, ScriptAssignsBoundVariablesAndCallsBuiltins) {
       "*ints = {1, 2.9, \"s\"};\n"
       "*names = {\"a\", 2, \"b\"};\n"
       "push_back(&*names, \"c\");\n"));
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(TakeBoxTexts().empty());
   EXPECT_EQ(out, 30.0);
   EXPECT_EQ(speed, 2.5f);
   EXPECT_EQ(count, -2);
@@ -91,7 +86,7 @@ TEST_F(JasRun, BuiltinsRegisteredBeforeARunAreGoneAfterIt) {
   double out = 0;
   BindJasDouble(bindings, "out", &out);
   EXPECT_TRUE(RunText("*out = add(1, 2);"));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Error In "});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In "});
   EXPECT_EQ(out, 0.0);
 }
 
@@ -99,7 +94,7 @@ TEST_F(JasRun, CoreBuiltinsReplaceABoundVariableOfTheSameName) {
   double nop = 7;
   BindJasDouble(bindings, "nop", &nop);
   EXPECT_TRUE(RunText("*nop = 3;"));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Error In "});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In "});
   EXPECT_EQ(nop, 7.0);
 }
 
@@ -110,7 +105,7 @@ TEST_F(JasRun, SyntaxErrorReportsOnceAndKeepsEarlierStatements) {
   BindJasDouble(bindings, "c", &c);
   const std::string path = WriteScript("third.jas", "*a = 1;\n*b = 2;\n*c = ;\n*a = 5;\n");
   EXPECT_TRUE(env.RunFile(path, bindings, ""));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Error In " + path});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + path});
   EXPECT_EQ(a, 1.0);
   EXPECT_EQ(b, 2.0);
   EXPECT_EQ(c, 0.0);
@@ -122,7 +117,7 @@ TEST_F(JasRun, FailingBuiltinDoesNotEndTheRun) {
   BindJasDouble(bindings, "a", &a);
   BindJasDouble(bindings, "b", &b);
   EXPECT_TRUE(RunText("*a = 1; push_back(1, 2); message_box(\"%s%n\"); *b = 2;"));
-  EXPECT_EQ(Reports(), (std::vector<std::string>{"JAS push_back: Arg 1 Not A Valid Pointer.", "%s%n"}));
+  EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{"JAS push_back: Arg 1 Not A Valid Pointer.", "%s%n"}));
   EXPECT_EQ(b, 2.0);
 }
 
@@ -131,26 +126,26 @@ TEST_F(JasRun, ContainerNames) {
   BindJasDouble(bindings, "x", &x);
   env.AddFunction(Dummy, "mine");
   EXPECT_FALSE(RunText("*x = 2;", "a_b"));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Invalid External Container Name."});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Invalid External Container Name."});
   EXPECT_EQ(env.Variables().size(), 1u);  // untouched: nothing bound or registered
   EXPECT_EQ(x, 1.0);
 
   EXPECT_TRUE(RunText("*_ext.x = 2;", "_ext"));
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(TakeBoxTexts().empty());
   EXPECT_EQ(x, 2.0);
   EXPECT_TRUE(env.Variables().empty());
 
   // Under the container prefix only the container's own variables are visible.
   env.AddMathFunctions();
   EXPECT_TRUE(RunText("ext1 :: *x = 3; *ext1.x = add(1, 3); ext1 :: *x = add(1, 4);", "ext1"));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Error In "});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In "});
   EXPECT_EQ(x, 4.0);
 }
 
 TEST_F(JasRun, MissingFile) {
   const std::string path = std::string(MORVANE_BINARY_DIR) + "/no/such/script.jas";
   EXPECT_FALSE(env.RunFile(path, bindings, ""));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Could Not Open " + path + "."});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Open " + path + "."});
   EXPECT_EQ(env.Name(), path);
 }
 
@@ -172,14 +167,14 @@ TEST_F(JasRun, StalePointersInScripts) {
       "var v = {1}; var p = &v[0]; *a = *p;"
       "push_back(&v, 2); push_back(&v, 3); push_back(&v, 4); push_back(&v, 5);"
       "*p = 7; *b = 1;"));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Error In "});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In "});
   EXPECT_EQ(a, 1.0);
   EXPECT_EQ(b, 0.0);
 
   a = 0;
   EXPECT_TRUE(RunText("ext :: var y = 1; var q = &ext.y; copy_framework(&ext, &ext); *q = 2; *ext.a = 1;",
                       "ext"));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Error In "});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In "});
   EXPECT_EQ(a, 0.0);  // the container lost its bound names too
 }
 
@@ -190,7 +185,7 @@ TEST_F(JasRun, ARunCanBeRepeatedWithTheSameBindings) {
     EXPECT_TRUE(RunText("push_back(&*v, 1);"));
     EXPECT_EQ(v, std::vector<std::int32_t>{1});
   }
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(TakeBoxTexts().empty());
 }
 
 }  // namespace

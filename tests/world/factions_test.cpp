@@ -1,5 +1,6 @@
 // The faction file: masks by declaration order and membership, the add_faction complaints, lookups.
 #include "platform/message_box.h"
+#include "tests/support/box_texts.h"
 #include "world/factions.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,6 @@ class FactionsTest : public ::testing::Test {
     std::ofstream(file, std::ios::trunc) << text;
     return file.string();
   }
-  std::vector<std::string> BoxTexts() {
-    std::vector<std::string> texts;
-    for (const auto& box : msgbox::Recorded()) texts.push_back(box.text);
-    return texts;
-  }
   fs::path dir_;
 };
 
@@ -56,7 +52,7 @@ TEST_F(FactionsTest, AFailedDeclarationReportsAndUsesNoBit) {
   EXPECT_EQ(GetFactionMask("D"), 2);
   EXPECT_EQ(GetFactionMask("B"), 0);
   EXPECT_EQ(FactionCount(), 2);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"JAS add_faction: Faction \"A\" Already Declared.",
+  EXPECT_EQ(RecordedBoxTexts(), (std::vector<std::string>{"JAS add_faction: Faction \"A\" Already Declared.",
                                                   "JAS add_faction: Use Of Undeclared Faction: Nobody.",
                                                   "JAS add_faction: Arg 1 Not String.",
                                                   "JAS add_faction: Requires At Least 1 Arg."}));

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF >/dev/null
-cmake --build build/release --target morvane model_compiler 2>/dev/null || cmake --build build/release --target morvane
-exec ./build/release/morvane "$@"
+# A build folder of its own, so its options never leak into the test builds.
+cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF >/dev/null
+cmake --build build/play --target morvane
+exec ./build/play/morvane "$@"

@@ -2,6 +2,9 @@
 
 #include "platform/sys/gl_window_sdl.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace glwin {
 namespace {
 
@@ -23,6 +26,15 @@ WindowState& State() { return g_state; }
 bool StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // With no display SDL falls back to a driver that draws nowhere; the game would then run unseen.
+  // Such a driver is used only when asked for by name (tests ask for "offscreen").
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !(asked && std::strcmp(asked, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   // Held for the whole run, so the GL driver stays loaded across F11 re-creations instead of being
   // unloaded with each window and loaded again.
   SDL_GL_LoadLibrary(nullptr);

@@ -11,7 +11,6 @@
 #include "platform/message_box.h"
 
 using globals_test::Put;
-using globals_test::ReadFile;
 using globals_test::TempDir;
 
 namespace {

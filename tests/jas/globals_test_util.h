@@ -3,11 +3,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "jas/globals.h"
+#include "tests/support/read_file.h"
 
 namespace globals_test {
 
@@ -19,13 +18,6 @@ inline void Put(CJasGlobals& table, const std::string& name, std::uint32_t code,
   v.SetSaveFlag(saveFlag);
   std::lock_guard<CJasGlobals> g(table);
   table.Add(v);
-}
-
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 inline std::filesystem::path TempDir(const std::string& tag) {

@@ -3,23 +3,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio_system.h"
 #include "platform/message_box.h"
 #include "tests/platform/audio_mix.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 using audiotest::RenderLevel;
 
 namespace {
 const fs::path kData = fs::path(MORVANE_SOURCE_DIR) / "Data";
-
-std::vector<char> Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 }  // namespace
 
 TEST(AudioDemoData, SoundsLoadFor3DAndAreHeard) {
@@ -62,6 +56,6 @@ TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
   ASSERT_EQ(std::system((tool.string() + " " + out.string() + " > /dev/null").c_str()), 0);
   for (const char* file : {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "music/morning_walk.mid"}) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(Bytes(out / file), Bytes(kData / file));
+    EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(kData / file));
   }
 }

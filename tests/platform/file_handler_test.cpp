@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/message_box.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -37,12 +37,6 @@ class FileHandler : public ::testing::Test {
     std::vector<std::string> names;
     for (const CFileInfo& f : list) names.push_back(f.name + (f.isDirectory ? "/" : ""));
     return names;
-  }
-  static std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   fs::path root;
@@ -220,7 +214,7 @@ TEST_F(FileHandler, SaveFileReplacesWholeAndLeavesNoTemporary) {
   fs::path file = root / "settings.jas";
   Touch(file, "old old old old");
   EXPECT_TRUE(CFileHandler::SaveFile(file.string(), std::string("new\0bytes", 9)));
-  EXPECT_EQ(ReadAll(file), std::string("new\0bytes", 9));
+  EXPECT_EQ(ReadFile(file), std::string("new\0bytes", 9));
   std::vector<CFileInfo> out;
   CFileHandler::FindFiles(out, Dir(root), "", CFileHandler::kFindNested);
   EXPECT_EQ(NamesOf(out), (Names{"settings.jas"}));

@@ -1,16 +1,8 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/platform/gl_test_window.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -93,52 +85,10 @@ TEST(GlWindow, FullscreenTakesTheScreenSize) {
   EXPECT_FALSE(glwin::IsFullscreen());
 }
 
-// Runs this test program again in a child process with the given gtest filter; the variables named in
-// `drop` are removed from its environment and `add` is appended. True when the child passed.
-bool RunInChild(const std::string& filter, const std::vector<std::string>& drop,
-                const std::vector<std::string>& add, const std::string& logName) {
-  std::string self(4096, '\0');
-  ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return false;
-  self.resize(static_cast<size_t>(n));
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry(*e);
-    bool dropped = false;
-    for (const std::string& name : drop) dropped = dropped || entry.rfind(name + "=", 0) == 0;
-    if (!dropped) env.push_back(entry);
-  }
-  env.insert(env.end(), add.begin(), add.end());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string filterArg = "--gtest_filter=" + filter;
-  char* argv[] = {self.data(), filterArg.data(), nullptr};
-  // The child's own report goes to a file: its skip lines would make ctest count this test as skipped.
-  std::string log = ::testing::TempDir() + logName;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!passed) {
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    ADD_FAILURE() << "child " << filter << " failed:\n" << text.str();
-  }
-  return passed;
-}
-
 // The same window tests again in a child process on SDL's offscreen driver, which needs no X server.
 TEST(GlWindow, OffscreenDriverPassesTheSameTests) {
   if (std::getenv("MORVANE_GL_OFFSCREEN_CHILD")) GTEST_SKIP() << "already the child";
-  EXPECT_TRUE(RunInChild("GlWindowTest.*:GlWindow.*", {"SDL_VIDEODRIVER", "DISPLAY"},
+  EXPECT_TRUE(RunThisTestInChild("GlWindowTest.*:GlWindow.*", {"SDL_VIDEODRIVER", "DISPLAY"},
                          {"SDL_VIDEODRIVER=offscreen", "MORVANE_GL_OFFSCREEN_CHILD=1"}, "gl_offscreen_child.log"));
 }
 
@@ -152,7 +102,7 @@ TEST(GlWindow, WithoutADisplayCreationFails) {
     EXPECT_FALSE(glwin::GlContextExists());
     return;
   }
-  EXPECT_TRUE(RunInChild("GlWindow.WithoutADisplayCreationFails", {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"},
+  EXPECT_TRUE(RunThisTestInChild("GlWindow.WithoutADisplayCreationFails", {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"},
                          {"MORVANE_GL_NODISPLAY_CHILD=1"}, "gl_nodisplay_child.log"));
 }
 

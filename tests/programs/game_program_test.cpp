@@ -12,9 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/child_process.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -29,13 +28,6 @@ struct RunResult {
   std::vector<std::string> stderrLines;
 };
 
-std::vector<std::string> ReadLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
   for (const std::string& line : lines)
     if (line == wanted) return true;
@@ -45,47 +37,35 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
 // Runs the game in workDir until its 100th frame, then sends SIGTERM and waits for the end.
 RunResult RunGame(const fs::path& workDir, const fs::path& stderrFile) {
   RunResult result;
-  const std::string binary = std::string(MORVANE_BINARY_DIR) + "/morvane";
-  setenv("MORVANE_HEADLESS", "1", 1);
-  setenv("MORVANE_FRAME_MARK", "100", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
+  ChildSpec spec;
+  spec.argv = {"timeout", "-k", "5", "60", std::string(MORVANE_BINARY_DIR) + "/morvane"};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
-  setenv("LSAN_OPTIONS", (std::string(lsan ? lsan : "") + ":print_suppressions=0").c_str(), 1);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(workDir.c_str()) != 0) _exit(126);
-    const int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) _exit(126);
-    dup2(fd, 2);
-    close(fd);
-    execlp("timeout", "timeout", "-k", "5", "60", binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (pid < 0) return result;
+  spec.addEnv = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=100", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                 "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0"};
+  spec.workDir = workDir;
+  spec.stderrFile = stderrFile;
+  ChildProcess game;
+  if (!game.Start(spec)) return result;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(50);
-  int status = 0;
   bool finished = false;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
+    if (game.Ended()) {
       finished = true;
       break;
     }
-    if (Contains(ReadLines(stderrFile), kFrameLine)) {
+    if (Contains(ReadFileLines(stderrFile), kFrameLine)) {
       result.reachedMark = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (!finished) {
-    // timeout passes the signal on to the game.
-    kill(pid, SIGTERM);
-    waitpid(pid, &status, 0);
-  }
-  result.exited = WIFEXITED(status);
-  result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
-  result.stderrLines = ReadLines(stderrFile);
+  // timeout passes the signal on to the game.
+  if (!finished) game.Signal(SIGTERM);
+  const ChildExit end = game.Wait();
+  result.exited = end.exited;
+  result.exitCode = end.exitCode;
+  result.stderrLines = ReadFileLines(stderrFile);
   return result;
 }
 
@@ -121,7 +101,7 @@ TEST_F(GameProgramTest, AMissingGravitySettingIsReportedOnce) {
   fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", data, fs::copy_options::recursive);
   const fs::path settings = data / "global_vars" / "vell_globals.jas";
   std::vector<std::string> kept;
-  for (const std::string& line : ReadLines(settings))
+  for (const std::string& line : ReadFileLines(settings))
     if (line.find("env_gravity") == std::string::npos) kept.push_back(line);
   {
     std::ofstream out(settings, std::ios::trunc);

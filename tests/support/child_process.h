@@ -1,0 +1,169 @@
+#pragma once
+// Test helper: runs a program (or this test program again) as a child process with an adjusted
+// environment and working folder, its output sent to files, and waits for it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/read_file.h"
+
+extern char** environ;
+
+struct ChildSpec {
+  std::vector<std::string> argv;      // argv[0] is the program; without a "/" it is looked up on PATH
+  std::vector<std::string> dropEnv;   // variable names removed from this process's environment
+  std::vector<std::string> addEnv;    // "NAME=value" entries, each replacing any of the same name
+  std::filesystem::path workDir;      // empty: this process's working folder
+  std::filesystem::path stdoutFile;   // empty: shared with this process
+  std::filesystem::path stderrFile;   // empty: shared with this process
+};
+
+struct ChildExit {
+  bool started = false;
+  bool exited = false;  // ended by exit rather than by a signal
+  int exitCode = -1;
+  bool Passed() const { return exited && exitCode == 0; }
+};
+
+namespace child_process_detail {
+
+inline std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+inline bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (n == name) return true;
+  return false;
+}
+
+inline std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
+  std::vector<std::string> drop = spec.dropEnv;
+  for (const std::string& entry : spec.addEnv) drop.push_back(NameOf(entry));
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!Listed(drop, NameOf(*e))) env.emplace_back(*e);
+  env.insert(env.end(), spec.addEnv.begin(), spec.addEnv.end());
+  return env;
+}
+
+inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Only async-signal-safe calls between fork and exec.
+inline bool RedirectTo(const char* file, int fd) {
+  if (!*file) return true;
+  const int out = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0) return false;
+  const bool ok = dup2(out, fd) == fd;
+  close(out);
+  return ok;
+}
+
+}  // namespace child_process_detail
+
+// One child process; Wait() (or the destructor, which kills it first) reaps it.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+
+  bool Start(const ChildSpec& spec) {
+    using namespace child_process_detail;
+    if (spec.argv.empty()) return false;
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> env = ChildEnvironment(spec);
+    std::vector<std::string> args = spec.argv;
+    std::vector<char*> envp = Pointers(env);
+    std::vector<char*> argv = Pointers(args);
+    const std::string dir = spec.workDir.string();
+    const std::string outFile = spec.stdoutFile.string();
+    const std::string errFile = spec.stderrFile.string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+      if (!RedirectTo(outFile.c_str(), 1) || !RedirectTo(errFile.c_str(), 2)) _exit(126);
+      execvpe(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    if (pid < 0) return false;
+    pid_ = pid;
+    return true;
+  }
+
+  // True once the child has ended; its end is then what Wait() returns.
+  bool Ended() {
+    if (pid_ <= 0) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    Record(status);
+    return true;
+  }
+
+  void Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+  }
+
+  ChildExit Wait() {
+    if (pid_ > 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, 0) == pid_) Record(status);
+      else pid_ = 0;
+    }
+    return exit_;
+  }
+
+ private:
+  void Record(int status) {
+    pid_ = 0;
+    exit_.started = true;
+    exit_.exited = WIFEXITED(status);
+    exit_.exitCode = exit_.exited ? WEXITSTATUS(status) : -1;
+  }
+
+  pid_t pid_ = 0;
+  ChildExit exit_;
+};
+
+// Runs the child to its end.
+inline ChildExit RunChild(const ChildSpec& spec) {
+  ChildProcess child;
+  if (!child.Start(spec)) return ChildExit{};
+  return child.Wait();
+}
+
+inline std::string ThisExecutable() {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+// Runs this test program again with the given gtest filter and environment changes. The child's report
+// goes to a file under the test temp folder (its skip lines would make ctest count the parent as skipped)
+// and is added to the failure when the child fails. True when the child passed.
+inline bool RunThisTestInChild(const std::string& filter, const std::vector<std::string>& dropEnv,
+                               const std::vector<std::string>& addEnv, const std::string& logName) {
+  ChildSpec spec;
+  spec.argv = {ThisExecutable(), "--gtest_filter=" + filter};
+  spec.dropEnv = dropEnv;
+  spec.addEnv = addEnv;
+  spec.stdoutFile = ::testing::TempDir() + logName;
+  if (spec.argv[0].empty()) return false;
+  const bool passed = RunChild(spec).Passed();
+  if (!passed) ADD_FAILURE() << "child " << filter << " failed:\n" << ReadFile(spec.stdoutFile);
+  return passed;
+}

@@ -55,6 +55,15 @@ const char* CreateStepText(glwin::CreateStep step) {
   return "Window Creation Error.";
 }
 
+CMouse::Button ButtonOf(MouseButton button) {
+  switch (button) {
+    case MouseButton::Left: return CMouse::kLeft;
+    case MouseButton::Middle: return CMouse::kMiddle;
+    case MouseButton::Right: return CMouse::kRight;
+  }
+  return CMouse::kLeft;
+}
+
 }  // namespace
 
 GameWindowState& GameWindow() { return g_window; }
@@ -108,27 +117,10 @@ void GameWindowProc(const WindowEvent& event) {
     case WindowEventKind::Size: ResizeViewport(event.x, event.y); break;
     case WindowEventKind::Activate: g_window.active = !event.minimised; break;
     case WindowEventKind::Close: PostQuitEvent(0); break;
-    case WindowEventKind::MouseMove:
-      mouse.x = event.x;
-      mouse.y = event.y;
-      break;
-    case WindowEventKind::ButtonDown:
-    case WindowEventKind::ButtonUp: {
-      const unsigned char down = event.kind == WindowEventKind::ButtonDown ? 1 : 0;
-      switch (event.button) {
-        case MouseButton::Left: mouse.left = down; break;
-        case MouseButton::Middle: mouse.middle = down; break;
-        case MouseButton::Right: mouse.right = down; break;
-      }
-      break;
-    }
-    case WindowEventKind::DoubleClick:
-      switch (event.button) {
-        case MouseButton::Left: mouse.leftDouble = 1; break;
-        case MouseButton::Middle: mouse.middleDouble = 1; break;
-        case MouseButton::Right: mouse.rightDouble = 1; break;
-      }
-      break;
+    case WindowEventKind::MouseMove: mouse.OnMove(event.x, event.y); break;
+    case WindowEventKind::ButtonDown: mouse.OnButton(ButtonOf(event.button), true); break;
+    case WindowEventKind::ButtonUp: mouse.OnButton(ButtonOf(event.button), false); break;
+    case WindowEventKind::DoubleClick: mouse.OnDoubleClick(ButtonOf(event.button)); break;
     case WindowEventKind::Quit:
     case WindowEventKind::None: break;
   }

@@ -75,6 +75,8 @@ class CGameModeStack {
   bool Replace();
   bool Push();
   bool Pop();
+  // Ends and deletes every mode, top first; their results are not looked at.
+  void EndAndDeleteModes();
 
   std::list<CGameMode*> modes_;  // the last element is the top
   int request_ = kNone;

@@ -16,12 +16,7 @@ void Detach(CGameMode* mode) {
 CGameModeStack::~CGameModeStack() {
   // The shut-down has normally emptied the stack already; what is left is ended here without touching the
   // GUI root, which may be gone at this point.
-  while (!modes_.empty()) {
-    CGameMode* top = modes_.back();
-    modes_.pop_back();
-    top->End();
-    delete top;
-  }
+  EndAndDeleteModes();
   delete pending_;
   pending_ = nullptr;
 }
@@ -120,16 +115,20 @@ bool CGameModeStack::Pop() {
   return true;
 }
 
-void CGameModeStack::EndAllModes() {
-  request_ = kNone;
-  DropPending(nullptr);
-  if (!modes_.empty()) Detach(modes_.back());
+void CGameModeStack::EndAndDeleteModes() {
   while (!modes_.empty()) {
     CGameMode* top = modes_.back();
     modes_.pop_back();
     top->End();
     delete top;
   }
+}
+
+void CGameModeStack::EndAllModes() {
+  request_ = kNone;
+  DropPending(nullptr);
+  if (!modes_.empty()) Detach(modes_.back());
+  EndAndDeleteModes();
   // An End may have filed a request; nothing is left to carry it out.
   request_ = kNone;
   DropPending(nullptr);

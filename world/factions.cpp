@@ -47,27 +47,29 @@ int AddFaction(CJasCall& call) {
   return 1;
 }
 
+// Runs a faction script in a fresh environment that knows add_faction; the table starts empty.
+bool RunFactions(std::istream& in, const std::string& name) {
+  Table().clear();
+  CJasFramework env;
+  env.SetName(name);
+  env.AddFunction(AddFaction, "add_faction");
+  CJasBindings none;
+  return env.Run(in, none, "");
+}
+
 }  // namespace
 
 bool LoadFactions(const std::string& path) {
-  const std::string resolved = ResolvePath(path);
-  std::ifstream in(resolved);
-  if (!in) return false;
-  Table().clear();
-  CJasFramework env;
-  env.SetName(resolved);
-  env.AddFunction(AddFaction, "add_faction");
-  CJasBindings none;
-  return env.Run(in, none, "");
+  std::ifstream in(ResolvePath(path));
+  if (!in) {
+    // Reported as the script runner reports any file it cannot open; the table stays as it was.
+    ReportJasError("Could Not Open " + path + ".");
+    return false;
+  }
+  return RunFactions(in, path);
 }
 
-bool RunFactionScript(std::istream& in) {
-  Table().clear();
-  CJasFramework env;
-  env.AddFunction(AddFaction, "add_faction");
-  CJasBindings none;
-  return env.Run(in, none, "");
-}
+bool RunFactionScript(std::istream& in) { return RunFactions(in, ""); }
 
 std::int32_t GetFactionMask(const std::string& name) {
   auto it = Table().find(name);

@@ -5,8 +5,9 @@
 #include <iosfwd>
 #include <string>
 
-// Runs the faction file in a fresh environment that knows add_faction; false when the file does not open
-// (the table is then unchanged). Running it again empties the table first.
+// Runs the faction file in a fresh environment that knows add_faction. A file that does not open gets the
+// script runner's "Could Not Open" report and false, and the table is unchanged. Running it again empties
+// the table first.
 bool LoadFactions(const std::string& path);
 
 // The same with the script read from a stream (the faction table is emptied first).

@@ -66,11 +66,12 @@ TEST_F(FactionsTest, TheThirtyThirdFactionReusesTheFirstBit) {
   EXPECT_EQ(GetFactionMask("f32"), 1);
 }
 
-TEST_F(FactionsTest, AMissingFileFailsAndKeepsTheTable) {
+TEST_F(FactionsTest, AMissingFileIsReportedAndKeepsTheTable) {
   ASSERT_TRUE(LoadFactions(Write("add_faction(\"A\");\n")));
-  EXPECT_FALSE(LoadFactions((dir_ / "missing.fac").string()));
+  const std::string missing = (dir_ / "missing.fac").string();
+  EXPECT_FALSE(LoadFactions(missing));
   EXPECT_EQ(GetFactionMask("A"), 1);
-  EXPECT_TRUE(msgbox::Recorded().empty());
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Could Not Open " + missing + "."});
 }
 
 TEST_F(FactionsTest, LoadingAgainStartsFromAnEmptyTable) {

@@ -1,9 +1,7 @@
 #include "jas/builtins_core.h"
 
-#include <locale>
-#include <sstream>
-
 #include "jas/errors.h"
+#include "jas/numeric.h"
 #include "platform/message_box.h"
 
 int JasNop(CJasCall& call) {
@@ -51,10 +49,7 @@ int JasMessageBox(CJasCall& call) {
   if (arg.GetType() == kJasString) {
     text = arg.GetString();
   } else if (arg.GetType() == kJasNumber) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << arg.GetNumber();  // six significant digits, general format
-    text = out.str();
+    text = JasFormatNumber(arg.GetNumber());
   } else {
     ReportJasError("JAS message_box: Arg 1 Must Be A String Or A Number.");
     return -1;

@@ -1,11 +1,10 @@
 #include <bit>
 #include <cstring>
 #include <istream>
-#include <locale>
 #include <ostream>
-#include <sstream>
 
 #include "jas/globals.h"
+#include "jas/numeric.h"
 
 static_assert(std::endian::native == std::endian::little, "the binary block is copied as stored");
 
@@ -73,14 +72,6 @@ void WriteQuoted(std::ostream& out, const std::string& text) {
     out << c;
   }
   out << '"';
-}
-
-// The default floating-point form of a stream (six significant digits), always in the C locale.
-std::string FormatDouble(double value) {
-  std::ostringstream s;
-  s.imbue(std::locale::classic());
-  s << value;
-  return s.str();
 }
 
 void WriteLittleEndian(std::ostream& out, std::uint64_t bits, int bytes) {
@@ -202,7 +193,7 @@ bool CJasGlobalVar::WriteScript(std::ostream& out) const {
   if (code == kJasGlobalString)
     WriteQuoted(out, *static_cast<const std::string*>(storage_));
   else if (code >= kJasGlobalFloat)
-    out << FormatDouble(GetNumber());
+    out << JasFormatNumber(GetNumber());
   else
     out << AsScriptInteger(code, storage_);
   out << " );\n";

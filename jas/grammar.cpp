@@ -147,15 +147,17 @@ bool CJasInput::Enter() {
   return true;
 }
 
-int CJasSequence::Match(CJasInput& in) {
+namespace {
+// Matches the sub-elements in [first, last) as one sequence; on success calls Finish on each.
+int MatchElements(CJasInput& in, CJasElement* const* first, CJasElement* const* last) {
   in.Spend(1);
   if (!in.Enter()) return -1;
   CJasSkipBlanks blanks;
   blanks.Match(in);
   std::size_t start = in.Tell();
-  for (CJasElement* element : elements_) {
-    element->Reset();
-    if (in.Exhausted() || element->Match(in) != 1) {
+  for (CJasElement* const* element = first; element != last; ++element) {
+    (*element)->Reset();
+    if (in.Exhausted() || (*element)->Match(in) != 1) {
       in.Seek(start);
       in.ClearError();
       in.Leave();
@@ -164,15 +166,21 @@ int CJasSequence::Match(CJasInput& in) {
     blanks.Match(in);
   }
   in.Leave();
-  Finish();
+  for (CJasElement* const* element = first; element != last; ++element) (*element)->Finish();
   return 1;
+}
+}  // namespace
+
+int CJasSequence::Match(CJasInput& in) {
+  return MatchElements(in, elements_.data(), elements_.data() + elements_.size());
 }
 
 void CJasSequence::Finish() {
   for (CJasElement* element : elements_) element->Finish();
 }
 
+// Every alternative of every element goes through here: the list stays where the caller wrote it
+// instead of being copied into a sequence object.
 int MatchJasSequence(CJasInput& in, std::initializer_list<CJasElement*> elements) {
-  CJasSequence sequence(elements);
-  return sequence.Match(in);
+  return MatchElements(in, elements.begin(), elements.end());
 }

@@ -7,13 +7,13 @@
 
 CJasScope CJasScope::OfContainer(CJasValue* container) {
   CJasScope scope;
-  scope.container_.SetPointer(container);
+  scope.container_.Set(container);
   return scope;
 }
 
 JasVarMap* CJasScope::Map() const {
   if (root_ != nullptr) return root_;
-  CJasValue* container = container_.GetPointerTarget();
+  CJasValue* container = container_.Get();
   return container != nullptr ? container->GetContainerMap() : nullptr;
 }
 

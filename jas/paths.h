@@ -21,10 +21,20 @@ inline bool JasTypeAccepted(std::uint32_t mask, const CJasValue& value) {
   return (mask & value.GetType()) == value.GetType();
 }
 
+// A located value: held through a Pointer and fetched again on every use, so it is valid until the
+// value's storage goes away and null afterwards.
+class CJasLocated {
+ public:
+  void Set(CJasValue* value) { ref_.SetPointer(value); }
+  CJasValue* Get() const { return ref_.GetPointerTarget(); }
+
+ private:
+  CJasValue ref_;
+};
+
 // The variable map an element resolves names in: the environment's own map, or the map of a Container
-// value located earlier. A located Container is held through a Pointer and fetched again on every use,
-// so a built-in that runs in the meantime and frees or moves it leaves the scope empty (no map: the
-// element does not match) instead of dangling.
+// value located earlier. A built-in that runs in the meantime and frees or moves that Container leaves
+// the scope empty (no map: the element does not match) instead of dangling.
 class CJasScope {
  public:
   CJasScope() = default;
@@ -35,17 +45,7 @@ class CJasScope {
 
  private:
   JasVarMap* root_ = nullptr;
-  CJasValue container_;
-};
-
-// A located value, held the same way: valid until the value's storage goes away, null afterwards.
-class CJasLocated {
- public:
-  void Set(CJasValue* value) { ref_.SetPointer(value); }
-  CJasValue* Get() const { return ref_.GetPointerTarget(); }
-
- private:
-  CJasValue ref_;
+  CJasLocated container_;
 };
 
 // name -> identifier   (that names a variable of the map)

@@ -4,6 +4,7 @@
 // other subsystems keep tables of their own. A table is saved as an add_var script or as a binary
 // block, and read by name and C type through pointers into each variable's own storage.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <mutex>
@@ -32,23 +33,53 @@ inline constexpr std::uint32_t kJasGlobalOwnerBit = 0x10000;
 
 // "bool", "char", ..., "string"; null for codes outside 1-13.
 const char* JasGlobalTypeName(std::uint32_t code);
+
+// The one mapping from C-type codes to the types that hold them: calls f(std::type_identity<S>{}) with
+// S the storage type of `code` (bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, float,
+// double or std::string; long is 32 bits and long double a double, as on the game's original target)
+// and returns its result; `otherwise` for codes outside 1-13.
+template <class R, class F>
+constexpr R JasGlobalVisit(std::uint32_t code, R otherwise, F&& f) {
+  switch (code) {
+    case kJasGlobalBool: return f(std::type_identity<bool>{});
+    case kJasGlobalChar: return f(std::type_identity<std::int8_t>{});
+    case kJasGlobalUnsignedChar: return f(std::type_identity<std::uint8_t>{});
+    case kJasGlobalShort: return f(std::type_identity<std::int16_t>{});
+    case kJasGlobalUnsignedShort: return f(std::type_identity<std::uint16_t>{});
+    case kJasGlobalInt:
+    case kJasGlobalLong: return f(std::type_identity<std::int32_t>{});
+    case kJasGlobalUnsignedInt:
+    case kJasGlobalUnsignedLong: return f(std::type_identity<std::uint32_t>{});
+    case kJasGlobalFloat: return f(std::type_identity<float>{});
+    case kJasGlobalDouble:
+    case kJasGlobalLongDouble: return f(std::type_identity<double>{});
+    case kJasGlobalString: return f(std::type_identity<std::string>{});
+    default: return otherwise;
+  }
+}
+
 // Bytes of storage for codes 1-12, 0 otherwise.
-std::size_t JasGlobalStorageSize(std::uint32_t code);
+constexpr std::size_t JasGlobalStorageSize(std::uint32_t code) {
+  return JasGlobalVisit(code, std::size_t{0}, [](auto stored) {
+    using S = typename decltype(stored)::type;
+    if constexpr (std::is_arithmetic_v<S>) return sizeof(S);
+    else return std::size_t{0};
+  });
+}
 
 // Whether a pointer to T may look at the storage of a variable of C-type code `code`: a string only for
 // code 13, otherwise a number type of the storage's size and kind (integer or floating point).
 template <class T>
 constexpr bool JasGlobalTypeFits(std::uint32_t code) {
-  if constexpr (std::is_same_v<T, std::string>) {
-    return code == kJasGlobalString;
-  } else if constexpr (std::is_arithmetic_v<T>) {
-    if (code < kJasGlobalBool || code > kJasGlobalLongDouble) return false;
-    constexpr std::size_t sizes[] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 4, 4, 8, 8};
-    bool floating = code >= kJasGlobalFloat;
-    return sizeof(T) == sizes[code] && std::is_floating_point_v<T> == floating;
-  } else {
-    return false;
-  }
+  return JasGlobalVisit(code, false, [](auto stored) {
+    using S = typename decltype(stored)::type;
+    if constexpr (std::is_same_v<S, std::string>)
+      return std::is_same_v<T, S>;
+    else if constexpr (std::is_arithmetic_v<T>)
+      return sizeof(T) == sizeof(S) && std::is_floating_point_v<T> == std::is_floating_point_v<S>;
+    else
+      return false;
+  });
 }
 
 // The code a C++ type stands for: bool 1, signed char and char 2, unsigned char 3, 16-bit 4 and 5,

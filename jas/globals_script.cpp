@@ -24,19 +24,13 @@ std::uint32_t CodeOfTypeName(const std::string& typeName) {
 // Stores x into a variable of a number code: integers truncated toward zero and wrapped to their width
 // ("char" 300 is 44), bool 1 for anything but 0 and NaN.
 void StoreNumber(CJasGlobalVar& record, std::uint32_t code, double x) {
-  switch (code) {
-    case kJasGlobalBool: record.SetValue<bool>(code, x != 0.0 && !std::isnan(x)); break;
-    case kJasGlobalChar: record.SetValue<std::int8_t>(code, JasWrapToInt<std::int8_t>(x)); break;
-    case kJasGlobalUnsignedChar: record.SetValue<std::uint8_t>(code, JasWrapToInt<std::uint8_t>(x)); break;
-    case kJasGlobalShort: record.SetValue<std::int16_t>(code, JasWrapToInt<std::int16_t>(x)); break;
-    case kJasGlobalUnsignedShort: record.SetValue<std::uint16_t>(code, JasWrapToInt<std::uint16_t>(x)); break;
-    case kJasGlobalInt:
-    case kJasGlobalLong: record.SetValue<std::int32_t>(code, JasWrapToInt<std::int32_t>(x)); break;
-    case kJasGlobalUnsignedInt:
-    case kJasGlobalUnsignedLong: record.SetValue<std::uint32_t>(code, JasWrapToInt<std::uint32_t>(x)); break;
-    case kJasGlobalFloat: record.SetValue<float>(code, static_cast<float>(x)); break;
-    default: record.SetValue<double>(code, x); break;
-  }
+  JasGlobalVisit(code, 0, [&record, code, x](auto stored) {
+    using S = typename decltype(stored)::type;
+    if constexpr (std::is_same_v<S, bool>) record.SetValue<bool>(code, x != 0.0 && !std::isnan(x));
+    else if constexpr (std::is_integral_v<S>) record.SetValue<S>(code, JasWrapToInt<S>(x));
+    else if constexpr (std::is_floating_point_v<S>) record.SetValue<S>(code, static_cast<S>(x));
+    return 0;
+  });
 }
 
 int Fail(const char* message) {

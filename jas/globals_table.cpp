@@ -72,24 +72,12 @@ void CJasGlobals::Print(std::ostream& out) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   for (const CJasGlobalVar& v : records_) {
     out << v.GetName() << ": ";
-    const void* p = v.GetStorage(v.GetCode());
-    if (p) {
-      switch (v.GetCode()) {
-        case kJasGlobalBool: out << *static_cast<const bool*>(p); break;
-        case kJasGlobalChar:
-        case kJasGlobalUnsignedChar: out << *static_cast<const char*>(p); break;
-        case kJasGlobalShort: out << *static_cast<const std::int16_t*>(p); break;
-        case kJasGlobalUnsignedShort: out << *static_cast<const std::uint16_t*>(p); break;
-        case kJasGlobalInt:
-        case kJasGlobalLong: out << *static_cast<const std::int32_t*>(p); break;
-        case kJasGlobalUnsignedInt:
-        case kJasGlobalUnsignedLong: out << *static_cast<const std::uint32_t*>(p); break;
-        case kJasGlobalFloat: out << *static_cast<const float*>(p); break;
-        case kJasGlobalDouble:
-        case kJasGlobalLongDouble: out << *static_cast<const double*>(p); break;
-        case kJasGlobalString: out << *static_cast<const std::string*>(p); break;
-        default: break;
-      }
+    // Characters as themselves, bools as 0 or 1, unsigned types unsigned: what the stream makes of each.
+    if (const void* p = v.GetStorage(v.GetCode())) {
+      JasGlobalVisit(v.GetCode(), 0, [&out, p](auto stored) {
+        out << *static_cast<const typename decltype(stored)::type*>(p);
+        return 0;
+      });
     }
     out << ",    ";
   }

@@ -7,61 +7,34 @@
 #include "jas/numeric.h"
 
 static_assert(std::endian::native == std::endian::little, "the binary block is copied as stored");
+static_assert(sizeof(bool) == 1, "a bool variable is one byte of storage");
 
 namespace {
 
-bool IsNumberCode(std::uint32_t code) { return code >= kJasGlobalBool && code <= kJasGlobalLongDouble; }
-
-void* NewStorage(std::uint32_t code) {
-  switch (code) {
-    case kJasGlobalBool: return new bool(false);
-    case kJasGlobalChar: return new std::int8_t(0);
-    case kJasGlobalUnsignedChar: return new std::uint8_t(0);
-    case kJasGlobalShort: return new std::int16_t(0);
-    case kJasGlobalUnsignedShort: return new std::uint16_t(0);
-    case kJasGlobalInt:
-    case kJasGlobalLong: return new std::int32_t(0);
-    case kJasGlobalUnsignedInt:
-    case kJasGlobalUnsignedLong: return new std::uint32_t(0);
-    case kJasGlobalFloat: return new float(0.0f);
-    case kJasGlobalDouble:
-    case kJasGlobalLongDouble: return new double(0.0);
-    case kJasGlobalString: return new std::string();
-    default: return nullptr;
-  }
+// Storage of the code's type (an empty string, or 0), or a copy of `from` when given; null for codes
+// outside 1-13.
+void* NewStorage(std::uint32_t code, const void* from = nullptr) {
+  return JasGlobalVisit(code, static_cast<void*>(nullptr), [from](auto stored) -> void* {
+    using S = typename decltype(stored)::type;
+    return from ? new S(*static_cast<const S*>(from)) : new S();
+  });
 }
 
 void DeleteStorage(std::uint32_t code, void* p) {
-  switch (code) {
-    case kJasGlobalBool: delete static_cast<bool*>(p); break;
-    case kJasGlobalChar: delete static_cast<std::int8_t*>(p); break;
-    case kJasGlobalUnsignedChar: delete static_cast<std::uint8_t*>(p); break;
-    case kJasGlobalShort: delete static_cast<std::int16_t*>(p); break;
-    case kJasGlobalUnsignedShort: delete static_cast<std::uint16_t*>(p); break;
-    case kJasGlobalInt:
-    case kJasGlobalLong: delete static_cast<std::int32_t*>(p); break;
-    case kJasGlobalUnsignedInt:
-    case kJasGlobalUnsignedLong: delete static_cast<std::uint32_t*>(p); break;
-    case kJasGlobalFloat: delete static_cast<float*>(p); break;
-    case kJasGlobalDouble:
-    case kJasGlobalLongDouble: delete static_cast<double*>(p); break;
-    case kJasGlobalString: delete static_cast<std::string*>(p); break;
-    default: break;
-  }
+  JasGlobalVisit(code, 0, [p](auto stored) {
+    delete static_cast<typename decltype(stored)::type*>(p);
+    return 0;
+  });
 }
 
-// The value of codes 1-9 as the signed 32-bit integer the script form writes.
+// The value of codes 1-9 as the signed 32-bit integer the script form writes (unsigned 32-bit values
+// keep their bits).
 std::int32_t AsScriptInteger(std::uint32_t code, const void* p) {
-  switch (code) {
-    case kJasGlobalBool: return *static_cast<const bool*>(p) ? 1 : 0;
-    case kJasGlobalChar: return *static_cast<const std::int8_t*>(p);
-    case kJasGlobalUnsignedChar: return *static_cast<const std::uint8_t*>(p);
-    case kJasGlobalShort: return *static_cast<const std::int16_t*>(p);
-    case kJasGlobalUnsignedShort: return *static_cast<const std::uint16_t*>(p);
-    case kJasGlobalInt:
-    case kJasGlobalLong: return *static_cast<const std::int32_t*>(p);
-    default: return static_cast<std::int32_t>(*static_cast<const std::uint32_t*>(p));
-  }
+  return JasGlobalVisit(code, std::int32_t{0}, [p](auto stored) {
+    using S = typename decltype(stored)::type;
+    if constexpr (std::is_integral_v<S>) return static_cast<std::int32_t>(*static_cast<const S*>(p));
+    else return std::int32_t{0};
+  });
 }
 
 // Double quotes and backslashes get a backslash; every other byte, line breaks included, stays.
@@ -108,11 +81,6 @@ const char* JasGlobalTypeName(std::uint32_t code) {
   return code <= kJasGlobalString ? names[code] : nullptr;
 }
 
-std::size_t JasGlobalStorageSize(std::uint32_t code) {
-  static const std::size_t sizes[] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 4, 4, 8, 8};
-  return IsNumberCode(code) ? sizes[code] : 0;
-}
-
 CJasGlobalVar::CJasGlobalVar(const CJasGlobalVar& other) { *this = other; }
 
 CJasGlobalVar::CJasGlobalVar(CJasGlobalVar&& other) noexcept
@@ -127,14 +95,7 @@ CJasGlobalVar& CJasGlobalVar::operator=(const CJasGlobalVar& other) {
   name_ = other.name_;
   type_ = other.type_;
   save_ = other.save_;
-  const std::uint32_t code = GetCode();
-  storage_ = (type_ & kJasGlobalOwnerBit) ? NewStorage(code) : nullptr;
-  if (storage_ && other.storage_) {
-    if (code == kJasGlobalString)
-      *static_cast<std::string*>(storage_) = *static_cast<const std::string*>(other.storage_);
-    else
-      std::memcpy(storage_, other.storage_, JasGlobalStorageSize(code));
-  }
+  storage_ = (type_ & kJasGlobalOwnerBit) ? NewStorage(GetCode(), other.storage_) : nullptr;
   if (!storage_) type_ &= ~kJasGlobalOwnerBit;
   return *this;
 }
@@ -171,16 +132,11 @@ void CJasGlobalVar::SetType(std::uint32_t code) {
 
 double CJasGlobalVar::GetNumber() const {
   if (!storage_) return 0.0;
-  const std::uint32_t code = GetCode();
-  switch (code) {
-    case kJasGlobalBool: return *static_cast<const bool*>(storage_) ? 1.0 : 0.0;
-    case kJasGlobalUnsignedInt:
-    case kJasGlobalUnsignedLong: return *static_cast<const std::uint32_t*>(storage_);
-    case kJasGlobalFloat: return *static_cast<const float*>(storage_);
-    case kJasGlobalDouble:
-    case kJasGlobalLongDouble: return *static_cast<const double*>(storage_);
-    default: return IsNumberCode(code) ? AsScriptInteger(code, storage_) : 0.0;
-  }
+  return JasGlobalVisit(GetCode(), 0.0, [this](auto stored) {
+    using S = typename decltype(stored)::type;
+    if constexpr (std::is_arithmetic_v<S>) return static_cast<double>(*static_cast<const S*>(storage_));
+    else return 0.0;
+  });
 }
 
 bool CJasGlobalVar::WriteScript(std::ostream& out) const {

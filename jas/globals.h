@@ -68,12 +68,13 @@ constexpr std::size_t JasGlobalStorageSize(std::uint32_t code) {
 }
 
 // Whether a pointer to T may look at the storage of a variable of C-type code `code`: a string only for
-// code 13, otherwise a number type of the storage's size and kind (integer or floating point).
+// code 13, a bool only for code 1, otherwise a number type of the storage's size and kind (integer or
+// floating point). A bool holds nothing but 0 and 1, so no other type may write into one.
 template <class T>
 constexpr bool JasGlobalTypeFits(std::uint32_t code) {
   return JasGlobalVisit(code, false, [](auto stored) {
     using S = typename decltype(stored)::type;
-    if constexpr (std::is_same_v<S, std::string>)
+    if constexpr (std::is_same_v<S, std::string> || std::is_same_v<S, bool> || std::is_same_v<T, bool>)
       return std::is_same_v<T, S>;
     else if constexpr (std::is_arithmetic_v<T>)
       return sizeof(T) == sizeof(S) && std::is_floating_point_v<T> == std::is_floating_point_v<S>;

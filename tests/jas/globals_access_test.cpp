@@ -92,6 +92,22 @@ TEST_F(GlobalsAccess, SaveFlagDecidesWhatIsSaved) {
   EXPECT_EQ(*back.GetString("kept"), "yes");
 }
 
+TEST_F(GlobalsAccess, ABoolIsReachedOnlyThroughABoolPointer) {
+  // A bool holds only 0 and 1: a byte pointer could write anything else into it.
+  Put<bool>(table, "flag", kJasGlobalBool, true);
+  EXPECT_EQ(table.Get<std::uint8_t>("flag", kJasGlobalBool), nullptr);
+  EXPECT_FALSE(table.Declare<std::uint8_t>("byte_flag", kJasGlobalBool, 1));
+  Put<std::int8_t>(table, "letter", kJasGlobalChar, 65);
+  EXPECT_EQ(table.Get<bool>("letter", kJasGlobalChar), nullptr);
+  EXPECT_FALSE(table.Declare<bool>("char_flag", kJasGlobalChar, 1));
+  ASSERT_NE(table.Get<bool>("flag", kJasGlobalBool), nullptr);
+  EXPECT_TRUE(*table.Get<bool>("flag", kJasGlobalBool));
+  ASSERT_NE(table.Get<char>("letter", kJasGlobalChar), nullptr);
+  EXPECT_EQ(*table.Get<char>("letter", kJasGlobalChar), 'A');
+  EXPECT_EQ(table.GetType("byte_flag"), 0);
+  EXPECT_EQ(table.GetType("char_flag"), 0);
+}
+
 TEST_F(GlobalsAccess, PointersSurviveChangesAroundTheVariable) {
   table.DeclareFloat("m_speed", 1);
   float* speed = table.Get<float>("m_speed");

@@ -112,7 +112,7 @@ TEST_F(GlobalsAccess, PointersSurviveChangesAroundTheVariable) {
   table.DeclareFloat("m_speed", 1);
   float* speed = table.Get<float>("m_speed");
   *speed = 3.5f;
-  for (int i = 0; i < 10; ++i) table.DeclareDouble("a" + std::to_string(i), 1);
+  for (int i = 0; i < 10; ++i) table.DeclareDouble(std::string("a").append(std::to_string(i)), 1);
   table.DeclareDouble("z", 1);
   table.Remove("a3");
   EXPECT_EQ(table.Get<float>("m_speed"), speed);

@@ -7,21 +7,6 @@
 
 namespace {
 
-// The on-disk form of a path that may not exist yet: an existing path as found, otherwise its folder
-// resolved and the last component as written.
-std::string ResolveForWriting(const std::string& path) {
-  std::string normal = NormalizeSlashes(path);
-  std::string resolved = ResolvePath(normal);
-  if (sysfiles::Exists(resolved)) return resolved;
-  size_t end = normal.size();
-  while (end > 1 && normal[end - 1] == '/') --end;
-  size_t slash = normal.rfind('/', end - 1);
-  if (slash == std::string::npos || slash == 0) return normal;
-  std::string folder = ResolvePath(normal.substr(0, slash + 1));
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + normal.substr(slash + 1);
-}
-
 void ReportCreateFailure(const std::string& path) {
   ShowMessageBox("CFileHandler::CreateFile( ) Error", "Could Not Create: " + path, MsgButtons::Ok, MsgIcon::Warning);
 }
@@ -74,7 +59,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 bool CFileHandler::CreateFile(const std::string& path) {
-  if (path.empty() || !sysfiles::CreateEmptyFile(ResolveForWriting(path))) {
+  if (path.empty() || !sysfiles::CreateEmptyFile(ResolvePath(path))) {
     ReportCreateFailure(path);
     return false;
   }
@@ -82,7 +67,7 @@ bool CFileHandler::CreateFile(const std::string& path) {
 }
 
 bool CFileHandler::SaveFile(const std::string& path, const std::string& bytes) {
-  if (path.empty() || !sysfiles::WriteFileReplacing(ResolveForWriting(path), bytes)) {
+  if (path.empty() || !sysfiles::WriteFileReplacing(ResolvePath(path), bytes)) {
     ReportCreateFailure(path);
     return false;
   }
@@ -90,7 +75,7 @@ bool CFileHandler::SaveFile(const std::string& path, const std::string& bytes) {
 }
 
 bool CFileHandler::CreateDirectory(const std::string& path, bool clearIfExists) {
-  std::string target = ResolveForWriting(path);
+  std::string target = ResolvePath(path);
   switch (sysfiles::MakeFolder(target)) {
     case sysfiles::MakeFolderResult::Created: return true;
     case sysfiles::MakeFolderResult::Failed: return false;

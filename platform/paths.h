@@ -7,8 +7,9 @@
 std::string NormalizeSlashes(std::string path);
 
 // The path with "/" separators as it exists on disk: when the exact path is missing, each component is
-// matched without regard to letter case (the first match in name order). When nothing matches, the
-// normalised path itself is returned, so the caller's open fails and reports as usual.
+// matched without regard to letter case (the first match in name order). From the first component that
+// matches nothing on, the path stays as written: a reader's open then fails and reports as usual, and a
+// writer creates the new file or folder inside the existing folders as they are spelt on disk.
 std::string ResolvePath(const std::string& path);
 
 // True for a plain relative name that may come from a file, a save, a script or a peer and be used inside a

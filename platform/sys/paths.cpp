@@ -54,13 +54,18 @@ std::string ResolvePath(const std::string& path) {
   while (pos <= normal.size()) {
     size_t next = normal.find('/', pos);
     if (next == std::string::npos) next = normal.size();
+    const size_t start = pos;
     std::string part = normal.substr(pos, next - pos);
     pos = next + 1;
     if (part.empty() || part == ".") continue;
     fs::path exact = resolved / part;
     if (part != ".." && !fs::exists(exact, ec)) {
       std::string found = FindIgnoringCase(resolved, part);
-      if (found.empty()) return normal;
+      if (found.empty()) {
+        // Nothing further exists: the rest stays as written (a file or folder about to be made).
+        resolved /= normal.substr(start);
+        break;
+      }
       exact = resolved / found;
     }
     resolved = exact;

@@ -22,6 +22,10 @@ TEST(Paths, ResolvesEachComponentIgnoringCase) {
   EXPECT_EQ(ResolvePath((root / "data").string() + "/textures/"), (root / "Data" / "Textures").string() + "/");
   // A missing file comes back normalised, so the caller's open fails and reports it.
   EXPECT_EQ(ResolvePath((root / "Data\\missing.tga").string()), (root / "Data/missing.tga").string());
+  // A file still to be made lands in the existing folders as they are spelt on disk.
+  EXPECT_EQ(ResolvePath((root / "data").string() + "\\textures\\New.tga"),
+            (root / "Data" / "Textures" / "New.tga").string());
+  EXPECT_EQ(ResolvePath((root / "data").string() + "/new/deeper/"), (root / "Data").string() + "/new/deeper/");
   fs::remove_all(root);
 }
 

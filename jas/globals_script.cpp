@@ -5,15 +5,10 @@
 #include "jas/framework.h"
 #include "jas/globals.h"
 #include "jas/numeric.h"
+#include "platform/ascii.h"
 #include "platform/file_handler.h"
 
 namespace {
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::uint32_t CodeOfTypeName(const std::string& typeName) {
   for (std::uint32_t code = kJasGlobalBool; code <= kJasGlobalString; ++code)
@@ -51,7 +46,7 @@ int JasAddVar(CJasCall& call) {
     return Fail("JAS add_var: Global Variables Must Be Either A String Or Numerical Type.");
 
   CJasGlobalVar record(call.args[0].GetString());
-  const std::string typeName = n == 3 ? LowerAscii(call.args[1].GetString()) : std::string("none");
+  const std::string typeName = n == 3 ? AsciiLower(call.args[1].GetString()) : std::string("none");
   const std::uint32_t code = typeName == "none" ? (isString ? kJasGlobalString : kJasGlobalDouble)
                                                  : CodeOfTypeName(typeName);
   if (code == 0 || isString != (code == kJasGlobalString)) return Fail("JAS add_var: Var Does Not Match Type.");

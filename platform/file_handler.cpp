@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/ascii.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -11,16 +12,10 @@ void ReportCreateFailure(const std::string& path) {
   ShowMessageBox("CFileHandler::CreateFile( ) Error", "Could Not Create: " + path, MsgButtons::Ok, MsgIcon::Warning);
 }
 
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 bool ExtensionListed(const std::string& fileName, const std::string& extensions) {
   size_t dot = fileName.rfind('.');
   if (dot == std::string::npos) return false;
-  std::string extension = LowerAscii(fileName.substr(dot + 1));
+  std::string extension = AsciiLower(fileName.substr(dot + 1));
   std::istringstream words(extensions);
   std::string word;
   while (words >> word)

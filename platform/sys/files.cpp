@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,13 +32,11 @@ FileTimeUtc BrokenDown(const struct timespec& when) {
   return t;
 }
 
-unsigned char FoldCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
-
 bool NameOrder(const sysfiles::FolderEntry& a, const sysfiles::FolderEntry& b) {
   size_t n = std::min(a.name.size(), b.name.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = FoldCase(static_cast<unsigned char>(a.name[i]));
-    unsigned char y = FoldCase(static_cast<unsigned char>(b.name[i]));
+    unsigned char x = static_cast<unsigned char>(AsciiLower(a.name[i]));
+    unsigned char y = static_cast<unsigned char>(AsciiLower(b.name[i]));
     if (x != y) return x < y;
   }
   if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();

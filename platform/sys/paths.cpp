@@ -5,29 +5,20 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The entry of `dir` whose name matches `name` without regard to case, first in name order; empty if none.
 std::string FindIgnoringCase(const fs::path& dir, const std::string& name) {
   std::error_code ec;
+  const std::string lowerName = AsciiLower(name);
   std::vector<std::string> matches;
   for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (EqualsIgnoreCase(entry, name)) matches.push_back(entry);
+    if (AsciiLower(entry) == lowerName) matches.push_back(entry);
   }
   if (matches.empty()) return {};
   return *std::min_element(matches.begin(), matches.end());

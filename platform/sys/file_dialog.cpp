@@ -15,26 +15,8 @@ extern char** environ;
 
 namespace {
 
-// The full path of an executable found on PATH; empty when there is none.
-std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return {};
-  std::string all = path;
-  size_t pos = 0;
-  while (pos <= all.size()) {
-    size_t next = all.find(':', pos);
-    if (next == std::string::npos) next = all.size();
-    std::string dir = all.substr(pos, next - pos);
-    pos = next + 1;
-    if (dir.empty()) continue;
-    std::string candidate = dir + "/" + program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
-// Runs the program with the arguments as given (no shell, so nothing in them is interpreted) and
-// collects its standard output. False when it could not be started.
+// Runs the program, found on PATH, with the arguments as given (no shell, so nothing in them is
+// interpreted) and collects its standard output. False when it could not be started (not installed).
 bool RunAndCapture(const std::string& program, const std::vector<std::string>& args, std::string& output,
                    int& exitCode) {
   int pipefd[2];
@@ -48,7 +30,7 @@ bool RunAndCapture(const std::string& program, const std::vector<std::string>& a
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipefd[1]);
   if (rc != 0) {
@@ -85,8 +67,6 @@ namespace sysfiles {
 bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen) {
   chosen.clear();
   if (msgbox::IsHeadless()) return AnswerFromEnvironment(chosen);
-  std::string zenity = FindOnPath("zenity");
-  if (zenity.empty()) return AnswerFromEnvironment(chosen);
 
   std::vector<std::string> args = {"--file-selection"};
   if (!request.title.empty()) args.push_back("--title=" + request.title);
@@ -102,7 +82,7 @@ bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen) {
   }
   std::string output;
   int exitCode = -1;
-  if (!RunAndCapture(zenity, args, output, exitCode)) return AnswerFromEnvironment(chosen);
+  if (!RunAndCapture("zenity", args, output, exitCode)) return AnswerFromEnvironment(chosen);
   if (exitCode != 0) return false;
   while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
   if (output.empty()) return false;

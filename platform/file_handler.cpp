@@ -41,8 +41,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> ParseFilter(const 
       if (next == std::string::npos) next = patternText.size();
       std::string one = patternText.substr(pos, next - pos);
       pos = next + 1;
-      if (one == "*.*") one = "*";
-      if (!one.empty()) patterns.push_back(one);
+      if (one == "*.*")
+        patterns.emplace_back("*");  // every file, with or without a dot
+      else if (!one.empty())
+        patterns.push_back(std::move(one));
     }
     pairs.emplace_back(description, patterns);
   }

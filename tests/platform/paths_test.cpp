@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@ TEST(Paths, BackslashesBecomeSlashes) {
 }
 
 TEST(Paths, ResolvesEachComponentIgnoringCase) {
-  fs::path root = fs::temp_directory_path() / "morvane_paths_test";
+  fs::path root = fs::temp_directory_path() / ("morvane_paths_test_" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "Data" / "Textures");
   std::ofstream(root / "Data" / "Textures" / "Font.TGA") << "x";

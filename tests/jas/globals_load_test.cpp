@@ -9,6 +9,7 @@
 #include "jas/framework.h"
 #include "jas/globals.h"
 #include "platform/message_box.h"
+#include "tests/support/box_texts.h"
 
 using globals_test::Put;
 using globals_test::TempDir;
@@ -30,11 +31,6 @@ class GlobalsLoadScript : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  std::vector<std::string> BoxTexts() {
-    std::vector<std::string> texts;
-    for (const auto& b : msgbox::Recorded()) texts.push_back(b.text);
-    return texts;
-  }
 
   std::filesystem::path dir;
   CJasGlobals table;
@@ -50,7 +46,7 @@ TEST_F(GlobalsLoadScript, DeclaresByTypeName) {
                            "add_var( \"s\", \"some text\" );\n"
                            "add_var( \"cam_fov\", \"float\", 45 );\n");
   ASSERT_TRUE(table.LoadScript(path));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{});
   const std::tuple<const char*, std::uint32_t, double> expected[] = {
       {"x", kJasGlobalDouble, 5.0}, {"i", kJasGlobalInt, 5},          {"b", kJasGlobalBool, 1},
       {"c", kJasGlobalChar, 44},    {"uc", kJasGlobalUnsignedChar, 255}, {"cam_fov", kJasGlobalFloat, 45},
@@ -71,7 +67,7 @@ TEST_F(GlobalsLoadScript, ProblemsOfAddVarAreReportedAndDeclareNothing) {
                            "add_var( \"a\", \"int\", 1, 2 );\n"
                            "add_var( \"ok\", 1 );\n");
   ASSERT_TRUE(table.LoadScript(path));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"JAS add_var: Var Does Not Match Type.",
+  EXPECT_EQ(RecordedBoxTexts(), (std::vector<std::string>{"JAS add_var: Var Does Not Match Type.",
                                                   "JAS add_var: Var Does Not Match Type.",
                                                   "JAS add_var: Arg 1 Not A Variable Name.",
                                                   "JAS add_var: Incorrect Number Of Args."}));
@@ -100,14 +96,14 @@ TEST_F(GlobalsLoadScript, SyntaxErrorStillCommitsWhatRan) {
   EXPECT_EQ(table.GetNumber("a"), 1.0);
   EXPECT_EQ(table.GetNumber("b"), 2.0);
   EXPECT_EQ(table.GetType("c"), 0);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error In " + path}));
+  EXPECT_EQ(RecordedBoxTexts(), (std::vector<std::string>{"Error In " + path}));
 }
 
 TEST_F(GlobalsLoadScript, MissingFileOrNotReadyLeavesTheTable) {
   Put<double>(table, "kept", kJasGlobalDouble, 1.0);
   std::string missing = (dir / "missing.jas").string();
   EXPECT_FALSE(table.LoadScript(missing));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could Not Open " + missing + "."}));
+  EXPECT_EQ(RecordedBoxTexts(), (std::vector<std::string>{"Could Not Open " + missing + "."}));
   std::string path = Write("ok.jas", "add_var( \"n\", 1 );\n");
   PendingGlobalVarsReady = false;
   msgbox::ClearRecorded();
@@ -141,7 +137,7 @@ TEST_F(GlobalsLoadScript, ScriptFormRoundTrip) {
 
   CJasGlobals back;
   ASSERT_TRUE(back.LoadScript(path));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{});
   EXPECT_EQ(back.Size(), 8u);
   EXPECT_EQ(*back.Get<std::uint32_t>("all_ones"), 4294967295u);
   EXPECT_EQ(*back.Get<double>("pi"), 3.14159);
@@ -160,7 +156,7 @@ TEST_F(GlobalsLoadScript, TheProgramWideStoreLoadsTheShippedSettings) {
   if (!std::filesystem::exists(settings)) GTEST_SKIP() << "no settings script in this tree";
   ASSERT_TRUE(JasGlobalStore.LoadScript(settings));
   EXPECT_GT(JasGlobalStore.Size(), 0u);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{});
   JasGlobalStore.Clear();
 }
 

@@ -171,6 +171,9 @@ void CTexture::UploadBlank() {
 }
 
 bool CTexture::Recreate() {
+  // A record made since the context came up (the font and the start-up loads of a new window) is already
+  // in it: loading its file a second time would only repeat the work.
+  if (GetGLName() != 0) return true;
   if (fromFile_) return LoadFromFile(std::string(name_));
   UploadBlank();
   return true;

@@ -40,7 +40,8 @@ class CTexture {
   // A zero-filled RGBA texture of the (reduced) size.
   void CreateBlank(const std::string& name, int width, int height);
   void UploadBlank();
-  // Makes the GL texture again in the live context: from the file, or blank (black) again.
+  // Makes the GL texture again in the live context: from the file, or blank (black) again. A record whose
+  // texture already lives in this context is left as it is.
   bool Recreate();
 
   void SetDetail(int level) { detail_ = level; }

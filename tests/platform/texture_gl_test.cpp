@@ -194,6 +194,28 @@ TEST_F(TextureGlTest, EverythingComesBackAfterTheContextIsMadeAgain) {
   EXPECT_EQ(msgbox::Recorded()[0].text, "Could not open texture file " + lost);
 }
 
+// Records made after the context came up (as the window's own start-up makes them) are not loaded again.
+TEST_F(TextureGlTest, RecordsAlreadyInTheContextAreNotMadeAgain) {
+  const auto pixels = texfix::Pattern(8, 8);
+  const std::string path = dir.Write("fresh.tga", texfix::Tga2(8, 8, 32, pixels));
+  CTexture* picture = manager.GetTexture(path);
+  CTexture* blank = manager.CreateNamedTexture("drawn", 8, 8);
+  ASSERT_TRUE(picture && blank);
+  const unsigned pictureName = picture->GetGLName();
+  const unsigned blankName = blank->GetGLName();
+  const std::vector<Rgba> copied = ReadBack(picture);
+  BindTexture(blank);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, copied.data());
+  std::filesystem::remove(path);
+
+  manager.RecreateAllTextures();
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  EXPECT_EQ(picture->GetGLName(), pictureName);
+  EXPECT_EQ(blank->GetGLName(), blankName);
+  ExpectPixels(ReadBack(picture), pixels, true);
+  ExpectPixels(ReadBack(blank), pixels, true);
+}
+
 TEST_F(TextureGlTest, RecordsMadeWithoutAContextAreUploadedOnReCreation) {
   glwin::Destroy();
   const auto pixels = texfix::Pattern(8, 8);

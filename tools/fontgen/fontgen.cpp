@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image_tga_writer.h"
+
 namespace {
 
 constexpr int kCell = 16;
@@ -74,41 +76,16 @@ bool DrawSet(FT_Library lib, const std::string& fontPath, int firstRow, std::vec
   return true;
 }
 
-// Run-length TGA (type 10), 32 bits, rows from the bottom of the picture up.
-bool WriteTga(const std::string& path, const std::vector<std::uint8_t>& alpha) {
-  std::vector<std::uint8_t> out = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   kAtlas & 0xff, kAtlas >> 8, kAtlas & 0xff, kAtlas >> 8, 32, 8};
-  std::vector<std::uint8_t> pixels;  // alpha per pixel in file order
+// White pixels whose alpha is the coverage, rows from the bottom of the picture up.
+DecodedImage AtlasImage(const std::vector<std::uint8_t>& alpha) {
+  DecodedImage image;
+  image.width = kAtlas;
+  image.height = kAtlas;
+  image.bytesPerPixel = 4;
   for (int y = kAtlas - 1; y >= 0; --y)
-    for (int x = 0; x < kAtlas; ++x) pixels.push_back(alpha[static_cast<size_t>(y * kAtlas + x)]);
-  auto put = [&](std::uint8_t a) { out.insert(out.end(), {255, 255, 255, a}); };
-  size_t i = 0;
-  while (i < pixels.size()) {
-    size_t run = 1;
-    while (i + run < pixels.size() && run < 128 && pixels[i + run] == pixels[i]) ++run;
-    if (run > 1) {
-      out.push_back(static_cast<std::uint8_t>(0x80 + run - 1));
-      put(pixels[i]);
-      i += run;
-      continue;
-    }
-    size_t raw = 1;
-    while (i + raw < pixels.size() && raw < 128 &&
-           !(i + raw + 1 < pixels.size() && pixels[i + raw] == pixels[i + raw + 1]))
-      ++raw;
-    out.push_back(static_cast<std::uint8_t>(raw - 1));
-    for (size_t k = 0; k < raw; ++k) put(pixels[i + k]);
-    i += raw;
-  }
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  if (std::fclose(f) != 0 || !ok) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+    for (int x = 0; x < kAtlas; ++x)
+      image.pixels.insert(image.pixels.end(), {255, 255, 255, alpha[static_cast<size_t>(y * kAtlas + x)]});
+  return image;
 }
 
 }  // namespace
@@ -126,7 +103,7 @@ int main(int argc, char** argv) {
   const bool drawn = DrawSet(lib, bold, 0, alpha) && DrawSet(lib, regular, 8, alpha);
   FT_Done_FreeType(lib);
   if (!drawn) return 1;
-  if (!WriteTga(output, alpha)) {
+  if (!SaveTga(output, AtlasImage(alpha), true)) {
     std::fprintf(stderr, "fontgen: cannot write %s\n", output.c_str());
     return 1;
   }

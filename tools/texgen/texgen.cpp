@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image_tga_writer.h"
+
 namespace {
 
 constexpr int kWidth = 128;
@@ -45,35 +47,18 @@ std::uint8_t StrokeAlpha(int x, int y) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
 }
 
-// Uncompressed TGA (type 2), 32 bits, rows from the bottom up; written to a temporary name, then renamed.
-bool WriteTga(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bgra) {
-  const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   static_cast<std::uint8_t>(width & 0xff), static_cast<std::uint8_t>(width >> 8),
-                                   static_cast<std::uint8_t>(height & 0xff), static_cast<std::uint8_t>(height >> 8),
-                                   32, 8};
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header &&
-            std::fwrite(bgra.data(), 1, bgra.size(), f) == bgra.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "Data/textures";
-  std::vector<std::uint8_t> bgra;
-  bgra.reserve(static_cast<size_t>(kWidth) * kHeight * 4);
+  DecodedImage image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.bytesPerPixel = 4;
   for (int row = 0; row < kHeight; ++row)
-    for (int x = 0; x < kWidth; ++x) bgra.insert(bgra.end(), {255, 255, 255, StrokeAlpha(x, row)});
+    for (int x = 0; x < kWidth; ++x) image.pixels.insert(image.pixels.end(), {255, 255, 255, StrokeAlpha(x, row)});
   const std::string path = folder + "/stroke_01.tga";
-  if (!WriteTga(path, kWidth, kHeight, bgra)) {
+  if (!SaveTga(path, image, false)) {
     std::fprintf(stderr, "texgen: cannot write %s\n", path.c_str());
     return 1;
   }

@@ -26,10 +26,11 @@ struct FontState {
 
 constinit FontState g_font;
 
+// Only while a context exists: the lists of a context that is gone are never touched.
 bool ListsLive() { return g_font.listBase != 0 && g_font.generation == glwin::ContextGeneration(); }
 
 void Print(float x, float y, int glyphSet, const char* text, std::size_t length) {
-  if (!glwin::GlContextExists() || !ListsLive()) return;
+  if (!ListsLive()) return;
   if (glyphSet > 1) glyphSet = 1;
   if (glyphSet < 0) glyphSet = 0;
   // Bytes outside the font's range would select lists outside the set (other objects' lists, or none).
@@ -98,8 +99,7 @@ void BuildFontLists() {
 }
 
 void DeleteFontLists() {
-  if (g_font.listBase != 0 && g_font.generation == glwin::ContextGeneration())
-    glDeleteLists(g_font.listBase, kGlyphCount);
+  if (ListsLive()) glDeleteLists(g_font.listBase, kGlyphCount);
   g_font.listBase = 0;
   g_font.generation = 0;
 }

@@ -67,10 +67,7 @@ void CTexture::SetSize(int width, int height) {
 }
 
 void CTexture::ReleaseGL() {
-  if (glName_ != 0 && glGeneration_ == glwin::ContextGeneration()) {
-    GLuint name = glName_;
-    glDeleteTextures(1, &name);
-  }
+  if (GLuint name = GetGLName()) glDeleteTextures(1, &name);
   glName_ = 0;
   glGeneration_ = 0;
 }

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "jas/globals.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -29,22 +30,21 @@ bool CJasGlobals::SaveBinary(std::ostream& out) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   std::uint32_t count = 0;
   for (const CJasGlobalVar& v : records_) count += v.GetSaveFlag() ? 1 : 0;
-  const char bytes[4] = {static_cast<char>(count & 0xff), static_cast<char>((count >> 8) & 0xff),
-                         static_cast<char>((count >> 16) & 0xff), static_cast<char>((count >> 24) & 0xff)};
-  out.write(bytes, 4);
+  std::uint8_t bytes[4];
+  StoreLe32(bytes, count);
+  out.write(reinterpret_cast<const char*>(bytes), 4);
   for (const CJasGlobalVar& v : records_) v.WriteBinary(out);
   return !out.fail();
 }
 
 bool CJasGlobals::LoadBinary(std::istream& in) {
   std::lock_guard<std::recursive_mutex> g(lock_);
-  unsigned char bytes[4] = {0, 0, 0, 0};
+  std::uint8_t bytes[4] = {0, 0, 0, 0};
   in.read(reinterpret_cast<char*>(bytes), 4);
   const std::streamsize got = in.gcount();
   // A stream already at its end holds an empty block; a count cut short is a damaged one.
   if (got != 0 && got != 4) return false;
-  const std::uint32_t count = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                              static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  const std::uint32_t count = LoadLe32(bytes);
   if (got == 0) in.clear(in.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
 
   const std::int64_t left = count ? BytesLeft(in) : 0;

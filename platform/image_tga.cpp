@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace {
 
 constexpr char kLoadCaption[] = "Texture Loading Error";
@@ -80,8 +82,8 @@ bool ReadTga(ByteSource& source, DecodedImage& image, ImageError& error) {
 
   std::uint8_t info[6];
   if (!source.Read(info, sizeof info)) return Fail(error, image, kTgaCaption, "Could not read info header");
-  const int width = info[0] | (info[1] << 8);
-  const int height = info[2] | (info[3] << 8);
+  const int width = LoadLe16(info);
+  const int height = LoadLe16(info + 2);
   const int bits = info[4];
   if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide || (bits != 24 && bits != 32))
     return Fail(error, image, kTgaCaption, "Invalid texture information");

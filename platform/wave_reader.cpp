@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/byte_order.h"
 #include "platform/paths.h"
 
 // Where the bytes come from: a file read with plain positioned reads, or a copy held in memory.
@@ -47,12 +48,6 @@ class MemorySource final : public CWaveReader::Source {
  private:
   std::vector<uint8_t> bytes_;
 };
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 constexpr size_t kFormatHeader = 16;  // the fixed fields before the extra-byte count
 
@@ -103,7 +98,7 @@ bool CWaveReader::FindChunk(const char id[4], uint64_t from, uint64_t end, Chunk
   while (pos + 8 <= end) {
     uint8_t header[8];
     if (source_->ReadAt(pos, header, 8) != 8) return false;
-    uint32_t size = Le32(header + 4);
+    uint32_t size = LoadLe32(header + 4);
     if (std::memcmp(header, id, 4) == 0) {
       found->dataOffset = pos + 8;
       found->size = size;
@@ -120,7 +115,7 @@ AudioResult CWaveReader::ReadFormat() {
   if (source_->ReadAt(0, header, 12) != 12) return AudioResult::Fail;
   if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) return AudioResult::Fail;
   riff_.dataOffset = 8;
-  riff_.size = Le32(header + 4);
+  riff_.size = LoadLe32(header + 4);
 
   Chunk fmt;
   if (!FindChunk("fmt ", riff_.dataOffset + 4, riff_.dataOffset + riff_.size, &fmt)) return AudioResult::Fail;
@@ -129,19 +124,19 @@ AudioResult CWaveReader::ReadFormat() {
   if (source_->ReadAt(fmt.dataOffset, fields, kFormatHeader) != kFormatHeader) return AudioResult::Fail;
 
   auto format = std::make_unique<WaveFormat>();
-  format->formatTag = Le16(fields);
-  format->channels = Le16(fields + 2);
-  format->samplesPerSec = Le32(fields + 4);
-  format->avgBytesPerSec = Le32(fields + 8);
-  format->blockAlign = Le16(fields + 12);
-  format->bitsPerSample = Le16(fields + 14);
+  format->formatTag = LoadLe16(fields);
+  format->channels = LoadLe16(fields + 2);
+  format->samplesPerSec = LoadLe32(fields + 4);
+  format->avgBytesPerSec = LoadLe32(fields + 8);
+  format->blockAlign = LoadLe16(fields + 12);
+  format->bitsPerSample = LoadLe16(fields + 14);
   if (format->formatTag != WaveFormat::kPcm) {
     // The count and the extra bytes must lie inside the "fmt " chunk; reading on into the next chunk would
     // take its header for format data.
     uint8_t count[2];
     if (fmt.size < kFormatHeader + 2 || source_->ReadAt(fmt.dataOffset + kFormatHeader, count, 2) != 2)
       return AudioResult::Fail;
-    format->extraSize = Le16(count);
+    format->extraSize = LoadLe16(count);
     if (fmt.size - (kFormatHeader + 2) < format->extraSize) return AudioResult::Fail;
     format->extra.resize(format->extraSize);
     if (format->extraSize != 0 &&

@@ -2,13 +2,10 @@
 
 #include <cstring>
 
+#include "platform/byte_order.h"
 #include "platform/sys/fluid_pieces.h"
 
 namespace {
-uint32_t Be32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 // Notes still sounding after the last event are given this long to die away.
 constexpr double kTailSeconds = 2.0;
 }  // namespace
@@ -18,7 +15,7 @@ bool IsMidiFile(const std::vector<uint8_t>& bytes) {
   uint64_t pos = 0;
   int tracks = 0;
   while (pos + 8 <= bytes.size()) {
-    uint64_t size = Be32(bytes.data() + pos + 4);
+    uint64_t size = LoadBe32(bytes.data() + pos + 4);
     if (pos == 0 && size < 6) return false;
     if (pos + 8 + size > bytes.size()) return false;
     if (std::memcmp(bytes.data() + pos, "MTrk", 4) == 0) ++tracks;

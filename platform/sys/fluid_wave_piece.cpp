@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/byte_order.h"
 #include "platform/sys/fluid_pieces.h"
 #include "platform/wave_reader.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<CWavePiece> CWavePiece::Make(CMusicPerformance* performance, std
     if (bits == 8)
       samples[i] = static_cast<int16_t>((raw[i] - 128) * 256);
     else
-      samples[i] = static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+      samples[i] = LoadLeS16(raw.data() + 2 * i);
   }
   if (samples.empty()) {
     *error = MusicLoadError::UnknownFormat;

@@ -8,32 +8,29 @@
 #include <limits>
 #include <memory>
 
-namespace {
+#include "platform/byte_order.h"
 
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+namespace {
 
 // What the loader is allowed to see: a known header, sane sides and bits, and (for unpacked data) every
 // row inside the file.
 bool HeaderIsSound(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kFileHeader = 14;
   if (size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M') return false;
-  const std::uint64_t offBits = U32(data + 10);
-  const std::uint32_t infoSize = U32(data + 14);
+  const std::uint64_t offBits = LoadLe32(data + 10);
+  const std::uint32_t infoSize = LoadLe32(data + 14);
   std::int64_t width = 0, height = 0;
   std::uint32_t bits = 0, compression = 0;
   if (infoSize == 12) {
-    width = U16(data + 18);
-    height = U16(data + 20);
-    bits = U16(data + 24);
+    width = LoadLe16(data + 18);
+    height = LoadLe16(data + 20);
+    bits = LoadLe16(data + 24);
   } else if (infoSize >= 40 && infoSize <= 124) {
     if (size < kFileHeader + infoSize) return false;
-    width = static_cast<std::int32_t>(U32(data + 18));
-    height = static_cast<std::int32_t>(U32(data + 22));
-    bits = U16(data + 28);
-    compression = U32(data + 30);
+    width = LoadLeS32(data + 18);
+    height = LoadLeS32(data + 22);
+    bits = LoadLe16(data + 28);
+    compression = LoadLe32(data + 30);
   } else {
     return false;
   }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio_system.h"
+#include "platform/byte_order.h"
 #include "platform/wave_reader.h"
 #include "tests/platform/audio_mix.h"
 #include "tests/platform/audio_wave_builder.h"
@@ -45,8 +46,8 @@ int PlayAndMeasure(const std::string& capture, const std::string& tone, const st
   reader.Read(bytes.data(), static_cast<unsigned>(bytes.size()), &n);
   double left = 0, right = 0;
   for (unsigned i = 0; i + 3 < n; i += 4) {
-    double l = static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8));
-    double r = static_cast<int16_t>(bytes[i + 2] | (bytes[i + 3] << 8));
+    double l = LoadLeS16(bytes.data() + i);
+    double r = LoadLeS16(bytes.data() + i + 2);
     left += l * l;
     right += r * r;
   }

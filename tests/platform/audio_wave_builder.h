@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace wavetest {
+#include "platform/byte_order.h"
 
-inline void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+namespace wavetest {
 
 struct Chunk {
   std::string id;
@@ -30,12 +24,12 @@ inline std::vector<uint8_t> Riff(const std::vector<Chunk>& chunks, const std::st
   std::vector<uint8_t> inner(form.begin(), form.end());
   for (const Chunk& c : chunks) {
     inner.insert(inner.end(), c.id.begin(), c.id.end());
-    Put32(inner, c.declaredSize.value_or(static_cast<uint32_t>(c.body.size())));
+    AppendLe32(inner, c.declaredSize.value_or(static_cast<uint32_t>(c.body.size())));
     inner.insert(inner.end(), c.body.begin(), c.body.end());
     if (c.body.size() & 1) inner.push_back(0);
   }
   std::vector<uint8_t> out(riffId.begin(), riffId.end());
-  Put32(out, static_cast<uint32_t>(inner.size()));
+  AppendLe32(out, static_cast<uint32_t>(inner.size()));
   out.insert(out.end(), inner.begin(), inner.end());
   return out;
 }
@@ -45,13 +39,13 @@ inline Chunk Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
                  std::optional<uint16_t> extraCount = std::nullopt, std::vector<uint8_t> extra = {}) {
   Chunk c{"fmt ", {}, std::nullopt};
   uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-  Put16(c.body, tag);
-  Put16(c.body, channels);
-  Put32(c.body, rate);
-  Put32(c.body, rate * align);
-  Put16(c.body, align);
-  Put16(c.body, bits);
-  if (extraCount) Put16(c.body, *extraCount);
+  AppendLe16(c.body, tag);
+  AppendLe16(c.body, channels);
+  AppendLe32(c.body, rate);
+  AppendLe32(c.body, rate * align);
+  AppendLe16(c.body, align);
+  AppendLe16(c.body, bits);
+  if (extraCount) AppendLe16(c.body, *extraCount);
   c.body.insert(c.body.end(), extra.begin(), extra.end());
   return c;
 }
@@ -68,7 +62,7 @@ inline std::vector<uint8_t> Ramp(size_t n) {
 // 16-bit PCM samples as bytes.
 inline std::vector<uint8_t> Samples16(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> out;
-  for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
+  for (int16_t s : samples) AppendLe16(out, static_cast<uint16_t>(s));
   return out;
 }
 

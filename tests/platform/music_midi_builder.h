@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace miditest {
 
 struct Note {
@@ -47,8 +49,7 @@ inline std::vector<uint8_t> Tune(int program, const std::vector<Note>& notes) {
   varlen(0);
   track.insert(track.end(), {0xFF, 0x2F, 0x00});
   std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
-  uint32_t size = static_cast<uint32_t>(track.size());
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(size >> s));
+  AppendBe32(out, static_cast<uint32_t>(track.size()));
   out.insert(out.end(), track.begin(), track.end());
   return out;
 }

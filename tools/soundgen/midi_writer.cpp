@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/byte_order.h"
+
 namespace soundgen {
 
 namespace {
@@ -44,9 +46,10 @@ class Track {
     }
     VarLen(body, kTicksPerBeat);
     body.insert(body.end(), {0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, uint8_t(kTicksPerBeat >> 8),
-                                uint8_t(kTicksPerBeat & 0xFF), 'M', 'T', 'r', 'k'};
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(body.size() >> s));
+    std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
+    AppendBe16(out, kTicksPerBeat);
+    out.insert(out.end(), {'M', 'T', 'r', 'k'});
+    AppendBe32(out, static_cast<uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
   }

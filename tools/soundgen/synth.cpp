@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/byte_order.h"
+
 namespace soundgen {
 
 namespace {
@@ -20,14 +22,6 @@ class Noise {
  private:
   uint32_t state_ = 0x2545F491u;
 };
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 }  // namespace
 
@@ -85,20 +79,20 @@ std::vector<float> Chime() {
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
-  Put32(out, 4 + 8 + 16 + 8 + dataBytes + (dataBytes & 1));
+  AppendLe32(out, 4 + 8 + 16 + 8 + dataBytes + (dataBytes & 1));
   out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(out, 16);
-  Put16(out, 1);  // PCM
-  Put16(out, 1);  // mono
-  Put32(out, kRate);
-  Put32(out, kRate * 2);
-  Put16(out, 2);
-  Put16(out, 16);
+  AppendLe32(out, 16);
+  AppendLe16(out, 1);  // PCM
+  AppendLe16(out, 1);  // mono
+  AppendLe32(out, kRate);
+  AppendLe32(out, kRate * 2);
+  AppendLe16(out, 2);
+  AppendLe16(out, 16);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
-  Put32(out, dataBytes);
+  AppendLe32(out, dataBytes);
   for (float s : samples) {
     long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-    Put16(out, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    AppendLe16(out, static_cast<uint16_t>(static_cast<int16_t>(v)));
   }
   return out;
 }

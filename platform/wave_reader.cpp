@@ -1,53 +1,13 @@
 #include "platform/wave_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/byte_source.h"
 #include "platform/paths.h"
 
-// Where the bytes come from: a file read with plain positioned reads, or a copy held in memory.
-class CWaveReader::Source {
- public:
-  virtual ~Source() = default;
-  virtual uint64_t Size() const = 0;
-  // Copies up to n bytes starting at offset; returns how many were there.
-  virtual size_t ReadAt(uint64_t offset, uint8_t* dst, size_t n) = 0;
-};
-
 namespace {
-
-class FileSource final : public CWaveReader::Source {
- public:
-  FileSource(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
-  ~FileSource() override { std::fclose(file_); }
-  uint64_t Size() const override { return size_; }
-  size_t ReadAt(uint64_t offset, uint8_t* dst, size_t n) override {
-    if (offset >= size_ || n == 0) return 0;
-    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
-    return std::fread(dst, 1, n, file_);
-  }
-
- private:
-  std::FILE* file_;
-  uint64_t size_;
-};
-
-class MemorySource final : public CWaveReader::Source {
- public:
-  explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  uint64_t Size() const override { return bytes_.size(); }
-  size_t ReadAt(uint64_t offset, uint8_t* dst, size_t n) override {
-    if (offset >= bytes_.size()) return 0;
-    size_t count = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
-    std::memcpy(dst, bytes_.data() + offset, count);
-    return count;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
 
 constexpr size_t kFormatHeader = 16;  // the fixed fields before the extra-byte count
 
@@ -59,25 +19,19 @@ CWaveReader::~CWaveReader() { Close(); }
 
 AudioResult CWaveReader::Open(const std::string& fileName, int mode) {
   if (fileName.empty()) return AudioResult::InvalidArg;
-  std::string path = ResolvePath(fileName);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::unique_ptr<FileSource> file = FileSource::Open(ResolvePath(fileName));
   if (!file) {
     format_.reset();
     return AudioResult::Fail;
   }
-  uint64_t size = 0;
-  if (fseeko(file, 0, SEEK_END) == 0) {
-    off_t end = ftello(file);
-    if (end > 0) size = static_cast<uint64_t>(end);
-  }
-  return OpenSource(std::make_unique<FileSource>(file, size), mode);
+  return OpenSource(std::move(file), mode);
 }
 
 AudioResult CWaveReader::OpenMemory(std::vector<uint8_t> bytes, int mode) {
   return OpenSource(std::make_unique<MemorySource>(std::move(bytes)), mode);
 }
 
-AudioResult CWaveReader::OpenSource(std::unique_ptr<Source> source, int mode) {
+AudioResult CWaveReader::OpenSource(std::unique_ptr<ByteSource> source, int mode) {
   Close();
   format_.reset();
   dataSize_ = 0;

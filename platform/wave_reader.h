@@ -8,6 +8,8 @@
 
 #include "platform/audio_types.h"
 
+class ByteSource;
+
 // The format block of a WAVE file, field for field as it is stored, plus the extra bytes that a format
 // other than PCM carries behind it.
 struct WaveFormat {
@@ -48,21 +50,18 @@ class CWaveReader {
   AudioResult Read(uint8_t* dst, unsigned size, unsigned* bytesRead);
   AudioResult Close();
 
-  // Where the bytes come from (a file or a copy in memory); defined with the reader.
-  class Source;
-
  private:
   struct Chunk {
     uint64_t dataOffset = 0;
     uint32_t size = 0;
   };
 
-  AudioResult OpenSource(std::unique_ptr<Source> source, int mode);
+  AudioResult OpenSource(std::unique_ptr<ByteSource> source, int mode);
   AudioResult ReadFormat();
   bool FindChunk(const char id[4], uint64_t from, uint64_t end, Chunk* found) const;
 
   std::unique_ptr<WaveFormat> format_;
-  std::unique_ptr<Source> source_;
+  std::unique_ptr<ByteSource> source_;
   Chunk riff_;               // data offset points at the form type
   uint64_t dataStart_ = 0;   // first sample
   uint64_t dataPos_ = 0;     // next byte Read copies

@@ -48,28 +48,30 @@ std::vector<int> Ids(const Shelf& shelf) {
   return ids;
 }
 
+// A shelf holding books 1, 2 and 3 in that order.
+class ShelfOfThree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shelf.Add(&a);
+    shelf.Add(&b);
+    shelf.Add(&c);
+  }
+  Shelf shelf;
+  Book a{1}, b{2}, c{3};
+};
+
 TEST(RefRegistry, NewMemberIsUnlinked) {
   Book b(1);
   EXPECT_EQ(b.ShelfOwner(), nullptr);
   EXPECT_EQ(b.ShelfIndex(), -1);
 }
 
-TEST(RefRegistry, AddAppendsAndSetsOwnerAndIndex) {
-  Shelf shelf;
-  Book a(1), b(2), c(3);
-  shelf.Add(&a);
-  shelf.Add(&b);
-  shelf.Add(&c);
+TEST_F(ShelfOfThree, AddAppendsAndSetsOwnerAndIndex) {
   EXPECT_EQ(Ids(shelf), (std::vector<int>{1, 2, 3}));
   ExpectInvariant(shelf);
 }
 
-TEST(RefRegistry, RemovingFirstOfThreeMovesLastIntoSlotZero) {
-  Shelf shelf;
-  Book a(1), b(2), c(3);
-  shelf.Add(&a);
-  shelf.Add(&b);
-  shelf.Add(&c);
+TEST_F(ShelfOfThree, RemovingFirstOfThreeMovesLastIntoSlotZero) {
   EXPECT_TRUE(shelf.Remove(&a));
   EXPECT_EQ(Ids(shelf), (std::vector<int>{3, 2}));
   EXPECT_EQ(c.ShelfIndex(), 0);
@@ -78,12 +80,7 @@ TEST(RefRegistry, RemovingFirstOfThreeMovesLastIntoSlotZero) {
   ExpectInvariant(shelf);
 }
 
-TEST(RefRegistry, RemovingLastSlotLeavesOthersAlone) {
-  Shelf shelf;
-  Book a(1), b(2), c(3);
-  shelf.Add(&a);
-  shelf.Add(&b);
-  shelf.Add(&c);
+TEST_F(ShelfOfThree, RemovingLastSlotLeavesOthersAlone) {
   EXPECT_TRUE(shelf.Remove(&c));
   EXPECT_EQ(Ids(shelf), (std::vector<int>{1, 2}));
   ExpectInvariant(shelf);
@@ -128,12 +125,7 @@ TEST(RefRegistry, DestroyingRegistryDetachesMembersAlive) {
   d.reset();
 }
 
-TEST(RefRegistry, DetachAllEmptiesFromSlotZero) {
-  Shelf shelf;
-  Book a(1), b(2), c(3);
-  shelf.Add(&a);
-  shelf.Add(&b);
-  shelf.Add(&c);
+TEST_F(ShelfOfThree, DetachAllEmptiesFromSlotZero) {
   EXPECT_TRUE(shelf.DetachAll());
   EXPECT_EQ(shelf.GetSize(), 0);
   EXPECT_FALSE(a.CRefRegistrant<Shelf>::IsRegistered() || b.ShelfOwner() || c.ShelfOwner());

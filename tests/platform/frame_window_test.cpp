@@ -66,20 +66,30 @@ TEST(WindowMessages, MouseMessagesFillTheMouseRecord) {
   EXPECT_EQ(mouse.x, -5);
   EXPECT_EQ(mouse.y, 40);
 
-  e = WindowEvent{};
-  e.button = MouseButton::Right;
-  e.kind = WindowEventKind::ButtonDown;
-  GameWindowProc(e);
-  EXPECT_EQ(mouse.right, 1);
-  e.kind = WindowEventKind::ButtonUp;
-  GameWindowProc(e);
-  EXPECT_EQ(mouse.right, 0);
-  e.kind = WindowEventKind::DoubleClick;
-  GameWindowProc(e);
-  EXPECT_EQ(mouse.rightDouble, 1);
-  EXPECT_EQ(mouse.right, 0);
-  mouse.RollOver(0.02f);
-  EXPECT_EQ(mouse.rightDouble, 0);
+  struct Button {
+    MouseButton button;
+    unsigned char CMouse::*down;
+    unsigned char CMouse::*doubleClick;
+  };
+  for (Button b : {Button{MouseButton::Left, &CMouse::left, &CMouse::leftDouble},
+                   Button{MouseButton::Middle, &CMouse::middle, &CMouse::middleDouble},
+                   Button{MouseButton::Right, &CMouse::right, &CMouse::rightDouble}}) {
+    SCOPED_TRACE(static_cast<int>(b.button));
+    e = WindowEvent{};
+    e.button = b.button;
+    e.kind = WindowEventKind::ButtonDown;
+    GameWindowProc(e);
+    EXPECT_EQ(mouse.*b.down, 1);
+    e.kind = WindowEventKind::ButtonUp;
+    GameWindowProc(e);
+    EXPECT_EQ(mouse.*b.down, 0);
+    e.kind = WindowEventKind::DoubleClick;
+    GameWindowProc(e);
+    EXPECT_EQ(mouse.*b.doubleClick, 1);
+    EXPECT_EQ(mouse.*b.down, 0);
+    mouse.RollOver(0.02f);
+    EXPECT_EQ(mouse.*b.doubleClick, 0);
+  }
 
   e = WindowEvent{};
   e.kind = WindowEventKind::Activate;

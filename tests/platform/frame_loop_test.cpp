@@ -189,6 +189,73 @@ TEST_F(FrameLoopTest, F12ShowsTheActionDump) {
   EXPECT_NE(boxes[0].text.find("\n\nTimers:\n\n"), std::string::npos);
 }
 
+// A mode whose Draw or Update fails when asked to.
+class FailingMode : public CGameMode {
+ public:
+  bool Draw() override { return !failDraw; }
+  bool Update(float) override {
+    ++updates;
+    return !failUpdate;
+  }
+  bool failDraw = false;
+  bool failUpdate = false;
+  int updates = 0;
+};
+
+TEST_F(FrameLoopTest, AFailedDrawOrUpdateShowsItsBoxAndEndsTheLoopAfterTheFrame) {
+  auto* mode = new FailingMode();
+  GameModeManager().RequestPush(mode);
+  RunFrames(1);
+  struct Case {
+    bool failDraw, failUpdate;
+    const char* text;
+  };
+  for (Case c : {Case{true, false, "MainDrawFrame Failed."}, Case{false, true, "MainUpdate Failed."}}) {
+    SCOPED_TRACE(c.text);
+    msgbox::ClearRecorded();
+    GameWindow().done = false;
+    mode->failDraw = c.failDraw;
+    mode->failUpdate = c.failUpdate;
+    const int updates = mode->updates;
+    RunFrames(1);
+    EXPECT_TRUE(IsFrameLoopDone());
+    EXPECT_EQ(mode->updates, updates + 1);  // a failed draw does not skip the frame's update
+    const auto boxes = msgbox::Recorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "MAIN LOOP ERROR");
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+  }
+  mode->failDraw = mode->failUpdate = false;
+}
+
+TEST_F(FrameLoopTest, AWindowSwitchThatFailsEndsAtOnceWithItsBox) {
+  RunFrames(1);
+  if (GameWindow().fullscreen) {
+    input::test::InjectKeys({KEY_F11});
+    RunFrames(2);
+    input::test::InjectKeys({});
+    RunFrames(1);
+  }
+  ASSERT_FALSE(GameWindow().fullscreen);
+  msgbox::ClearRecorded();
+  gamewindow_test::RefuseFullscreen(true);
+  msgbox::PresetAnswers({MsgAnswer::No});
+  input::test::InjectKeys({KEY_F11});
+  FramePass pass = FramePass::Continue;
+  for (int guard = 0; pass == FramePass::Continue && guard < 100; ++guard) pass = RunFramePass();
+  gamewindow_test::RefuseFullscreen(false);
+  EXPECT_EQ(pass, FramePass::Abort);
+  EXPECT_FALSE(glwin::GlContextExists());
+  const auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].caption, "Lumo GL");
+  EXPECT_EQ(boxes[1].text, "Corvalin Will Now Close.");
+  EXPECT_EQ(boxes[2].caption, "ERROR");
+  EXPECT_EQ(boxes[2].text, "Failed Full Screen Switch.");
+  EXPECT_EQ(boxes[2].icon, MsgIcon::Warning);
+}
+
 // Modes left on the stack end while the window and the audio system still exist, top first.
 class ShutdownWitness : public CGameMode {
  public:

@@ -1,5 +1,7 @@
 #pragma once
 // Small types shared by the audio classes and the layer below them.
+#include <algorithm>
+#include <cmath>
 #include <concepts>
 
 // Results of the low-level audio layer. The classes above it turn these into bool results and
@@ -12,6 +14,12 @@ enum class AudioResult {
 };
 
 inline bool AudioSucceeded(AudioResult result) { return result == AudioResult::Ok; }
+
+// A volume in hundredths of a decibel (0 = full, negative = quieter, clamped to -10000..0) as the linear
+// gain the mixer takes.
+inline float GainFromVolume(long volume) {
+  return static_cast<float>(std::pow(10.0, static_cast<double>(std::clamp(volume, -10000L, 0L)) / 2000.0));
+}
 
 // Where the mix goes: the default output (a silent one when the machine has no sound card), or memory
 // that the caller renders on demand (tests).

@@ -3,7 +3,6 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,8 +165,7 @@ bool CMusicPiece::IsPlaying() const {
 
 void CMusicPiece::SetVolume(long volume) {
   std::lock_guard<std::recursive_mutex> lock(performance_->Lock());
-  volume = std::clamp(volume, -10000L, 0L);
-  gain_ = static_cast<float>(std::pow(10.0, static_cast<double>(volume) / 2000.0));
+  gain_ = GainFromVolume(volume);
   ApplyGain();
 }
 

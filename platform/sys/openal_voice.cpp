@@ -1,8 +1,5 @@
 #include "platform/sys/openal_voice.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/sys/openal_internal.h"
 
 namespace {
@@ -84,8 +81,7 @@ AudioResult CSoundVoice::Rewind() {
 }
 
 AudioResult CSoundVoice::SetVolume(long volume) {
-  volume = std::clamp(volume, -10000L, 0L);
-  gain_ = static_cast<float>(std::pow(10.0, static_cast<double>(volume) / 2000.0));
+  gain_ = GainFromVolume(volume);
   alGetError();
   ApplyGain();
   return alGetError() == AL_NO_ERROR ? AudioResult::Ok : AudioResult::Fail;

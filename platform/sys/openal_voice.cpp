@@ -2,12 +2,6 @@
 
 #include "platform/sys/openal_internal.h"
 
-namespace {
-// The distances the game's sounds are tuned for: full level up to 1 unit, no practical limit.
-constexpr float kDefaultMinDistance = 1.0f;
-constexpr float kDefaultMaxDistance = 1.0e9f;
-}  // namespace
-
 CSoundVoice::CSoundVoice(CSoundDevice::Impl* device, unsigned source, bool is3D)
     : device_(device), source_(source), is3D_(is3D) {
   if (is3D_) {

@@ -15,6 +15,9 @@ class CSoundVoice {
 
   static constexpr unsigned kStatusPlaying = 1;
   static constexpr unsigned kStatusLooping = 4;
+  // The distances the game's sounds are tuned for: full level up to 1 unit, no practical limit.
+  static constexpr float kDefaultMinDistance = 1.0f;
+  static constexpr float kDefaultMaxDistance = 1.0e9f;
 
   AudioResult GetStatus(unsigned* status) const;
   AudioResult GetCaps(unsigned* flags) const;
@@ -45,7 +48,7 @@ class CSoundVoice {
   float gain_ = 1.0f;
   bool muted_ = false;
   SoundVec3 position_, pendingPosition_;
-  float minDistance_ = 1.0f, pendingMin_ = 1.0f;
-  float maxDistance_ = 1.0e9f, pendingMax_ = 1.0e9f;
+  float minDistance_ = kDefaultMinDistance, pendingMin_ = kDefaultMinDistance;
+  float maxDistance_ = kDefaultMaxDistance, pendingMax_ = kDefaultMaxDistance;
   bool dirty_ = false;
 };

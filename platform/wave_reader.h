@@ -23,6 +23,12 @@ struct WaveFormat {
   uint16_t bitsPerSample = 0;
   uint16_t extraSize = 0;  // always the size of `extra`
   std::vector<uint8_t> extra;
+
+  // What the mixer plays as it is: PCM of 8 or 16 bits, mono or stereo, at a real rate.
+  bool IsPlainPcm() const {
+    return formatTag == kPcm && (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16) &&
+           samplesPerSec != 0;
+  }
 };
 
 class CWaveReader {

@@ -9,17 +9,12 @@ std::unique_ptr<CWavePiece> CWavePiece::Make(CMusicPerformance* performance, std
   CWaveReader reader;
   reader.OpenMemory(std::move(bytes));
   const WaveFormat* format = reader.GetFormat();
-  if (!format || reader.GetSize() == 0) {
+  if (!format || reader.GetSize() == 0 || !format->IsPlainPcm()) {
     *error = MusicLoadError::UnknownFormat;
     return nullptr;
   }
   const int channels = format->channels;
   const int bits = format->bitsPerSample;
-  if (format->formatTag != WaveFormat::kPcm || channels < 1 || channels > 2 || (bits != 8 && bits != 16) ||
-      format->samplesPerSec == 0) {
-    *error = MusicLoadError::UnknownFormat;
-    return nullptr;
-  }
   std::vector<uint8_t> raw(reader.GetSize());
   unsigned got = 0;
   if (!AudioSucceeded(reader.Read(raw.data(), static_cast<unsigned>(raw.size()), &got))) {

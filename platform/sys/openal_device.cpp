@@ -208,16 +208,10 @@ AudioResult CSoundDevice::CreateBufferSet(std::unique_ptr<CSoundBufferSet>* set,
   const WaveFormat* format = reader->GetFormat();
   if (reader->GetSize() == 0 || !format) return AudioResult::Fail;
 
-  ALenum alFormat = 0;
-  if (format->formatTag == WaveFormat::kPcm && format->channels == 1 && format->bitsPerSample == 8)
-    alFormat = AL_FORMAT_MONO8;
-  else if (format->formatTag == WaveFormat::kPcm && format->channels == 1 && format->bitsPerSample == 16)
-    alFormat = AL_FORMAT_MONO16;
-  else if (format->formatTag == WaveFormat::kPcm && format->channels == 2 && format->bitsPerSample == 8)
-    alFormat = AL_FORMAT_STEREO8;
-  else if (format->formatTag == WaveFormat::kPcm && format->channels == 2 && format->bitsPerSample == 16)
-    alFormat = AL_FORMAT_STEREO16;
-  if (alFormat == 0 || format->samplesPerSec == 0) return AudioResult::Fail;
+  if (!format->IsPlainPcm()) return AudioResult::Fail;
+  const bool mono = format->channels == 1, eightBit = format->bitsPerSample == 8;
+  const ALenum alFormat = mono ? (eightBit ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                               : (eightBit ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
   // OpenAL takes whole sample frames only.
   unsigned frameBytes = format->channels * format->bitsPerSample / 8u;
   unsigned bytes = reader->GetSize() / frameBytes * frameBytes;

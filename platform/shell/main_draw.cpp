@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float kMaxStepTime = 0.1f;
-
 bool g_overlayOn = false;
 float g_lastOverlayMs = 0.0f;
 bool g_overlayTimed = false;
@@ -59,7 +57,7 @@ void SetOverlayOn(bool on) { g_overlayOn = on; }
 
 bool MainDrawFrame(float dt) {
   const double frameStartMs = HiResTimer().GetMilliseconds();
-  dt = std::min(dt, kMaxStepTime);
+  dt = std::min(dt, mainmodule::kMaxStepTime);
   if (!GameModeManager().Draw()) return false;
 
   GuiRoot().RunFrame(Mouse(), dt);

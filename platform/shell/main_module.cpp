@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr float kMaxStepTime = 0.1f;
-
 const char* const kProfileTimes[] = {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"};
 
 std::string WorkingFolder() {
@@ -64,7 +62,7 @@ bool MainWindowStartUp() {
 }
 
 bool MainUpdate(float dt) {
-  dt = std::min(dt, kMaxStepTime);
+  dt = std::min(dt, mainmodule::kMaxStepTime);
   if (const float* gravity = JasGlobalStore.Get<float>("env_gravity", 10)) PhysicsGravity = *gravity;
   if (!GameModeManager().Update(dt)) return false;
   if (Keyboard().IsPressed(KEY_F12)) {

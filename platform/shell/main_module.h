@@ -19,6 +19,9 @@ bool MainUpdate(float dt);
 bool MainShutDown();
 
 namespace mainmodule {
+// The longest step, in seconds, that the modes and the GUI are given; a longer frame reaches them as this.
+inline constexpr float kMaxStepTime = 0.1f;
+
 // Whether the timing overlay is on (Ctrl+I flips it).
 bool OverlayOn();
 void SetOverlayOn(bool on);

@@ -153,15 +153,16 @@ inline std::string ThisExecutable() {
 }
 
 // Runs this test program again with the given gtest filter and environment changes. The child's report
-// goes to a file under the test temp folder (its skip lines would make ctest count the parent as skipped)
-// and is added to the failure when the child fails. True when the child passed.
+// goes to a file under the test temp folder, named with this process's id since that folder is shared (its
+// skip lines would make ctest count the parent as skipped), and is added to the failure when the child
+// fails. True when the child passed.
 inline bool RunThisTestInChild(const std::string& filter, const std::vector<std::string>& dropEnv,
                                const std::vector<std::string>& addEnv, const std::string& logName) {
   ChildSpec spec;
   spec.argv = {ThisExecutable(), "--gtest_filter=" + filter};
   spec.dropEnv = dropEnv;
   spec.addEnv = addEnv;
-  spec.stdoutFile = ::testing::TempDir() + logName;
+  spec.stdoutFile = ::testing::TempDir() + std::to_string(getpid()) + "_" + logName;
   if (spec.argv[0].empty()) return false;
   const bool passed = RunChild(spec).Passed();
   if (!passed) ADD_FAILURE() << "child " << filter << " failed:\n" << ReadFile(spec.stdoutFile);

@@ -21,10 +21,6 @@ void ShowLoadBox(const std::string& caption, const std::string& text) {
   ShowMessageBox(caption, text, MsgButtons::Ok, MsgIcon::None);
 }
 
-struct FileClose {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Packs rows tightly both ways while the image goes up, then puts the caller's alignment back.
 class TightRows {
  public:
@@ -92,15 +88,14 @@ bool CTexture::LoadFromFile(const std::string& fileName) {
 }
 
 bool CTexture::LoadTga(const std::string& path) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  std::unique_ptr<FileSource> source = FileSource::Open(path);
+  if (!source) {
     ShowLoadBox(kLoadCaption, "Could not open texture file " + name_);
     return false;
   }
-  FileSource source(file.get());
   DecodedImage image;
   ImageError error;
-  if (!ReadTga(source, image, error)) {
+  if (!ReadTga(*source, image, error)) {
     ShowLoadBox(error.caption, error.text);
     return false;
   }

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/byte_order.h"
+
 namespace texfix {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -17,19 +21,11 @@ struct Rgba {
   std::uint8_t r, g, b, a;
 };
 
-inline void Put16(Bytes& out, int v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xff));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
-}
-inline void Put32(Bytes& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xff));
-}
-
 // The 18-byte header: 12 fixed bytes with the type in the third, then width, height, bits, descriptor.
 inline Bytes TgaHeader(int type, int width, int height, int bits) {
   Bytes out = {0, 0, static_cast<std::uint8_t>(type), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  Put16(out, width);
-  Put16(out, height);
+  AppendLe16(out, static_cast<std::uint16_t>(width));
+  AppendLe16(out, static_cast<std::uint16_t>(height));
   out.push_back(static_cast<std::uint8_t>(bits));
   out.push_back(0);
   return out;
@@ -78,20 +74,20 @@ inline Bytes Tga10(int width, int height, int bits, const std::vector<Rgba>& pix
 inline Bytes Bmp24(int width, int height, const std::vector<Rgba>& pixels) {
   const int rowBytes = (width * 3 + 3) / 4 * 4;
   Bytes out = {'B', 'M'};
-  Put32(out, static_cast<std::uint32_t>(54 + rowBytes * height));
-  Put32(out, 0);
-  Put32(out, 54);
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(width));
-  Put32(out, static_cast<std::uint32_t>(height));
-  Put16(out, 1);
-  Put16(out, 24);
-  Put32(out, 0);
-  Put32(out, static_cast<std::uint32_t>(rowBytes * height));
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, 0);
-  Put32(out, 0);
+  AppendLe32(out, static_cast<std::uint32_t>(54 + rowBytes * height));
+  AppendLe32(out, 0);
+  AppendLe32(out, 54);
+  AppendLe32(out, 40);
+  AppendLe32(out, static_cast<std::uint32_t>(width));
+  AppendLe32(out, static_cast<std::uint32_t>(height));
+  AppendLe16(out, static_cast<std::uint16_t>(1));
+  AppendLe16(out, static_cast<std::uint16_t>(24));
+  AppendLe32(out, 0);
+  AppendLe32(out, static_cast<std::uint32_t>(rowBytes * height));
+  AppendLe32(out, 2835);
+  AppendLe32(out, 2835);
+  AppendLe32(out, 0);
+  AppendLe32(out, 0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const Rgba& p = pixels[static_cast<size_t>(y * width + x)];
@@ -124,7 +120,8 @@ class TempFolder {
   TempFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::path(::testing::TempDir()) /
-            Sanitize("morvane_tex_" + std::string(info->test_suite_name()) + "_" + info->name());
+            Sanitize("morvane_tex_" + std::to_string(::getpid()) + "_" + std::string(info->test_suite_name()) + "_" +
+                     info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -19,12 +19,15 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 xvfb() { xvfb-run -a -s "-screen 0 800x600x24" "$@"; }
+# Tests labelled large_screen open windows beyond 800 x 600.
+xvfb_large() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
 status=0
-echo "== release tests"
-xvfb ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
-echo "== sanitizer tests"
-xvfb ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+for build in release asan; do
+  echo "== $build tests"
+  xvfb ctest --test-dir build/$build --output-on-failure -j "$jobs" -LE large_screen || status=1
+  xvfb_large ctest --test-dir build/$build --output-on-failure -j "$jobs" -L large_screen || status=1
+done
 echo "== fuzz smoke (seed corpora)"
 for f in build/fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue

@@ -181,7 +181,9 @@ class CJasGlobals {
   bool SaveBinary(std::ostream& out);
   bool LoadBinary(std::istream& in);
 
-  // The add_var script form, saved through a temporary file renamed into place.
+  // The add_var script form, saved through a temporary file renamed into place. Every value loads back:
+  // numbers keep six significant digits, infinities are written 1e999 and -1e999, not-a-number +nan or
+  // -nan, and a string's quotes, backslashes and NUL bytes are escaped with a backslash.
   bool SaveScript(const std::string& path);
   // Runs the add_var script and adds its variables, replacing those of the same names. False when the
   // file does not open or PendingGlobalVarsReady is not set; script errors still commit what ran.

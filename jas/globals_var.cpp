@@ -1,4 +1,5 @@
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -37,14 +38,24 @@ std::int32_t AsScriptInteger(std::uint32_t code, const void* p) {
   });
 }
 
-// Double quotes and backslashes get a backslash; every other byte, line breaks included, stays.
+// Double quotes, backslashes and NUL bytes get a backslash (a bare NUL would end the literal unread);
+// every other byte, line breaks included, stays.
 void WriteQuoted(std::ostream& out, const std::string& text) {
   out << '"';
   for (char c : text) {
-    if (c == '"' || c == '\\') out << '\\';
+    if (c == '"' || c == '\\' || c == '\0') out << '\\';
     out << c;
   }
   out << '"';
+}
+
+// A number as the script reader reads it back: finite values in the default six-digit form, the
+// infinities as 1e999 and -1e999 (too large for a double, so read as infinite), not-a-number as +nan or
+// -nan with its sign. The stream's own "inf" and "nan" would be names, and would stop the load there.
+std::string ScriptNumber(double x) {
+  if (std::isnan(x)) return std::signbit(x) ? "-nan" : "+nan";
+  if (std::isinf(x)) return x < 0 ? "-1e999" : "1e999";
+  return JasFormatNumber(x);
 }
 
 void WriteLittleEndian(std::ostream& out, std::uint64_t bits, int bytes) {
@@ -149,7 +160,7 @@ bool CJasGlobalVar::WriteScript(std::ostream& out) const {
   if (code == kJasGlobalString)
     WriteQuoted(out, *static_cast<const std::string*>(storage_));
   else if (code >= kJasGlobalFloat)
-    out << JasFormatNumber(GetNumber());
+    out << ScriptNumber(GetNumber());
   else
     out << AsScriptInteger(code, storage_);
   out << " );\n";

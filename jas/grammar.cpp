@@ -84,6 +84,15 @@ bool CJasInput::ReadNumber(double& value) {
     while (IsDigit(at(p))) ++p, ++digits;
   }
   if (digits == 0) {
+    // A sign directly followed by the word nan, as a whole word, is not-a-number with that sign: no
+    // decimal text gives one, and the script form of the global store writes it so.
+    const bool signOnly = p == start + 1 && (at(start) == '+' || at(start) == '-');
+    if (signOnly && at(p) == 'n' && at(p + 1) == 'a' && at(p + 2) == 'n' && !IsJasNameChar(at(p + 3))) {
+      value = std::copysign(std::numeric_limits<double>::quiet_NaN(), at(start) == '-' ? -1.0 : 1.0);
+      pos_ = p + 3;
+      if (pos_ >= text_.size()) atEnd_ = true;
+      return true;
+    }
     pos_ = p;
     return false;
   }

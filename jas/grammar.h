@@ -30,8 +30,8 @@ class CJasInput {
   int Peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd; }
 
   // Reads a decimal number (optional sign, digits with an optional point, optional exponent) and
-  // stops before the first character that cannot continue it. False, with the position unspecified,
-  // when no digit is found.
+  // stops before the first character that cannot continue it; "+nan" and "-nan" read as not-a-number.
+  // False, with the position unspecified, when no digit is found.
   bool ReadNumber(double& value);
 
   // Work accounting: every sequence attempt costs one unit, every value copy its size. Once the

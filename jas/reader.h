@@ -43,7 +43,8 @@ class CJasIdentifier : public CJasTokenElement {
   std::string name_;
 };
 
-// number -> ['+' | '-'] digits ['.' digits] [('e' | 'E') ['+' | '-'] digits]
+// number -> ['+' | '-'] digits ['.' digits] [('e' | 'E') ['+' | '-'] digits] | ('+' | '-') 'nan'
+// (too large a number reads as an infinity, so 1e999 is one; "+nan" is a number only as a whole word)
 class CJasNumberLiteral : public CJasTokenElement {
  public:
   int Match(CJasInput& in) override;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <tuple>
 
@@ -13,6 +15,8 @@
 
 using globals_test::Put;
 using globals_test::TempDir;
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -147,6 +151,76 @@ TEST_F(GlobalsLoadScript, ScriptFormRoundTrip) {
   EXPECT_EQ(*back.Get<std::uint16_t>("us"), 65535);
   EXPECT_EQ(*back.Get<bool>("flag"), true);
   EXPECT_EQ(*back.Get<float>("tenth"), 0.1f);
+  ASSERT_TRUE(back.SaveScript((dir / "again.jas").string()));
+  EXPECT_EQ(ReadFile(dir / "again.jas"), ReadFile(path));
+}
+
+// Whatever a table holds has a script form that loads back whole: finite numbers to the six significant
+// digits of that form, infinities and not-a-number exactly (sign included), strings and names byte for
+// byte, and every variable written after an unusual one is still there.
+TEST_F(GlobalsLoadScript, ExtremeValuesAndEveryVariableAfterThemSurviveTheScriptForm) {
+  using limits = std::numeric_limits<double>;
+  const double inf = limits::infinity(), nan = limits::quiet_NaN();
+  const struct {
+    const char* name;
+    std::uint32_t code;
+    double value;
+  } numbers[] = {
+      {"a_nan", kJasGlobalDouble, nan},
+      {"a_nan_negative", kJasGlobalDouble, -nan},
+      {"b_inf", kJasGlobalDouble, inf},
+      {"b_inf_negative", kJasGlobalDouble, -inf},
+      {"c_largest", kJasGlobalDouble, limits::max()},
+      {"c_lowest", kJasGlobalDouble, limits::lowest()},
+      {"c_smallest_normal", kJasGlobalDouble, limits::min()},
+      {"c_smallest", kJasGlobalDouble, limits::denorm_min()},
+      {"d_zero_negative", kJasGlobalDouble, -0.0},
+      {"d_pi", kJasGlobalDouble, 3.14159265358979},
+      {"e_float_nan", kJasGlobalFloat, nan},
+      {"e_float_inf_negative", kJasGlobalFloat, -inf},
+      {"e_float_largest", kJasGlobalFloat, std::numeric_limits<float>::max()},
+      {"e_float_smallest", kJasGlobalFloat, std::numeric_limits<float>::denorm_min()},
+      {"e_float_zero_negative", kJasGlobalFloat, -0.0},
+      {"f_long_double_inf", kJasGlobalLongDouble, inf},
+      {"f_long_double_nan_negative", kJasGlobalLongDouble, -nan},
+  };
+  for (const auto& n : numbers) {
+    if (n.code == kJasGlobalFloat)
+      Put<float>(table, n.name, n.code, static_cast<float>(n.value));
+    else
+      Put<double>(table, n.name, n.code, n.value);
+  }
+  std::string everyByte;
+  for (int i = 0; i < 100000; ++i) everyByte.push_back(static_cast<char>(i % 256));
+  const std::string oddName = "g_name \"with\" \\ a NUL\0 and a\nbreak"s;
+  Put<std::string>(table, "g_every_byte", kJasGlobalString, everyByte);
+  Put<std::string>(table, oddName, kJasGlobalString, std::string(5000, '"'));
+  Put<std::int32_t>(table, "z_after", kJasGlobalInt, -7);
+  Put<std::uint32_t>(table, "z_all_ones", kJasGlobalUnsignedInt, 4294967295u);
+  Put<std::string>(table, "z_last", kJasGlobalString, std::string("still here"));
+  const std::string path = (dir / "extremes.jas").string();
+  ASSERT_TRUE(table.SaveScript(path));
+
+  CJasGlobals back;
+  ASSERT_TRUE(back.LoadScript(path));
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(back.Size(), table.Size());
+  for (const auto& n : numbers) {
+    ASSERT_EQ(back.GetType(n.name), n.code) << n.name;
+    const double saved = table.GetNumber(n.name), loaded = back.GetNumber(n.name);
+    EXPECT_EQ(std::signbit(loaded), std::signbit(saved)) << n.name;
+    if (std::isnan(saved))
+      EXPECT_TRUE(std::isnan(loaded)) << n.name << " came back as " << loaded;
+    else if (std::isinf(saved))
+      EXPECT_EQ(loaded, saved) << n.name;
+    else
+      EXPECT_LE(std::abs(loaded - saved), 5e-6 * std::abs(saved)) << n.name << " came back as " << loaded;
+  }
+  EXPECT_EQ(*back.GetString("g_every_byte"), everyByte);
+  EXPECT_EQ(*back.GetString(oddName), std::string(5000, '"'));
+  EXPECT_EQ(*back.Get<std::int32_t>("z_after"), -7);
+  EXPECT_EQ(*back.Get<std::uint32_t>("z_all_ones"), 4294967295u);
+  EXPECT_EQ(*back.GetString("z_last"), "still here");
   ASSERT_TRUE(back.SaveScript((dir / "again.jas").string()));
   EXPECT_EQ(ReadFile(dir / "again.jas"), ReadFile(path));
 }

@@ -105,13 +105,21 @@ TEST(ParserReader, NumbersInEveryWrittenForm) {
       {"0.000e999", 1, 0, ""},
       // A lone sign or point is no number (the text may still be a name such as "-").
       {"-", -1, 0, ""}, {"+x", -1, 0, ""}, {".", -1, 0, ""}, {"x", -1, 0, ""},
+      // Not-a-number is a sign and the word nan, as a whole word; any longer name stays a name.
+      {"+nan", 1, NAN, ""}, {"-nan)", 1, -NAN, ")"}, {"+nan2", -1, 0, ""}, {"-nano", -1, 0, ""},
+      {"nan", -1, 0, ""}, {"+NaN", -1, 0, ""}, {".nan", -1, 0, ""},
   };
   for (const Case& c : cases) {
     CJasNumberLiteral number;
     Remaining r = MatchOn(number, c.text);
     EXPECT_EQ(r.result, c.result) << c.text;
     if (c.result == 1) {
-      EXPECT_EQ(number.Value(), c.value) << c.text;
+      if (std::isnan(c.value)) {
+        EXPECT_TRUE(std::isnan(number.Value())) << c.text;
+        EXPECT_EQ(std::signbit(number.Value()), std::signbit(c.value)) << c.text;
+      } else {
+        EXPECT_EQ(number.Value(), c.value) << c.text;
+      }
       EXPECT_EQ(r.rest, c.rest) << c.text;
     }
   }

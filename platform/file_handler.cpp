@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/ascii.h"
+#include "platform/confinement.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -23,40 +24,13 @@ bool ExtensionListed(const std::string& fileName, const std::string& extensions)
   return false;
 }
 
-// "Levels\0*.lvl;*.LVL\0\0" into description and pattern pairs.
-std::vector<std::pair<std::string, std::vector<std::string>>> ParseFilter(const char* filter) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> pairs;
-  if (!filter) return pairs;
-  const char* p = filter;
-  while (*p) {
-    std::string description = p;
-    p += description.size() + 1;
-    if (!*p) break;
-    std::string patternText = p;
-    p += patternText.size() + 1;
-    std::vector<std::string> patterns;
-    size_t pos = 0;
-    while (pos <= patternText.size()) {
-      size_t next = patternText.find(';', pos);
-      if (next == std::string::npos) next = patternText.size();
-      std::string one = patternText.substr(pos, next - pos);
-      pos = next + 1;
-      if (one == "*.*")
-        patterns.emplace_back("*");  // every file, with or without a dot
-      else if (!one.empty())
-        patterns.push_back(std::move(one));
-    }
-    pairs.emplace_back(description, patterns);
-  }
-  return pairs;
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
 bool CFileHandler::CreateFile(const std::string& path) {
-  if (path.empty() || !sysfiles::CreateEmptyFile(ResolvePath(path))) {
+  std::string target;
+  if (!ResolveConfinedPath(path, target) || !sysfiles::CreateEmptyFile(target)) {
     ReportCreateFailure(path);
     return false;
   }
@@ -64,7 +38,8 @@ bool CFileHandler::CreateFile(const std::string& path) {
 }
 
 bool CFileHandler::SaveFile(const std::string& path, const std::string& bytes) {
-  if (path.empty() || !sysfiles::WriteFileReplacing(ResolvePath(path), bytes)) {
+  std::string target;
+  if (!ResolveConfinedPath(path, target) || !sysfiles::WriteFileReplacing(target, bytes)) {
     ReportCreateFailure(path);
     return false;
   }
@@ -72,7 +47,8 @@ bool CFileHandler::SaveFile(const std::string& path, const std::string& bytes) {
 }
 
 bool CFileHandler::CreateDirectory(const std::string& path, bool clearIfExists) {
-  std::string target = ResolvePath(path);
+  std::string target;
+  if (!ResolveConfinedPath(path, target)) return false;
   switch (sysfiles::MakeFolder(target)) {
     case sysfiles::MakeFolderResult::Created: return true;
     case sysfiles::MakeFolderResult::Failed: return false;
@@ -129,10 +105,41 @@ bool CFileHandler::IsValidFileName(const std::string& name, bool allowDot, bool 
       case '/':
         if (!allowSeparators || (i > 0 && IsSeparator(name[i - 1]))) return false;
         break;
-      default: break;
+      default:
+        // A NUL would cut the name short where it is used; no other control byte belongs in a name.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+        break;
     }
   }
-  return true;
+  // A name with folders in it is a path, and a path may only lead where the file calls may write.
+  return !allowSeparators || IsConfinedPath(name);
+}
+
+sysfiles::FileFilters ParseOpenFileFilter(const char* filter) {
+  sysfiles::FileFilters pairs;
+  if (!filter) return pairs;
+  const char* p = filter;
+  while (*p) {
+    std::string description = p;
+    p += description.size() + 1;
+    if (!*p) break;
+    std::string patternText = p;
+    p += patternText.size() + 1;
+    std::vector<std::string> patterns;
+    size_t pos = 0;
+    while (pos <= patternText.size()) {
+      size_t next = patternText.find(';', pos);
+      if (next == std::string::npos) next = patternText.size();
+      std::string one = patternText.substr(pos, next - pos);
+      pos = next + 1;
+      if (one == "*.*")
+        patterns.emplace_back("*");  // every file, with or without a dot
+      else if (!one.empty())
+        patterns.push_back(std::move(one));
+    }
+    pairs.emplace_back(description, patterns);
+  }
+  return pairs;
 }
 
 std::string CFileHandler::OpenFileDialog(const char* defaultExtension, const char* filter,
@@ -141,7 +148,7 @@ std::string CFileHandler::OpenFileDialog(const char* defaultExtension, const cha
   sysfiles::OpenDialogRequest request;
   request.title = title;
   request.initialFolder = initialDirectory.empty() ? std::string() : ResolvePath(initialDirectory);
-  request.filters = ParseFilter(filter);
+  request.filters = ParseOpenFileFilter(filter);
   std::string chosen;
   bool picked = sysfiles::RunOpenFileDialog(request, chosen);
   if (!remembered.empty()) sysfiles::SetCurrentFolder(remembered);

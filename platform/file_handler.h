@@ -2,6 +2,9 @@
 // The file-system operations the game needs beyond reading and writing streams: empty files, folders,
 // folder listings, file-name checks and the open-file dialog. Paths may use "\" or "/" and any letter
 // case (they are resolved as every data path is).
+// Every call here that creates, clears or writes takes its path through the confinement rule
+// (platform/confinement.h): a path that would lead outside the game's root folder gets the call's own
+// failure and touches nothing.
 #include <string>
 #include <vector>
 
@@ -43,8 +46,9 @@ class CFileHandler {
   // The text after the last "\" or "/", or the whole path.
   static std::string GetFileName(const std::string& path);
 
-  // A name a user typed: not empty, not starting with "." or a blank, none of  " : < > |, dots only
-  // when allowDot, "\" or "/" only when allowSeparators and never two in a row.
+  // A name a user typed: not empty, not starting with "." or a blank, none of  " : < > |, no control
+  // byte, dots only when allowDot, "\" or "/" only when allowSeparators and never two in a row. A name
+  // allowed separators must also pass the confinement rule.
   static bool IsValidFileName(const std::string& name, bool allowDot, bool allowSeparators);
 
   // Asks for an existing file. filter: description and pattern pairs, each NUL-terminated, ending
@@ -53,3 +57,7 @@ class CFileHandler {
   static std::string OpenFileDialog(const char* defaultExtension, const char* filter,
                                     const std::string& initialDirectory, const std::string& title);
 };
+
+// The filter of OpenFileDialog as description and pattern pairs: "*.*" becomes "*" (every file, with a dot
+// or without), empty patterns are dropped, and a description without a pattern text ends the list.
+sysfiles::FileFilters ParseOpenFileFilter(const char* filter);

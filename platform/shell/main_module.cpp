@@ -2,6 +2,7 @@
 
 #include "collision/overlap_penalty.h"
 #include "jas/globals.h"
+#include "platform/confinement.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
 #include "platform/shell/game_mode_manager.h"
@@ -33,7 +34,11 @@ std::string WorkingFolder() {
 bool MainDoOnce() {
   CJasGlobals& store = JasGlobalStore;
   store.DeclareString("curr_directory", 0);
-  if (std::string* dir = store.GetString("curr_directory")) *dir = WorkingFolder() + "\\";
+  if (std::string* dir = store.GetString("curr_directory")) {
+    *dir = WorkingFolder() + "\\";
+    // Saves, levels and settings are written only inside the folder the game runs in.
+    SetFileRoot(*dir);
+  }
 
   store.LoadScript("Data/global_vars/vell_globals.jas");
 

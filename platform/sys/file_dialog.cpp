@@ -64,10 +64,7 @@ bool AnswerFromEnvironment(std::string& chosen) {
 
 namespace sysfiles {
 
-bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen) {
-  chosen.clear();
-  if (msgbox::IsHeadless()) return AnswerFromEnvironment(chosen);
-
+std::vector<std::string> OpenDialogArguments(const OpenDialogRequest& request) {
   std::vector<std::string> args = {"--file-selection"};
   if (!request.title.empty()) args.push_back("--title=" + request.title);
   if (!request.initialFolder.empty()) {
@@ -80,6 +77,14 @@ bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen) {
     for (const std::string& p : patterns) filter += " " + p;
     args.push_back("--file-filter=" + filter);
   }
+  return args;
+}
+
+bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen) {
+  chosen.clear();
+  if (msgbox::IsHeadless()) return AnswerFromEnvironment(chosen);
+
+  const std::vector<std::string> args = OpenDialogArguments(request);
   std::string output;
   int exitCode = -1;
   if (!RunAndCapture("zenity", args, output, exitCode)) return AnswerFromEnvironment(chosen);

@@ -5,9 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 #include "platform/ascii.h"
@@ -15,6 +21,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr size_t kLongestName = NAME_MAX;
 
 FileTimeUtc BrokenDown(const struct timespec& when) {
   FileTimeUtc t;
@@ -70,6 +78,50 @@ bool WriteAll(int fd, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// A temporary file beside `path` that no other save uses: its name carries this process, a count of this
+// process's saves and a random part, and it is created exclusively, so a stale one left by a killed save
+// (or anything else of that name) is passed over rather than reused. Returns the open descriptor, or -1.
+int CreateUniqueTemporary(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> saves{0};
+  static std::mutex randomLock;
+  static std::mt19937_64 random{std::random_device{}()};
+  const size_t cut = path.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  std::string base = cut == std::string::npos ? path : path.substr(cut + 1);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::uint64_t draw = 0;
+    {
+      std::lock_guard<std::mutex> hold(randomLock);
+      draw = random();
+    }
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%u-%016llx.tmp~", static_cast<long>(::getpid()), saves++,
+                  static_cast<unsigned long long>(draw));
+    // A name near the longest one allowed gives up the end of its own part, never the unique part.
+    const size_t room = kLongestName > std::strlen(suffix) ? kLongestName - std::strlen(suffix) : 0;
+    temp = folder + base.substr(0, room) + suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The replacement gets the permission bits of the file it replaces; a new file keeps the usual ones.
+bool KeepPermissions(int fd, const std::string& path) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return true;
+  return ::fchmod(fd, old.st_mode & 0777) == 0;
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Some file systems cannot sync a folder at all; they say so with EINVAL.
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -137,15 +189,21 @@ bool ClearFolder(const std::string& path) {
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-  if (path.empty() || path.back() == '/') return false;
-  std::string temp = path + ".tmp~";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return false;
+  const size_t cut = path.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? "/" : path.substr(0, cut);
+  std::string temp;
+  const int fd = CreateUniqueTemporary(path, temp);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = KeepPermissions(fd, path) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself only lasts once the folder that records it is on disk too.
+  return SyncFolder(folder);
 }
 
 std::string CurrentFolder() {

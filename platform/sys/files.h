@@ -1,6 +1,8 @@
 #pragma once
 // The file-system layer under CFileHandler: folders, listings, whole-file writes and the open-file
-// dialog. Paths here are already normalised ("/" separators, resolved case); nothing here shows a box.
+// dialog. Paths here are already normalised ("/" separators, resolved case) and, for the calls that
+// create, clear or write, already passed through the confinement rule by CFileHandler; nothing here shows a
+// box.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -48,19 +50,27 @@ bool IsFile(const std::string& path);  // a regular file, or a link to one
 bool ClearFolder(const std::string& path);
 
 // Writes the bytes to a temporary file beside the path, flushes it to disk and renames it over the
-// path, so a reader sees either the old file or the complete new one. False, with nothing left
-// behind, when any step fails.
+// path, so a reader sees either the old file or the complete new one, also while other processes save
+// the same file: each save has a temporary of its own. The new file keeps the old one's permission bits,
+// and the folder is flushed after the rename. False, with nothing left behind, when any step fails (also
+// for a path with a NUL byte, which would name another file at the system call).
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);
 
+// Pairs of a description and its patterns ("*.lvl", "*"), in the order given.
+using FileFilters = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
 struct OpenDialogRequest {
   std::string title;
   std::string initialFolder;
-  // Pairs of a description and its patterns ("*.lvl", "*"), in the order given.
-  std::vector<std::pair<std::string, std::vector<std::string>>> filters;
+  FileFilters filters;
 };
+
+// The arguments of the file-selection program for the request, its own name excepted. Each is handed over
+// as one argument (no shell), so nothing in a title, folder or filter is interpreted.
+std::vector<std::string> OpenDialogArguments(const OpenDialogRequest& request);
 
 // Asks the user for an existing file. On a display it runs `zenity --file-selection` when that program
 // is present; headless (MORVANE_HEADLESS=1 or no display) or without zenity the answer is the

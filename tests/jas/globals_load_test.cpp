@@ -12,9 +12,9 @@
 #include "jas/globals.h"
 #include "platform/message_box.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/scratch_root.h"
 
 using globals_test::Put;
-using globals_test::TempDir;
 
 using namespace std::string_literals;
 
@@ -23,20 +23,18 @@ namespace {
 class GlobalsLoadScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = TempDir("load");
     PendingGlobalVarsReady = true;
     msgbox::ClearRecorded();
     msgbox::ResetOnceKeys();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   std::string Write(const std::string& name, const std::string& text) {
     std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
-  std::filesystem::path dir;
+  ScratchRoot scratch{"load"};
+  std::filesystem::path dir = scratch.Path();
   CJasGlobals table;
 };
 

@@ -7,20 +7,17 @@
 #include "jas/framework.h"
 #include "jas/globals.h"
 #include "platform/message_box.h"
+#include "tests/support/scratch_root.h"
 
 using globals_test::Put;
-using globals_test::TempDir;
 
 namespace {
 
 class GlobalsSaveScript : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = TempDir("save");
-    msgbox::ClearRecorded();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
+  void SetUp() override { msgbox::ClearRecorded(); }
+  ScratchRoot scratch{"save"};
+  std::filesystem::path dir = scratch.Path();
 };
 
 TEST_F(GlobalsSaveScript, ExactTextInTableOrder) {

@@ -1,8 +1,5 @@
 #pragma once
 // Shared helpers of the global-variable tests.
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "jas/globals.h"
@@ -18,12 +15,6 @@ inline void Put(CJasGlobals& table, const std::string& name, std::uint32_t code,
   v.SetSaveFlag(saveFlag);
   std::lock_guard<CJasGlobals> g(table);
   table.Add(v);
-}
-
-inline std::filesystem::path TempDir(const std::string& tag) {
-  auto dir = std::filesystem::temp_directory_path() / ("morvane_globals_" + tag + "_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 }  // namespace globals_test

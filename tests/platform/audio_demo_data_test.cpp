@@ -1,12 +1,12 @@
 // The demo sounds and music in Data/ load and sound, and are what their generator makes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/audio_system.h"
 #include "platform/message_box.h"
 #include "tests/platform/audio_mix.h"
+#include "tests/support/child_process.h"
 #include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +53,12 @@ TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
   fs::path tool = fs::path(MORVANE_BINARY_DIR) / "tools" / "soundgen";
   if (!fs::exists(tool)) GTEST_SKIP() << "soundgen was not built";
   fs::path out = audiotest::TestDir();
-  ASSERT_EQ(std::system((tool.string() + " " + out.string() + " > /dev/null").c_str()), 0);
+  // A tool writes inside its working folder only, so it runs in the folder it fills.
+  ChildSpec spec;
+  spec.argv = {tool.string(), "."};
+  spec.workDir = out;
+  spec.stdoutFile = "/dev/null";
+  ASSERT_TRUE(RunChild(spec).Passed());
   for (const char* file : {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "music/morning_walk.mid"}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(kData / file));

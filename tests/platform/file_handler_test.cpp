@@ -1,7 +1,6 @@
 #include "platform/file_handler.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "platform/message_box.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scratch_root.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +17,7 @@ namespace {
 
 class FileHandler : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("morvane_file_handler_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    msgbox::ClearRecorded();
-  }
-  void TearDown() override { fs::remove_all(root); }
+  void SetUp() override { msgbox::ClearRecorded(); }
 
   void Touch(const fs::path& p, const std::string& text = "x") {
     fs::create_directories(p.parent_path());
@@ -39,7 +31,8 @@ class FileHandler : public ::testing::Test {
     return names;
   }
 
-  fs::path root;
+  ScratchRoot scratch;
+  fs::path root = scratch.Path();
 };
 
 using Names = std::vector<std::string>;

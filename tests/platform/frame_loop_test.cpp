@@ -5,6 +5,7 @@
 #include "gui/root.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
+#include "platform/confinement.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/shell/game_mode_manager.h"
@@ -62,6 +63,8 @@ TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
   const std::string* dir = JasGlobalStore.GetString("curr_directory");
   ASSERT_NE(dir, nullptr);
   EXPECT_EQ(*dir, std::filesystem::current_path().string() + "\\");
+  // The folder the game runs in is the one its file calls may write inside.
+  EXPECT_EQ(DeclaredFileRoot(), *dir);
   for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})
     EXPECT_EQ(JasGlobalStore.GetType(name), 10) << name;
   EXPECT_EQ(JasGlobalStore.GetType("mouse_x"), 6);

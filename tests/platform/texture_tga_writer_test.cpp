@@ -5,6 +5,7 @@
 #include "platform/image_tga_writer.h"
 #include "platform/message_box.h"
 #include "tests/platform/texture_fixtures.h"
+#include "tests/support/scratch_root.h"
 
 namespace {
 
@@ -51,19 +52,19 @@ TEST(TgaWriter, WritesWhatTheReaderTakesBack) {
 }
 
 TEST(TgaWriter, SavesThroughATemporaryName) {
-  texfix::TempFolder dir;
+  ScratchRoot scratch;
+  const auto path = [&](const std::string& name) { return (scratch / name).string(); };
   msgbox::ClearRecorded();
   const DecodedImage image = ImageOf(2, 2, 32, texfix::Pattern(2, 2));
-  const std::string path = dir.Path("saved.tga");
-  ASSERT_TRUE(SaveTga(path, image, true));
-  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(SaveTga(path("saved.tga"), image, true));
+  std::ifstream in(path("saved.tga"), std::ios::binary);
   const texfix::Bytes saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, EncodeTga(image, true));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), std::filesystem::directory_iterator()), 1);
 
-  EXPECT_FALSE(SaveTga(dir.Path("missing/saved.tga"), image, true));
+  EXPECT_FALSE(SaveTga(path("missing/saved.tga"), image, true));
   ASSERT_EQ(msgbox::Recorded().size(), 1u);
-  EXPECT_EQ(msgbox::Recorded()[0].text, "Could Not Create: " + dir.Path("missing/saved.tga"));
+  EXPECT_EQ(msgbox::Recorded()[0].text, "Could Not Create: " + path("missing/saved.tga"));
 }
 
 }  // namespace

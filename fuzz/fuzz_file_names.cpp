@@ -187,10 +187,16 @@ void CheckRule(const std::string& name, const Tree& t) {
 }
 
 void TryWrites(const std::string& name, const Tree& t) {
+  // A refused name raises a box, which a headless run also writes to stderr: not wanted a million times.
+  static const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int errors = ::dup(2);
+  if (quiet < 0 || errors < 0 || ::dup2(quiet, 2) < 0) Fail();
   bool changed = CFileHandler::CreateDirectory(name, false);
   changed = CFileHandler::CreateFile(name) || changed;
   changed = CFileHandler::SaveFile(name, "written") || changed;
   changed = CFileHandler::CreateDirectory(name, true) || changed;
+  if (::dup2(errors, 2) < 0) Fail();
+  ::close(errors);
   msgbox::ClearRecorded();
   for (const auto& entry : kOutside)
     if (Contents(t.base / entry[0]) != entry[1]) Fail();

@@ -1,5 +1,6 @@
 #include "jas/grammar.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,8 +9,7 @@
 #include "jas/reader.h"
 
 CJasInput::CJasInput(std::string text, std::size_t workLimit)
-    : text_(std::move(text)), workLimit_(workLimit ? workLimit : JasWorkLimitFor(text_.size())),
-      workLeft_(workLimit_) {}
+    : text_(std::move(text)), workLimit_(workLimit ? workLimit : JasWorkLimitFor(text_.size())) {}
 
 int CJasInput::Get() {
   if (pos_ >= text_.size()) {
@@ -18,6 +18,7 @@ int CJasInput::Get() {
     return kEnd;
   }
   lastWasChar_ = true;
+  ++read_;
   return static_cast<unsigned char>(text_[pos_++]);
 }
 
@@ -90,10 +91,12 @@ bool CJasInput::ReadNumber(double& value) {
     if (signOnly && at(p) == 'n' && at(p + 1) == 'a' && at(p + 2) == 'n' && !IsJasNameChar(at(p + 3))) {
       value = std::copysign(std::numeric_limits<double>::quiet_NaN(), at(start) == '-' ? -1.0 : 1.0);
       pos_ = p + 3;
+      read_ += pos_ - start;
       if (pos_ >= text_.size()) atEnd_ = true;
       return true;
     }
     pos_ = p;
+    read_ += pos_ - start;
     return false;
   }
   if (at(p) == 'e' || at(p) == 'E') {
@@ -105,6 +108,7 @@ bool CJasInput::ReadNumber(double& value) {
     }
   }
   pos_ = p;
+  read_ += pos_ - start;
   if (p >= text_.size()) atEnd_ = true;
 
   std::string number(text_, start, p - start);
@@ -122,8 +126,10 @@ bool CJasInput::ReadNumber(double& value) {
 }
 
 std::size_t JasWorkLimitFor(std::size_t textLength) {
+  // Shipped settings and definitions use about 12 units per character of text; the densest test
+  // scripts (calls that run again for every alternative of their operand) about 170.
   constexpr std::size_t kBase = 100'000;
-  constexpr std::size_t kPerCharacter = 250;
+  constexpr std::size_t kPerCharacter = 1000;
   if (textLength > (std::numeric_limits<std::size_t>::max() - kBase) / kPerCharacter) {
     return std::numeric_limits<std::size_t>::max();
   }
@@ -138,12 +144,11 @@ void CJasInput::Exhaust(const std::string& message) {
 
 void CJasInput::Spend(std::size_t units) {
   if (exhausted_) return;
-  if (units >= workLeft_) {
-    workLeft_ = 0;
+  // spent_ never passes the limit, so neither sum below can wrap around.
+  spent_ = units > workLimit_ - spent_ ? workLimit_ : spent_ + units;
+  if (spent_ >= workLimit_ - std::min(read_, workLimit_)) {
     Exhaust("JAS Script: Work Exceeds The Limit Of " + std::to_string(workLimit_) + " Steps.");
-    return;
   }
-  workLeft_ -= units;
 }
 
 bool CJasInput::Enter() {

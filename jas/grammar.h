@@ -34,10 +34,13 @@ class CJasInput {
   // False, with the position unspecified, when no digit is found.
   bool ReadNumber(double& value);
 
-  // Work accounting: every sequence attempt costs one unit, every value copy its size. Once the
-  // budget or the nesting limit is exceeded the run is over: every later attempt fails at once.
+  // Work accounting: every character read costs one unit (failed alternatives read their text again),
+  // every sequence attempt one, every value copy its size. The budget is checked at each sequence
+  // attempt, so a run reads at most its budget plus a token's length. Once the budget or the nesting
+  // limit is exceeded the run is over: every later attempt fails at once.
   bool Exhausted() const { return exhausted_; }
   void Spend(std::size_t units);
+  std::size_t CharactersRead() const { return read_; }
   bool Enter();  // false when nesting would exceed the limit
   void Leave() { --depth_; }
 
@@ -50,14 +53,16 @@ class CJasInput {
   std::size_t pos_ = 0;
   bool atEnd_ = false;
   bool lastWasChar_ = false;
+  std::size_t read_ = 0;
   std::size_t workLimit_;
-  std::size_t workLeft_;
+  std::size_t spent_ = 0;
   int depth_ = 0;
   bool exhausted_ = false;
 };
 
-// Work allowed for a run of a text of the given length: generous for real scripts, small enough that
-// text built to re-evaluate exponentially or to double values statement after statement stops quickly.
+// Work allowed for a run of a text of the given length, linear in it: generous for real scripts, small
+// enough that text built to re-read itself, to re-evaluate exponentially or to double values statement
+// after statement stops quickly.
 std::size_t JasWorkLimitFor(std::size_t textLength);
 
 class CJasElement {

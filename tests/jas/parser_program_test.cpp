@@ -17,6 +17,12 @@ int Sum(CJasCall& call) {
   return 1;
 }
 
+std::vector<std::string> ReportTexts() {
+  std::vector<std::string> texts;
+  for (const RecordedMsgBox& box : msgbox::Recorded()) texts.push_back(box.caption + ": " + box.text);
+  return texts;
+}
+
 int RunText(JasVarMap& variables, const std::string& text) {
   std::istringstream in(text);
   return RunJasProgram(in, variables);
@@ -47,6 +53,41 @@ TEST(ParserProgram, StopsAtTheFirstItemThatDoesNotMatchAndKeepsWhatRan) {
   EXPECT_EQ(JasFindValue(variables, "d"), nullptr);
 }
 
+// Unclosed calls make every alternative of every operand read again what follows them; with a long name
+// there each attempt re-reads it. That reading is charged against the run's budget, so the characters
+// read grow with the text's length, not with its square, and the limit ends the run as before.
+TEST(ParserProgram, CharactersReadGrowLinearlyWithTheText) {
+  std::size_t previous = 0;
+  for (std::size_t size : {1024, 2048, 4096, 8192}) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "add(1, ";
+    text.append(size - text.size(), 'n');
+    msgbox::ClearRecorded();
+    CJasFramework env;
+    env.AddMathFunctions();
+    CJasInput in(text);
+    CJasProgram program(&env.Variables());
+    EXPECT_EQ(program.Match(in), -1);
+    const std::size_t read = in.CharactersRead();
+    EXPECT_LE(read, JasWorkLimitFor(size) + size) << size;
+    if (previous != 0) {
+      EXPECT_LE(read, 2 * previous) << size;
+    }
+    previous = read;
+    const std::string report =
+        "JAS Parsing Error: JAS Script: Work Exceeds The Limit Of " + std::to_string(JasWorkLimitFor(size)) + " Steps.";
+    EXPECT_EQ(ReportTexts(), std::vector<std::string>{report});
+    // A whole run reports the limit, then the script error.
+    msgbox::ClearRecorded();
+    std::istringstream stream(text);
+    CJasBindings none;
+    env.SetName("unclosed.jas");
+    EXPECT_TRUE(env.Run(stream, none, ""));
+    EXPECT_EQ(ReportTexts(), (std::vector<std::string>{report, "JAS Parsing Error: Error In unclosed.jas"}));
+  }
+  msgbox::ClearRecorded();
+}
+
 TEST(ParserProgram, NullMapDoesNotMatch) {
   CJasProgram program(nullptr);
   CJasInput in("");
@@ -57,11 +98,6 @@ TEST(ParserProgram, NullMapDoesNotMatch) {
 
 namespace {
 
-std::vector<std::string> ReportTexts() {
-  std::vector<std::string> texts;
-  for (const RecordedMsgBox& box : msgbox::Recorded()) texts.push_back(box.caption + ": " + box.text);
-  return texts;
-}
 
 // A bound program variable is a Pointer: the script writes it through "*", and only with its own type.
 TEST(ParserProgram, BoundVariablesAreAssignedThroughDereferenceWithTheirOwnType) {

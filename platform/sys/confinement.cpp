@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -44,7 +45,8 @@ bool HasParentComponent(const std::string& normal) {
 // Where an absolute, ".."-free path leads on disk: each existing component is looked at without following
 // it, and a link is replaced by the real place it names. The first missing component and everything after
 // it are kept as written (a file or folder about to be made). False for a link that leads nowhere (it is
-// dangling or loops): creating through it would make a file wherever it points.
+// dangling or loops): creating through it would make a file wherever it points; false too for a component
+// that cannot be looked at.
 bool RealLocation(const fs::path& absolute, fs::path& real) {
   real = "/";
   bool missing = false;
@@ -57,6 +59,9 @@ bool RealLocation(const fs::path& absolute, fs::path& real) {
     fs::path next = real / part;
     struct stat info {};
     if (::lstat(next.c_str(), &info) != 0) {
+      // Only a component that is not there can be judged by its spelling; one that cannot be looked at
+      // (too long, below a file, not readable) cannot be judged at all.
+      if (errno != ENOENT) return false;
       missing = true;
       real = next;
       continue;

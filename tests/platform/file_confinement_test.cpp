@@ -91,6 +91,8 @@ TEST_F(Confinement, HostileNamesTouchNothing) {
       (game / "rootx" / "r.txt").string(),
       "sub/\x01name",
       "sub/name\x7F",
+      "sub/" + std::string(300, 'n'),  // a name the system cannot even look up
+      "keep.txt/below",
   };
   const Snapshot before = Take(base);
   for (const std::string& name : hostile) {

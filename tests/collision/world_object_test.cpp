@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "collision/collision_world.h"
+#include "collision/world_object.h"
+#include "collision_fixtures.h"
+
+namespace {
+
+std::unique_ptr<CWorldObject> CircleObject(float x, float y, float r, bool body = true) {
+  auto o = std::make_unique<CWorldObject>();
+  o->AttachCircle(x, y, r);
+  if (body) o->AddRigidBody();
+  return o;
+}
+
+std::string SaveToString(CWorldObject& o) {
+  std::ostringstream out;
+  EXPECT_TRUE(o.Save(out));
+  return out.str();
+}
+
+void PutFloat(std::string& bytes, size_t offset, float v) {
+  const auto word = std::bit_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(word >> (8 * i));
+}
+
+TEST(WorldObject, AttachedShapesForwardQueries) {
+  auto o = CircleObject(1, 2, 0.5f);
+  EXPECT_EQ(o->GetKind(), kShapeCircle);
+  EXPECT_EQ(o->GetX(), 1);
+  EXPECT_EQ(o->GetY(), 2);
+  EXPECT_EQ(o->GetShapeSize(), 1);
+  auto probe = MakeCircle(1.5f, 2, 0.5f);
+  EXPECT_TRUE(o->Overlaps(probe.get()));
+  EXPECT_FLOAT_EQ(o->PenetrationDepth(probe.get()), 0.5f);
+  EXPECT_TRUE(probe->Overlaps(o.get()));  // the object stands for its shape as "other" too
+  EXPECT_FLOAT_EQ(probe->PenetrationDepth(o.get()), 0.5f);
+
+  const float centre[2] = {0, 0};
+  CWorldObject poly;
+  poly.AttachPolygon(centre, {-1, -1, 3, -1, 3, 1, -1, 1});
+  EXPECT_EQ(poly.GetKind(), kShapePolygon);
+  EXPECT_EQ(poly.GetShapeSize(), 4);
+  EXPECT_TRUE(poly.ContainsPoint(2, 0));
+
+  CWorldObject none;
+  float out[2] = {7, 7};
+  EXPECT_FALSE(none.Overlaps(probe.get()));
+  EXPECT_EQ(none.PenetrationDepth(probe.get()), 0);
+  EXPECT_EQ(none.TimeOfImpactCircle(probe.get()), kNoImpact);
+  none.PushOutFromCircle(probe.get(), out);
+  EXPECT_EQ(out[0], 7);  // nothing written
+  EXPECT_FALSE(none.ContainsPoint(0, 0));
+  EXPECT_FALSE(none.SetMass(2));
+  none.AddRigidBody();
+  none.DrawShape();
+  EXPECT_EQ(none.GetShapeSize(), 0);
+}
+
+TEST(WorldObject, MasksAndFlagsReachTheShape) {
+  CWorldObject o;
+  o.SetMask(0x10);
+  o.SetCollides(false);
+  o.SetDynamic(false);
+  o.AttachCircle(0, 0, 1);
+  EXPECT_EQ(o.GetShape()->GetMask(), 0x10u);
+  EXPECT_FALSE(o.GetShape()->Collides());
+  EXPECT_FALSE(o.GetShape()->IsDynamic());
+  EXPECT_FALSE(o.GetShape()->DeletesOnRemove());
+  o.AddMask(0x1);
+  o.RemoveMask(0x10);
+  EXPECT_EQ(o.GetShape()->GetMask(), 0x1u);
+  o.SetIgnoreMask(0x6);
+  EXPECT_TRUE(o.GetShape()->IgnoresMask(0x2));
+  EXPECT_FALSE(o.GetShape()->IgnoresMask(0x1));
+  CAttachedCircle orphan;
+  EXPECT_TRUE(orphan.IgnoresMask(0));  // without an owner everything is ignored
+}
+
+TEST(WorldObject, HeadingWrapsIntoOneTurn) {
+  struct Case {
+    float start, turn, heading;
+  } cases[] = {{6.2f, 0.2f, 0.2f - (6.2831855f - 6.2f)}, {0.1f, -0.5f, 6.2831855f - 0.4f}, {1, 0, 1}};
+  for (const Case& c : cases) {
+    CWorldObject o;
+    o.Rotate(c.start);
+    o.Rotate(c.turn);
+    EXPECT_NEAR(o.GetHeading(), c.heading, 1e-5);
+  }
+}
+
+TEST(WorldObject, SpinAndRollingFriction) {
+  auto o = CircleObject(0, 0, 1);
+  o->ClearMovedFlag();
+  o->GetShape()->ClearMovedFlag();
+  o->SetSpin(0.00005f);
+  o->UpdateMotion(0.1f);
+  EXPECT_EQ(o->GetSpin(), 0);
+  EXPECT_FALSE(o->IsMoved());
+  EXPECT_FALSE(o->GetShape()->IsMoved());
+
+  o->SetRollingFriction(10);
+  o->SetSpin(1);
+  o->UpdateMotion(0.1f);
+  EXPECT_EQ(o->GetSpin(), 0);  // clamped to -spin, not reversed
+  EXPECT_NEAR(o->GetHeading(), 0.1f, 1e-6);
+  EXPECT_TRUE(o->GetShape()->IsMoved());
+
+  // Drag and, on the ground, rolling friction act on the body's momentum.
+  CRigidBody* body = o->GetShape()->GetRigidBody();
+  body->SetMass(2);
+  body->Velocity() = {1, 0};
+  o->SetDrag(0.5f);
+  o->SetRollingFriction(0.25f);
+  o->UpdateMotion(0.1f);
+  EXPECT_FLOAT_EQ(body->Force().x, -1.0f);  // airborne: drag alone
+  body->Force() = {};
+  body->SetAirborne(false);
+  o->UpdateMotion(0.1f);
+  EXPECT_FLOAT_EQ(body->Force().x, -1.5f);
+
+  // A polygon turns with the spin.
+  const float centre[2] = {0, 0};
+  CWorldObject poly;
+  poly.AttachPolygon(centre, {-2, -1, 2, -1, 2, 1, -2, 1});
+  poly.SetSpin(std::atan(1.0f) * 20);  // a quarter turn in 0.1 s
+  poly.UpdateMotion(0.1f);
+  EXPECT_NEAR(poly.GetShapeSize(), 2, 1e-5);
+}
+
+TEST(WorldObject, CollideSpinsByTheTangentialSide) {
+  auto me = CircleObject(0, 0, 1);
+  auto other = MakeCircle(2, 0, 1);
+  CRigidBody* ob = GiveBody(other.get(), -2, 1);
+  me->OnCollide(other.get());
+  // p = (-1, 0), rv = (-2, 1): s = 2, k = 0.5 * 4 / 1 = 2; t = (0, 1), rv . t = 1 >= 0: spin -= k.
+  EXPECT_FLOAT_EQ(me->GetSpin(), -2);
+  ob->Velocity() = {-2, -1};
+  me->OnCollide(other.get());
+  EXPECT_FLOAT_EQ(me->GetSpin(), 0);
+  ob->Velocity() = {2, 0};  // moving apart: no spin
+  me->OnCollide(other.get());
+  EXPECT_FLOAT_EQ(me->GetSpin(), 0);
+}
+
+TEST(WorldObject, ContainsPointOfACircle) {
+  auto o = CircleObject(0, 0, 1);
+  EXPECT_TRUE(o->ContainsPoint(1.05f, 0));
+  EXPECT_FALSE(o->ContainsPoint(1.2f, 0));
+}
+
+TEST(WorldObject, ScaleAndPositionMoveTheShape) {
+  const float centre[2] = {0, 0};
+  CWorldObject poly;
+  poly.AttachPolygon(centre, {-1, -1, 1, -1, 1, 1, -1, 1});
+  poly.ScaleSize(3);
+  poly.SetPosition(10, 5);
+  EXPECT_EQ(poly.GetSizeFactor(), 3);
+  EXPECT_FLOAT_EQ(poly.GetPolygon()->GetMinX(), 7);
+  EXPECT_EQ(poly.GetX(), 10);
+  poly.SetBaseHeight(2);
+  EXPECT_EQ(poly.GetZ(), 2);
+  EXPECT_TRUE(poly.SetPolygonOutline(centre, {0, 0, 1, 0, 0, 1}));
+  EXPECT_FALSE(poly.SetPolygonOutline(centre, {0, 0, 1, 0}));
+  auto circle = CircleObject(0, 0, 1);
+  EXPECT_FALSE(circle->SetPolygonOutline(centre, {0, 0, 1, 0, 0, 1}));
+  poly.AttachCircle(1, 1, 2);  // a new shape resets the size factor
+  EXPECT_EQ(poly.GetSizeFactor(), 1);
+  EXPECT_EQ(poly.GetKind(), kShapeCircle);
+}
+
+TEST(WorldObjectRecord, RoundTrip) {
+  auto o = CircleObject(3.5f, -2, 2);
+  o->Rotate(1.25f);
+  o->SetSpin(0.5f);
+  o->SetIgnoreMask(0xdeadbeef);
+  o->SetColor({0.1f, 0.2f, 0.3f, 0.4f});
+  o->SetMass(4);
+  o->SetElasticity(0.5f);
+  o->GetShape()->GetRigidBody()->Velocity() = {1, -1};
+  o->SetExtraPhysics(7);
+  o->SetDrag(0.2f);
+  o->SetFriction(0.3f);
+  o->SetRollingFriction(0.4f);
+  const std::string bytes = SaveToString(*o);
+  ASSERT_EQ(bytes.size(), 73u);
+  EXPECT_EQ(bytes[40], 1);
+
+  auto copy = CircleObject(0, 0, 1);  // as a constructor would have made it
+  std::istringstream in(bytes + "next");
+  ASSERT_TRUE(copy->Load(in));
+  std::string rest;
+  in >> rest;
+  EXPECT_EQ(rest, "next");
+  EXPECT_EQ(SaveToString(*copy), bytes);
+  EXPECT_EQ(copy->GetCircle()->GetRadius(), 2);
+  EXPECT_EQ(copy->GetSizeFactor(), 2);
+
+  auto bare = CircleObject(1, 1, 1, false);
+  const std::string short_record = SaveToString(*bare);
+  ASSERT_EQ(short_record.size(), 41u);
+  EXPECT_EQ(short_record[40], 0);
+  std::istringstream in2(short_record + "X");
+  auto bare2 = CircleObject(0, 0, 1, false);
+  ASSERT_TRUE(bare2->Load(in2));
+  EXPECT_EQ(in2.get(), 'X');  // the next object's data starts right after the has-body byte
+}
+
+TEST(WorldObjectRecord, PolygonTakesTheSavedSizeAndHeading) {
+  const float centre[2] = {0, 0};
+  CWorldObject saved;
+  saved.AttachPolygon(centre, {-2, -1, 2, -1, 2, 1, -2, 1});
+  saved.SetPosition(5, 5);
+  saved.Rotate(std::atan(1.0f) * 2);
+  std::string bytes = SaveToString(saved);
+  CWorldObject loaded;
+  loaded.AttachPolygon(centre, {-2, -1, 2, -1, 2, 1, -2, 1});
+  std::istringstream in(bytes);
+  ASSERT_TRUE(loaded.Load(in));
+  EXPECT_NEAR(loaded.GetHeading(), saved.GetHeading(), 1e-6);
+  EXPECT_NEAR(loaded.GetPolygon()->GetMinX(), saved.GetPolygon()->GetMinX(), 1e-5);
+  EXPECT_NEAR(loaded.GetPolygon()->GetMaxY(), saved.GetPolygon()->GetMaxY(), 1e-5);
+}
+
+TEST(WorldObjectRecord, BadFieldsAreRefused) {
+  auto o = CircleObject(1, 2, 1);
+  o->SetMass(3);
+  const std::string good = SaveToString(*o);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    size_t offset;
+    float value;
+    const char* what;
+  } cases[] = {
+      {0, nan, "x"},  {4, INFINITY, "y"},  {8, nan, "heading"}, {12, nan, "spin"},
+      {16, nan, "size"}, {16, 0, "zero size"}, {16, -4, "negative size"}, {16, INFINITY, "infinite size"},
+      {24, nan, "red"}, {41, nan, "velocity"}, {49, 0, "zero mass"}, {49, -1, "negative mass"},
+      {49, nan, "mass"}, {53, INFINITY, "restitution"}, {61, nan, "drag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    PutFloat(bytes, c.offset, c.value);
+    auto target = CircleObject(1, 2, 1);
+    target->SetMass(3);
+    std::istringstream in(bytes);
+    EXPECT_TRUE(target->Load(in));
+    EXPECT_EQ(SaveToString(*target), good);  // the refused field kept its value, the rest loaded
+  }
+  // Positive masses stay as given, however small or large.
+  for (float mass : {0.00005f, 1e11f}) {
+    std::string bytes = good;
+    PutFloat(bytes, 49, mass);
+    auto target = CircleObject(1, 2, 1);
+    std::istringstream in(bytes);
+    ASSERT_TRUE(target->Load(in));
+    EXPECT_EQ(target->GetShape()->GetRigidBody()->GetMass(), mass);
+  }
+}
+
+TEST(WorldObjectRecord, ShortRecordChangesNothing) {
+  auto o = CircleObject(1, 2, 1);
+  const std::string good = SaveToString(*o);
+  for (size_t cut : {size_t{0}, size_t{20}, size_t{40}, size_t{41}, size_t{72}}) {
+    auto target = CircleObject(9, 9, 1);
+    const std::string before = SaveToString(*target);
+    std::istringstream in(good.substr(0, cut));
+    EXPECT_FALSE(target->Load(in)) << cut;
+    EXPECT_EQ(SaveToString(*target), before) << cut;
+  }
+}
+
+TEST(WorldObjectRecord, BodyBlockIsConsumedWithoutABody) {
+  auto o = CircleObject(1, 2, 1);
+  o->SetDrag(0.7f);
+  const std::string bytes = SaveToString(*o) + "Z";
+  auto target = CircleObject(0, 0, 1, false);
+  std::istringstream in(bytes);
+  ASSERT_TRUE(target->Load(in));
+  EXPECT_EQ(in.get(), 'Z');
+  EXPECT_EQ(target->GetX(), 1);
+  EXPECT_EQ(target->GetDrag(), 0);  // the body block is not applied
+  CWorldObject shapeless;
+  std::istringstream in2(bytes);
+  ASSERT_TRUE(shapeless.Load(in2));  // nothing to scale or move, but the record is read whole
+  EXPECT_EQ(in2.get(), 'Z');
+  EXPECT_EQ(shapeless.GetSizeFactor(), 1);
+}
+
+class CLifeProbe : public CWorldObject {
+ public:
+  explicit CLifeProbe(int* deaths) : deaths_(deaths) {}
+  ~CLifeProbe() override { ++*deaths_; }
+
+ private:
+  int* deaths_;
+};
+
+TEST(WorldObject, RemovingTheShapeDeletesTheOwnerAndTheShape) {
+  int deaths = 0;
+  CCollisionWorld world;
+  auto* o = new CLifeProbe(&deaths);
+  o->AttachCircle(0, 0, 1);
+  world.AddObject(o->GetShape());
+  world.InsertPending();
+  o->GetShape()->SetRemove(true);
+  world.RemoveDeadObjects();
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(world.ObjectCount(), 0);
+
+  // An owner that keeps itself survives; its shape stays with it, out of the world.
+  CWorldObject keeper;
+  keeper.SetDeleteOnRemove(false);
+  keeper.AttachCircle(0, 0, 1);
+  world.AddObject(keeper.GetShape());
+  world.InsertPending();
+  world.RemoveObject(keeper.GetShape());
+  EXPECT_EQ(keeper.GetShape()->GetWorld(), nullptr);
+  EXPECT_EQ(keeper.GetKind(), kShapeCircle);
+
+  // Deleting an object whose shape is in the world leaves the shape to the world, flagged to go.
+  auto* gone = new CWorldObject;
+  CCollidable* shape = gone->AttachCircle(0, 0, 1);
+  world.AddObject(shape);
+  world.InsertPending();
+  delete gone;
+  EXPECT_TRUE(shape->ShouldRemove());
+  EXPECT_TRUE(shape->DeletesOnRemove());
+  world.RemoveDeadObjects();
+  EXPECT_EQ(world.ObjectCount(), 0);
+}
+
+TEST(WorldObject, DrawsItsShapeInItsColour) {
+  CRecordingDebugDraw sink;
+  auto o = CircleObject(0, 0, 1);
+  o->SetColor({1, 0, 0, 1});
+  o->GetShape()->Draw();  // the shape's draw is the owner's
+  ASSERT_EQ(sink.batches.size(), 1u);
+  EXPECT_EQ(sink.batches[0].color, CColorRGBA(1, 0, 0, 1));
+  EXPECT_EQ(o->GetShape()->GetColor(), CColorRGBA(1, 0, 0, 1));
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+#include "collision/collision_world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collision/quadtree.h"
+#include "collision/world_object.h"
+#include "collision_fixtures.h"
+#include "jas/globals.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// A circle that counts its hooks and can be told to act inside them.
+class CHookedCircle : public CCircleShape {
+ public:
+  explicit CHookedCircle(std::vector<std::string>* events = nullptr, std::string name = "")
+      : events_(events), name_(std::move(name)) {}
+  ~CHookedCircle() override { Note("deleted"); }
+  void OnAddedToWorld(CCollisionWorld*) override { Note("added"); }
+  void OnRemovedFromWorld(CCollisionWorld*) override { Note("removed"); }
+  void OnOverlap(CCollidable* other) override {
+    Note("overlap");
+    if (removeOnOverlap) SetRemove(true);
+  }
+  void OnCollide(CCollidable* other) override {
+    Note("collide");
+    if (removeOnCollide) SetRemove(true);
+    if (worldRemovesOnCollide != nullptr) worldRemovesOnCollide->RemoveObject(this);
+  }
+  void Update(float dt) override {
+    CCircleShape::Update(dt);
+    Note("update");
+  }
+  bool removeOnOverlap = false;
+  bool removeOnCollide = false;
+  CCollisionWorld* worldRemovesOnCollide = nullptr;
+
+ private:
+  void Note(const char* what) {
+    if (events_ != nullptr) events_->push_back(name_ + " " + what);
+  }
+  std::vector<std::string>* events_;
+  std::string name_;
+};
+
+class CollisionWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    msgbox::ClearRecorded();
+    JasGlobalStore.DeclareFloat("col_time", 0);
+    JasGlobalStore.DeclareFloat("update_time", 0);
+    *JasGlobalStore.Get<float>("col_time") = -1;
+    *JasGlobalStore.Get<float>("update_time") = -1;
+    world.BuildQuadtree(-10, -10, 110, 110, 1.2f * 100 * 100 / 640);
+  }
+  void TearDown() override { CheckTree(); }
+  void CheckTree() {
+    std::string why;
+    EXPECT_TRUE(world.GetQuadtree()->Validate(&why)) << why;
+  }
+  CHookedCircle* Ball(const std::string& name, float x, float y, float r = 0.5f, float vx = 0, float vy = 0,
+                      float mass = 1) {
+    auto* c = new CHookedCircle(&events, name);
+    c->SetCentre(x, y);
+    c->SetRadius(r);
+    c->SetRigidBody(new CRigidBody(mass, 0, 0, c));
+    c->GetRigidBody()->Velocity() = {vx, vy};
+    world.AddObject(c);
+    return c;
+  }
+  std::vector<std::string> events;
+  CCollisionWorld world;
+};
+
+TEST_F(CollisionWorldTest, AddedAndRemovedInOneFrame) {
+  CHookedCircle* a = Ball("a", 5, 5);
+  world.AddObject(a);  // twice: no effect
+  EXPECT_EQ(world.Pending().size(), 1u);
+  world.RemoveObject(a);
+  EXPECT_EQ(events, (std::vector<std::string>{"a deleted"}));
+  EXPECT_TRUE(world.Pending().empty());
+
+  auto* kept = Ball("k", 5, 5);
+  kept->SetDeleteOnRemove(false);
+  world.RemoveObject(kept);
+  EXPECT_EQ(kept->GetWorld(), nullptr);
+  delete kept;
+}
+
+TEST_F(CollisionWorldTest, InsertionOrderAndLists) {
+  Ball("a", 5, 5);
+  Ball("b", 50, 50);
+  auto* plain = new CHookedCircle(&events, "p");
+  plain->SetCentre(80, 80);
+  world.AddObject(plain);
+  world.InsertPending();  // the last added goes in first, so ends last
+  EXPECT_EQ(events, (std::vector<std::string>{"p added", "b added", "a added"}));
+  EXPECT_EQ(world.ObjectCount(), 3);
+  EXPECT_EQ(world.BodyCount(), 2);
+  EXPECT_EQ(world.Objects().GetHead()->item, world.Objects().GetHead()->item);
+  CheckTree();
+}
+
+TEST_F(CollisionWorldTest, SecondRemovalDoesNothing) {
+  CHookedCircle* a = Ball("a", 5, 5);
+  a->SetDeleteOnRemove(false);
+  world.InsertPending();
+  world.RemoveObject(a);
+  world.RemoveObject(a);
+  EXPECT_EQ(events, (std::vector<std::string>{"a added", "a removed"}));
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  EXPECT_FALSE(a->IsInTree());
+  CheckTree();
+  delete a;
+}
+
+TEST_F(CollisionWorldTest, DeletedShapeLeavesNoDanglingEntry) {
+  CHookedCircle* a = Ball("a", 5, 5);
+  Ball("b", 50, 50);
+  world.InsertPending();
+  delete a;
+  EXPECT_EQ(world.ObjectCount(), 1);
+  EXPECT_EQ(world.BodyCount(), 1);
+  CheckTree();
+  world.Update(1.0f / 60);  // walks every list
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(CollisionWorldTest, ProfilingTimesAreWrittenEachFrame) {
+  Ball("a", 5, 5, 0.5f, 1, 0);
+  world.Update(1.0f / 60);
+  EXPECT_GE(*JasGlobalStore.Get<float>("col_time"), 0);
+  EXPECT_GE(*JasGlobalStore.Get<float>("update_time"), 0);
+  *JasGlobalStore.Get<float>("col_time") = -1;
+  world.Update(1.0f / 60);
+  EXPECT_GE(*JasGlobalStore.Get<float>("col_time"), 0);
+
+  JasGlobalStore.Remove("update_time");  // a missing global: the store's warning, the frame goes on
+  world.Update(1.0f / 60);
+  bool warned = false;
+  for (const RecordedMsgBox& box : msgbox::Recorded())
+    warned = warned || box.text == "update_time does not exist or is of the incorrect type.";
+  EXPECT_TRUE(warned);
+  JasGlobalStore.DeclareFloat("update_time", 0);
+}
+
+TEST_F(CollisionWorldTest, ResolveModes) {
+  struct Case {
+    int mode;
+    float x;
+  } cases[] = {{1, 6}, {2, 6}, {3, 5}};
+  for (const Case& c : cases) {
+    CCollisionWorld w;
+    w.SetResolveMode(c.mode);
+    w.SetResolveMode(7);  // ignored
+    EXPECT_EQ(w.GetResolveMode(), c.mode);
+    w.BuildQuadtree(0, 0, 100, 100, 100);
+    auto* b = new CCircleShape;
+    b->SetCentre(5, 5);
+    b->SetRigidBody(new CRigidBody(1, 0, 0, b));
+    b->GetRigidBody()->Velocity() = {60, 0};
+    w.AddObject(b);
+    w.Update(1.0f / 60);
+    EXPECT_FLOAT_EQ(b->GetCX(), c.x) << c.mode;
+    EXPECT_FLOAT_EQ(b->GetDX(), 1.0f) << c.mode;  // the displacement is prepared in every mode
+  }
+}
+
+TEST_F(CollisionWorldTest, SweptImpactStopsAtTheWall) {
+  // A ball of restitution 0 meets a heavy, unpushable ball head on: it stops at the contact point.
+  CHookedCircle* ball = Ball("ball", 10, 10, 0.5f, 120, 0);
+  CHookedCircle* wall = Ball("wall", 13, 10, 1.0f, 0, 0, 1e11f);
+  wall->GetRigidBody()->SetPushable(false);
+  wall->SetDynamic(false);
+  world.Update(1.0f / 60);  // the ball would travel 2 units and reaches the wall after 1.5
+  EXPECT_NEAR(ball->GetCX(), 11.5f, 1e-4);
+  EXPECT_NEAR(ball->GetRigidBody()->Velocity().x, 0, 1e-4);
+  EXPECT_EQ(wall->GetCX(), 13);
+  EXPECT_NE(std::find(events.begin(), events.end(), "ball collide"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "wall collide"), events.end());
+  EXPECT_EQ(ball->GetRigidBody()->Contacts().Count(), 1);
+  CheckTree();
+}
+
+TEST_F(CollisionWorldTest, BouncingBallsExchangeVelocities) {
+  CHookedCircle* a = Ball("a", 10, 10, 0.5f, 60, 0);
+  CHookedCircle* b = Ball("b", 12, 10, 0.5f, -60, 0);
+  a->GetRigidBody()->SetRestitution(1);
+  b->GetRigidBody()->SetRestitution(1);
+  world.Update(1.0f / 60);  // they meet at t = 0.5 and each returns to where it started
+  EXPECT_NEAR(a->GetCX(), 10, 1e-4);
+  EXPECT_NEAR(b->GetCX(), 12, 1e-4);
+  EXPECT_NEAR(a->GetRigidBody()->Velocity().x, -60, 1e-3);
+  EXPECT_NEAR(b->GetRigidBody()->Velocity().x, 60, 1e-3);
+}
+
+TEST_F(CollisionWorldTest, RemovalFlaggedInACallbackWaitsForTheFrameEnd) {
+  CHookedCircle* a = Ball("a", 10, 10, 1.0f);
+  Ball("b", 11, 10, 1.0f);
+  a->removeOnOverlap = true;
+  world.InsertPending();
+  events.clear();
+  world.Update(1.0f / 60);
+  // The overlap, both updates, then the removal and deletion.
+  EXPECT_EQ(events, (std::vector<std::string>{"a overlap", "b overlap", "a update", "b update", "a removed",
+                                                "a deleted"}));
+}
+
+TEST_F(CollisionWorldTest, RemovedInOnCollideIsNotPutBack) {
+  CHookedCircle* ball = Ball("ball", 10, 10, 0.5f, 120, 0);
+  CHookedCircle* wall = Ball("wall", 13, 10, 1.0f, 0, 0, 1e11f);
+  CHookedCircle* other = Ball("other", 14, 13, 0.5f, 0, -120);  // would hit the wall later in the frame
+  ball->removeOnCollide = true;
+  wall->SetDeleteOnRemove(false);
+  wall->worldRemovesOnCollide = &world;  // taken out at once, inside the swept pass
+  world.Update(1.0f / 60);
+  EXPECT_EQ(wall->GetWorld(), nullptr);
+  EXPECT_EQ(world.ObjectCount(), 1);  // ball removed at the frame's end, wall at once
+  EXPECT_EQ(std::count(events.begin(), events.end(), "other collide"), 0);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  CheckTree();
+  (void)other;
+  delete wall;
+}
+
+TEST_F(CollisionWorldTest, IsAreaFree) {
+  CHookedCircle* a = Ball("a", 10, 10, 1.0f);
+  auto* bodiless = new CHookedCircle;
+  bodiless->SetCentre(20, 20);
+  world.AddObject(bodiless);
+  world.InsertPending();
+  auto probe = MakeCircle(10.5f, 10, 1);
+  EXPECT_FALSE(world.IsAreaFree(probe.get(), {}));
+  EXPECT_TRUE(world.IsAreaFree(probe.get(), {a}));
+  auto far = MakeCircle(20, 20, 1);
+  EXPECT_TRUE(world.IsAreaFree(far.get(), {}));  // an object without a body never blocks
+}
+
+TEST_F(CollisionWorldTest, AddBody) {
+  CHookedCircle* a = Ball("a", 10, 10);
+  auto* late = new CHookedCircle;
+  late->SetCentre(30, 30);
+  world.AddObject(late);
+  world.InsertPending();
+  EXPECT_FALSE(world.AddBody(nullptr));
+  EXPECT_FALSE(world.AddBody(late));
+  EXPECT_TRUE(world.AddBody(a));
+  EXPECT_EQ(world.BodyCount(), 1);
+  late->SetRigidBody(new CRigidBody(1, 0, 0, late));
+  EXPECT_TRUE(world.AddBody(late));
+  EXPECT_EQ(world.BodyCount(), 2);
+  EXPECT_EQ(world.Bodies().GetHead()->item, late);
+  auto outsider = MakeCircle(0, 0, 1);
+  GiveBody(outsider.get());
+  EXPECT_FALSE(world.AddBody(outsider.get()));
+}
+
+TEST_F(CollisionWorldTest, WorldObjectsLiveAndDieWithTheirShapes) {
+  int overlaps = 0;
+  struct CProbe : CWorldObject {
+    int* overlaps;
+    explicit CProbe(int* o) : overlaps(o) {}
+    void OnOverlap(CCollidable*) override { ++*overlaps; }
+  };
+  auto* a = new CProbe(&overlaps);
+  a->AttachCircle(10, 10, 1);
+  a->AddRigidBody();
+  auto* b = new CProbe(&overlaps);
+  b->AttachCircle(11, 10, 1);
+  b->AddRigidBody();
+  world.AddObject(a->GetShape());
+  world.AddObject(b->GetShape());
+  world.Update(1.0f / 60);
+  EXPECT_EQ(overlaps, 2);
+  EXPECT_LT(a->GetShape()->GetRigidBody()->Velocity().x, 0);  // pushed apart
+  EXPECT_GT(b->GetShape()->GetRigidBody()->Velocity().x, 0);
+  b->GetShape()->SetRemove(true);
+  world.Update(1.0f / 60);
+  EXPECT_EQ(world.ObjectCount(), 1);
+  world.RemoveAll();  // deletes a with its shape
+  EXPECT_EQ(world.ObjectCount(), 0);
+  CheckTree();
+}
+
+TEST_F(CollisionWorldTest, RebuildingTheTreeKeepsEveryObject) {
+  for (int i = 0; i < 20; ++i) Ball("o" + std::to_string(i), 5.0f * i, 3.0f * i);
+  world.InsertPending();
+  world.BuildQuadtree(-20, -20, 220, 220, 1.2f * 200 * 200 / 600);
+  CheckTree();
+  world.RemoveAll();
+  EXPECT_EQ(world.ObjectCount(), 0);
+  EXPECT_EQ(world.BodyCount(), 0);
+  CheckTree();
+}
+
+TEST_F(CollisionWorldTest, WithoutATreeBodiesStillMoveButNothingCollides) {
+  CCollisionWorld w;
+  auto* a = new CHookedCircle(&events, "a");
+  a->SetCentre(0, 0);
+  a->SetRigidBody(new CRigidBody(1, 0, 0, a));
+  a->GetRigidBody()->Velocity() = {60, 0};
+  auto* b = new CHookedCircle(&events, "b");
+  b->SetCentre(0.5f, 0);
+  w.AddObject(a);
+  w.AddObject(b);
+  w.Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(a->GetCX(), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "a overlap"), 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "b update"), 1);
+}
+
+}  // namespace

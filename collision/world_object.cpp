@@ -138,6 +138,13 @@ void CWorldObject::SetBaseHeight(float z) {
 void CWorldObject::TurnHeading(float delta) {
   heading_ += delta;
   heading_ = heading_ - std::floor(heading_ / kTwoPi) * kTwoPi;
+  // Far from the turn (a heading of 1e30 from a damaged record) the product above loses the digits that
+  // matter, and rounding can land on 2 pi itself: the exact remainder keeps the heading in one turn.
+  if (!(heading_ >= 0.0f && heading_ < kTwoPi)) {
+    heading_ = std::fmod(heading_, kTwoPi);
+    if (heading_ < 0.0f) heading_ += kTwoPi;
+    if (!(heading_ >= 0.0f && heading_ < kTwoPi)) heading_ = 0.0f;
+  }
 }
 
 void CWorldObject::Rotate(float a) {

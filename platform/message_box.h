@@ -1,7 +1,10 @@
 #pragma once
 // The one way the game shows a message box. On a display it is a modal SDL box; headless (no display,
-// or MORVANE_HEADLESS=1) it writes "caption: text" to stderr, answers the box's default and records the
-// box so tests can see exactly which boxes appeared.
+// or MORVANE_HEADLESS=1) it answers the box's default. Either way "caption: text" goes to stderr, so a
+// terminal user sees why, and the box is recorded so tests can see exactly which boxes appeared.
+//
+// The terminal shows each cause once: a box raised again by the same cause (the same caption and text,
+// or the same once-key) is counted instead of written again, and the counts are printed at shut-down.
 #include <string>
 #include <vector>
 
@@ -32,7 +35,7 @@ MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text,
                          MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 
 // For a box that the same cause would raise every frame: the first call with a given key shows it,
-// later calls with that key only write it to stderr (and are not recorded).
+// later calls with that key are only counted (neither shown nor recorded).
 MsgAnswer ShowMessageBoxOnce(const std::string& key, const MsgBoxRequest& request);
 
 namespace msgbox {
@@ -43,6 +46,12 @@ std::vector<RecordedMsgBox> Recorded();
 void ClearRecorded();
 // Answers for the next Yes/No boxes in a headless run, used before the default; tests only.
 void PresetAnswers(std::vector<MsgAnswer> answers);
-// Forgets which once-keys were shown.
+// Forgets which once-keys were shown and which causes were logged, with their counts.
 void ResetOnceKeys();
+// One line per cause that came again after it was logged: its log line and how many more times it came,
+// oldest cause first.
+std::vector<std::string> RepeatReport();
+// Writes RepeatReport to stderr once: the counts then start again from nothing. The program calls it as
+// it ends.
+void PrintRepeatReport();
 }  // namespace msgbox

@@ -129,7 +129,9 @@ void GameShutDown() {
   RemoveOutOfMemoryHandler();
 }
 
-int RunGame() {
+namespace {
+
+int RunToEnd() {
   if (!GameStartUp()) {
     GameModeManager().EndAllModes();
     DestroyGameWindow();
@@ -143,4 +145,12 @@ int RunGame() {
   }
   GameShutDown();
   return GameWindow().exitCode;
+}
+
+}  // namespace
+
+int RunGame() {
+  const int status = RunToEnd();
+  msgbox::PrintRepeatReport();
+  return status;
 }

@@ -29,5 +29,5 @@ bool GameStartUp();
 // module, the locks.
 void GameShutDown();
 
-// The whole run; the exit code of the program.
+// The whole run; the exit code of the program. The counts of repeated problems are printed as it ends.
 int RunGame();

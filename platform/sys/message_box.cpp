@@ -5,16 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 
 namespace {
+
+struct LoggedCause {
+  std::string line;
+  long repeats = 0;
+};
 
 struct BoxState {
   std::recursive_mutex lock;
   std::vector<RecordedMsgBox> recorded;
   std::deque<MsgAnswer> preset;
   std::set<std::string> onceKeys;
+  // Every cause written to stderr so far, in the order it was first written, with the times it came again;
+  // `loggedByKey` finds a cause's place in `logged`.
+  std::vector<LoggedCause> logged;
+  std::map<std::string, std::size_t> loggedByKey;
 };
 
 BoxState& State() {
@@ -33,15 +43,29 @@ Uint32 SdlIconFlags(MsgIcon icon) {
   return 0;
 }
 
-void WriteToStderr(const MsgBoxRequest& r, const char* suffix) {
-  // Caption and text are data, never a format.
-  std::fputs(r.caption.c_str(), stderr);
-  std::fputs(": ", stderr);
-  std::fputs(r.text.c_str(), stderr);
-  std::fputs(suffix, stderr);
+std::string LogLine(const MsgBoxRequest& r) { return r.caption + ": " + r.text; }
+
+void WriteLine(const std::string& line) {
+  // The line is data, never a format.
+  std::fputs(line.c_str(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
 }
+
+// A terminal user sees each cause once: the first time it is written, later times only counted.
+void LogOnce(const std::string& key, const MsgBoxRequest& r) {
+  BoxState& s = State();
+  auto [it, first] = s.loggedByKey.try_emplace(key, s.logged.size());
+  if (!first) {
+    ++s.logged[it->second].repeats;
+    return;
+  }
+  s.logged.push_back({LogLine(r), 0});
+  WriteLine(s.logged.back().line);
+}
+
+// The key under which a plain box is logged: the same caption and text are the same cause.
+std::string PlainKey(const MsgBoxRequest& r) { return "box\n" + r.caption + '\0' + r.text; }
 
 // Shows an SDL box; false when SDL could not show one (then the caller falls back to headless).
 bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
@@ -111,24 +135,55 @@ void PresetAnswers(std::vector<MsgAnswer> answers) {
 }
 
 void ResetOnceKeys() {
-  std::lock_guard<std::recursive_mutex> g(State().lock);
-  State().onceKeys.clear();
+  BoxState& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  s.onceKeys.clear();
+  s.logged.clear();
+  s.loggedByKey.clear();
+}
+
+std::vector<std::string> RepeatReport() {
+  BoxState& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  std::vector<std::string> lines;
+  for (const LoggedCause& cause : s.logged) {
+    if (cause.repeats == 0) continue;
+    lines.push_back(cause.line + " (repeated " + std::to_string(cause.repeats) +
+                    (cause.repeats == 1 ? " more time)" : " more times)"));
+  }
+  return lines;
+}
+
+void PrintRepeatReport() {
+  BoxState& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  for (const std::string& line : RepeatReport()) WriteLine(line);
+  // Printed once: the counts start again from nothing.
+  for (LoggedCause& cause : s.logged) cause.repeats = 0;
 }
 
 }  // namespace msgbox
 
-MsgAnswer ShowMessageBox(const MsgBoxRequest& request) {
+namespace {
+
+// Logs under `logKey`, then shows the box (or answers it headless) and records it.
+MsgAnswer LogAndShow(const std::string& logKey, const MsgBoxRequest& request) {
   BoxState& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
+  // Written before a box on a display blocks, so a terminal user sees why the game waits.
+  LogOnce(logKey, request);
   MsgAnswer answer = MsgAnswer::Ok;
   bool shown = false;
   if (!msgbox::IsHeadless()) shown = ShowSdlBox(request, answer);
-  if (!shown) {
-    answer = HeadlessAnswer(request);
-    WriteToStderr(request, "");
-  }
+  if (!shown) answer = HeadlessAnswer(request);
   s.recorded.push_back({request.caption, request.text, request.buttons, request.icon, answer});
   return answer;
+}
+
+}  // namespace
+
+MsgAnswer ShowMessageBox(const MsgBoxRequest& request) {
+  std::lock_guard<std::recursive_mutex> g(State().lock);
+  return LogAndShow(PlainKey(request), request);
 }
 
 MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) {
@@ -144,9 +199,10 @@ MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text, Ms
 MsgAnswer ShowMessageBoxOnce(const std::string& key, const MsgBoxRequest& request) {
   BoxState& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
+  const std::string logKey = "once\n" + key;
   if (!s.onceKeys.insert(key).second) {
-    WriteToStderr(request, " (repeated; shown once)");
+    LogOnce(logKey, request);
     return request.buttons == MsgButtons::YesNo ? HeadlessAnswer(request) : MsgAnswer::Ok;
   }
-  return ShowMessageBox(request);
+  return LogAndShow(logKey, request);
 }

@@ -1,6 +1,9 @@
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/sys/openal_buffer_set.h"
 #include "platform/sys/openal_internal.h"
@@ -14,6 +17,32 @@ void NoteSilentOutput() {
   if (said) return;
   said = true;
   std::fprintf(stderr, "Audio: no sound device could be opened; running with silent output.\n");
+}
+
+// ALSA's error handler: (file, line, function, errno, format, ...).
+extern "C" void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, which OpenAL Soft loads for its ALSA output, writes several lines of its own about a missing sound
+// card. The library is loaded here first and kept loaded, so the handler set now is the one OpenAL's
+// copy uses.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaReport);
+}
+
+// The game says in its own words, once, that it runs silent; the audio libraries' own reports of the same
+// thing are kept off the terminal. A user who sets ALSOFT_LOGLEVEL asks for them, and gets them all.
+// OpenAL Soft reads the variable when it first starts, so this runs before any call into it.
+void QuietAudioLibraries() {
+  static const bool quiet = [] {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return false;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    QuietAlsa();
+    return true;
+  }();
+  (void)quiet;
 }
 
 bool LoadLoopback(CSoundDevice::Impl& d) {
@@ -107,6 +136,7 @@ CSoundDevice::CSoundDevice() : impl_(std::make_unique<Impl>()) {}
 CSoundDevice::~CSoundDevice() { impl_->Close(); }
 
 AudioResult CSoundDevice::Initialize(SoundOutput output) {
+  QuietAudioLibraries();
   Impl& d = *impl_;
   d.Close();
   bool haveLoopback = LoadLoopback(d);

@@ -47,4 +47,28 @@ TEST_F(MessageBoxTest, OnceKeyShowsTheFirstBoxOnly) {
   EXPECT_EQ(msgbox::Recorded().size(), 2u);
 }
 
+// The terminal gets each cause once, whether it comes through a once-key or as the same plain box again;
+// the repeats are reported once, in the order the causes first came.
+TEST_F(MessageBoxTest, EachCauseIsLoggedOnceAndItsRepeatsReportedOnce) {
+  MsgBoxRequest gravity{"Global Var Error", "env_gravity does not exist or is of the incorrect type."};
+  ::testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 5; ++frame) {
+    ShowMessageBoxOnce("global:env_gravity", gravity);
+    ShowMessageBox("Audio Error", "Error playing sound.");
+  }
+  ShowMessageBox("Audio Error", "Sound buffer GetStatus error.");
+  msgbox::PrintRepeatReport();
+  msgbox::PrintRepeatReport();  // printed once: nothing came again since
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log,
+            "Global Var Error: env_gravity does not exist or is of the incorrect type.\n"
+            "Audio Error: Error playing sound.\n"
+            "Audio Error: Sound buffer GetStatus error.\n"
+            "Global Var Error: env_gravity does not exist or is of the incorrect type. (repeated 4 more times)\n"
+            "Audio Error: Error playing sound. (repeated 4 more times)\n");
+  // Plain boxes are all still shown (and recorded); the once-key box only the first time.
+  EXPECT_EQ(msgbox::Recorded().size(), 7u);
+  EXPECT_TRUE(msgbox::RepeatReport().empty());
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// Starts the real game program under the test display with the demo data, lets it run, asks it to quit
-// with SIGTERM and checks how it ended and what it wrote on stderr (where headless boxes go).
+// Starts the real game program as a child process and checks how it ended and what it wrote on stderr
+// (where every box goes): a normal run, and one with broken settings and no sound device.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFrameLine = "morvane: frame 100 done";
+constexpr const char* kGravityLine = "Global Var Error: env_gravity does not exist or is of the incorrect type.";
+constexpr const char* kSilentLine = "Audio: no sound device could be opened; running with silent output.";
 
 struct RunResult {
   bool reachedMark = false;
@@ -34,16 +36,37 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
   return false;
 }
 
-// Runs the game in workDir until its 100th frame, then sends SIGTERM and waits for the end.
-RunResult RunGame(const fs::path& workDir, const fs::path& stderrFile) {
+std::string GameBinary() { return std::string(MORVANE_BINARY_DIR) + "/morvane"; }
+
+struct GameRun {
+  explicit GameRun(fs::path folder) : workDir(std::move(folder)) {}
+  fs::path workDir;
+  fs::path binary = GameBinary();
+  std::vector<std::string> dropEnv;
+  std::vector<std::string> addEnv;
+};
+
+// Runs the game until its 100th frame, then sends SIGTERM and waits for the end; a game that ends by
+// itself (a failed start) is simply waited for.
+RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   RunResult result;
   ChildSpec spec;
-  spec.argv = {"timeout", "-k", "5", "60", std::string(MORVANE_BINARY_DIR) + "/morvane"};
+  spec.argv = {"timeout", "-k", "5", "60", run.binary.string()};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
-  spec.addEnv = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=100", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                 "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0"};
-  spec.workDir = workDir;
+  const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=100", "SDL_AUDIODRIVER=dummy",
+                                            "ALSOFT_DRIVERS=null",
+                                            "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0"};
+  // The run's own settings win over the defaults.
+  for (const std::string& entry : defaults) {
+    const std::string name = child_process_detail::NameOf(entry);
+    bool overridden = child_process_detail::Listed(run.dropEnv, name);
+    for (const std::string& own : run.addEnv) overridden = overridden || child_process_detail::NameOf(own) == name;
+    if (!overridden) spec.addEnv.push_back(entry);
+  }
+  spec.addEnv.insert(spec.addEnv.end(), run.addEnv.begin(), run.addEnv.end());
+  spec.dropEnv = run.dropEnv;
+  spec.workDir = run.workDir;
   spec.stderrFile = stderrFile;
   ChildProcess game;
   if (!game.Start(spec)) return result;
@@ -75,28 +98,35 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out.str();
 }
 
+// A scratch folder per test under the build folder.
+fs::path FreshScratch(const fs::path& base) {
+  const fs::path scratch = base / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  return scratch;
+}
+
 class GameProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
+    scratch_ = FreshScratch(fs::path(MORVANE_BINARY_DIR) / "tests-programs");
   }
   fs::path scratch_;
 };
 
 TEST_F(GameProgramTest, RunsAHundredFramesAndQuitsCleanlyOnSigterm) {
-  const RunResult run = RunGame(MORVANE_SOURCE_DIR, scratch_ / "stderr.txt");
+  const RunResult run = RunGame(GameRun(MORVANE_SOURCE_DIR), scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
-  // Nothing but the frame mark: a headless box would have written "caption: text" here.
+  // Nothing but the frame mark: a box would have written "caption: text" here.
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
 }
 
-TEST_F(GameProgramTest, AMissingGravitySettingIsReportedOnce) {
+// Broken settings and no sound card: each problem reaches the terminal once, in the game's own words, and
+// the repeats of the one that comes every frame are counted once at the end.
+TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtTheEnd) {
   const fs::path data = scratch_ / "Data";
   fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", data, fs::copy_options::recursive);
   const fs::path settings = data / "global_vars" / "vell_globals.jas";
@@ -107,14 +137,26 @@ TEST_F(GameProgramTest, AMissingGravitySettingIsReportedOnce) {
     std::ofstream out(settings, std::ios::trunc);
     for (const std::string& line : kept) out << line << "\n";
   }
+  // No machine has this sound device, so the open fails as it does without a sound card, and the audio
+  // libraries would report it in lines of their own.
+  const fs::path audioConf = scratch_ / "alsoft.conf";
+  std::ofstream(audioConf) << "[alsa]\ndevice = morvane-no-such-device\n";
 
-  const RunResult run = RunGame(scratch_, scratch_ / "stderr.txt");
+  GameRun game(scratch_);
+  game.dropEnv = {"ALSOFT_LOGLEVEL"};
+  game.addEnv = {"ALSOFT_DRIVERS=alsa", "ALSOFT_CONF=" + audioConf.string()};
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
   EXPECT_EQ(run.exitCode, 0);
-  int shown = 0;
-  for (const std::string& line : run.stderrLines)
-    if (line == "Global Var Error: env_gravity does not exist or is of the incorrect type.") ++shown;
-  EXPECT_EQ(shown, 1) << Joined(run.stderrLines);
+  ASSERT_EQ(run.stderrLines.size(), 4u) << Joined(run.stderrLines);
+  // The order of the first two depends only on when the first frame reads the setting.
+  EXPECT_TRUE(Contains(run.stderrLines, kSilentLine)) << Joined(run.stderrLines);
+  EXPECT_TRUE(Contains(run.stderrLines, kGravityLine)) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines[2], kFrameLine);
+  const std::string countPrefix = std::string(kGravityLine) + " (repeated ";
+  ASSERT_EQ(run.stderrLines[3].rfind(countPrefix, 0), 0u) << Joined(run.stderrLines);
+  // Read every frame: at least the 99 frames after the first.
+  EXPECT_GE(std::atol(run.stderrLines[3].c_str() + countPrefix.size()), 99) << run.stderrLines[3];
 }
 
 }  // namespace

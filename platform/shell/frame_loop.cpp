@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/mouse.h"
 #include "platform/shell/game_mode_manager.h"
+#include "platform/shell/game_root.h"
 #include "platform/shell/game_window.h"
 #include "platform/shell/main_module.h"
 #include "platform/sys/events.h"
@@ -43,6 +44,7 @@ void MarkFrame() {
 
 void LoopError(const char* text) {
   GameWindow().done = true;
+  GameWindow().failed = true;
   ShowMessageBox("MAIN LOOP ERROR", text, MsgButtons::Ok, MsgIcon::Warning);
 }
 
@@ -103,6 +105,8 @@ FramePass RunFramePass() {
 }
 
 bool GameStartUp() {
+  // The font and the settings are read from Data/ as the window opens, so the root comes first.
+  if (!EnterGameRoot()) return false;
   InstallOutOfMemoryHandler();
   CCamera3D::Init();
   PendingGlobalVarsReady = true;
@@ -135,16 +139,16 @@ int RunToEnd() {
   if (!GameStartUp()) {
     GameModeManager().EndAllModes();
     DestroyGameWindow();
-    return 0;
+    return kExitFailure;
   }
   while (!IsFrameLoopDone()) {
     if (RunFramePass() == FramePass::Abort) {
       GameModeManager().EndAllModes();
-      return 0;
+      return kExitFailure;
     }
   }
   GameShutDown();
-  return GameWindow().exitCode;
+  return GameWindow().failed ? kExitFailure : GameWindow().exitCode;
 }
 
 }  // namespace

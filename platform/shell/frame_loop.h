@@ -21,13 +21,18 @@ FramePass RunFramePass();
 // The frames run so far (passes that took a message do not count).
 long FramesRun();
 
-// Steps 1 to 5 of the start: out-of-memory handler, camera, the pending-variables lock, the window and
-// MainDoOnce. False when the program must end (the failing step has shown its box).
+// The start: the game's root folder (the one holding Data/), the out-of-memory handler, the camera, the
+// pending-variables lock, the window and MainDoOnce. False when the program must end (the failing step
+// has shown its box).
 bool GameStartUp();
 
 // The shut-down after the loop: the modes still on the stack, the window, the display lists, the main
 // module, the locks.
 void GameShutDown();
 
-// The whole run; the exit code of the program. The counts of repeated problems are printed as it ends.
+// The exit status of a program that could not start, could not rebuild its window or had a frame fail.
+inline constexpr int kExitFailure = 1;
+
+// The whole run; the exit status of the program: kExitFailure after a failure, else the code of the
+// quit message. The counts of repeated problems are printed as it ends.
 int RunGame();

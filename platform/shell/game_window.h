@@ -11,6 +11,7 @@ struct GameWindowState {
   float frameTime = 0.02f;   // seconds; the time from the start of the previous frame to this one
   double lastFrameMs = 0.0;  // the clock at the start of the previous frame
   int exitCode = 0;          // carried by the last quit message
+  bool failed = false;       // a frame's draw or update failed: the program ends with a failure status
   int windowsCreated = 0;    // successful creations so far
 };
 

@@ -218,4 +218,10 @@ bool SetCurrentFolder(const std::string& path) {
   return !ec;
 }
 
+std::string ProgramPath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
 }  // namespace sysfiles

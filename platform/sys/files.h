@@ -58,6 +58,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);
+// The running program's own file, links resolved; empty when the system does not say.
+std::string ProgramPath();
 
 // Pairs of a description and its patterns ("*.lvl", "*"), in the order given.
 using FileFilters = std::vector<std::pair<std::string, std::vector<std::string>>>;

@@ -81,6 +81,17 @@ bool GrantedEnough(const GrantedFormat& g) {
          g.compatibilityProfile;
 }
 
+// Without vertical sync a still screen spins a core on real hardware. Adaptive sync (late frames are not
+// held back) where the driver offers it, else plain; MORVANE_VSYNC=0 turns it off for benchmarks.
+void ChooseSwapInterval() {
+  const char* setting = std::getenv("MORVANE_VSYNC");
+  if (setting && std::strcmp(setting, "0") == 0) {
+    SDL_GL_SetSwapInterval(0);
+    return;
+  }
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
 bool Fail(CreateStep step, CreateStep* failed) {
   SDL_strlcpy(State().lastError, SDL_GetError(), sizeof State().lastError);
   Destroy();
@@ -123,6 +134,7 @@ bool Create(const CreateRequest& request, CreateStep* failed) {
                  s.granted.alpha, s.granted.depth, s.granted.stencil);
     return Fail(CreateStep::PixelFormat, failed);
   }
+  ChooseSwapInterval();
   ++s.generation;
   SDL_ShowWindow(s.window);
   SDL_RaiseWindow(s.window);

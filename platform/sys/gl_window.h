@@ -38,7 +38,8 @@ struct GrantedFormat {
 bool FullscreenModeAvailable(int width, int height);
 
 // Makes the window and its context, makes the context current and shows the window. Any earlier window
-// is destroyed first. On failure nothing is left behind and `failed` names the step.
+// is destroyed first. Vertical sync is asked for (adaptive where offered, else plain) unless MORVANE_VSYNC=0;
+// a driver that offers neither runs without. On failure nothing is left behind and `failed` names the step.
 bool Create(const CreateRequest& request, CreateStep* failed = nullptr);
 
 // Destroys the context and the window; safe to call when there is none.

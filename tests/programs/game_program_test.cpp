@@ -1,5 +1,6 @@
 // Starts the real game program as a child process and checks how it ended and what it wrote on stderr
-// (where every box goes): a normal run, and one with broken settings and no sound device.
+// (where every box goes): a normal run from the source folder and from elsewhere, broken settings, no sound
+// device, no data and no window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@ namespace {
 constexpr const char* kFrameLine = "morvane: frame 100 done";
 constexpr const char* kGravityLine = "Global Var Error: env_gravity does not exist or is of the incorrect type.";
 constexpr const char* kSilentLine = "Audio: no sound device could be opened; running with silent output.";
+constexpr int kExitFailure = 1;
 
 struct RunResult {
   bool reachedMark = false;
@@ -34,6 +36,13 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
   for (const std::string& line : lines)
     if (line == wanted) return true;
   return false;
+}
+
+int CountStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) ++count;
+  return count;
 }
 
 std::string GameBinary() { return std::string(MORVANE_BINARY_DIR) + "/morvane"; }
@@ -157,6 +166,108 @@ TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtT
   ASSERT_EQ(run.stderrLines[3].rfind(countPrefix, 0), 0u) << Joined(run.stderrLines);
   // Read every frame: at least the 99 frames after the first.
   EXPECT_GE(std::atol(run.stderrLines[3].c_str() + countPrefix.size()), 99) << run.stderrLines[3];
+}
+
+// Started from a folder without Data/, the game finds it above its own program and runs as from there.
+TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
+  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
+}
+
+// On a display the box is shown and waits for the player; its text is on stderr already, so a terminal
+// user sees why the game waits.
+TEST_F(GameProgramTest, ABoxOnADisplayAlsoReachesStderr) {
+  // A copy of the program with no Data/ beside it or above it stops at once with a box.
+  const fs::path home = fs::temp_directory_path() / ("morvane-box-" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const fs::path binary = home / "morvane";
+  fs::copy_file(GameBinary(), binary);
+  const fs::path stderrFile = scratch_ / "stderr.txt";
+  ChildSpec spec;
+  // SDL shows the box from a forked process; timeout signals its whole process group, box included.
+  spec.argv = {"timeout", "-k", "1", "60", binary.string()};
+  spec.dropEnv = {"MORVANE_HEADLESS"};
+  spec.addEnv = {"SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"};
+  spec.workDir = home;
+  spec.stderrFile = stderrFile;
+  ChildProcess game;
+  ASSERT_TRUE(game.Start(spec));
+  bool seen = false;
+  for (int wait = 0; wait < 400 && !seen; ++wait) {
+    seen = CountStartingWith(ReadFileLines(stderrFile), "ERROR: Can't Find The Data Folder.") == 1;
+    if (!seen && game.Ended()) break;
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // The box waits for a click that never comes.
+  game.Signal(SIGTERM);
+  game.Wait();
+  fs::remove_all(home);
+  EXPECT_TRUE(seen) << ReadFile(stderrFile);
+}
+
+// Failures that need no display.
+class GameStartFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { scratch_ = FreshScratch(fs::path(MORVANE_BINARY_DIR) / "tests-programs"); }
+  fs::path scratch_;
+};
+
+// With no Data/ in the working folder, beside the program or above it, one box names every folder looked
+// in and the game ends with a failure status before it opens its window.
+TEST_F(GameStartFailureTest, NoDataAnywhereIsOneBoxNamingTheFoldersAndAFailureStatus) {
+  const fs::path home = fs::temp_directory_path() / ("morvane-nodata-" + std::to_string(getpid()));
+  const fs::path bin = home / "bin";
+  const fs::path work = home / "work";
+  for (fs::path folder = home; !folder.empty(); folder = folder.parent_path()) {
+    if (fs::exists(folder / "Data")) GTEST_SKIP() << folder << " holds a Data folder";
+    if (folder == folder.parent_path()) break;
+  }
+  fs::remove_all(home);
+  fs::create_directories(bin);
+  fs::create_directories(work);
+  fs::copy_file(GameBinary(), bin / "morvane");
+
+  GameRun game(work);
+  game.binary = bin / "morvane";
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  fs::remove_all(home);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, kExitFailure) << Joined(run.stderrLines);
+  EXPECT_FALSE(run.reachedMark);
+  std::vector<std::string> expected = {"ERROR: Can't Find The Data Folder. Looked In:", work.string()};
+  for (fs::path folder = bin; !folder.empty(); folder = folder.parent_path()) {
+    expected.push_back(folder.string());
+    if (folder == folder.parent_path()) break;
+  }
+  EXPECT_EQ(run.stderrLines, expected) << Joined(run.stderrLines);
+}
+
+// A window that cannot open ends the game with a failure status, after the window-creation box.
+TEST_F(GameStartFailureTest, AWindowThatCannotOpenIsAFailureStatus) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> dropEnv;
+    std::vector<std::string> addEnv;
+  };
+  const Case cases[] = {
+      {"no display", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {}},
+      {"unknown video driver", {}, {"SDL_VIDEODRIVER=morvane-no-such-driver"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun game(MORVANE_SOURCE_DIR);
+    game.dropEnv = c.dropEnv;
+    game.addEnv = c.addEnv;
+    const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, kExitFailure) << Joined(run.stderrLines);
+    // Before it the display may have been asked for its full-screen modes, and the question answered.
+    EXPECT_EQ(CountStartingWith(run.stderrLines, "ERROR: "), 1) << Joined(run.stderrLines);
+    EXPECT_TRUE(Contains(run.stderrLines, "ERROR: Window Creation Error.")) << Joined(run.stderrLines);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 constexpr char kLoadCaption[] = "Texture Loading Error";
 constexpr char kTgaCaption[] = "TGA Loading Error";
 constexpr char kRleCaption[] = "RLE TGA Decompression Error";
+constexpr std::uint8_t kTopLeftOrigin = 0x20;  // image descriptor: the first row stored is the top one
 
 bool Fail(ImageError& error, DecodedImage& image, const char* caption, const char* text) {
   error.caption = caption;
@@ -68,6 +69,18 @@ bool ReadRunLength(ByteSource& source, DecodedImage& image, ImageError& error, s
   return true;
 }
 
+// Tools that write top-down files mark them in the descriptor; the texture wants rows from the bottom.
+void FlipRows(DecodedImage& image) {
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.bytesPerPixel);
+  auto top = image.pixels.begin();
+  auto bottom = image.pixels.end();
+  for (int row = 0; row < image.height / 2; ++row) {
+    bottom -= static_cast<std::ptrdiff_t>(rowBytes);
+    std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(rowBytes), bottom);
+    top += static_cast<std::ptrdiff_t>(rowBytes);
+  }
+}
+
 }  // namespace
 
 bool ReadTga(ByteSource& source, DecodedImage& image, ImageError& error) {
@@ -85,6 +98,7 @@ bool ReadTga(ByteSource& source, DecodedImage& image, ImageError& error) {
   const int width = LoadLe16(info);
   const int height = LoadLe16(info + 2);
   const int bits = info[4];
+  const bool topDown = (info[5] & kTopLeftOrigin) != 0;
   if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide || (bits != 24 && bits != 32))
     return Fail(error, image, kTgaCaption, "Invalid texture information");
   image.width = width;
@@ -92,6 +106,9 @@ bool ReadTga(ByteSource& source, DecodedImage& image, ImageError& error) {
   image.bytesPerPixel = bits / 8;
 
   const std::uint64_t pixelCount = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  if (compressed) return ReadRunLength(source, image, error, pixelCount);
-  return ReadUncompressed(source, image, error, pixelCount * static_cast<std::uint64_t>(image.bytesPerPixel));
+  const bool read = compressed ? ReadRunLength(source, image, error, pixelCount)
+                               : ReadUncompressed(source, image, error,
+                                                  pixelCount * static_cast<std::uint64_t>(image.bytesPerPixel));
+  if (read && topDown) FlipRows(image);
+  return read;
 }

@@ -119,6 +119,40 @@ TEST_F(TextureGlTest, PacketKindsFillTheirCounts) {
                false);
 }
 
+TEST_F(TextureGlTest, TopLeftTgaGivesTheTextureOfItsBottomLeftTwin) {
+  // The same picture stored top row first (descriptor bit 0x20) and bottom row first; the descriptor's
+  // alpha-bit count changes nothing. An odd height keeps a middle row in place.
+  constexpr int kW = 3, kH = 5;
+  const auto pixels = texfix::Pattern(kW, kH);  // rows from the bottom
+  std::vector<Rgba> topFirst;
+  for (int y = kH - 1; y >= 0; --y)
+    topFirst.insert(topFirst.end(), pixels.begin() + y * kW, pixels.begin() + (y + 1) * kW);
+  constexpr size_t kDescriptor = 17;
+  struct Case {
+    int type;
+    int bits;
+    std::uint8_t alphaBits;
+  };
+  for (const Case& c : {Case{2, 24, 0}, Case{2, 32, 8}, Case{10, 24, 0}, Case{10, 32, 8}}) {
+    SCOPED_TRACE(c.type * 100 + c.bits);
+    auto encode = [&](const std::vector<Rgba>& rows) {
+      return c.type == 2 ? texfix::Tga2(kW, kH, c.bits, rows) : texfix::Tga10(kW, kH, c.bits, rows);
+    };
+    texfix::Bytes bottomLeft = encode(pixels);
+    bottomLeft[kDescriptor] = c.alphaBits;
+    texfix::Bytes topLeft = encode(topFirst);
+    topLeft[kDescriptor] = c.alphaBits | 0x20;
+    const std::string name = std::to_string(c.type) + "_" + std::to_string(c.bits);
+    CTexture* twin = manager.GetTexture(dir.Write("bl" + name + ".tga", bottomLeft));
+    CTexture* flipped = manager.GetTexture(dir.Write("tl" + name + ".tga", topLeft));
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(flipped, nullptr);
+    ExpectPixels(ReadBack(twin), pixels, c.bits == 32);
+    ExpectPixels(ReadBack(flipped), pixels, c.bits == 32);
+  }
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
 TEST_F(TextureGlTest, BitmapReachesGlBottomRowFirst) {
   const auto pixels = texfix::Pattern(5, 3);
   CTexture* t = manager.GetTexture(dir.Write("five.bmp", texfix::Bmp24(5, 3, pixels)));

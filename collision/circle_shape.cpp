@@ -30,14 +30,18 @@ void CCircleShape::SweptBox(float& xMin, float& xMax, float& yMin, float& yMax) 
   yMax = std::max(cy_, cy_ + dy_);
 }
 
-bool CCircleShape::FitsInRect(float left, float top, float right, float bottom) {
+CRectBox CCircleShape::GetRectBox() {
   float xMin, xMax, yMin, yMax;
   SweptBox(xMin, xMax, yMin, yMax);
-  return xMin - r_ > left && xMax + r_ < right && yMin - r_ > top && yMax + r_ < bottom;
+  return {xMin - r_, xMax + r_, yMin - r_, yMax + r_};
+}
+
+bool CCircleShape::FitsInRect(float left, float top, float right, float bottom) {
+  return GetRectBox().FitsIn(left, top, right, bottom);
 }
 
 bool CCircleShape::OverlapsRect(float left, float top, float right, float bottom) {
-  return OverlapsRectWithRadius(left, top, right, bottom, r_);
+  return GetRectBox().Meets(left, top, right, bottom);
 }
 
 bool CCircleShape::OverlapsRectWithRadius(float left, float top, float right, float bottom, float radius) const {

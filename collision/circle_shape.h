@@ -17,6 +17,7 @@ class CCircleShape : public CCollidable {
 
   bool FitsInRect(float left, float top, float right, float bottom) override;
   bool OverlapsRect(float left, float top, float right, float bottom) override;
+  CRectBox GetRectBox() override;
   // The rectangle test for a disc of another radius at this centre (with this frame's sweep).
   bool OverlapsRectWithRadius(float left, float top, float right, float bottom, float radius) const;
   bool OverlapsSegment(CCollidable* other) override;

@@ -33,6 +33,19 @@ inline constexpr float kCollisionEpsilon = 0.0001f;
 // its node, so joining and leaving the world allocates nothing.
 using CCollidableEntry = TCursorNode<CCollidable>;
 
+// The box that an object's rectangle tests compare with a rectangle (x from left to right, y from top to
+// bottom): FitsInRect asks it to lie strictly inside, OverlapsRect to meet it, bounds included. The
+// quadtree takes it once and tests it against a node's four children.
+struct CRectBox {
+  float xMin, xMax, yMin, yMax;
+  bool FitsIn(float left, float top, float right, float bottom) const {
+    return xMin > left && xMax < right && yMin > top && yMax < bottom;
+  }
+  bool Meets(float left, float top, float right, float bottom) const {
+    return xMax >= left && xMin <= right && yMax >= top && yMin <= bottom;
+  }
+};
+
 class CMaskHolder {
  public:
   virtual ~CMaskHolder() = default;
@@ -58,6 +71,8 @@ class CCollidable : public CMaskHolder, public CDrawable, public CUpdatable {
   virtual bool IgnoresMask(std::uint32_t otherMask) { return false; }
   virtual bool FitsInRect(float left, float top, float right, float bottom) = 0;
   virtual bool OverlapsRect(float left, float top, float right, float bottom) = 0;
+  // The box both rectangle tests use; a box of NaNs fits in and meets nothing.
+  virtual CRectBox GetRectBox() = 0;
   virtual bool OverlapsSegment(CCollidable* other) = 0;
   virtual float TimeOfImpactSegment(CCollidable* other) = 0;
   virtual float RelativeTimeOfImpactSegment(CCollidable* other) = 0;

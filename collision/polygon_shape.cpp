@@ -113,11 +113,11 @@ bool CPolygonShape::IsCandidate(const CPolygonEdge& e, const CCircleShape& c, fl
 }
 
 bool CPolygonShape::FitsInRect(float left, float top, float right, float bottom) {
-  return minX_ > left && maxX_ < right && minY_ > top && maxY_ < bottom;
+  return GetRectBox().FitsIn(left, top, right, bottom);
 }
 
 bool CPolygonShape::OverlapsRect(float left, float top, float right, float bottom) {
-  return maxX_ >= left && minX_ <= right && maxY_ >= top && minY_ <= bottom;
+  return GetRectBox().Meets(left, top, right, bottom);
 }
 
 bool CPolygonShape::OverlapsSegment(CCollidable* other) {

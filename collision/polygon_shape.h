@@ -52,6 +52,7 @@ class CPolygonShape : public CCollidable {
 
   bool FitsInRect(float left, float top, float right, float bottom) override;
   bool OverlapsRect(float left, float top, float right, float bottom) override;
+  CRectBox GetRectBox() override { return {minX_, maxX_, minY_, maxY_}; }
   bool OverlapsSegment(CCollidable* other) override;
   float TimeOfImpactSegment(CCollidable* other) override { return kNoImpact; }
   float RelativeTimeOfImpactSegment(CCollidable* other) override { return kNoImpact; }

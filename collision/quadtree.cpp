@@ -45,10 +45,10 @@ void BuildNode(CQuadtreeNode* node, float minArea, int depth) {
 
 }  // namespace
 
-int CQuadtreeNode::OverlappedChildren(CCollidable* obj, CQuadtreeNode** last) const {
+int CQuadtreeNode::OverlappedChildren(const CRectBox& box, CQuadtreeNode** last) const {
   int n = 0;
   for (CQuadtreeNode* child : children_) {
-    if (child->IsOverlappedBy(obj)) {
+    if (child->IsOverlappedBy(box)) {
       ++n;
       *last = child;
     }
@@ -57,10 +57,11 @@ int CQuadtreeNode::OverlappedChildren(CCollidable* obj, CQuadtreeNode** last) co
 }
 
 void CQuadtreeNode::LinkEntry(CCollidable* obj, CCollidableEntry* entry) {
+  const CRectBox box = obj->GetRectBox();
   CQuadtreeNode* node = this;
   for (;;) {
     CQuadtreeNode* only = nullptr;
-    if (node->IsLeaf() || node->OverlappedChildren(obj, &only) != 1) {
+    if (node->IsLeaf() || node->OverlappedChildren(box, &only) != 1) {
       node->ListFor(obj).InsertAfterCursor(entry);
       return;
     }
@@ -79,11 +80,12 @@ CCollidableEntry* CQuadtreeNode::RemoveFromNode(CCollidable* obj) {
 }
 
 CCollidableEntry* CQuadtreeNode::RemoveGuided(CCollidable* obj) {
+  const CRectBox box = obj->GetRectBox();
   CQuadtreeNode* node = this;
   for (;;) {
-    if (!node->Holds(obj) || node->IsLeaf()) return node->RemoveFromNode(obj);
+    if (!node->Holds(box) || node->IsLeaf()) return node->RemoveFromNode(obj);
     CQuadtreeNode* only = nullptr;
-    const int n = node->OverlappedChildren(obj, &only);
+    const int n = node->OverlappedChildren(box, &only);
     if (n >= 2) return node->RemoveFromNode(obj);
     if (n == 0 || node->count_ == 0) return nullptr;
     node = only;
@@ -113,14 +115,15 @@ void CQuadtreeNode::RefreshList(TCursorList<CCollidable>& list) {
       if (v.x + 0.00001f > 0.0f && v.x - 0.00001f < 0.0f && v.y + 0.00001f > 0.0f && v.y - 0.00001f < 0.0f)
         obj->ClearMovedFlag();
     }
-    if (!Holds(obj) && parent_ != nullptr) {
+    const CRectBox box = obj->GetRectBox();
+    if (!Holds(box) && parent_ != nullptr) {
       CCollidableEntry* entry = list.RemoveCurrent();
       --parent_->count_;
       parent_->ListFor(obj).InsertAfterCursor(entry);
       continue;
     }
     CQuadtreeNode* only = nullptr;
-    if (!IsLeaf() && OverlappedChildren(obj, &only) == 1) {
+    if (!IsLeaf() && OverlappedChildren(box, &only) == 1) {
       CCollidableEntry* entry = list.RemoveCurrent();
       only->LinkEntry(obj, entry);
       ++count_;

@@ -21,11 +21,11 @@ class CQuadtreeNode {
   // Splits into four children while the area is greater than minArea.
   void Build(float minArea);
   bool IsLeaf() const { return children_[0] == nullptr; }
-  // Whether the object's box fits strictly inside / meets this node's rectangle.
-  bool Holds(CCollidable* obj) const { return obj->FitsInRect(left_, top_, right_, bottom_); }
-  bool IsOverlappedBy(CCollidable* obj) const { return obj->OverlapsRect(left_, top_, right_, bottom_); }
-  // The number of children the object overlaps, and the last of them.
-  int OverlappedChildren(CCollidable* obj, CQuadtreeNode** last) const;
+  // Whether an object's rectangle-test box fits strictly inside / meets this node's rectangle.
+  bool Holds(const CRectBox& box) const { return box.FitsIn(left_, top_, right_, bottom_); }
+  bool IsOverlappedBy(const CRectBox& box) const { return box.Meets(left_, top_, right_, bottom_); }
+  // The number of children the box meets, and the last of them.
+  int OverlappedChildren(const CRectBox& box, CQuadtreeNode** last) const;
   TCursorList<CCollidable>& ListFor(const CCollidable* obj) { return obj->IsDynamic() ? dynamic_ : static_; }
 
   // Files an existing entry from this node down (the descent of Insert); the in-tree flag is not touched.

@@ -17,8 +17,9 @@ template <class Filter, class Visit, class Descend>
 void PairsOfNode(CQuadtreeNode* node, Filter takesPart, Visit visit, Descend descend) {
   const bool deeper = node->ShouldDescend();
   auto intoChildren = [&](CCollidable* a) {
+    const CRectBox box = a->GetRectBox();  // taken after a's own pairs, whose callbacks may move it
     for (int i = 0; i < 4; ++i)
-      if (node->Child(i)->IsOverlappedBy(a)) descend(node->Child(i), a);
+      if (node->Child(i)->IsOverlappedBy(box)) descend(node->Child(i), a);
   };
   for (CCollidableEntry* ea = node->DynamicList().GetHead(); ea != nullptr; ea = ea->next) {
     CCollidable* a = ea->item;
@@ -60,8 +61,9 @@ void CQuadtree::Pairs(CQuadtreeNode* node) {
 void CQuadtree::PairWithSubtree(CQuadtreeNode* node, CCollidable* a) {
   PairsWithNodeLists(node, a, TakesPart, ResolveOverlap);
   if (!node->ShouldDescend()) return;
+  const CRectBox box = a->GetRectBox();
   for (int i = 0; i < 4; ++i)
-    if (node->Child(i)->IsOverlappedBy(a)) PairWithSubtree(node->Child(i), a);
+    if (node->Child(i)->IsOverlappedBy(box)) PairWithSubtree(node->Child(i), a);
 }
 
 void CQuadtree::FindImpacts(float minTime, ImpactList& impacts) {
@@ -80,8 +82,9 @@ void CQuadtree::ImpactWithSubtree(CQuadtreeNode* node, CCollidable* a, float min
   auto record = [&](CCollidable* x, CCollidable* y) { RecordImpact(x, y, minTime, impacts); };
   PairsWithNodeLists(node, a, TakesPartInImpacts, record);
   if (!node->ShouldDescend()) return;
+  const CRectBox box = a->GetRectBox();
   for (int i = 0; i < 4; ++i)
-    if (node->Child(i)->IsOverlappedBy(a)) ImpactWithSubtree(node->Child(i), a, minTime, impacts);
+    if (node->Child(i)->IsOverlappedBy(box)) ImpactWithSubtree(node->Child(i), a, minTime, impacts);
 }
 
 void CQuadtree::Reinsert(CCollidableEntry* entry, CCollidable* obj, float minTime, ImpactList& impacts) {
@@ -101,9 +104,10 @@ void CQuadtree::ReinsertFrom(CQuadtreeNode* node, CCollidableEntry* entry, CColl
     }
     CQuadtreeNode* overlapped[4];
     int n = 0;
+    const CRectBox box = obj->GetRectBox();
     for (int i = 0; i < 4; ++i)
-      if (node->Child(i)->IsOverlappedBy(obj)) overlapped[n++] = node->Child(i);
-    if (n == 1 && node->Holds(obj)) {
+      if (node->Child(i)->IsOverlappedBy(box)) overlapped[n++] = node->Child(i);
+    if (n == 1 && node->Holds(box)) {
       ++node->count_;
       node = overlapped[0];
       continue;

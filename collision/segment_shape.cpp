@@ -15,16 +15,17 @@ CSegmentShape::CSegmentShape() { SetKind(kShapeSegment); }
 
 CSegmentShape::~CSegmentShape() { LeaveWorldOnDestruction(); }
 
-bool CSegmentShape::FitsInRect(float left, float top, float right, float bottom) {
+CRectBox CSegmentShape::GetRectBox() {
   const CSegmentGeometry& g = geometry_;
-  return std::min(g.x1, g.x2) > left && std::max(g.x1, g.x2) < right && std::min(g.y1, g.y2) > top &&
-         std::max(g.y1, g.y2) < bottom;
+  return {std::min(g.x1, g.x2), std::max(g.x1, g.x2), std::min(g.y1, g.y2), std::max(g.y1, g.y2)};
+}
+
+bool CSegmentShape::FitsInRect(float left, float top, float right, float bottom) {
+  return GetRectBox().FitsIn(left, top, right, bottom);
 }
 
 bool CSegmentShape::OverlapsRect(float left, float top, float right, float bottom) {
-  const CSegmentGeometry& g = geometry_;
-  return std::max(g.x1, g.x2) >= left && std::min(g.x1, g.x2) <= right && std::max(g.y1, g.y2) >= top &&
-         std::min(g.y1, g.y2) <= bottom;
+  return GetRectBox().Meets(left, top, right, bottom);
 }
 
 bool CSegmentShape::OverlapsSegment(CCollidable* other) {

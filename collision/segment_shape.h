@@ -16,6 +16,7 @@ class CSegmentShape : public CCollidable {
 
   bool FitsInRect(float left, float top, float right, float bottom) override;
   bool OverlapsRect(float left, float top, float right, float bottom) override;
+  CRectBox GetRectBox() override;
   bool OverlapsSegment(CCollidable* other) override;
   float TimeOfImpactSegment(CCollidable* other) override { return kNoImpact; }
   float RelativeTimeOfImpactSegment(CCollidable* other) override { return kNoImpact; }

@@ -1,6 +1,7 @@
 #include "collision/world_object.h"
 
 #include <cmath>
+#include <limits>
 
 #include "collision/rigid_body.h"
 
@@ -247,6 +248,11 @@ void CWorldObject::RemoveMask(std::uint32_t m) {
 bool CWorldObject::FitsInRect(float l, float t, float r, float b) { return HasShape() && shape_->FitsInRect(l, t, r, b); }
 bool CWorldObject::OverlapsRect(float l, float t, float r, float b) {
   return HasShape() && shape_->OverlapsRect(l, t, r, b);
+}
+CRectBox CWorldObject::GetRectBox() {
+  if (HasShape()) return shape_->GetRectBox();
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  return {none, none, none, none};
 }
 bool CWorldObject::OverlapsSegment(CCollidable* o) { return HasShape() && shape_->OverlapsSegment(o); }
 float CWorldObject::TimeOfImpactSegment(CCollidable* o) { return HasShape() ? shape_->TimeOfImpactSegment(o) : kNoImpact; }

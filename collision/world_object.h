@@ -126,6 +126,7 @@ class CWorldObject : public CCollidable {
   bool IgnoresMask(std::uint32_t otherMask) override { return (otherMask & ignoreMask_) != 0; }
   bool FitsInRect(float left, float top, float right, float bottom) override;
   bool OverlapsRect(float left, float top, float right, float bottom) override;
+  CRectBox GetRectBox() override;
   bool OverlapsSegment(CCollidable* other) override;
   float TimeOfImpactSegment(CCollidable* other) override;
   float RelativeTimeOfImpactSegment(CCollidable* other) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +227,61 @@ TEST_F(CollisionWorldTest, RemovedInOnCollideIsNotPutBack) {
   CheckTree();
   (void)other;
   delete wall;
+}
+
+// Two circles that always meet again a little later in the frame: the swept pass stops at its cap and
+// the frame goes on.
+class CZenoCircle : public CCircleShape {
+ public:
+  explicit CZenoCircle(float* clock) : clock_(clock) {}
+  float RelativeTimeOfImpactCircle(CCollidable*) override { return *clock_ = std::nextafter(*clock_, 1.0f); }
+  void OnCollide(CCollidable*) override { ++collisions; }
+  int collisions = 0;
+
+ private:
+  float* clock_;  // shared by the pair, so each answer is later than the last
+};
+
+TEST_F(CollisionWorldTest, SweptPassStopsAtItsCap) {
+  CCollisionWorld world;
+  world.BuildQuadtree(0, 0, 100, 100, 1e9f);  // one leaf: the two always meet as candidates
+  float clock = 0.1f;
+  auto* a = new CZenoCircle(&clock);
+  auto* b = new CZenoCircle(&clock);
+  a->SetCentre(10, 10);
+  b->SetCentre(13, 10);
+  a->SetRigidBody(new CRigidBody(1, 0, 0, a));
+  b->SetRigidBody(new CRigidBody(1, 0, 0, b));
+  a->GetRigidBody()->Velocity() = {30, 0};
+  b->GetRigidBody()->Velocity() = {-30, 0};
+  world.AddObject(a);
+  world.AddObject(b);
+  world.Update(1.0f / 60);
+  EXPECT_EQ(a->collisions, CCollisionWorld::kSweptImpactsFloor);
+  EXPECT_TRUE(std::isfinite(a->GetCX()) && std::isfinite(b->GetCX()));
+  clock = 0.1f;
+  a->GetRigidBody()->Velocity() = {30, 0};
+  b->GetRigidBody()->Velocity() = {-30, 0};
+  world.Update(1.0f / 60);  // the next frame starts with an empty impact list
+  EXPECT_EQ(a->collisions, 2 * CCollisionWorld::kSweptImpactsFloor);
+}
+
+TEST(CollisionWorld, DestructionRemovesAndDeletesWhatItShould) {
+  std::vector<std::string> events;
+  {
+    CCollisionWorld world;
+    world.BuildQuadtree(0, 0, 100, 100, 100);
+    auto* inserted = new CHookedCircle(&events, "inserted");
+    auto* pending = new CHookedCircle(&events, "pending");
+    world.AddObject(inserted);
+    world.InsertPending();
+    world.AddObject(pending);
+    static CHookedCircle kept(nullptr, "kept");  // outlives the world and is not deleted by it
+    kept.SetDeleteOnRemove(false);
+    world.AddObject(&kept);
+  }
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"inserted added", "inserted removed", "inserted deleted", "pending deleted"}));
 }
 
 TEST_F(CollisionWorldTest, IsAreaFree) {

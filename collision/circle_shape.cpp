@@ -30,11 +30,7 @@ void CCircleShape::SweptBox(float& xMin, float& xMax, float& yMin, float& yMax) 
   yMax = std::max(cy_, cy_ + dy_);
 }
 
-CRectBox CCircleShape::GetRectBox() {
-  float xMin, xMax, yMin, yMax;
-  SweptBox(xMin, xMax, yMin, yMax);
-  return {xMin - r_, xMax + r_, yMin - r_, yMax + r_};
-}
+CRectBox CCircleShape::GetRectBox() { return RectBoxWithRadius(r_); }
 
 bool CCircleShape::FitsInRect(float left, float top, float right, float bottom) {
   return GetRectBox().FitsIn(left, top, right, bottom);
@@ -44,10 +40,10 @@ bool CCircleShape::OverlapsRect(float left, float top, float right, float bottom
   return GetRectBox().Meets(left, top, right, bottom);
 }
 
-bool CCircleShape::OverlapsRectWithRadius(float left, float top, float right, float bottom, float radius) const {
+CRectBox CCircleShape::RectBoxWithRadius(float radius) const {
   float xMin, xMax, yMin, yMax;
   SweptBox(xMin, xMax, yMin, yMax);
-  return xMax + radius >= left && xMin - radius <= right && yMax + radius >= top && yMin - radius <= bottom;
+  return {xMin - radius, xMax + radius, yMin - radius, yMax + radius};
 }
 
 bool CCircleShape::OverlapsSegment(CCollidable* other) { return other->OverlapsCircle(this); }

@@ -18,8 +18,8 @@ class CCircleShape : public CCollidable {
   bool FitsInRect(float left, float top, float right, float bottom) override;
   bool OverlapsRect(float left, float top, float right, float bottom) override;
   CRectBox GetRectBox() override;
-  // The rectangle test for a disc of another radius at this centre (with this frame's sweep).
-  bool OverlapsRectWithRadius(float left, float top, float right, float bottom, float radius) const;
+  // The rectangle-test box of a disc of another radius at this centre (with this frame's sweep).
+  CRectBox RectBoxWithRadius(float radius) const;
   bool OverlapsSegment(CCollidable* other) override;
   float TimeOfImpactSegment(CCollidable* other) override;
   float RelativeTimeOfImpactSegment(CCollidable* other) override;

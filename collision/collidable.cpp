@@ -52,53 +52,43 @@ bool CCollidable::MeetsVertically(const CCollidable* other) const {
 }
 
 // The dispatchers ask the geometry of the other object: a world object stands for its attached shape.
+// slots holds this object's query for a segment, a circle and a polygon.
+template <class R>
+R CCollidable::Dispatch(CCollidable* other, R apart, R unknown, R (CCollidable::*const slots[3])(CCollidable*)) {
+  other = other->geometry_;
+  if (other == nullptr) return unknown;
+  if (!MeetsVertically(other)) return apart;
+  const std::int32_t kind = other->kind_;
+  if (kind < kShapeSegment || kind > kShapePolygon) return unknown;
+  return (this->*slots[kind - kShapeSegment])(other);
+}
 
 bool CCollidable::Overlaps(CCollidable* other) {
-  other = other->geometry_;
-  if (other == nullptr) return false;
-  if (!MeetsVertically(other)) return false;
-  switch (other->kind_) {
-    case kShapeSegment: return OverlapsSegment(other);
-    case kShapeCircle: return OverlapsCircle(other);
-    case kShapePolygon: return OverlapsPolygon(other);
-    default: return false;
-  }
+  static bool (CCollidable::*const slots[3])(CCollidable*) = {&CCollidable::OverlapsSegment,
+                                                              &CCollidable::OverlapsCircle,
+                                                              &CCollidable::OverlapsPolygon};
+  return Dispatch(other, false, false, slots);
 }
 
 float CCollidable::TimeOfImpact(CCollidable* other) {
-  other = other->geometry_;
-  if (other == nullptr) return kNoImpact;
-  if (!MeetsVertically(other)) return 0.0f;
-  switch (other->kind_) {
-    case kShapeSegment: return TimeOfImpactSegment(other);
-    case kShapeCircle: return TimeOfImpactCircle(other);
-    case kShapePolygon: return TimeOfImpactPolygon(other);
-    default: return kNoImpact;
-  }
+  static float (CCollidable::*const slots[3])(CCollidable*) = {&CCollidable::TimeOfImpactSegment,
+                                                               &CCollidable::TimeOfImpactCircle,
+                                                               &CCollidable::TimeOfImpactPolygon};
+  return Dispatch(other, 0.0f, kNoImpact, slots);
 }
 
 float CCollidable::RelativeTimeOfImpact(CCollidable* other) {
-  other = other->geometry_;
-  if (other == nullptr) return kNoImpact;
-  if (!MeetsVertically(other)) return 0.0f;
-  switch (other->kind_) {
-    case kShapeSegment: return RelativeTimeOfImpactSegment(other);
-    case kShapeCircle: return RelativeTimeOfImpactCircle(other);
-    case kShapePolygon: return RelativeTimeOfImpactPolygon(other);
-    default: return kNoImpact;
-  }
+  static float (CCollidable::*const slots[3])(CCollidable*) = {&CCollidable::RelativeTimeOfImpactSegment,
+                                                               &CCollidable::RelativeTimeOfImpactCircle,
+                                                               &CCollidable::RelativeTimeOfImpactPolygon};
+  return Dispatch(other, 0.0f, kNoImpact, slots);
 }
 
 float CCollidable::PenetrationDepth(CCollidable* other) {
-  other = other->geometry_;
-  if (other == nullptr) return 0.0f;
-  if (!MeetsVertically(other)) return 0.0f;
-  switch (other->kind_) {
-    case kShapeSegment: return PenetrationDepthSegment(other);
-    case kShapeCircle: return PenetrationDepthCircle(other);
-    case kShapePolygon: return PenetrationDepthPolygon(other);
-    default: return 0.0f;
-  }
+  static float (CCollidable::*const slots[3])(CCollidable*) = {&CCollidable::PenetrationDepthSegment,
+                                                               &CCollidable::PenetrationDepthCircle,
+                                                               &CCollidable::PenetrationDepthPolygon};
+  return Dispatch(other, 0.0f, 0.0f, slots);
 }
 
 void CCollidable::GetPushOut(CCollidable* other, float out[2]) {

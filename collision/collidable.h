@@ -166,6 +166,8 @@ class CCollidable : public CMaskHolder, public CDrawable, public CUpdatable {
   void MarkMoved() { moved_ = changedThisFrame_ = true; }
   // What every concrete destructor does first: leaves the world without being deleted by it.
   void LeaveWorldOnDestruction();
+  template <class R>
+  R Dispatch(CCollidable* other, R apart, R unknown, R (CCollidable::*const slots[3])(CCollidable*));
   // The BeginMove of every concrete shape: nothing unless dynamic; a velocity strictly within 0.0001 of 0
   // on both axes is zeroed with the displacement and leaves the flags alone; otherwise the displacement
   // is the velocity times dt and the shape is marked moved.

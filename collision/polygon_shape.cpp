@@ -108,10 +108,6 @@ bool CPolygonShape::AnyEdgeCrosses(float ax, float ay, float bx, float by, const
   return false;
 }
 
-bool CPolygonShape::IsCandidate(const CPolygonEdge& e, const CCircleShape& c, float radius) {
-  return c.OverlapsRectWithRadius(e.x1, e.yMin, e.x2, e.yMax, radius);
-}
-
 bool CPolygonShape::FitsInRect(float left, float top, float right, float bottom) {
   return GetRectBox().FitsIn(left, top, right, bottom);
 }
@@ -129,10 +125,11 @@ bool CPolygonShape::OverlapsSegment(CCollidable* other) {
 bool CPolygonShape::OverlapsCircle(CCollidable* other) {
   const CCircleShape& c = *AsCircle(other);
   if (edges_.empty()) return false;
-  if (!c.OverlapsRectWithRadius(minX_, minY_, maxX_, maxY_, c.GetRadius())) return false;
+  const CRectBox disc = c.RectBoxWithRadius(c.GetRadius());
+  if (!disc.Meets(minX_, minY_, maxX_, maxY_)) return false;
   if (ContainsPoint(c.GetCX(), c.GetCY())) return true;
   for (const CPolygonEdge& e : edges_) {
-    if (IsCandidate(e, c, c.GetRadius()) && SegmentOverlapsCircle(e, c.GetCX(), c.GetCY(), c.GetRadius()))
+    if (IsCandidate(e, disc) && SegmentOverlapsCircle(e, c.GetCX(), c.GetCY(), c.GetRadius()))
       return true;
   }
   return false;
@@ -143,9 +140,10 @@ float CPolygonShape::RelativeTimeOfImpactCircle(CCollidable* other) {
   if (ContainsPoint(c.GetCX(), c.GetCY())) return kNoImpact;
   const float dx = c.GetDX() - dx_;
   const float dy = c.GetDY() - dy_;
+  const CRectBox disc = c.RectBoxWithRadius(c.GetRadius());
   float best = kNoImpact;
   for (const CPolygonEdge& e : edges_) {
-    if (!IsCandidate(e, c, c.GetRadius())) continue;
+    if (!IsCandidate(e, disc)) continue;
     best = std::min(best, CircleSegmentTimeOfImpact(e, c.GetCX(), c.GetCY(), c.GetRadius(), dx, dy));
   }
   return best;
@@ -154,9 +152,10 @@ float CPolygonShape::RelativeTimeOfImpactCircle(CCollidable* other) {
 float CPolygonShape::PenetrationDepthCircle(CCollidable* other) {
   const CCircleShape& c = *AsCircle(other);
   if (ContainsPoint(c.GetCX(), c.GetCY())) return c.GetRadius();
+  const CRectBox disc = c.RectBoxWithRadius(c.GetRadius());
   float depth = 0.0f;
   for (const CPolygonEdge& e : edges_) {
-    if (!IsCandidate(e, c, c.GetRadius())) continue;
+    if (!IsCandidate(e, disc)) continue;
     depth = std::max(depth, CircleSegmentDepth(e, c.GetCX(), c.GetCY(), c.GetRadius()));
   }
   return depth;
@@ -190,8 +189,9 @@ void CPolygonShape::PushOutFromCircle(CCollidable* other, float out[2]) {
   float rx = 0.0f, ry = 0.0f;
   int n = 0;
   const float testRadius = c.GetRadius() + kCollisionEpsilon;
+  const CRectBox disc = c.RectBoxWithRadius(testRadius);
   for (const CPolygonEdge& e : edges_) {
-    if (!IsCandidate(e, c, testRadius) || !SegmentOverlapsCircle(e, c.GetCX(), c.GetCY(), testRadius)) continue;
+    if (!IsCandidate(e, disc) || !SegmentOverlapsCircle(e, c.GetCX(), c.GetCY(), testRadius)) continue;
     ++n;
     float push[2];
     SegmentPushOutFromCircle(e, c.GetCX(), c.GetCY(), push);

@@ -76,8 +76,8 @@ class CPolygonShape : public CCollidable {
   void DrawOutline() const;
 
  private:
-  // Whether the edge is worth the disc's edge tests: the disc's (swept) box meets the edge's box.
-  static bool IsCandidate(const CPolygonEdge& e, const CCircleShape& c, float radius);
+  // Whether the edge is worth a disc's edge tests: the disc's (swept) box meets the edge's box.
+  static bool IsCandidate(const CPolygonEdge& e, const CRectBox& disc) { return disc.Meets(e.x1, e.yMin, e.x2, e.yMax); }
 
   float cx_ = 0.0f, cy_ = 0.0f;
   // An outline never set has no edges and these empty bounds at the origin: it overlaps nothing.

@@ -134,7 +134,7 @@ void CQuadtreeNode::RefreshList(TCursorList<CCollidable>& list) {
 }
 
 void CQuadtreeNode::Refresh() {
-  if (!IsLeaf())
+  if (ShouldDescend())  // nothing filed below: no child has anything to re-file
     for (CQuadtreeNode* child : children_) child->Refresh();
   RefreshList(dynamic_);
   RefreshList(static_);

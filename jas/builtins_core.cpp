@@ -91,3 +91,15 @@ void AddJasCoreBuiltins(CJasFramework& framework) {
   framework.AddFunction(JasCopyFramework, "copy_framework");
   framework.AddFunction(JasMessageBox, "message_box");
 }
+
+const CJasSharedTable& JasCoreBuiltinTable() {
+  static const CJasSharedTable table = [] {
+    CJasSharedTable core;
+    core.AddFunction(JasNop, "nop");
+    core.AddFunction(JasPushBack, "push_back");
+    core.AddFunction(JasCopyFramework, "copy_framework");
+    core.AddFunction(JasMessageBox, "message_box");
+    return core;
+  }();
+  return table;
+}

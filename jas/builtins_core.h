@@ -13,3 +13,5 @@ int JasColorRGB(CJasCall& call);
 
 // Registers nop, push_back, copy_framework and message_box, in that order.
 void AddJasCoreBuiltins(CJasFramework& framework);
+// The same four as a shared table, which every run shares on top of its other variables.
+const CJasSharedTable& JasCoreBuiltinTable();

@@ -1,5 +1,7 @@
 #include "jas/framework.h"
 
+#include <iterator>
+
 CJasVariable& JasDefineVariable(JasVarMap& map, const std::string& name) {
   return map.try_emplace(name, name).first->second;
 }
@@ -16,7 +18,60 @@ void CJasFramework::AddFunction(JasBuiltin handler, std::string name) {
   JasDefineVariable(m_variables, name).Value().SetFunction(function);
 }
 
-void CJasFramework::CopyTo(JasVarMap& destination) const { CopyNames(m_variables, destination); }
+void CJasSharedTable::AddFunction(JasBuiltin handler, const std::string& name) {
+  CJasFunction function;
+  function.handler = handler;
+  function.flag = 1;
+  JasDefineVariable(m_variables, name).Value().SetFunction(function);
+}
+
+const CJasVariable* CJasSharedTable::Find(std::string_view name) const {
+  auto it = m_variables.find(name);
+  return it == m_variables.end() ? nullptr : &it->second;
+}
+
+const CJasVariable* CJasSharedLayers::Find(std::string_view name) const {
+  for (auto table = m_tables.rbegin(); table != m_tables.rend(); ++table) {
+    if (const CJasVariable* variable = (*table)->Find(name)) return variable;
+  }
+  return nullptr;
+}
+
+CJasValue* CJasSharedLayers::Materialize(JasVarMap& own, const std::string& name) const {
+  auto it = own.find(name);
+  if (it != own.end()) return &it->second.Value();
+  const CJasVariable* shared = Find(name);
+  if (shared == nullptr) return nullptr;
+  return &own.try_emplace(it, name, *shared)->second.Value();
+}
+
+void CJasSharedLayers::FlattenInto(JasVarMap& own) const {
+  for (auto table = m_tables.rbegin(); table != m_tables.rend(); ++table) {
+    for (const auto& [name, variable] : (*table)->Variables()) own.try_emplace(name, variable);
+  }
+}
+
+void CJasFramework::ShareTable(const CJasSharedTable& table) {
+  // The table hides what was defined before it; walk whichever side is shorter.
+  const JasVarMap& entries = table.Variables();
+  if (m_variables.size() < entries.size()) {
+    for (auto it = m_variables.begin(); it != m_variables.end();)
+      it = entries.count(it->first) != 0 ? m_variables.erase(it) : std::next(it);
+  } else {
+    for (const auto& entry : entries) m_variables.erase(entry.first);
+  }
+  m_shared.Push(&table);
+}
+
+JasVarMap& CJasFramework::Flatten() const {
+  if (!m_shared.Empty()) {
+    m_shared.FlattenInto(m_variables);
+    m_shared.Clear();
+  }
+  return m_variables;
+}
+
+void CJasFramework::CopyTo(JasVarMap& destination) const { CopyNames(Variables(), destination); }
 
 void CJasFramework::CopyNames(const JasVarMap& source, JasVarMap& destination) {
   // The destination is emptied before the source is read, so the same map for both ends up empty.

@@ -3,6 +3,8 @@
 // Function). Loaders register built-ins, then run script text in it; a run leaves it empty.
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "jas/profile.h"
 #include "jas/value.h"
@@ -38,6 +40,39 @@ struct CJasCall {
   JasValueVector args;
 };
 
+// A read-only table of variables (built-ins, in practice) that many runs share instead of each run
+// defining them again: filled once, then only read.
+class CJasSharedTable {
+ public:
+  // Defines `name` as an owned Function {handler, 1}, replacing an entry of that name.
+  void AddFunction(JasBuiltin handler, const std::string& name);
+  const CJasVariable* Find(std::string_view name) const;
+  const JasVarMap& Variables() const { return m_variables; }
+
+ private:
+  JasVarMap m_variables;
+};
+
+// The tables shared with an environment for one run. A name the run's own variables lack is looked up
+// in them, the table shared last first; the first use copies the entry into the run's own variables,
+// so a script that assigns to it or takes its address changes only its own copy, which the end of the
+// run removes with everything else.
+class CJasSharedLayers {
+ public:
+  void Push(const CJasSharedTable* table) { m_tables.push_back(table); }
+  void Clear() { m_tables.clear(); }
+  bool Empty() const { return m_tables.empty(); }
+  const CJasVariable* Find(std::string_view name) const;
+  // The value of `name` in `own`, copied there from the tables when only they hold it; null when
+  // neither does.
+  CJasValue* Materialize(JasVarMap& own, const std::string& name) const;
+  // Copies every entry that `own` does not hide into `own`.
+  void FlattenInto(JasVarMap& own) const;
+
+ private:
+  std::vector<const CJasSharedTable*> m_tables;
+};
+
 // Finds the variable `name` in map, inserting it with a none value when it is missing.
 CJasVariable& JasDefineVariable(JasVarMap& map, const std::string& name);
 // The value of the variable `name`, or null.
@@ -58,6 +93,12 @@ class CJasFramework {
   CJasFramework& AddLogicFunctions();
 #endif
 
+  // Shares the table with this environment until the end of its next run. Its entries count as if
+  // AddFunction had defined each of them now: they hide same-named variables defined so far and are
+  // hidden by those defined later (bindings included), but a run copies only the entries its script
+  // names. Every run shares the language's own four built-ins this way, on top of everything else.
+  void ShareTable(const CJasSharedTable& table);
+
   // Empties destination, then defines there a none variable for every variable name of this environment.
   void CopyTo(JasVarMap& destination) const;
   // The same with any map as the source.
@@ -67,13 +108,19 @@ class CJasFramework {
   bool Run(std::istream& in, CJasBindings& bindings, std::string containerName);
   bool RunFile(std::string path, CJasBindings& bindings, std::string containerName);
 
-  JasVarMap& Variables() { return m_variables; }
-  const JasVarMap& Variables() const { return m_variables; }
+  // Every variable of the environment, shared ones included: asking copies the shared tables in.
+  JasVarMap& Variables() { return Flatten(); }
+  const JasVarMap& Variables() const { return Flatten(); }
   const std::string& Name() const { return m_name; }
   void SetName(std::string name) { m_name = std::move(name); }
 
  private:
-  JasVarMap m_variables;
+  JasVarMap& Flatten() const;
+
+  // Mutable because looking at the variables copies the shared entries in, which changes nothing a
+  // script or a caller can tell apart.
+  mutable JasVarMap m_variables;
+  mutable CJasSharedLayers m_shared;
   std::string m_name;
 };
 

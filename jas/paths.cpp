@@ -17,13 +17,26 @@ JasVarMap* CJasScope::Map() const {
   return container != nullptr ? container->GetContainerMap() : nullptr;
 }
 
+CJasValue* CJasScope::Find(const std::string& name) const {
+  JasVarMap* map = Map();
+  if (map == nullptr) return nullptr;
+  if (root_ != nullptr && shared_ != nullptr) return shared_->Materialize(*map, name);
+  return JasFindValue(*map, name);
+}
+
+bool CJasScope::Holds(const std::string& name) const {
+  JasVarMap* map = Map();
+  if (map == nullptr) return false;
+  if (map->count(name) != 0) return true;
+  return root_ != nullptr && shared_ != nullptr && shared_->Find(name) != nullptr;
+}
+
 // name -> identifier   (that names a variable of the map)
 int CJasNameLookup::Match(CJasInput& in) {
-  JasVarMap* map = scope_.Map();
-  if (map == nullptr) return -1;
+  if (scope_.Map() == nullptr) return -1;
   CJasIdentifier name;
   if (name.Match(in) != 1) return -1;
-  CJasValue* value = JasFindValue(*map, name.Name());
+  CJasValue* value = scope_.Find(name.Name());
   if (value == nullptr) return -1;
   result_.Set(value);
   return 1;

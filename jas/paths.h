@@ -3,6 +3,7 @@
 // take its address or call it).
 #include <cstdint>
 
+#include "jas/framework.h"
 #include "jas/grammar.h"
 #include "jas/value.h"
 
@@ -35,16 +36,22 @@ class CJasLocated {
 // The variable map an element resolves names in: the environment's own map, or the map of a Container
 // value located earlier. A built-in that runs in the meantime and frees or moves that Container leaves
 // the scope empty (no map: the element does not match) instead of dangling.
+// The environment's own map falls back on the tables shared with the run (see CJasSharedLayers).
 class CJasScope {
  public:
   CJasScope() = default;
-  explicit CJasScope(JasVarMap* root) : root_(root) {}
+  explicit CJasScope(JasVarMap* root, const CJasSharedLayers* shared = nullptr) : root_(root), shared_(shared) {}
   static CJasScope OfContainer(CJasValue* container);
   // The map, or null when there is none (never set, or the Container is gone or no longer one).
   JasVarMap* Map() const;
+  // The value of `name` in the map (copied there first when only a shared table holds it), or null.
+  CJasValue* Find(const std::string& name) const;
+  // Whether the name is taken, in the map or in a shared table.
+  bool Holds(const std::string& name) const;
 
  private:
   JasVarMap* root_ = nullptr;
+  const CJasSharedLayers* shared_ = nullptr;
   CJasLocated container_;
 };
 

@@ -11,7 +11,7 @@
 // program -> {item} end
 int CJasProgram::Match(CJasInput& in) {
   if (variables_ == nullptr) return -1;
-  CJasScope environment(variables_);
+  CJasScope environment(variables_, shared_);
   CJasItem item(environment, environment);
   while (item.Match(in) == 1) {
   }
@@ -20,9 +20,9 @@ int CJasProgram::Match(CJasInput& in) {
   return in.AtEnd() && !in.Exhausted() ? 1 : -1;
 }
 
-int RunJasProgram(std::istream& in, JasVarMap& variables) {
+int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers* shared) {
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   CJasInput input(std::move(text));
-  CJasProgram program(&variables);
+  CJasProgram program(&variables, shared);
   return program.Match(input);
 }

@@ -20,12 +20,13 @@ bool CJasFramework::Run(std::istream& in, CJasBindings& bindings, std::string co
     // A borrowed Container on the external map: the run owns the map, the variable only refers to it.
     JasDefineVariable(m_variables, containerName).Value().BorrowContainer(&external);
   }
-  AddJasCoreBuiltins(*this);
+  ShareTable(JasCoreBuiltinTable());
 
-  if (RunJasProgram(in, m_variables) != 1) ReportJasError("Error In " + m_name);
+  if (RunJasProgram(in, m_variables, &m_shared) != 1) ReportJasError("Error In " + m_name);
 
   bindings.ReadBackAll();
   m_variables.clear();
+  m_shared.Clear();
   external.clear();
   return true;
 }

@@ -44,7 +44,7 @@ int CJasDeclaration::Match(CJasInput& in) {
   CJasIdentifier name;
   if (MatchJasSequence(in, {&name}) != 1) return -1;
   JasVarMap* map = scope_.Map();
-  if (map == nullptr || map->count(name.Name()) != 0) return -1;
+  if (map == nullptr || scope_.Holds(name.Name())) return -1;
   JasDefineVariable(*map, name.Name());
   CJasLiteral equals("="), semicolon(";");
   if (MatchJasSequence(in, {&equals}) == 1) {

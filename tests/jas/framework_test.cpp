@@ -1,5 +1,9 @@
 #include "jas/framework.h"
 
+#include <sstream>
+
+#include "jas/bindings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +52,61 @@ TEST(JasFramework, ContainerNames) {
                         {"a_b", false}, {"ab_", false},  {"__", false},  {"a b", false}, {"a-b", false},
                         {"_", true},    {"\xc3\xa9", false}};
   for (const Case& c : cases) EXPECT_EQ(IsValidContainerName(c.name), c.valid) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+int One(CJasCall& call) {
+  call.result.SetNumber(1);
+  return 1;
+}
+int Two(CJasCall& call) {
+  call.result.SetNumber(2);
+  return 2;
+}
+
+const CJasFunction* FunctionOf(CJasFramework& env, const std::string& name) {
+  const CJasValue* value = JasFindValue(env.Variables(), name);
+  return value != nullptr ? value->GetFunctionRecord() : nullptr;
+}
+
+TEST(JasFrameworkSharing, ASharedTableActsLikeAddFunctionAtTheTimeItIsShared) {
+  CJasSharedTable table;
+  table.AddFunction(One, "f");
+  table.AddFunction(One, "g");
+  CJasFramework env;
+  env.AddFunction(Two, "f");  // before: hidden by the table
+  env.ShareTable(table);
+  env.AddFunction(Two, "g");  // after: hides the table
+  ASSERT_NE(FunctionOf(env, "f"), nullptr);
+  EXPECT_EQ(FunctionOf(env, "f")->handler, &One);
+  EXPECT_EQ(FunctionOf(env, "g")->handler, &Two);
+  EXPECT_EQ(table.Find("g")->Value().GetFunctionRecord()->handler, &One);
+}
+
+TEST(JasFrameworkSharing, ARunCopiesOnlyWhatItChangesAndLeavesTheTableAlone) {
+  CJasSharedTable table;
+  table.AddFunction(One, "f");
+  CJasFramework env;
+  env.ShareTable(table);
+  double out = 5;
+  CJasBindings bindings;
+  BindJasDouble(bindings, "out", &out);
+  std::istringstream in("var f = 3; var p = &f; *p = nop; *out = f(1);");
+  EXPECT_TRUE(env.Run(in, bindings, ""));
+  EXPECT_EQ(out, 5.0);  // the declaration failed: f is taken, so nothing after it ran
+  EXPECT_TRUE(env.Variables().empty());
+  EXPECT_EQ(table.Variables().size(), 1u);
+  EXPECT_EQ(table.Find("f")->Value().GetFunctionRecord()->handler, &One);
+
+  env.ShareTable(table);
+  out = 5;
+  std::istringstream again("var p = &f; *p = nop; *out = f(1);");
+  EXPECT_TRUE(env.Run(again, bindings, ""));
+  EXPECT_EQ(out, 0.0);  // nop's result: the run's own copy was replaced
+  EXPECT_EQ(table.Find("f")->Value().GetFunctionRecord()->handler, &One);
 }
 
 }  // namespace

@@ -93,13 +93,7 @@ void AddJasCoreBuiltins(CJasFramework& framework) {
 }
 
 const CJasSharedTable& JasCoreBuiltinTable() {
-  static const CJasSharedTable table = [] {
-    CJasSharedTable core;
-    core.AddFunction(JasNop, "nop");
-    core.AddFunction(JasPushBack, "push_back");
-    core.AddFunction(JasCopyFramework, "copy_framework");
-    core.AddFunction(JasMessageBox, "message_box");
-    return core;
-  }();
+  static const CJasSharedTable table{
+      {JasNop, "nop"}, {JasPushBack, "push_back"}, {JasCopyFramework, "copy_framework"}, {JasMessageBox, "message_box"}};
   return table;
 }

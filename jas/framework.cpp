@@ -18,6 +18,10 @@ void CJasFramework::AddFunction(JasBuiltin handler, std::string name) {
   JasDefineVariable(m_variables, name).Value().SetFunction(function);
 }
 
+CJasSharedTable::CJasSharedTable(std::initializer_list<std::pair<JasBuiltin, const char*>> builtins) {
+  for (const auto& [handler, name] : builtins) AddFunction(handler, name);
+}
+
 void CJasSharedTable::AddFunction(JasBuiltin handler, const std::string& name) {
   CJasFunction function;
   function.handler = handler;

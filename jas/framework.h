@@ -1,9 +1,11 @@
 #pragma once
 // A script environment: named variables, built-ins included (a built-in is a variable holding a
 // Function). Loaders register built-ins, then run script text in it; a run leaves it empty.
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "jas/profile.h"
@@ -44,6 +46,10 @@ struct CJasCall {
 // defining them again: filled once, then only read.
 class CJasSharedTable {
  public:
+  CJasSharedTable() = default;
+  // The built-ins in the order given (a later one replaces an earlier one of its name).
+  CJasSharedTable(std::initializer_list<std::pair<JasBuiltin, const char*>> builtins);
+
   // Defines `name` as an owned Function {handler, 1}, replacing an entry of that name.
   void AddFunction(JasBuiltin handler, const std::string& name);
   const CJasVariable* Find(std::string_view name) const;

@@ -169,6 +169,13 @@ bool CJasGlobalVar::WriteScript(std::ostream& out) const {
 
 bool CJasGlobalVar::WriteBinary(std::ostream& out) const {
   if (!save_) return true;
+  // A NUL inside the name or the text would end it early on reading: such a record cannot be saved.
+  const bool text = GetCode() == kJasGlobalString && storage_ != nullptr;
+  if (name_.find('\0') != std::string::npos ||
+      (text && static_cast<const std::string*>(storage_)->find('\0') != std::string::npos)) {
+    out.setstate(std::ios::failbit);
+    return false;
+  }
   out.write(name_.data(), static_cast<std::streamsize>(name_.size()));
   out.put('\0');
   const std::uint32_t code = GetCode();

@@ -135,3 +135,13 @@ TEST(GlobalsBinary, DamagedBlocksLeaveTheTableUntouched) {
 }
 
 }  // namespace
+
+TEST(JasGlobalsBinary, ANulInsideANameOrTextFailsTheSave) {
+  for (const std::string& name : {std::string("a\0b", 3), std::string("plain")}) {
+    CJasGlobals table;
+    ASSERT_TRUE(table.DeclareString(name, 1));
+    *table.GetString(name) = name == "plain" ? std::string("x\0y", 3) : "text";
+    std::ostringstream out;
+    EXPECT_FALSE(table.SaveBinary(out)) << name;
+  }
+}

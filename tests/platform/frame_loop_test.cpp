@@ -13,12 +13,15 @@
 #include "platform/shell/main_module.h"
 #include "platform/sys/gl_window.h"
 #include "platform/sys/input.h"
+#include "runtime/action_scripts.h"
+#include "runtime/context.h"
 #include "terrain/physics_gravity.h"
 #include "world/factions.h"
 
 #include <GL/gl.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,13 +186,19 @@ TEST_F(FrameLoopTest, TheOverlayDrawsTextAtTheBottomLeft) {
 
 TEST_F(FrameLoopTest, F12ShowsTheActionDump) {
   RunFrames(1);
+  CJasContext context;
+  std::istringstream script("avar(\"door\", 1); timer_make(\"bell\", 2, \"nop();\");");
+  context.Run(script);
   input::test::InjectKeys({KEY_F12});
   RunFrames(3);
   const auto boxes = msgbox::Recorded();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Action Dump");
-  EXPECT_EQ(boxes[0].text.rfind("Avars:\n\n", 0), 0u);
-  EXPECT_NE(boxes[0].text.find("\n\nTimers:\n\n"), std::string::npos);
+  EXPECT_EQ(boxes[0].text, "Avars:\n\ndoor: 1,    \n\nTimers:\n\nName: bell\nTime: 2\nCode: \nnop();\n\n");
+  // Shut-down empties the script runtime.
+  GameShutDown();
+  started_ = false;
+  EXPECT_EQ(ActionScripts::GetDumpText(), "Avars:\n\n\n\nTimers:\n\n");
 }
 
 // A mode whose Draw or Update fails when asked to.

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the script-state block of a save, against a folder of global scripts. Every
 // runtime that loads is ticked once, must save again, and what it saves must load. Headless: boxes are
-// recorded and the record is cleared after each input.
+// recorded, and the record and the terminal's memory of causes are cleared after each input.
 #include <unistd.h>
 
 #include <cstddef>
@@ -54,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ActionScripts::Reset();
   msgbox::ClearRecorded();
+  msgbox::ResetOnceKeys();
   return 0;
 }

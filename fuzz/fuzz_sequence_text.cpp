@@ -1,6 +1,7 @@
 // Runs arbitrary text as a global script: read as sequence blocks and ticked once; a copy is saved and
 // loaded back onto the same text, and one runtime update runs the timers and scripts it asked for.
-// Headless: boxes are recorded and the record is cleared after each input.
+// Headless: boxes are recorded, and the record and the terminal's memory of causes are cleared after
+// each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ActionScripts::Update(0.05f);
   ActionScripts::Reset();
   msgbox::ClearRecorded();
+  msgbox::ResetOnceKeys();
   return 0;
 }

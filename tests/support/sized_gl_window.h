@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/texture.h"
 #include "platform/sys/gl_window.h"
 
 class SizedGlWindow : public ::testing::Test {
@@ -32,6 +33,8 @@ class SizedGlWindow : public ::testing::Test {
     glwin::ClientSize(&w, &h);
     ASSERT_EQ(w, width_);
     ASSERT_EQ(h, height_);
+    // As the game does for every new window: textures made under an earlier one come back in this context.
+    CTextureManager::RecreateAll();
     CCamera3D::Init();
     CCamera3D::SetScreenSize(width_, height_);
     glViewport(0, 0, width_, height_);

@@ -1,0 +1,65 @@
+#include "platform/binary_stream.h"
+
+#include <bit>
+
+#include "platform/byte_order.h"
+
+std::int64_t StreamBytesLeft(std::istream& in) {
+  if (!in) return -1;
+  const std::istream::pos_type here = in.tellg();
+  if (here == std::istream::pos_type(-1)) return -1;
+  in.seekg(0, std::ios::end);
+  const std::istream::pos_type end = in.tellg();
+  in.seekg(here);
+  if (end == std::istream::pos_type(-1) || !in) {
+    in.clear();
+    in.seekg(here);
+    return -1;
+  }
+  return static_cast<std::int64_t>(end - here);
+}
+
+bool StreamHasRoomFor(std::istream& in, std::uint64_t count, std::uint64_t itemSize) {
+  if (count == 0) return true;
+  const std::int64_t left = StreamBytesLeft(in);
+  if (left < 0) return static_cast<bool>(in);
+  return itemSize == 0 || count <= static_cast<std::uint64_t>(left) / itemSize;
+}
+
+bool ReadBytes(std::istream& in, void* out, std::size_t count) {
+  if (count == 0) return static_cast<bool>(in);
+  in.read(static_cast<char*>(out), static_cast<std::streamsize>(count));
+  if (static_cast<std::size_t>(in.gcount()) == count) return true;
+  in.setstate(std::ios::failbit);
+  return false;
+}
+
+bool ReadLeU32(std::istream& in, std::uint32_t& value) {
+  std::uint8_t bytes[4];
+  if (!ReadBytes(in, bytes, 4)) return false;
+  value = LoadLe32(bytes);
+  return true;
+}
+
+bool ReadLeFloat(std::istream& in, float& value) {
+  std::uint8_t bytes[4];
+  if (!ReadBytes(in, bytes, 4)) return false;
+  value = LoadLeFloat(bytes);
+  return true;
+}
+
+void WriteLeU32(std::ostream& out, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  StoreLe32(bytes, value);
+  out.write(reinterpret_cast<const char*>(bytes), 4);
+}
+
+void WriteLeFloat(std::ostream& out, float value) {
+  std::uint8_t bytes[4];
+  StoreLeFloat(bytes, value);
+  out.write(reinterpret_cast<const char*>(bytes), 4);
+}
+
+float LoadLeFloat(const std::uint8_t* p) { return std::bit_cast<float>(LoadLe32(p)); }
+
+void StoreLeFloat(std::uint8_t* p, float value) { StoreLe32(p, std::bit_cast<std::uint32_t>(value)); }

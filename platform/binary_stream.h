@@ -1,0 +1,27 @@
+#pragma once
+// Little-endian numbers on standard streams, for the records that level, save and model files hold. A
+// reader that takes a count from the file checks it against the bytes left before it allocates anything,
+// and every read fails on a short read instead of leaving half a value.
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+
+// Bytes between the stream's position and its end; -1 when the stream cannot tell (it cannot seek).
+std::int64_t StreamBytesLeft(std::istream& in);
+
+// Whether `count` items of `itemSize` bytes can still come: false when the stream can tell that fewer
+// bytes are left. A stream that cannot tell is trusted here; its reads still fail when short.
+bool StreamHasRoomFor(std::istream& in, std::uint64_t count, std::uint64_t itemSize);
+
+// Exactly `count` bytes, or false (the stream is then failed).
+bool ReadBytes(std::istream& in, void* out, std::size_t count);
+bool ReadLeU32(std::istream& in, std::uint32_t& value);
+bool ReadLeFloat(std::istream& in, float& value);
+
+void WriteLeU32(std::ostream& out, std::uint32_t value);
+void WriteLeFloat(std::ostream& out, float value);
+
+// Floats as their little-endian bit patterns in a byte buffer.
+float LoadLeFloat(const std::uint8_t* p);
+void StoreLeFloat(std::uint8_t* p, float value);

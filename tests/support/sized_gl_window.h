@@ -66,6 +66,12 @@ class SizedGlWindow : public ::testing::Test {
     return pixels;
   }
 
+  static bool Near(const std::array<int, 4>& got, const std::array<int, 4>& want, int tolerance = 1) {
+    for (int i = 0; i < 4; ++i)
+      if (std::abs(got[i] - want[i]) > tolerance) return false;
+    return true;
+  }
+
   static int Brightness(const std::array<int, 4>& p) { return p[0] + p[1] + p[2]; }
 
   void SaveScreenshot(const std::string& name) const {

@@ -1,0 +1,162 @@
+// The scene as a player sees it, read back from Mesa's renderer: stencil shadows, the shadow switch, a spot
+// light seen from inside its cone, and transparent billboards blended far to near.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "render/billboard.h"
+#include "tests/render/box_renderable.h"
+#include "tests/render/scene_fixture.h"
+
+namespace {
+
+// A grey floor (top at z = 0) with a box hovering over it, seen from the south and above.
+class ShadowSceneTest : public SceneGlTest {
+ protected:
+  void SetUp() override {
+    SceneGlTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The floor is drawn finely (spot cones show on it) and, like ground, throws no shadow.
+    floor_.subdivisions = 40;
+    floor_.castsShadows = false;
+    scene_.AddRenderable(&floor_);
+    scene_.AddRenderable(&box_);
+    scene_.GetLightManager().SetAmbient({0.2f, 0.2f, 0.2f, 1}, 0);
+    LookFrom({0, -20, 15}, {0, 0, 0});
+  }
+
+  CBoxRenderable floor_{{0, 0, -0.5f}, {10, 10, 0.5f}, {0.8f, 0.8f, 0.8f, 1}};
+  CBoxRenderable box_{{0, 0, 2}, {1, 1, 1}, {0.9f, 0.3f, 0.3f, 1}};
+  CLight light_;
+};
+
+// Floor points: in the shadow the box throws from a light at (5, 0, 10), and in the open.
+const CVector3D kInShadow(-2.5f, 0, 0);
+const CVector3D kInLight(4, -3, 0);
+
+TEST_F(ShadowSceneTest, TheBoxShadowsTheFloorDownToTheAmbientLight) {
+  // Ambient only first: what a pixel of floor looks like with no light on it.
+  scene_.lighting = false;
+  DrawFrame();
+  const auto ambientOnly = PixelAt(kInShadow);
+  const auto ambientOpen = PixelAt(kInLight);
+
+  light_.position = {5, 0, 10};
+  scene_.GetLightManager().AddLight(&light_);
+  scene_.lighting = true;
+  DrawFrame();
+  SaveScreenshot("scene_shadow");
+  const auto shadowed = PixelAt(kInShadow);
+  const auto lit = PixelAt(kInLight);
+  EXPECT_TRUE(Near(shadowed, ambientOnly)) << shadowed[0] << " vs " << ambientOnly[0];
+  EXPECT_GT(Brightness(lit), Brightness(ambientOpen) + 150);
+  EXPECT_GT(Brightness(ambientOnly), 0);  // the floor is there, lit by the ambient light
+
+  // The world copies gfx_shadows into the scene: with it off, the same point is lit.
+  scene_.shadows = false;
+  DrawFrame();
+  SaveScreenshot("scene_shadow_off");
+  EXPECT_GT(Brightness(PixelAt(kInShadow)), Brightness(ambientOnly) + 150);
+  EXPECT_EQ(box_.shadowCalls, 1);  // one volume in the first lit frame, none in the second
+  EXPECT_EQ(floor_.shadowCalls, 0);
+}
+
+TEST_F(ShadowSceneTest, ACameraInsideTheShadowSeesItThroughDepthFailCounting) {
+  light_.position = {0, 0, 10};
+  scene_.GetLightManager().AddLight(&light_);
+  DrawFrame();
+  EXPECT_TRUE(box_.lastDepthPass);
+
+  // Crouching under the box, inside its shadow: its volume reaches the near plane, where depth-pass
+  // counting would turn the shadow inside out.
+  LookFrom({0, -0.5f, 0.5f}, {0, 5, 0});
+  scene_.lighting = false;
+  DrawFrame();
+  const CVector3D inShadow(0, 1.3f, 0), inLight(0, 5, 0);
+  const auto ambientShadow = PixelAt(inShadow);
+  const auto ambientLight = PixelAt(inLight);
+  scene_.lighting = true;
+  DrawFrame();
+  SaveScreenshot("scene_shadow_depth_fail");
+  EXPECT_FALSE(box_.lastDepthPass);
+  EXPECT_TRUE(Near(PixelAt(inShadow), ambientShadow));
+  EXPECT_GT(Brightness(PixelAt(inLight)), Brightness(ambientLight) + 100);
+}
+
+TEST_F(ShadowSceneTest, CameraInsideASpotConeStillSeesTheLitFloor) {
+  light_.spot = true;
+  light_.position = {0, 0, 12};
+  light_.direction = {0, 0, -1};
+  light_.range = 40;
+  light_.cutoff = 50;
+  light_.exponent = 0;
+  scene_.GetLightManager().AddLight(&light_);
+  scene_.UnregisterDrawable(nullptr);
+  scene_.Unregister(&box_);
+  // Just under the light, inside the cone, looking down and ahead.
+  LookFrom({0, -1, 10}, {0, 6, 0});
+  scene_.lighting = false;
+  DrawFrame();
+  const CVector3D floorPoint(0, 6, 0);
+  const auto ambientOnly = PixelAt(floorPoint);
+  scene_.lighting = true;
+  DrawFrame();
+  SaveScreenshot("scene_spot_inside_cone");
+  EXPECT_GT(Brightness(PixelAt(floorPoint)), Brightness(ambientOnly) + 150);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(ShadowSceneTest, ASpotSeenFromOutsideIsClippedToItsRectangleAndStillLit) {
+  light_.spot = true;
+  light_.position = {0, 0, 8};
+  light_.direction = {0, 0, -1};
+  light_.range = 20;
+  light_.cutoff = 20;
+  light_.exponent = 0;
+  scene_.GetLightManager().AddLight(&light_);
+  scene_.lighting = false;
+  DrawFrame();
+  // Inside the cone, clear of the box's shadow (radius 1.6 on the floor; the cone's is 2.9).
+  const CVector3D lit(0, -2.3f, 0);
+  const auto ambientUnder = PixelAt(lit);
+  scene_.lighting = true;
+  DrawFrame();
+  SaveScreenshot("scene_spot_outside");
+  EXPECT_GT(Brightness(PixelAt(lit)), Brightness(ambientUnder) + 150);
+  // Far outside the cone the floor keeps the ambient light only.
+  scene_.lighting = false;
+  DrawFrame();
+  const auto ambientFar = PixelAt({8, -8, 0});
+  scene_.lighting = true;
+  DrawFrame();
+  EXPECT_TRUE(Near(PixelAt({8, -8, 0}), ambientFar));
+}
+
+class BillboardPixelTest : public SceneGlTest {};
+
+TEST_F(BillboardPixelTest, OverlappingTransparentBillboardsBlendFarToNear) {
+  LookFrom({0, -10, 0}, {0, 0, 0});
+  CBillboard nearOne, farOne;
+  for (CBillboard* b : {&nearOne, &farOne}) {
+    b->lit = false;
+    b->halfWidth = b->halfHeight = 1;
+    b->angle = 0;
+  }
+  nearOne.position = {0, -2, 0};
+  nearOne.emission = {0, 0, 1, 1};
+  nearOne.diffuse = {0, 0, 0, 0.5f};
+  farOne.position = {0, 2, 0};
+  farOne.emission = {1, 0, 0, 1};
+  farOne.diffuse = {0, 0, 0, 0.5f};
+  // Listed near first: the scene must still draw the far one first.
+  scene_.AddBillboard(&nearOne);
+  scene_.AddBillboard(&farOne);
+  DrawFrame();
+  SaveScreenshot("scene_billboards");
+  // Far red at half over black gives 127; the near blue at half over that halves the red again.
+  const auto centre = Pixel(width_ / 2, height_ / 2);
+  EXPECT_NEAR(centre[0], 64, 2);
+  EXPECT_NEAR(centre[1], 0, 1);
+  EXPECT_NEAR(centre[2], 127, 2);
+}
+
+}  // namespace

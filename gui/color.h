@@ -1,6 +1,7 @@
 #pragma once
 // The colour value of the GUI, the lights and the renderables: four floats, red, green, blue, alpha. The
 // GUI uses 0..1 but nothing enforces it; sums and differences may leave the range until Clamp.
+#include <iosfwd>
 
 struct CColorHSLA {
   float h = 0, s = 0, l = 0, a = 1;  // each 0..1; hue 0 and 1 are both red
@@ -25,6 +26,11 @@ class CColorRGBA {
   CColorRGBA& Clamp(float low, float high);
   // From hue, saturation, lightness and alpha.
   CColorRGBA& FromHSL(const CColorHSLA& hsla);
+
+  // Four little-endian floats r, g, b, a, as model and character files store colours. Read takes all four
+  // or changes nothing and fails.
+  bool Read(std::istream& in);
+  bool Write(std::ostream& out) const;
 
   bool operator==(const CColorRGBA&) const = default;
 

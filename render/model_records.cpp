@@ -1,0 +1,168 @@
+#include "render/model_records.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "platform/binary_stream.h"
+#include "platform/byte_order.h"
+#include "platform/paths.h"
+#include "platform/texture.h"
+#include "render/draw_params.h"
+
+namespace {
+
+// Reads `count` items of `itemBytes` each, after checking the count against the bytes left. A stream that
+// cannot tell its length is read in slices, so a false count runs into the stream's end before it can
+// make the reader allocate much.
+bool ReadItems(std::istream& in, std::uint32_t count, std::size_t itemBytes, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (!StreamHasRoomFor(in, count, itemBytes)) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  const std::size_t total = static_cast<std::size_t>(count) * itemBytes;
+  constexpr std::size_t kSlice = 1 << 20;
+  while (bytes.size() < total) {
+    const std::size_t at = bytes.size();
+    const std::size_t n = std::min(kSlice, total - at);
+    bytes.resize(at + n);
+    if (!ReadBytes(in, bytes.data() + at, n)) return false;
+  }
+  return true;
+}
+
+bool ReadU32List(std::istream& in, std::vector<std::uint32_t>& out) {
+  std::uint32_t count = 0;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadLeU32(in, count) || !ReadItems(in, count, 4, bytes)) return false;
+  out.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) out[i] = LoadLe32(&bytes[static_cast<std::size_t>(i) * 4]);
+  return true;
+}
+
+void WriteU32List(std::ostream& out, const std::vector<std::uint32_t>& values) {
+  WriteLeU32(out, static_cast<std::uint32_t>(values.size()));
+  for (std::uint32_t v : values) WriteLeU32(out, v);
+}
+
+CVector3D LoadVector(const std::uint8_t* p) {
+  return CVector3D(LoadLeFloat(p), LoadLeFloat(p + 4), LoadLeFloat(p + 8));
+}
+
+void WriteVector(std::ostream& out, const CVector3D& v) {
+  WriteLeFloat(out, v.x);
+  WriteLeFloat(out, v.y);
+  WriteLeFloat(out, v.z);
+}
+
+}  // namespace
+
+CVertexList::CVertexList(const CVertexList& a, const CVertexList& b, float t) {
+  if (a.positions.size() != b.positions.size()) throw CVertexListSizeError();
+  t = std::clamp(t, 0.0f, 1.0f);
+  const std::size_t n = a.positions.size();
+  positions.resize(n);
+  normals.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    positions[i] = a.positions[i] * (1 - t) + b.positions[i] * t;
+    normals[i] = a.normals[i] * (1 - t) + b.normals[i] * t;
+  }
+}
+
+bool CVertexList::Read(std::istream& in) {
+  std::uint32_t count = 0;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadLeU32(in, count) || !ReadItems(in, count, kVertexBytes, bytes)) return false;
+  positions.resize(count);
+  normals.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = &bytes[static_cast<std::size_t>(i) * kVertexBytes];
+    positions[i] = LoadVector(p);
+    normals[i] = LoadVector(p + 12);
+  }
+  return true;
+}
+
+bool CVertexList::Write(std::ostream& out) const {
+  WriteLeU32(out, static_cast<std::uint32_t>(positions.size()));
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    WriteVector(out, positions[i]);
+    WriteVector(out, i < normals.size() ? normals[i] : CVector3D());
+  }
+  return !out.fail();
+}
+
+bool CIndexList::Read(std::istream& in) {
+  std::vector<std::uint32_t> read;
+  if (!ReadU32List(in, read)) return false;
+  values.swap(read);
+  return true;
+}
+
+bool CIndexList::Write(std::ostream& out) const {
+  WriteU32List(out, values);
+  return !out.fail();
+}
+
+bool CTriangleIndexList::Read(std::istream& in) {
+  std::vector<std::uint32_t> first, next;
+  if (!ReadU32List(in, first) || !ReadU32List(in, next)) return false;
+  corners.swap(first);
+  second.swap(next);
+  return true;
+}
+
+bool CTriangleIndexList::Write(std::ostream& out) const {
+  WriteU32List(out, corners);
+  WriteU32List(out, second);
+  return !out.fail();
+}
+
+bool CMaterial::ReadRecord(std::istream& in, std::string& textureName) {
+  std::string name;
+  for (;;) {
+    char c = 0;
+    if (!ReadBytes(in, &c, 1)) return false;
+    if (c == '\0') break;
+    name.push_back(c);
+  }
+  CColorRGBA colours[4];
+  for (CColorRGBA& c : colours)
+    if (!c.Read(in)) return false;
+  ambient = colours[0];
+  diffuse = colours[1];
+  specular = colours[2];
+  emission = colours[3];
+  textureName.swap(name);
+  return true;
+}
+
+bool CMaterial::Read(std::istream& in) {
+  CMaterial read;
+  std::string name;
+  if (!read.ReadRecord(in, name)) return false;
+  // The name is used as a path: a model file may only name textures inside the game's folders.
+  if (!name.empty() && !IsPlainRelativeName(name)) return false;
+  read.texture = name.empty() ? nullptr : GetTexture(name.c_str());
+  *this = read;
+  return true;
+}
+
+bool CMaterial::Write(std::ostream& out, const std::string& textureName) const {
+  out.write(textureName.c_str(), static_cast<std::streamsize>(textureName.size()) + 1);
+  for (const CColorRGBA* c : {&ambient, &diffuse, &specular, &emission}) c->Write(out);
+  return !out.fail();
+}
+
+void CMaterial::Apply(bool highlightPass, const CDrawParams& params) const {
+  if (highlightPass) {
+    glEnable(GL_TEXTURE_2D);
+    BindTexture(params.highlightTexture);
+  } else {
+    params.SetTexture(texture);
+  }
+  params.ApplyAmbient(GL_FRONT_AND_BACK, ambient);
+  params.ApplyEmission(GL_FRONT_AND_BACK, emission);
+  params.ApplyDiffuse(GL_FRONT_AND_BACK, highlightPass ? specular : diffuse, highlightPass);
+}

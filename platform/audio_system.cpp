@@ -68,8 +68,8 @@ bool CAudioSystem::LoadSound(CSoundEmitter* emitter, const std::string& fileName
   return false;
 }
 
-void CAudioSystem::SetListener(const SoundVec3& position, const SoundVec3& front, const SoundVec3& top,
-                               const SoundVec3& velocity) {
+void CAudioSystem::SetListener(const CVector3D& position, const CVector3D& front, const CVector3D& top,
+                               const CVector3D& velocity) {
   if (!initialised_) return;
   listener_->SetPosition(position);
   listener_->SetOrientation(front, top);

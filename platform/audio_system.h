@@ -38,13 +38,8 @@ class CAudioSystem : public CRefRegistry<CSound, CAudioSystem> {
   bool LoadSound(CSoundEmitter* emitter, const std::string& fileName, int bufferCount, bool is3D);
 
   // Deferred to the next commit. Vectors in the game's left-handed frame.
-  void SetListener(const SoundVec3& position, const SoundVec3& front, const SoundVec3& top,
-                   const SoundVec3& velocity);
-  template <SoundVectorLike V>
-    requires(!std::same_as<V, SoundVec3>)
-  void SetListener(const V& position, const V& front, const V& top, const V& velocity) {
-    SetListener(ToSoundVec3(position), ToSoundVec3(front), ToSoundVec3(top), ToSoundVec3(velocity));
-  }
+  void SetListener(const CVector3D& position, const CVector3D& front, const CVector3D& top,
+                   const CVector3D& velocity);
 
   short LoadMusic(const std::string& fileName, bool isMidi);
   bool UnloadMusic(short id);

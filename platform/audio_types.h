@@ -2,7 +2,8 @@
 // Small types shared by the audio classes and the layer below them.
 #include <algorithm>
 #include <cmath>
-#include <concepts>
+
+#include "render/vector3d.h"
 
 // Results of the low-level audio layer. The classes above it turn these into bool results and
 // "Audio Error" boxes; only the layer below needs to tell the failures apart.
@@ -24,21 +25,3 @@ inline float GainFromVolume(long volume) {
 // Where the mix goes: the default output (a silent one when the machine has no sound card), or memory
 // that the caller renders on demand (tests).
 enum class SoundOutput { Device, Memory };
-
-// A position or direction in the game's left-handed frame.
-struct SoundVec3 {
-  float x = 0, y = 0, z = 0;
-};
-
-// The game's vectors (anything with float-convertible x, y, z) are taken as they are.
-template <class V>
-concept SoundVectorLike = requires(const V& v) {
-  static_cast<float>(v.x);
-  static_cast<float>(v.y);
-  static_cast<float>(v.z);
-};
-
-template <SoundVectorLike V>
-SoundVec3 ToSoundVec3(const V& v) {
-  return SoundVec3{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}

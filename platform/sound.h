@@ -73,12 +73,7 @@ class CSoundInstance : public CRefRegistrant<CSoundEmitter> {
   bool IsPlaying() const;
 
   // 3-D settings wait for the audio system's next commit; false without a voice or for a 2-D sound.
-  bool SetPosition(const SoundVec3& position);
-  template <SoundVectorLike V>
-    requires(!std::same_as<V, SoundVec3>)
-  bool SetPosition(const V& position) {
-    return SetPosition(ToSoundVec3(position));
-  }
+  bool SetPosition(const CVector3D& position);
   bool SetMinDistance(float distance);
   bool SetMaxDistance(float distance);
   // The voice when it is a 3-D one, else null.

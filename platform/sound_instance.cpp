@@ -50,7 +50,7 @@ CSoundVoice* CSoundInstance::Get3DBuffer() const {
   return (caps & soundcaps::kCtrl3D) ? buffer_ : nullptr;
 }
 
-bool CSoundInstance::SetPosition(const SoundVec3& position) {
+bool CSoundInstance::SetPosition(const CVector3D& position) {
   CSoundVoice* voice = Get3DBuffer();
   return voice && AudioSucceeded(voice->SetPosition(position));
 }

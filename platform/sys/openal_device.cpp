@@ -271,13 +271,13 @@ AudioResult CSoundDevice::CreateBufferSet(std::unique_ptr<CSoundBufferSet>* set,
   return AudioResult::Ok;
 }
 
-void CSoundListener::SetPosition(const SoundVec3& position) { position_ = position; }
+void CSoundListener::SetPosition(const CVector3D& position) { position_ = position; }
 
-void CSoundListener::SetOrientation(const SoundVec3& front, const SoundVec3& top) {
+void CSoundListener::SetOrientation(const CVector3D& front, const CVector3D& top) {
   front_ = front;
   top_ = top;
 }
 
-void CSoundListener::SetVelocity(const SoundVec3& velocity) { velocity_ = velocity; }
+void CSoundListener::SetVelocity(const CVector3D& velocity) { velocity_ = velocity; }
 
 void CSoundListener::CommitDeferredSettings() { device_->Commit(*this); }

@@ -59,14 +59,14 @@ class CSoundDevice {
 class CSoundListener {
  public:
   explicit CSoundListener(CSoundDevice::Impl* device) : device_(device) {}
-  void SetPosition(const SoundVec3& position);
-  void SetOrientation(const SoundVec3& front, const SoundVec3& top);
-  void SetVelocity(const SoundVec3& velocity);
+  void SetPosition(const CVector3D& position);
+  void SetOrientation(const CVector3D& front, const CVector3D& top);
+  void SetVelocity(const CVector3D& velocity);
   void CommitDeferredSettings();
 
  private:
   friend struct CSoundDevice::Impl;
   CSoundDevice::Impl* device_;
-  SoundVec3 position_, velocity_;
-  SoundVec3 front_{0, 0, 1}, top_{0, 1, 0};
+  CVector3D position_, velocity_;
+  CVector3D front_{0, 0, 1}, top_{0, 1, 0};
 };

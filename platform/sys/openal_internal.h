@@ -20,7 +20,7 @@ struct CSoundDevice::Impl {
   int rate = 0;
   std::unique_ptr<CSoundListener> listener;
   std::vector<CSoundVoice*> voices;  // every live voice, for the commits
-  SoundVec3 listenerPosition;        // as last committed
+  CVector3D listenerPosition;        // as last committed
 
   std::mutex pumpMutex;
   std::function<void(double)> pump;
@@ -43,7 +43,7 @@ struct CSoundDevice::Impl {
 };
 
 // The game is left-handed, OpenAL right-handed: z changes sign between them.
-inline void ToAl(const SoundVec3& v, ALfloat out[3]) {
+inline void ToAl(const CVector3D& v, ALfloat out[3]) {
   out[0] = v.x;
   out[1] = v.y;
   out[2] = -v.z;

@@ -83,7 +83,7 @@ AudioResult CSoundVoice::SetVolume(long volume) {
 
 void CSoundVoice::ApplyGain() { alSourcef(source_, AL_GAIN, muted_ ? 0.0f : gain_); }
 
-AudioResult CSoundVoice::SetPosition(const SoundVec3& position) {
+AudioResult CSoundVoice::SetPosition(const CVector3D& position) {
   if (!is3D_) return AudioResult::Fail;
   pendingPosition_ = position;
   dirty_ = true;
@@ -106,7 +106,7 @@ AudioResult CSoundVoice::SetMaxDistance(float distance) {
   return AudioResult::Ok;
 }
 
-void CSoundVoice::Commit(const SoundVec3& listener) {
+void CSoundVoice::Commit(const CVector3D& listener) {
   if (!is3D_) return;
   if (dirty_) {
     position_ = pendingPosition_;

@@ -32,12 +32,12 @@ class CSoundVoice {
   bool Is3D() const { return is3D_; }
 
   // Deferred to the next commit.
-  AudioResult SetPosition(const SoundVec3& position);
+  AudioResult SetPosition(const CVector3D& position);
   AudioResult SetMinDistance(float distance);
   AudioResult SetMaxDistance(float distance);
 
   // Applies the deferred settings and mutes the voice beyond its max distance from the listener.
-  void Commit(const SoundVec3& listener);
+  void Commit(const CVector3D& listener);
 
  private:
   void ApplyGain();
@@ -47,7 +47,7 @@ class CSoundVoice {
   bool is3D_;
   float gain_ = 1.0f;
   bool muted_ = false;
-  SoundVec3 position_, pendingPosition_;
+  CVector3D position_, pendingPosition_;
   float minDistance_ = kDefaultMinDistance, pendingMin_ = kDefaultMinDistance;
   float maxDistance_ = kDefaultMaxDistance, pendingMax_ = kDefaultMaxDistance;
   bool dirty_ = false;

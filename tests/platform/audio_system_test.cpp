@@ -51,7 +51,7 @@ TEST(AudioSystemIdle, EverythingIsSafeBeforeInit) {
   CSoundInstance instance;
   audio.Update(1.0f);
   EXPECT_FALSE(audio.LoadSound(&emitter, "whatever.wav", 1, false));
-  audio.SetListener(SoundVec3{1, 2, 3}, SoundVec3{0, 0, 1}, SoundVec3{0, 1, 0}, SoundVec3{});
+  audio.SetListener(CVector3D{1, 2, 3}, CVector3D{0, 0, 1}, CVector3D{0, 1, 0}, CVector3D{});
   EXPECT_EQ(audio.LoadMusic("tune.mid", true), -1);
   EXPECT_FALSE(audio.UnloadMusic(0));
   audio.PlayMusic(0, 0, false, 0);
@@ -237,7 +237,7 @@ TEST_F(AudioSystemTest, UnboundOrEmptyOperationsFailQuietly) {
   EXPECT_FALSE(instance.Stop());
   EXPECT_FALSE(instance.Rewind());
   EXPECT_FALSE(instance.SetVolume(0));
-  EXPECT_FALSE(instance.SetPosition(SoundVec3{1, 0, 0}));
+  EXPECT_FALSE(instance.SetPosition(CVector3D{1, 0, 0}));
   EXPECT_FALSE(instance.IsPlaying());
   EXPECT_FALSE(unbound.FillBuffer(nullptr));
   EXPECT_FALSE(audio_.LoadSound(nullptr, mono_, 1, false));
@@ -247,7 +247,7 @@ TEST_F(AudioSystemTest, UnboundOrEmptyOperationsFailQuietly) {
   ASSERT_TRUE(audio_.LoadSound(&emitter, mono_, 1, false));
   ASSERT_TRUE(emitter.AddInstance(&instance));
   EXPECT_EQ(instance.Get3DBuffer(), nullptr);
-  EXPECT_FALSE(instance.SetPosition(SoundVec3{1, 0, 0}));
+  EXPECT_FALSE(instance.SetPosition(CVector3D{1, 0, 0}));
   EXPECT_FALSE(instance.SetMaxDistance(10));
   EXPECT_TRUE(emitter.FillBuffer(instance.GetBuffer()));
   EXPECT_TRUE(msgbox::Recorded().empty());
@@ -298,8 +298,8 @@ TEST_F(AudioSystemTest, ThreeDimensionalPlacement) {
   ASSERT_TRUE(audio_.LoadSound(&emitter, mono_, 1, true));
   ASSERT_TRUE(emitter.AddInstance(&instance));
   ASSERT_NE(instance.Get3DBuffer(), nullptr);
-  audio_.SetListener(SoundVec3{0, 0, 0}, SoundVec3{0, 0, 1}, SoundVec3{0, 1, 0}, SoundVec3{});
-  ASSERT_TRUE(instance.SetPosition(SoundVec3{4, 0, 0}));
+  audio_.SetListener(CVector3D{0, 0, 0}, CVector3D{0, 0, 1}, CVector3D{0, 1, 0}, CVector3D{});
+  ASSERT_TRUE(instance.SetPosition(CVector3D{4, 0, 0}));
   ASSERT_TRUE(instance.SetMaxDistance(10));
   ASSERT_TRUE(instance.Play(true));
 
@@ -313,30 +313,30 @@ TEST_F(AudioSystemTest, ThreeDimensionalPlacement) {
   EXPECT_GT(right.right, 2 * right.left) << right.left << " " << right.right;
 
   // Turning the listener round (facing -z) puts the sound on the left.
-  audio_.SetListener(SoundVec3{0, 0, 0}, SoundVec3{0, 0, -1}, SoundVec3{0, 1, 0}, SoundVec3{});
+  audio_.SetListener(CVector3D{0, 0, 0}, CVector3D{0, 0, -1}, CVector3D{0, 1, 0}, CVector3D{});
   Commit();
   RenderLevel(audio_, 0.05);
   audiotest::Level left = RenderLevel(audio_, 0.2);
   EXPECT_GT(left.left, 2 * left.right) << left.left << " " << left.right;
 
   // Ahead of a listener facing +z means louder than four units off: the distance counts from min distance.
-  audio_.SetListener(SoundVec3{0, 0, 0}, SoundVec3{0, 0, 1}, SoundVec3{0, 1, 0}, SoundVec3{});
-  ASSERT_TRUE(instance.SetPosition(SoundVec3{0, 0, 1}));
+  audio_.SetListener(CVector3D{0, 0, 0}, CVector3D{0, 0, 1}, CVector3D{0, 1, 0}, CVector3D{});
+  ASSERT_TRUE(instance.SetPosition(CVector3D{0, 0, 1}));
   Commit();
   RenderLevel(audio_, 0.05);
   audiotest::Level near = RenderLevel(audio_, 0.2);
   EXPECT_NEAR(near.left / near.right, 1.0, 0.1);  // straight ahead, not behind: z is not mirrored twice
-  ASSERT_TRUE(instance.SetPosition(SoundVec3{0, 0, 2}));
+  ASSERT_TRUE(instance.SetPosition(CVector3D{0, 0, 2}));
   Commit();
   RenderLevel(audio_, 0.05);
   EXPECT_NEAR(RenderLevel(audio_, 0.2).both() / near.both(), 0.5, 0.05);
 
   // Beyond the max distance the sound is silent, and comes back inside it.
-  ASSERT_TRUE(instance.SetPosition(SoundVec3{10.5f, 0, 0}));
+  ASSERT_TRUE(instance.SetPosition(CVector3D{10.5f, 0, 0}));
   Commit();
   RenderLevel(audio_, 0.05);
   EXPECT_LT(RenderLevel(audio_, 0.2).both(), 1.0);
-  audio_.SetListener(SoundVec3{1, 0, 0}, SoundVec3{0, 0, 1}, SoundVec3{0, 1, 0}, SoundVec3{});
+  audio_.SetListener(CVector3D{1, 0, 0}, CVector3D{0, 0, 1}, CVector3D{0, 1, 0}, CVector3D{});
   Commit();
   RenderLevel(audio_, 0.05);
   EXPECT_GT(RenderLevel(audio_, 0.2).both(), 100.0);

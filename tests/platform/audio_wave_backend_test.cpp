@@ -26,8 +26,8 @@ int PlayAndMeasure(const std::string& capture, const std::string& tone, const st
     CSoundEmitter emitter;
     CSoundInstance instance;
     if (!audio.LoadSound(&emitter, tone, 1, true) || !emitter.AddInstance(&instance)) return 11;
-    audio.SetListener(SoundVec3{0, 0, 0}, SoundVec3{0, 0, 1}, SoundVec3{0, 1, 0}, SoundVec3{});
-    instance.SetPosition(SoundVec3{3, 0, 0});
+    audio.SetListener(CVector3D{0, 0, 0}, CVector3D{0, 0, 1}, CVector3D{0, 1, 0}, CVector3D{});
+    instance.SetPosition(CVector3D{3, 0, 0});
     audio.Update(1.0f);
     short id = audio.LoadMusic(music, false);
     if (id < 0) return 12;

@@ -67,8 +67,7 @@ class BenchScene {
       scene_.GetLightManager().AddLight(&lights_[i]);
     }
     scene_.GetLightManager().SetAmbient({0.2f, 0.2f, 0.2f, 1}, 0);
-    scene_.highlights = false;  // no model asks for highlight maps here
-    scene_.outlines = false;
+    // The game's settings switch shadows, highlight maps and outlines on (boxes draw no strokes).
     scene_.SetProfiling(true);
 
     CCameraView view;

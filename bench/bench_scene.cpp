@@ -12,12 +12,12 @@
 #include <random>
 #include <vector>
 
-#include "platform/camera.h"
 #include "platform/sys/gl_window.h"
-#include "platform/texture.h"
 #include "render/scene.h"
 #include "tests/render/box_renderable.h"
+#include "tests/render/scene_camera.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -27,23 +27,8 @@ constexpr int kBoxes = 200;
 class BenchScene {
  public:
   bool Open() {
-    glwin::CreateRequest request;
-    request.width = kWidth;
-    request.height = kHeight;
-    if (!glwin::Create(request)) return false;
-    CTextureManager::RecreateAll();
-    CCamera3D::Init();
-    CCamera3D::SetScreenSize(kWidth, kHeight);
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0, 0, 0, 1);
-    glClearStencil(0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-
+    std::string error;
+    if (!OpenTestWindow(kWidth, kHeight, &error)) return false;
     floor_ = std::make_unique<CBoxRenderable>(CVector3D(0, 0, -0.5f), CVector3D(40, 40, 0.5f),
                                               CColorRGBA(0.7f, 0.7f, 0.7f, 1));
     floor_->subdivisions = 8;
@@ -70,18 +55,7 @@ class BenchScene {
     // The game's settings switch shadows, highlight maps and outlines on (boxes draw no strokes).
     scene_.SetProfiling(true);
 
-    CCameraView view;
-    const float eye[3] = {0, -55, 40}, target[3] = {0, -5, 0}, up[3] = {0, 0, 1};
-    std::copy(eye, eye + 3, view.eye);
-    std::copy(target, target + 3, view.target);
-    std::copy(up, up + 3, view.up);
-    view.targetIsPoint = true;
-    view.fov = 45;
-    view.Apply();
-    glGetFloatv(GL_PROJECTION_MATRIX, projection_);
-    glGetFloatv(GL_MODELVIEW_MATRIX, scene_.viewMatrix);
-    std::copy(scene_.viewMatrix, scene_.viewMatrix + 16, scene_.cameraMatrix);
-    InvertMatrix(scene_.cameraMatrix);
+    SetSceneCamera(scene_, {0, -55, 40}, {0, -5, 0}, {0, 0, 1}, 45, projection_);
     return true;
   }
 
@@ -89,12 +63,7 @@ class BenchScene {
   double Frame(bool lighting, bool shadows = true, bool swap = true) {
     scene_.lighting = lighting;
     scene_.shadows = shadows;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection_);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(scene_.viewMatrix);
-    scene_.Draw();
+    DrawSceneFrame(scene_, projection_);
     scene_.Update(0.016f);
     if (swap) glwin::Swap();
     glFinish();

@@ -2,27 +2,13 @@
 #include <ostream>
 
 #include "jas/globals.h"
+#include "platform/binary_stream.h"
 #include "platform/byte_order.h"
 
 namespace {
 
 // The smallest record: an empty name's 0 byte, the 4-byte code and a 1-byte value.
 constexpr std::uint64_t kSmallestRecord = 6;
-
-// Bytes between the stream's position and its end; -1 when the stream cannot tell.
-std::int64_t BytesLeft(std::istream& in) {
-  std::istream::pos_type here = in.tellg();
-  if (here == std::istream::pos_type(-1)) return -1;
-  in.seekg(0, std::ios::end);
-  std::istream::pos_type end = in.tellg();
-  in.seekg(here);
-  if (end == std::istream::pos_type(-1) || !in) {
-    in.clear();
-    in.seekg(here);
-    return -1;
-  }
-  return static_cast<std::int64_t>(end - here);
-}
 
 }  // namespace
 
@@ -47,7 +33,7 @@ bool CJasGlobals::LoadBinary(std::istream& in) {
   const std::uint32_t count = LoadLe32(bytes);
   if (got == 0) in.clear(in.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
 
-  const std::int64_t left = count ? BytesLeft(in) : 0;
+  const std::int64_t left = count ? StreamBytesLeft(in) : 0;
   if (left >= 0 && count > static_cast<std::uint64_t>(left) / kSmallestRecord) return false;
 
   std::vector<CJasGlobalVar> loaded;

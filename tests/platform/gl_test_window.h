@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/sys/gl_window.h"
+#include "tests/support/gl_pixels.h"
 
 class GlWindowTest : public ::testing::Test {
  protected:
@@ -26,24 +26,14 @@ class GlWindowTest : public ::testing::Test {
   void TearDown() override { glwin::Destroy(); }
 
   // One pixel of the colour buffer, rows counted from the bottom as GL does.
-  static std::array<int, 4> Pixel(int x, int y) {
-    unsigned char p[4] = {0, 0, 0, 0};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-  }
+  static std::array<int, 4> Pixel(int x, int y) { return ReadGlPixel(x, y); }
 
   // The whole colour buffer as RGBA rows from the bottom.
   static std::vector<unsigned char> Frame(int width = kWidth, int height = kHeight) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return ReadGlFrame(0, 0, width, height);
   }
 
   static bool Near(std::array<int, 4> got, std::array<int, 4> want, int tolerance = 1) {
-    for (int i = 0; i < 4; ++i)
-      if (std::abs(got[i] - want[i]) > tolerance) return false;
-    return true;
+    return PixelsNear(got, want, tolerance);
   }
 };

@@ -239,41 +239,37 @@ void ExpectRegionHoldsFrustumAndLight(const CConvexHull& region, const CConvexHu
   EXPECT_TRUE(inside(light));
 }
 
-TEST(CasterRegion, LightBetweenTheEyeAndTheNearPlane) {
+TEST(CasterRegion, SilhouetteAndFacesByWhereTheLightIs) {
   const CConvexHull frustum = ViewFrustum();
-  CLight light;
-  light.position = {0, 0, -0.5f};
-  const CConvexHull region = light.BuildCasterRegion(frustum);
-  const RegionShape shape = ShapeOf(region);
-  EXPECT_EQ(shape.silhouette, (std::set<int>{0, 1, 2, 3}));
-  EXPECT_EQ(shape.frustumFaces, 5);
-  EXPECT_EQ(shape.triangles, 4);
-  ExpectRegionHoldsFrustumAndLight(region, frustum, light.position);
+  struct Case {
+    const char* what;
+    CVector3D light;
+    std::set<int> silhouette;
+    int frustumFaces;
+  } cases[] = {
+      // Outside the near plane only: the near rectangle is the silhouette, the other five faces stay.
+      {"between the eye and the near plane", {0, 0, -0.5f}, {0, 1, 2, 3}, 5},
+      // Behind the eye it is outside the four side planes as well: only the far face stays.
+      {"behind the eye", {0, 0, 5}, {4, 5, 6, 7}, 1},
+      {"beside the view, outside the left plane", {-200, 0, -50}, {0, 1, 4, 5}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLight light;
+    light.position = c.light;
+    const CConvexHull region = light.BuildCasterRegion(frustum);
+    const RegionShape shape = ShapeOf(region);
+    EXPECT_EQ(shape.silhouette, c.silhouette);
+    EXPECT_EQ(shape.frustumFaces, c.frustumFaces);
+    EXPECT_EQ(shape.triangles, 4);
+    ExpectRegionHoldsFrustumAndLight(region, frustum, light.position);
+  }
 }
 
-TEST(CasterRegion, LightBehindTheEyeIsOutsideTheSidePlanesToo) {
-  const CConvexHull frustum = ViewFrustum();
+TEST(CasterRegion, ReachesFromTheLightToTheViewOnly) {
   CLight light;
-  light.position = {0, 0, 5};
-  const CConvexHull region = light.BuildCasterRegion(frustum);
-  const RegionShape shape = ShapeOf(region);
-  EXPECT_EQ(shape.silhouette, (std::set<int>{4, 5, 6, 7}));
-  EXPECT_EQ(shape.frustumFaces, 1);  // the far face
-  EXPECT_EQ(shape.triangles, 4);
-  ExpectRegionHoldsFrustumAndLight(region, frustum, light.position);
-}
-
-TEST(CasterRegion, LightBesideTheViewReachesOnlyItsSide) {
-  const CConvexHull frustum = ViewFrustum();
-  CLight light;
-  light.position = {-200, 0, -50};  // outside the left plane only
-  const CConvexHull region = light.BuildCasterRegion(frustum);
-  const RegionShape shape = ShapeOf(region);
-  EXPECT_EQ(shape.silhouette, (std::set<int>{0, 1, 4, 5}));
-  EXPECT_EQ(shape.frustumFaces, 5);
-  EXPECT_EQ(shape.triangles, 4);
-  ExpectRegionHoldsFrustumAndLight(region, frustum, light.position);
-  // Between the light and the view: inside; on the far side of the view: outside.
+  light.position = {-200, 0, -50};
+  const CConvexHull region = light.BuildCasterRegion(ViewFrustum());
   EXPECT_TRUE(PointInHull({-100, 0, -50}, region));
   EXPECT_FALSE(PointInHull({200, 0, -50}, region));
 }

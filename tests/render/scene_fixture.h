@@ -2,45 +2,17 @@
 // A window with a scene and the game's camera, set up as the world does it before each scene draw.
 #include <GL/gl.h>
 
-#include <algorithm>
-
-#include "platform/camera.h"
 #include "render/scene.h"
+#include "tests/render/scene_camera.h"
 #include "tests/support/sized_gl_window.h"
 
 class SceneGlTest : public SizedGlWindow {
  protected:
   SceneGlTest(int width = 400, int height = 300) : SizedGlWindow(width, height) {}
 
-  void SetUp() override {
-    SizedGlWindow::SetUp();
-    if (HasFatalFailure()) return;
-    // The window start-up of the game: one-sided lighting with a local viewer.
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-  }
-
   // The camera's projection and modelview, as the world loads them, and the scene's two matrices.
   void LookFrom(const CVector3D& eye, const CVector3D& target, const CVector3D& up = {0, 0, 1}, double fov = 45) {
-    CCameraView view;
-    view.eye[0] = eye.x;
-    view.eye[1] = eye.y;
-    view.eye[2] = eye.z;
-    view.up[0] = up.x;
-    view.up[1] = up.y;
-    view.up[2] = up.z;
-    view.targetIsPoint = true;
-    view.target[0] = target.x;
-    view.target[1] = target.y;
-    view.target[2] = target.z;
-    view.fov = fov;
-    view.nearClip = 1;
-    view.farClip = 1000;
-    view.Apply();
-    glGetFloatv(GL_MODELVIEW_MATRIX, scene_.viewMatrix);
-    std::copy(scene_.viewMatrix, scene_.viewMatrix + 16, scene_.cameraMatrix);
-    InvertMatrix(scene_.cameraMatrix);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection_);
+    SetSceneCamera(scene_, eye, target, up, fov, projection_);
   }
 
   // Where a world point lands in the window (pixels from the bottom-left).
@@ -61,14 +33,9 @@ class SceneGlTest : public SizedGlWindow {
     return Pixel(x, y);
   }
 
-  // A frame as the game draws one: clear, reload the camera, draw the scene.
+  // A frame as the game draws one.
   void DrawFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection_);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(scene_.viewMatrix);
-    scene_.Draw();
+    DrawSceneFrame(scene_, projection_);
     glFinish();
   }
 

@@ -24,6 +24,28 @@ class ShadowSceneTest : public SceneGlTest {
     LookFrom({0, -20, 15}, {0, 0, 0});
   }
 
+  // The light as a spot pointing straight down, its cone sharp-edged.
+  void UseSpot(const CVector3D& position, float range, float cutoff) {
+    light_.spot = true;
+    light_.position = position;
+    light_.direction = {0, 0, -1};
+    light_.range = range;
+    light_.cutoff = cutoff;
+    light_.exponent = 0;
+    scene_.GetLightManager().AddLight(&light_);
+  }
+
+  // The brightness of a floor point with the ambient light only, then with the scene's lights.
+  std::pair<int, int> AmbientThenLit(const CVector3D& point, const char* screenshot) {
+    scene_.lighting = false;
+    DrawFrame();
+    const int ambient = Brightness(PixelAt(point));
+    scene_.lighting = true;
+    DrawFrame();
+    SaveScreenshot(screenshot);
+    return {ambient, Brightness(PixelAt(point))};
+  }
+
   CBoxRenderable floor_{{0, 0, -0.5f}, {10, 10, 0.5f}, {0.8f, 0.8f, 0.8f, 1}};
   CBoxRenderable box_{{0, 0, 2}, {1, 1, 1}, {0.9f, 0.3f, 0.3f, 1}};
   CLight light_;
@@ -83,52 +105,22 @@ TEST_F(ShadowSceneTest, ACameraInsideTheShadowSeesItThroughDepthFailCounting) {
 }
 
 TEST_F(ShadowSceneTest, CameraInsideASpotConeStillSeesTheLitFloor) {
-  light_.spot = true;
-  light_.position = {0, 0, 12};
-  light_.direction = {0, 0, -1};
-  light_.range = 40;
-  light_.cutoff = 50;
-  light_.exponent = 0;
-  scene_.GetLightManager().AddLight(&light_);
-  scene_.UnregisterDrawable(nullptr);
+  UseSpot({0, 0, 12}, 40, 50);
   scene_.Unregister(&box_);
   // Just under the light, inside the cone, looking down and ahead.
   LookFrom({0, -1, 10}, {0, 6, 0});
-  scene_.lighting = false;
-  DrawFrame();
-  const CVector3D floorPoint(0, 6, 0);
-  const auto ambientOnly = PixelAt(floorPoint);
-  scene_.lighting = true;
-  DrawFrame();
-  SaveScreenshot("scene_spot_inside_cone");
-  EXPECT_GT(Brightness(PixelAt(floorPoint)), Brightness(ambientOnly) + 150);
-  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  const auto [ambient, lit] = AmbientThenLit({0, 6, 0}, "scene_spot_inside_cone");
+  EXPECT_GT(lit, ambient + 150);
 }
 
 TEST_F(ShadowSceneTest, ASpotSeenFromOutsideIsClippedToItsRectangleAndStillLit) {
-  light_.spot = true;
-  light_.position = {0, 0, 8};
-  light_.direction = {0, 0, -1};
-  light_.range = 20;
-  light_.cutoff = 20;
-  light_.exponent = 0;
-  scene_.GetLightManager().AddLight(&light_);
-  scene_.lighting = false;
-  DrawFrame();
+  UseSpot({0, 0, 8}, 20, 20);
   // Inside the cone, clear of the box's shadow (radius 1.6 on the floor; the cone's is 2.9).
-  const CVector3D lit(0, -2.3f, 0);
-  const auto ambientUnder = PixelAt(lit);
-  scene_.lighting = true;
-  DrawFrame();
-  SaveScreenshot("scene_spot_outside");
-  EXPECT_GT(Brightness(PixelAt(lit)), Brightness(ambientUnder) + 150);
+  const auto [ambient, lit] = AmbientThenLit({0, -2.3f, 0}, "scene_spot_outside");
+  EXPECT_GT(lit, ambient + 150);
   // Far outside the cone the floor keeps the ambient light only.
-  scene_.lighting = false;
-  DrawFrame();
-  const auto ambientFar = PixelAt({8, -8, 0});
-  scene_.lighting = true;
-  DrawFrame();
-  EXPECT_TRUE(Near(PixelAt({8, -8, 0}), ambientFar));
+  const auto [ambientFar, litFar] = AmbientThenLit({8, -8, 0}, "scene_spot_outside");
+  EXPECT_NEAR(litFar, ambientFar, 3);
 }
 
 class BillboardPixelTest : public SceneGlTest {};

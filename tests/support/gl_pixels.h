@@ -1,0 +1,30 @@
+#pragma once
+// Reading the colour buffer back in pixel tests: rows counted from the bottom, as GL does.
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+// One pixel as RGBA.
+inline std::array<int, 4> ReadGlPixel(int x, int y) {
+  unsigned char p[4] = {0, 0, 0, 0};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// A rectangle as RGBA rows from the bottom.
+inline std::vector<unsigned char> ReadGlFrame(int x, int y, int width, int height) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+// Display lists and immediate mode may differ by one unit per channel.
+inline bool PixelsNear(const std::array<int, 4>& got, const std::array<int, 4>& want, int tolerance = 1) {
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(got[i] - want[i]) > tolerance) return false;
+  return true;
+}

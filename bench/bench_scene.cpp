@@ -92,6 +92,7 @@ class BenchScene {
 BenchScene* Scene() {
   static BenchScene* scene = [] {
     ::setenv("MORVANE_HEADLESS", "1", 0);
+    ::setenv("MORVANE_VSYNC", "0", 0);  // frames as fast as they draw
     auto* s = new BenchScene;
     if (!s->Open()) {
       delete s;

@@ -185,7 +185,7 @@ bool LoadGlobalScript(const std::string& name) {
   return true;
 }
 
-void PlaySoundAt(const std::string& name, const SoundVec3& position) {
+void PlaySoundAt(const std::string& name, const CVector3D& position) {
   CJasCall call;
   call.args.resize(4);
   call.args[0].SetString(name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio_types.h"
+#include "render/vector3d.h"
 
 class CAudioSystem;
 class CJasGlobals;
@@ -41,12 +42,7 @@ bool RemoveGlobalScript(const std::string& name);
 
 // A one-shot sound at a point of the world, for code outside scripts (characters, controls, obstacles):
 // sound_play with the name and the point.
-void PlaySoundAt(const std::string& name, const SoundVec3& position);
-template <SoundVectorLike V>
-  requires(!std::same_as<V, SoundVec3>)
-void PlaySoundAt(const std::string& name, const V& position) {
-  PlaySoundAt(name, ToSoundVec3(position));
-}
+void PlaySoundAt(const std::string& name, const CVector3D& position);
 
 // The text of the F12 box: the action variables, then every timer with its time and code.
 std::string GetDumpText();

@@ -65,7 +65,7 @@ int ScriptSoundPlay(CJasCall& call) {
     return 1;
   }
   if (is3D) {
-    sound->instance.SetPosition(SoundVec3{static_cast<float>(call.args[1].GetNumber()),
+    sound->instance.SetPosition(CVector3D{static_cast<float>(call.args[1].GetNumber()),
                                           static_cast<float>(call.args[2].GetNumber()),
                                           static_cast<float>(call.args[3].GetNumber())});
     const float minDistance = n >= 5 ? static_cast<float>(call.args[4].GetNumber()) : kDefaultMinDistance;

@@ -76,7 +76,7 @@ TEST_F(ScriptAudio, StoppedSoundsAreDroppedOnceASecondOld) {
 TEST_F(ScriptAudio, PositionedSoundsAndTheirDefaults) {
   EXPECT_GE(EvalNumber("sound_play(\"tone.wav\", 1, 2, 3)"), 0.0);
   EXPECT_GE(EvalNumber("sound_play(\"tone.wav\", 1, 2, 3, 5, 1)"), 0.0);
-  ActionScripts::PlaySoundAt("tone.wav", SoundVec3{4, 5, 6});
+  ActionScripts::PlaySoundAt("tone.wav", CVector3D{4, 5, 6});
   ASSERT_EQ(Sounds().size(), 3u);
   for (const auto& [key, sound] : Sounds()) EXPECT_NE(sound->instance.Get3DBuffer(), nullptr);
   EXPECT_TRUE(RecordedBoxTexts().empty());

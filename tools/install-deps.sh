@@ -4,6 +4,8 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# apt-get runs quietly here, so say what the wait is for.
+echo "== installing the Debian packages for building, running and testing (apt-get; up to a few minutes, quiet)"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \

@@ -36,6 +36,9 @@ TEST_F(GlobalsSaveScript, ExactTextInTableOrder) {
   Put<double>(table, "d_two", kJasGlobalLongDouble, 2.0);
   Put<float>(table, "f_tenth", kJasGlobalFloat, 0.1f);
   Put<double>(table, "d_big", kJasGlobalDouble, 1234567.0);
+  Put<double>(table, "d_inf", kJasGlobalDouble, std::numeric_limits<double>::infinity());
+  Put<double>(table, "d_nan", kJasGlobalDouble, -std::numeric_limits<double>::quiet_NaN());
+  Put<float>(table, "f_minus_inf", kJasGlobalFloat, -std::numeric_limits<float>::infinity());
   Put<std::string>(table, "path_var", kJasGlobalString, std::string("Data\\global_vars\\"));
   Put<std::string>(table, "s_odd", kJasGlobalString, std::string("say \"hi\"\nnext line"));
   Put<std::string>(table, "name \"quoted\" \\", kJasGlobalString, std::string(""));
@@ -54,8 +57,11 @@ TEST_F(GlobalsSaveScript, ExactTextInTableOrder) {
             "add_var( \"c_ushort\", \"unsigned short\", 65535 );\n"
             "add_var( \"cam_fov\", \"float\", 45 );\n"
             "add_var( \"d_big\", \"double\", 1.23457e+06 );\n"
+            "add_var( \"d_inf\", \"double\", 1e999 );\n"
+            "add_var( \"d_nan\", \"double\", -nan );\n"
             "add_var( \"d_pi\", \"double\", 3.14159 );\n"
             "add_var( \"d_two\", \"long double\", 2 );\n"
+            "add_var( \"f_minus_inf\", \"float\", -1e999 );\n"
             "add_var( \"f_tenth\", \"float\", 0.1 );\n"
             "add_var( \"gfx_shadows\", \"int\", 1 );\n"
             "add_var( \"name \\\"quoted\\\" \\\\\", \"string\", \"\" );\n"

@@ -21,14 +21,14 @@ class Item : public CGuiElement, public CMouseTarget, public CFocusTarget {
   }
   void Draw() override {}
   void Update(float) override {
-    if (kind == 2 && removeOnUpdate && GetParent() != nullptr) GetParent()->RemoveChild(this);
+    if (kind == 2 && removeOnUpdate && GetContainer() != nullptr) GetContainer()->RemoveChild(this);
   }
   bool HitTest(const CMouse& m, float ox, float oy) override {
     const float px = static_cast<float>(m.x) - ox - x, py = static_cast<float>(m.y) - oy - y;
     return px >= 0 && py >= 0 && px < width && py < height;
   }
   void HandleMouse(const CMouse&, float, float) override {
-    if (kind == 1 && GetParent() != nullptr) GetParent()->BringToFront(this);
+    if (kind == 1 && GetContainer() != nullptr) GetContainer()->BringToFront(this);
   }
   bool GainFocus() override { return true; }
   bool LoseFocus() override { return true; }
@@ -57,7 +57,7 @@ void CheckContainer(CGuiContainer& c, const std::vector<CGuiElement*>& all) {
   std::vector<CGuiElement*> order;
   for (auto* n = c.DrawList().GetHead(); n != nullptr; n = n->next) {
     auto* e = static_cast<CGuiElement*>(n->item);
-    if (e->GetParent() != &c) std::abort();
+    if (e->GetContainer() != &c) std::abort();
     order.push_back(e);
   }
   auto* m = c.MouseList().GetHead();
@@ -77,7 +77,7 @@ void CheckContainer(CGuiContainer& c, const std::vector<CGuiElement*>& all) {
   if (m != nullptr || f != nullptr || !focusListed) std::abort();
   std::size_t children = 0;
   for (CGuiElement* e : all)
-    if (e != nullptr && e->GetParent() == &c) ++children;
+    if (e != nullptr && e->GetContainer() == &c) ++children;
   if (children != order.size()) std::abort();
 }
 
@@ -108,17 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (inner() != nullptr) inner()->AddChild(e);
         break;
       case 2:
-        if (e->GetParent() != nullptr) e->GetParent()->RemoveChild(e);
+        if (e->GetContainer() != nullptr) e->GetContainer()->RemoveChild(e);
         break;
       case 3:
-        if (e->GetParent() != nullptr) e->GetParent()->BringToFront(e);
+        if (e->GetContainer() != nullptr) e->GetContainer()->BringToFront(e);
         break;
       case 4:
-        if (e->GetParent() != nullptr) e->GetParent()->SendToBack(e);
+        if (e->GetContainer() != nullptr) e->GetContainer()->SendToBack(e);
         break;
       case 5:
-        if (e->GetParent() != nullptr)
-          e->GetParent()->SetFocus((arg & 1) && e->GetFocusNode() ? e->GetFocusNode()->item : nullptr);
+        if (e->GetContainer() != nullptr)
+          e->GetContainer()->SetFocus((arg & 1) && e->GetFocusNode() ? e->GetFocusNode()->item : nullptr);
         break;
       case 6: {
         CMouse mouse;
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 8: slots[s] = Make(s); break;
       case 9:
-        if (box.Contains(e) != (e->GetParent() == &box)) std::abort();
+        if (box.Contains(e) != (e->GetContainer() == &box)) std::abort();
         break;
     }
     std::vector<CGuiElement*> all;
@@ -143,6 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckContainer(*inner(), all);
   }
   for (auto& p : slots)
-    if (p && p->GetParent() != nullptr) p->GetParent()->RemoveChild(p.get());
+    if (p && p->GetContainer() != nullptr) p->GetContainer()->RemoveChild(p.get());
   return 0;
 }

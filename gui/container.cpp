@@ -58,24 +58,27 @@ CGuiContainer::~CGuiContainer() {
     CGuiElement* child = ElementOf(head);
     UnlinkNodes(child);
     child->parent_ = nullptr;
+    child->container_ = nullptr;
   }
 }
 
 void CGuiContainer::AddChild(CGuiElement* child) {
-  if (child == nullptr || child == this || child->parent_ != nullptr) return;
+  if (child == nullptr || child == this || child->container_ != nullptr) return;
   LinkAtFront(drawList_, child->GetDrawNode());
   LinkAtFront(mouseList_, child->GetMouseNode());
   LinkAtFront(focusList_, child->GetFocusNode());
   child->parent_ = this;
+  child->container_ = this;
 }
 
 void CGuiContainer::RemoveChild(CGuiElement* child) {
-  if (child == nullptr || child->parent_ != this) return;
+  if (child == nullptr || child->container_ != this) return;
   Unlink(drawList_, child->GetDrawNode());
   Unlink(mouseList_, child->GetMouseNode());
   if (child->GetFocusNode() != nullptr && focused_ == child->GetFocusNode()->item) SetFocus(nullptr);
   Unlink(focusList_, child->GetFocusNode());
   child->parent_ = nullptr;
+  child->container_ = nullptr;
 }
 
 void CGuiContainer::UnlinkNodes(CGuiElement* child) {
@@ -88,17 +91,18 @@ void CGuiContainer::UnlinkDestroyed(CGuiElement* child) {
   if (child->GetFocusNode() != nullptr && focused_ == child->GetFocusNode()->item) focused_ = nullptr;
   UnlinkNodes(child);
   child->parent_ = nullptr;
+  child->container_ = nullptr;
 }
 
 void CGuiContainer::BringToFront(CGuiElement* child) {
-  if (child == nullptr || child->parent_ != this) return;
+  if (child == nullptr || child->container_ != this) return;
   MoveToFront(drawList_, child->GetDrawNode());
   MoveToFront(mouseList_, child->GetMouseNode());
   MoveToFront(focusList_, child->GetFocusNode());
 }
 
 void CGuiContainer::SendToBack(CGuiElement* child) {
-  if (child == nullptr || child->parent_ != this) return;
+  if (child == nullptr || child->container_ != this) return;
   MoveToBack(drawList_, child->GetDrawNode());
   MoveToBack(mouseList_, child->GetMouseNode());
   MoveToBack(focusList_, child->GetFocusNode());

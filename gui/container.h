@@ -40,7 +40,8 @@ class CGuiContainer : public CGuiElement, public CGuiParent, public CMouseTarget
 
   // Offers the mouse to the children front to back; the first that takes it gets HandleMouse. A left
   // release settles the focus. originX/originY: this container's own top-left on the screen.
-  bool DispatchMouse(const CMouse& mouse, float originX, float originY);
+  // A container's hit test is its dispatch; windows and dialogs dispatch in their own way.
+  virtual bool DispatchMouse(const CMouse& mouse, float originX, float originY);
   bool HitTest(const CMouse& mouse, float originX, float originY) override {
     return DispatchMouse(mouse, originX, originY);
   }

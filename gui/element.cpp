@@ -5,7 +5,7 @@
 CGuiElement::CGuiElement() { MakeListNode(drawNode_, static_cast<CDrawable*>(this)); }
 
 CGuiElement::~CGuiElement() {
-  if (parent_ != nullptr) parent_->UnlinkDestroyed(this);
+  if (container_ != nullptr) container_->UnlinkDestroyed(this);
 }
 
 void CGuiElement::FreeListNodes() {

@@ -6,6 +6,10 @@
 // mouse node when the class takes mouse input, a focus node when it can hold the focus. Derived classes
 // make the last two in their constructors with MakeListNode. A container never owns its children; the
 // element owns its nodes.
+//
+// The parent is the element whose origin this one is placed against. Usually it is the container whose
+// lists hold the element, but an element that draws, updates and feeds a member of its own (a window its
+// client area, a list view its scroll bars) is that member's parent without listing it.
 #include <memory>
 
 #include "collision/cursor_list.h"
@@ -21,15 +25,16 @@ class CGuiElement : public CDrawable, public CUpdatable {
   using FocusNode = TCursorNode<CFocusTarget>;
 
   CGuiElement();
-  // An element still linked into a container leaves it first (quietly: no LoseFocus, since the element
-  // is already half destroyed), so its container never holds a freed node.
+  // An element still linked into a container's lists leaves them first (quietly: no LoseFocus, since the
+  // element is already half destroyed), so its container never holds a freed node.
   ~CGuiElement() override;
   CGuiElement(const CGuiElement&) = delete;
   CGuiElement& operator=(const CGuiElement&) = delete;
 
   float GetDepth() const override { return 0.0f; }
 
-  // The screen position of a point v pixels right of (below) this element's top-left corner.
+  // The screen position of a point v pixels right of (below) this element's top-left corner, through the
+  // chain of parents whatever they are.
   float ToScreenX(float v) const;
   float ToScreenY(float v) const;
 
@@ -42,7 +47,13 @@ class CGuiElement : public CDrawable, public CUpdatable {
     height = h;
   }
 
-  CGuiContainer* GetParent() const { return parent_; }
+  CGuiElement* GetParent() const { return parent_; }
+  // The container whose lists hold this element; null while unlinked.
+  CGuiContainer* GetContainer() const { return container_; }
+  // Places an unlinked element against a parent that does not list it. Ignored while linked.
+  void SetParent(CGuiElement* parent) {
+    if (container_ == nullptr) parent_ = parent;
+  }
   DrawNode* GetDrawNode() const { return drawNode_.get(); }
   MouseNode* GetMouseNode() const { return mouseNode_.get(); }
   FocusNode* GetFocusNode() const { return focusNode_.get(); }
@@ -66,5 +77,6 @@ class CGuiElement : public CDrawable, public CUpdatable {
   std::unique_ptr<DrawNode> drawNode_;
   std::unique_ptr<MouseNode> mouseNode_;
   std::unique_ptr<FocusNode> focusNode_;
-  CGuiContainer* parent_ = nullptr;
+  CGuiElement* parent_ = nullptr;
+  CGuiContainer* container_ = nullptr;
 };

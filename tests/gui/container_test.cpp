@@ -20,7 +20,7 @@ class ContainerTest : public ::testing::Test {
   }
   void TearDown() override {
     for (CLogElement* e : {a.get(), b.get(), button.get(), label.get()})
-      if (e->GetParent() != nullptr) e->GetParent()->RemoveChild(e);
+      if (e->GetContainer() != nullptr) e->GetContainer()->RemoveChild(e);
   }
 
   // A frame's mouse: the cursor at (x, y); the left button released this frame when asked.
@@ -199,7 +199,7 @@ TEST_F(ContainerTest, WalksFollowChangesMadeByChildren) {
     CGuiElement* victim = nullptr;
     void Update(float dt) override {
       CLogElement::Update(dt);
-      if (victim) GetParent()->RemoveChild(victim);
+      if (victim) GetContainer()->RemoveChild(victim);
     }
   };
   Remover r("r", &log);
@@ -231,6 +231,38 @@ TEST_F(ContainerTest, DestroyingLinkedElementsLeavesNoDanglingNodes) {
   EXPECT_EQ(b->GetParent(), nullptr);
   box.AddChild(b.get());
   EXPECT_EQ(b->GetParent(), &box);
+}
+
+// An element that an owner draws itself has the owner as parent without being listed by it: screen
+// positions go through the owner, destroying either touches no list, and it can still be linked later.
+TEST_F(ContainerTest, ParentThatDoesNotListTheElement) {
+  CGuiRoot root;
+  root.AddChild(&box);
+  box.SetPosition(7, 9);
+  CLogElement owner("owner", &log);
+  owner.SetPosition(100, 50);
+  box.AddChild(&owner);
+  {
+    CLogElement member("member", &log);
+    member.SetPosition(3, 4);
+    member.SetParent(&owner);
+    EXPECT_EQ(member.GetParent(), &owner);
+    EXPECT_EQ(member.GetContainer(), nullptr);
+    EXPECT_FALSE(box.Contains(&member));
+    EXPECT_EQ(member.ToScreenX(1), 1 + 3 + 100 + 7);
+    EXPECT_EQ(member.ToScreenY(0), 4 + 50 + 9);
+    owner.x = 0;
+    EXPECT_EQ(member.ToScreenX(1), 1 + 3 + 7);
+    box.RemoveChild(&member);  // not listed: nothing happens
+    EXPECT_EQ(member.GetParent(), &owner);
+    box.AddChild(&member);  // linking makes the container the parent
+    EXPECT_EQ(member.GetParent(), &box);
+    member.SetParent(&owner);  // ignored while linked
+    EXPECT_EQ(member.GetParent(), &box);
+  }  // destroyed while linked: leaves the container's lists
+  EXPECT_EQ(box.GetChildCount(), 1);
+  box.RemoveChild(&owner);
+  root.RemoveChild(&box);
 }
 
 TEST_F(ContainerTest, BadArguments) {

@@ -9,9 +9,9 @@ struct CColorHSLA {
 
 class CColorRGBA {
  public:
-  CColorRGBA() = default;
-  CColorRGBA(float red, float green, float blue) : r(red), g(green), b(blue), a(1.0f) {}
-  CColorRGBA(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
+  constexpr CColorRGBA() = default;
+  constexpr CColorRGBA(float red, float green, float blue) : r(red), g(green), b(blue), a(1.0f) {}
+  constexpr CColorRGBA(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
 
   CColorRGBA& Set(float red, float green, float blue, float alpha);
   // glColor4f with the four components.

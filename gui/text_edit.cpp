@@ -1,0 +1,178 @@
+#include "gui/text_edit.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "gui/draw_util.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+
+namespace {
+
+constexpr float kCharWidth = 9;
+constexpr float kTextInset = 3;
+constexpr float kBlinkPhase = 0.5f;
+constexpr float kRepeatDelay = 0.5f;
+constexpr float kRepeatPeriod = 0.075f;
+
+}  // namespace
+
+CTextEdit::CTextEdit() {
+  MakeMouseNode(static_cast<CMouseTarget*>(this));
+  MakeFocusNode(static_cast<CFocusTarget*>(this));
+  SetWidthInChars(20);
+  SetText("");
+}
+
+void CTextEdit::SetWidthInChars(int n) {
+  maxLength_ = std::clamp(n, 0, kMaxText);
+  width = kCharWidth * static_cast<float>(maxLength_) + 6;
+  height = 22;
+}
+
+void CTextEdit::SetText(const char* text) {
+  if (text == nullptr) text = "";
+  const int n = static_cast<int>(strnlen(text, static_cast<std::size_t>(std::min(TextLimit(), kMaxText))));
+  std::memcpy(text_, text, static_cast<std::size_t>(n));
+  text_[n] = '\0';
+  length_ = n;
+  cursor_ = 0;
+}
+
+bool CTextEdit::InsertChar(char c) {
+  if (length_ >= maxLength_ || length_ >= kMaxText) return false;
+  std::memmove(text_ + cursor_ + 1, text_ + cursor_, static_cast<std::size_t>(length_ - cursor_ + 1));
+  text_[cursor_] = c;
+  ++cursor_;
+  ++length_;
+  return true;
+}
+
+bool CTextEdit::DeleteChar(bool forward) {
+  if (forward ? cursor_ == length_ : cursor_ == 0) return false;
+  if (!forward) --cursor_;
+  std::memmove(text_ + cursor_, text_ + cursor_ + 1, static_cast<std::size_t>(length_ - cursor_));
+  --length_;
+  return true;
+}
+
+bool CTextEdit::SetCursor(int pos) {
+  if (pos < 0 || pos > length_) return false;
+  cursor_ = pos;
+  caretVisible_ = true;
+  blinkTimer_ = kBlinkPhase;
+  return true;
+}
+
+bool CTextEdit::HitTest(const CMouse& mouse, float originX, float originY) {
+  const float px = static_cast<float>(mouse.x) - originX - x;
+  const float py = static_cast<float>(mouse.y) - originY - y;
+  return px >= 0 && px <= width && py >= 0 && py <= height;
+}
+
+void CTextEdit::HandleMouse(const CMouse& mouse, float originX, float originY) {
+  if (!mouse.IsReleased(CMouse::kLeft)) return;
+  const float px = static_cast<float>(mouse.x) - originX - x;
+  const int pos = TruncPixel((px - kTextInset + kCharWidth / 2) / kCharWidth);
+  SetCursor(std::clamp(pos, 0, length_));
+}
+
+bool CTextEdit::GainFocus() {
+  focused_ = true;
+  return true;
+}
+
+bool CTextEdit::LoseFocus() {
+  focused_ = false;
+  return true;
+}
+
+void CTextEdit::Update(float dt) {
+  if (blinkTimer_ > 0) {
+    blinkTimer_ -= dt;
+  } else {
+    caretVisible_ = !caretVisible_;
+    blinkTimer_ = kBlinkPhase;
+  }
+  repeatTimer_ -= dt;
+  if (focused_) EditingKeys();
+}
+
+void CTextEdit::EditingKeys() {
+  const CKeyboard& keys = Keyboard();
+  // Only the first rule that applies runs in a frame.
+  struct Repeating {
+    int key;
+    bool (*act)(CTextEdit&);
+  };
+  static constexpr Repeating kRepeating[] = {
+      {KEY_DELETE, [](CTextEdit& e) { return e.DeleteChar(true); }},
+      {KEY_BACK, [](CTextEdit& e) { return e.DeleteChar(false); }},
+      {KEY_LEFT, [](CTextEdit& e) { return e.SetCursor(e.cursor_ - 1); }},
+      {KEY_RIGHT, [](CTextEdit& e) { return e.SetCursor(e.cursor_ + 1); }},
+  };
+  for (const Repeating& r : kRepeating) {
+    if (keys.IsPressed(r.key)) {
+      r.act(*this);
+      repeatTimer_ = kRepeatDelay;
+      return;
+    }
+    if (keys.IsDown(r.key) && repeatTimer_ < 0) {
+      r.act(*this);
+      repeatTimer_ = kRepeatPeriod;
+      return;
+    }
+  }
+  if (keys.IsPressed(KEY_PAGEUP) || keys.IsPressed(KEY_HOME))
+    SetCursor(0);
+  else if (keys.IsPressed(KEY_PAGEDOWN) || keys.IsPressed(KEY_END))
+    SetCursor(length_);
+}
+
+void CTextEdit::Draw() {
+  DrawShadedQuad(0, 0, width, height, backgroundColor, Tint(backgroundColor, -0.1f), Tint(backgroundColor, 0.1f));
+  glLineWidth(1);
+  borderColor.Apply();
+  glBegin(GL_LINE_LOOP);
+  glVertex2f(0, height);
+  glVertex2f(width, height);
+  glVertex2f(width, 0);
+  glVertex2f(0, 0);
+  glEnd();
+  textColor.Apply();
+  FontPrint(kTextInset, kTextInset, 1, text_);
+  if (!caretVisible_ || !focused_) return;
+  const float cx = cursor_ == 0 ? kTextInset : kTextInset + kCharWidth * (static_cast<float>(cursor_) - 0.5f) + 8;
+  glBegin(GL_QUADS);
+  glVertex2f(cx, height - 3);
+  glVertex2f(cx + 2, height - 3);
+  glVertex2f(cx + 2, 3);
+  glVertex2f(cx, 3);
+  glEnd();
+}
+
+void CTextField::CopyOut() {
+  if (boundBuffer == nullptr) return;
+  const int n = std::min(GetLength(), GetMaxLength());
+  std::memcpy(boundBuffer, GetText(), static_cast<std::size_t>(n));
+  boundBuffer[n] = '\0';
+}
+
+void CTextField::Update(float dt) {
+  CTextEdit::Update(dt);
+  if (!IsFocused()) return;
+  char typed[CKeyboard::kMaxTypedChars + 1];
+  Keyboard().GetTypedChars(typed, false);
+  for (const char* c = typed; *c != '\0'; ++c) InsertChar(*c);
+  CopyOut();
+}
+
+bool CTextField::LoseFocus() {
+  SetFocusedFlag(false);
+  CopyOut();
+  return true;
+}

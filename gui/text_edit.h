@@ -1,0 +1,94 @@
+#pragma once
+// Single-line entry fields in the plain glyph set. CTextEdit is the editing core: the text, the cursor, a
+// blinking caret, the editing keys with key repeat, placing the cursor by clicking, and the focus, which
+// the container's mouse dispatch gives it on a left release. CTextField takes the characters typed on the
+// keyboard and keeps an owner's buffer equal to its text.
+//
+// Key repeat: a held editing key acts when pressed, again 0.5 s later and then every 0.075 s (at most once
+// a frame); the four repeating keys share one timer.
+#include "gui/color.h"
+#include "gui/element.h"
+#include "gui/interfaces.h"
+
+class CTextEdit : public CGuiElement, public CMouseTarget, public CFocusTarget {
+ public:
+  static constexpr int kMaxText = 255;
+
+  CTextEdit();
+
+  // The longest text typing may produce, and the width: 9 pixels a character plus 6, 22 high. Widths are
+  // kept within 0..255 characters.
+  void SetWidthInChars(int n);
+  // Copies the text, cut at the field's text limit (255 characters here; a text field's is its maximum
+  // length), and puts the cursor at 0. The maximum length does not limit it otherwise, since number
+  // fields read their whole text back.
+  void SetText(const char* text);
+  const char* GetText() const { return text_; }
+  int GetLength() const { return length_; }
+  int GetCursor() const { return cursor_; }
+  int GetMaxLength() const { return maxLength_; }
+  bool IsFocused() const { return focused_; }
+  bool IsCaretVisible() const { return caretVisible_; }
+
+  // False, and nothing changes, when the text is at its maximum length.
+  bool InsertChar(char c);
+  // False at the end (forward) or at the start (backward). Backward moves the cursor left first.
+  bool DeleteChar(bool forward);
+  // False outside 0..length; else moves the cursor and shows the caret at once, restarting its blink.
+  bool SetCursor(int pos);
+
+  // The edges count as inside.
+  bool HitTest(const CMouse& mouse, float originX, float originY) override;
+  // A left release puts the cursor at the nearest character boundary.
+  void HandleMouse(const CMouse& mouse, float originX, float originY) override;
+  CGuiElement* GetElement() override { return this; }
+  bool GainFocus() override;
+  bool LoseFocus() override;
+
+  // Blink and key repeat every frame; the editing keys while focused.
+  void Update(float dt) override;
+  // Face, frame, the text as it is, and the caret while focused.
+  void Draw() override;
+
+  CColorRGBA backgroundColor{0.7f, 0.7f, 0.9f, 1.0f};
+  CColorRGBA borderColor{0.5f, 0.5f, 0.5f, 1.0f};
+  CColorRGBA textColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+ protected:
+  // The most characters SetText keeps.
+  virtual int TextLimit() const { return kMaxText; }
+  void SetFocusedFlag(bool focused) { focused_ = focused; }
+  // Moves the cursor within 0..length without touching the caret's blink.
+  void PlaceCursor(int pos) { cursor_ = pos < 0 ? 0 : pos > length_ ? length_ : pos; }
+
+ private:
+  void EditingKeys();
+
+  bool focused_ = false;
+  char text_[kMaxText + 1] = {};
+  int maxLength_ = 20;
+  int length_ = 0;
+  int cursor_ = 0;
+  bool caretVisible_ = false;
+  float blinkTimer_ = 0;
+  float repeatTimer_ = 0.5f;
+};
+
+// A text field bound to an owner's buffer, which must hold the maximum length plus the terminator.
+class CTextField : public CTextEdit {
+ public:
+  CTextField() = default;
+
+  // Copies the text and its terminator into the bound buffer, never more than the maximum length of it.
+  void CopyOut();
+  // While focused, inserts the characters typed this frame (no control characters; those that do not
+  // fit are dropped) and copies out.
+  void Update(float dt) override;
+  bool LoseFocus() override;
+
+  char* boundBuffer = nullptr;
+
+ protected:
+  // A longer text given to the field is cut at its maximum length, so it fits the bound buffer.
+  int TextLimit() const override { return GetMaxLength(); }
+};

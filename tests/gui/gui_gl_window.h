@@ -1,92 +1,13 @@
 #pragma once
-// A window with the game's GL state for GUI drawing tests: the font loaded from the source tree's data,
-// source-alpha blending, the 2-D projection at the window's size. Frames read back with y from the top.
-#include <GL/gl.h>
+// A GoogleTest fixture with a GUI drawing window of W x H, working in the source tree so that the game's
+// data loads.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
+#include <string>
 
-#include "gui/root.h"
-#include "platform/camera.h"
-#include "platform/display_list.h"
-#include "platform/font.h"
-#include "platform/sys/gl_window.h"
-#include "platform/texture.h"
-
-// RGBA pixels of one frame, rows from the top as the 2-D projection counts y.
-struct GuiFrame {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-
-  std::array<int, 3> At(int x, int y) const {
-    const auto* p = rgba.data() + (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return {p[0], p[1], p[2]};
-  }
-  // True when the pixel is within tolerance of the colour (0..1 components).
-  bool Is(int x, int y, float r, float g, float b, int tolerance = 3) const {
-    const auto p = At(x, y);
-    const float want[3] = {r * 255, g * 255, b * 255};
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(static_cast<float>(p[i]) - want[i]) > static_cast<float>(tolerance)) return false;
-    return true;
-  }
-  // Rows from the top, for writing as a picture.
-  std::vector<unsigned char> TopDown() const {
-    std::vector<unsigned char> out(rgba.size());
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-      std::copy_n(rgba.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
-                  out.data() + static_cast<std::size_t>(y) * row);
-    return out;
-  }
-};
-
-inline GuiFrame ReadGuiFrame(int width, int height) {
-  glFinish();
-  GuiFrame f;
-  f.width = width;
-  f.height = height;
-  f.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
-  return f;
-}
-
-// Opens the window as the game does for a new one. False when no GL window can be made.
-inline bool OpenGuiGlWindow(int width, int height) {
-  glwin::CreateRequest request;
-  request.width = width;
-  request.height = height;
-  if (!glwin::Create(request)) return false;
-  LoadFontTexture();
-  BuildFontLists();
-  CTextureManager::RecreateAll();
-  CDisplayListRegistry::RebuildAll();
-  CCamera3D::SetScreenSize(width, height);
-  glViewport(0, 0, width, height);
-  glShadeModel(GL_SMOOTH);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_BLEND);
-  return true;
-}
-
-inline void CloseGuiGlWindow() {
-  DeleteFontLists();
-  CDisplayListRegistry::DeleteAll();
-  glwin::Destroy();
-  CCamera3D::SetScreenSize(800, 600);
-}
-
-// Clears to the colour and sets the 2-D projection with an identity modelview.
-inline void BeginGuiFrame(float r = 0, float g = 0, float b = 0) {
-  glClearColor(r, g, b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  CCamera3D::SetOrtho2D(1, 1);
-  glLoadIdentity();
-}
+#include "tests/gui/gui_gl_setup.h"
+#include "tests/support/png_file.h"
 
 template <int W, int H>
 class GuiGlTest : public ::testing::Test {
@@ -118,8 +39,6 @@ class GuiGlTest : public ::testing::Test {
  private:
   std::filesystem::path oldDir_;
 };
-
-#include "tests/support/png_file.h"
 
 // With MORVANE_SAVE_FRAMES set, the frame is kept as <build>/gui_frames/<name>.png for a person to look at.
 inline void MaybeSaveGuiFrame(const GuiFrame& f, const std::string& name) {

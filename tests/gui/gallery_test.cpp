@@ -7,7 +7,6 @@
 #include "tests/gui/gui_frames.h"
 #include "tests/gui/gui_gallery.h"
 #include "tests/gui/gui_gl_window.h"
-#include "tests/support/png_file.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ TEST_F(Gallery, DrawsEveryWidgetKindAndSavesThePicture) {
   EXPECT_FALSE(GuiRoot().HasClipRect());
 
   const std::filesystem::path path = std::filesystem::path(MORVANE_BINARY_DIR) / "gui_gallery.png";
-  ASSERT_TRUE(png_file::Write(path.string(), f.TopDown(), kW, kH));
+  WritePng(path.string(), kW, kH, Frame(0, 0, kW, kH));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 
   EXPECT_TRUE(gallery.field.IsFocused());

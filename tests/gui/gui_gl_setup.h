@@ -1,7 +1,7 @@
 #pragma once
-// A window with the game's GL state for GUI drawing tests and benchmarks: the font loaded from the data
-// in the working folder, source-alpha blending, the 2-D projection at the window's size. Frames read back
-// with y from the top.
+// GUI drawing outside the test fixtures (benchmarks, fuzzing): a window with the game's GL state (the font
+// loaded from the data in the working folder, source-alpha blending, the 2-D projection at the window's
+// size), and frames read back with y from the top, which the tests use too.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -21,7 +21,9 @@ struct GuiFrame {
   int width = 0, height = 0;
   std::vector<unsigned char> rgba;
 
+  // Outside the frame a colour no pixel has, so that a test looking there fails instead of reading past it.
   std::array<int, 3> At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {-1000, -1000, -1000};
     const auto* p = rgba.data() + (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
     return {p[0], p[1], p[2]};
   }
@@ -32,15 +34,6 @@ struct GuiFrame {
     for (int i = 0; i < 3; ++i)
       if (std::abs(static_cast<float>(p[i]) - want[i]) > static_cast<float>(tolerance)) return false;
     return true;
-  }
-  // Rows from the top, for writing as a picture.
-  std::vector<unsigned char> TopDown() const {
-    std::vector<unsigned char> out(rgba.size());
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-      std::copy_n(rgba.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
-                  out.data() + static_cast<std::size_t>(y) * row);
-    return out;
   }
 };
 
@@ -71,13 +64,6 @@ inline bool OpenGuiGlWindow(int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);
   return true;
-}
-
-inline void CloseGuiGlWindow() {
-  DeleteFontLists();
-  CDisplayListRegistry::DeleteAll();
-  glwin::Destroy();
-  CCamera3D::SetScreenSize(800, 600);
 }
 
 // Clears to the colour and sets the 2-D projection with an identity modelview.

@@ -1,27 +1,39 @@
 #pragma once
-// A GoogleTest fixture with a GUI drawing window of W x H, working in the source tree so that the game's
-// data loads.
+// A GoogleTest fixture with a GUI drawing window of W x H: the sized test window with the game's font
+// loaded, working in the source tree so that the game's data loads. Face culling, which the sized window
+// turns on for the renderer's tests, is off as in the GUI pass.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/gui/gui_gl_setup.h"
-#include "tests/support/png_file.h"
+#include "tests/support/sized_gl_window.h"
 
 template <int W, int H>
-class GuiGlTest : public ::testing::Test {
+class GuiGlTest : public SizedGlWindow {
  protected:
   static constexpr int kW = W;
   static constexpr int kH = H;
 
+  GuiGlTest() : SizedGlWindow(W, H) {}
+
   void SetUp() override {
     oldDir_ = std::filesystem::current_path();
     std::filesystem::current_path(MORVANE_SOURCE_DIR);
-    ASSERT_TRUE(OpenGuiGlWindow(W, H)) << glwin::LastError();
+    SizedGlWindow::SetUp();
+    if (HasFatalFailure()) return;
+    glDisable(GL_CULL_FACE);
+    LoadFontTexture();
+    BuildFontLists();
+    CTextureManager::RecreateAll();
+    CDisplayListRegistry::RebuildAll();
   }
   void TearDown() override {
-    CloseGuiGlWindow();
+    DeleteFontLists();
+    CDisplayListRegistry::DeleteAll();
+    SizedGlWindow::TearDown();
+    CCamera3D::SetScreenSize(800, 600);
     std::filesystem::current_path(oldDir_);
   }
 
@@ -39,11 +51,3 @@ class GuiGlTest : public ::testing::Test {
  private:
   std::filesystem::path oldDir_;
 };
-
-// With MORVANE_SAVE_FRAMES set, the frame is kept as <build>/gui_frames/<name>.png for a person to look at.
-inline void MaybeSaveGuiFrame(const GuiFrame& f, const std::string& name) {
-  if (std::getenv("MORVANE_SAVE_FRAMES") == nullptr) return;
-  const std::filesystem::path dir = std::filesystem::path(MORVANE_BINARY_DIR) / "gui_frames";
-  std::filesystem::create_directories(dir);
-  png_file::Write((dir / (name + ".png")).string(), f.TopDown(), f.width, f.height);
-}

@@ -26,6 +26,12 @@ class FieldTest : public ::testing::Test {
   }
   void TearDown() override { screen.RemoveChild(&field); }
 
+  // Buffers bound to the field outlive it: taking the focused field out of the screen copies out.
+  struct Guarded {
+    char buffer[19];
+    char guard[8];
+  } bound;
+  char buffer[21] = "";
   CGuiContainer screen;
   Field field;
   GuiFrames frames{screen};
@@ -35,7 +41,6 @@ using TextFieldTest = FieldTest<CTextField>;
 using NumberFieldTest = FieldTest<CNumberField>;
 
 TEST_F(TextFieldTest, TypedCharactersGoInUntilTheFieldIsFull) {
-  char buffer[21] = "";
   field.boundBuffer = buffer;
   EXPECT_FLOAT_EQ(field.width, 186);
   EXPECT_FLOAT_EQ(field.height, 22);
@@ -125,7 +130,6 @@ TEST_F(TextFieldTest, CaretBlinksInHalfSecondPhases) {
 }
 
 TEST_F(TextFieldTest, LosingTheFocusCopiesOut) {
-  char buffer[21] = "";
   field.boundBuffer = buffer;
   field.SetText("name");
   frames.Click(500, 500);
@@ -138,10 +142,7 @@ TEST_F(TextFieldTest, LosingTheFocusCopiesOut) {
 // A text longer than the field (a light's name of any length into an 18-character field bound to a
 // 19-byte buffer) is cut at the field's maximum, and the buffer is never written past its end.
 TEST_F(TextFieldTest, LongTextIsCutToTheBoundBuffer) {
-  struct Guarded {
-    char buffer[19];
-    char guard[8];
-  } g;
+  Guarded& g = bound;
   std::memset(&g, '#', sizeof g);
   field.SetWidthInChars(18);
   field.boundBuffer = g.buffer;

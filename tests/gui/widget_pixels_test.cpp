@@ -52,7 +52,7 @@ bool Any(const GuiFrame& f, int x0, int y0, int x1, int y1, const std::function<
 bool Dark(std::array<int, 3> p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; }
 bool Reddish(std::array<int, 3> p) { return p[0] > 120 && p[1] < 60 && p[2] < 60; }
 
-using WidgetPixels = GuiGlTest<320, 240>;
+using WidgetPixels = GuiGlTest<320, 280>;
 
 TEST_F(WidgetPixels, ButtonBevelAndCaption) {
   CGuiButton button;
@@ -103,7 +103,6 @@ TEST_F(WidgetPixels, TextFieldFaceTextAndCaret) {
   field.SetPosition(10, 10);
   field.SetText("ab");
   GuiFrame f = DrawAlone(field);
-  MaybeSaveGuiFrame(f, "field");
   EXPECT_TRUE(f.Is(9, 20, 0.5f, 0.5f, 0.5f, 8));         // the frame (a line on x = 0 lights the column left of it)
   EXPECT_TRUE(f.Is(150, 21, 0.7f, 0.7f, 0.9f, 20));      // the face
   EXPECT_TRUE(Any(f, 13, 13, 31, 29, Dark));             // the text
@@ -249,7 +248,7 @@ TEST_F(WidgetPixels, RichTextIsClippedToItsWindow) {
     BeginGuiFrame();
     screen.Draw();
     GuiFrame f = ReadGuiFrame(kW, kH);
-    MaybeSaveGuiFrame(f, clip ? "rich_clip" : "rich_noclip");
+    SaveScreenshot(clip ? "gui_rich_clip" : "gui_rich_noclip");
     EXPECT_TRUE(Any(f, 30, 30, 100, 50, Reddish)) << clip;  // the first line
     EXPECT_EQ(Any(f, 30, 80, 100, 100, Reddish), !clip);
     EXPECT_FALSE(Any(f, 30, 100, 100, 240, Reddish));  // the fourth line starts below: not drawn at all
@@ -318,7 +317,7 @@ TEST_F(WidgetPixels, ColorPickerSquareAndHueBar) {
   picker.expanded = true;
   picker.Refresh();
   f = DrawAlone(picker);
-  MaybeSaveGuiFrame(f, "picker");
+  SaveScreenshot("gui_picker");
   EXPECT_TRUE(f.Is(10 + 254 + 10, 10 + 8 + 2, 1, 0, 0, 25));  // red at the top of the hue bar
   EXPECT_TRUE(f.Is(10 + 254 + 10, 10 + 8 + 39, 1, 0, 1, 25));  // magenta a sixth down
   EXPECT_TRUE(f.Is(10 + 8 + 2, 10 + 8 + 2, 1, 1, 1, 20));      // white at the square's top left

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/gui/gui_frames.h"
 #include "tests/gui/gui_test_elements.h"
 
@@ -87,6 +89,7 @@ TEST_F(ColorPickerTest, DraggingTheSquareAndTheHue) {
 }
 
 struct CollapseCase {
+  const char* name;
   CMouse::Button button;
   int x, y;
   bool keep;
@@ -106,10 +109,11 @@ TEST_P(PickerCollapse, ReleasesOutsideCollapseUnlessKeptOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, PickerCollapse,
-                         ::testing::Values(CollapseCase{CMouse::kLeft, 600, 500, false, true},
-                                           CollapseCase{CMouse::kRight, 600, 500, false, true},
-                                           CollapseCase{CMouse::kMiddle, 600, 500, false, true},
-                                           CollapseCase{CMouse::kLeft, 100, 100, false, false},
-                                           CollapseCase{CMouse::kLeft, 600, 500, true, false}));
+                         ::testing::Values(CollapseCase{"LeftOutside", CMouse::kLeft, 600, 500, false, true},
+                                           CollapseCase{"RightOutside", CMouse::kRight, 600, 500, false, true},
+                                           CollapseCase{"MiddleOutside", CMouse::kMiddle, 600, 500, false, true},
+                                           CollapseCase{"LeftInside", CMouse::kLeft, 100, 100, false, false},
+                                           CollapseCase{"KeptOpen", CMouse::kLeft, 600, 500, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"-0.4", false, -1, 1, 9, "-0", -0.4}, CommitCase{"2.5", true, 0, 10, 10, "2.500", 2.5},
                       CommitCase{"abc", false, -5, 5, 10, "0", 0}, CommitCase{"7", false, 50, 10, 3, "50", 50},
                       CommitCase{"300", false, 0, 1000, 1, "300", 44}, CommitCase{"99", false, 0, 1000, 0, "99", 0},
-                      CommitCase{"  -7", false, -100, 100, 8, "-7", -7}, CommitCase{"1e5", false, 0, 1e9, 2, "100000", -96}));
+                      CommitCase{"  -7", false, -100, 100, 8, "-7", -7}, CommitCase{"1e5", false, 0, 1e9, 2, "100000", -96}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(NumberFieldTest, DigitKeysOnlyAndEnterCommits) {
   int value = 3;

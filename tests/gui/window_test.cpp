@@ -247,6 +247,7 @@ TEST(Dialog, YesNoButtonsSitAlongTheBottomFromTheRight) {
 }
 
 struct KeyCase {
+  const char* name;
   int flags;
   int key;
   int result;
@@ -268,11 +269,13 @@ TEST_P(DialogKeys, AnswerWhereverTheMouseIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
-                         ::testing::Values(KeyCase{kDialogCancel, KEY_ESCAPE, kDialogCancel},
-                                           KeyCase{kDialogOk | kDialogCancel, KEY_RETURN, kDialogOk},
-                                           KeyCase{kDialogYes | kDialogNo, 'N', kDialogNo},
-                                           KeyCase{kDialogYes | kDialogNo, 'Y', kDialogYes},
-                                           KeyCase{kDialogOk, 'Y', 0}, KeyCase{kDialogYes | kDialogNo, KEY_ESCAPE, 0}));
+                         ::testing::Values(KeyCase{"EscapeCancels", kDialogCancel, KEY_ESCAPE, kDialogCancel},
+                                           KeyCase{"EnterOks", kDialogOk | kDialogCancel, KEY_RETURN, kDialogOk},
+                                           KeyCase{"NSaysNo", kDialogYes | kDialogNo, 'N', kDialogNo},
+                                           KeyCase{"YSaysYes", kDialogYes | kDialogNo, 'Y', kDialogYes},
+                                           KeyCase{"YWithoutAYesButton", kDialogOk, 'Y', 0},
+                                           KeyCase{"EscapeWithoutCancel", kDialogYes | kDialogNo, KEY_ESCAPE, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialog, TakesEveryMouseEventSoNothingBehindItCanBeClicked) {
   EventLog log;

@@ -63,11 +63,8 @@ void BM_RuntimeOperationInsertingEveryBuiltin(benchmark::State& state) {
   ActionScripts::Reset();
   for (auto _ : state) {
     CJasFramework env;
-    env.AddFunction(SequenceWait, "wait");
-    env.AddFunction(SequenceJump, "seq_jump");
-    env.AddFunction(SequencePush, "seq_push");
-    env.AddFunction(SequencePop, "seq_pop");
-    env.AddFunction(SequenceLocalVariable, "lvar");
+    for (const auto& [name, variable] : SequenceBuiltinTable().Variables())
+      env.AddFunction(variable.Value().GetFunctionRecord()->handler, name);
     env.AddFunction(KillThis, "kill_this");
     literal_context::InsertEveryBuiltin(env);
     CJasBindings none;

@@ -29,6 +29,21 @@ void SortIndices(std::vector<int>& order, std::size_t n, bool descending, Key ke
   if (descending) std::reverse(order.begin(), order.end());
 }
 
+// The sum of the header sizes (0 without headers). With stretching on, the last header's size is
+// remembered as its natural one and grows to fill what is available.
+float ContentExtent(std::vector<CListHeader>& headers, bool stretch, float available, float& naturalLast) {
+  if (headers.empty()) return 0;
+  float extent = 0;
+  for (const CListHeader& h : headers) extent += h.size;
+  if (!stretch) return extent;
+  naturalLast = headers.back().size;
+  if (available > extent) {
+    headers.back().size += available - extent;
+    extent = available;
+  }
+  return extent;
+}
+
 // v := the elements of v in the given order.
 template <class T>
 void Permute(std::vector<T>& v, const std::vector<int>& order) {
@@ -85,29 +100,11 @@ std::string CListView::GetCell(int column, int row) const {
 }
 
 void CListView::UpdateContentWidth() {
-  contentWidth_ = 0;
-  if (columns_.empty()) return;
-  for (const CListHeader& c : columns_) contentWidth_ += c.size;
-  if (!stretchLastColumn) return;
-  naturalLastWidth_ = columns_.back().size;
-  const float available = width - ShownRowHeaderWidth();
-  if (available > contentWidth_) {
-    columns_.back().size += available - contentWidth_;
-    contentWidth_ = available;
-  }
+  contentWidth_ = ContentExtent(columns_, stretchLastColumn, width - ShownRowHeaderWidth(), naturalLastWidth_);
 }
 
 void CListView::UpdateContentHeight() {
-  contentHeight_ = 0;
-  if (rows_.empty()) return;
-  for (const CListHeader& r : rows_) contentHeight_ += r.size;
-  if (!stretchLastRow) return;
-  naturalLastHeight_ = rows_.back().size;
-  const float available = height - ShownColumnHeaderHeight();
-  if (available > contentHeight_) {
-    rows_.back().size += available - contentHeight_;
-    contentHeight_ = available;
-  }
+  contentHeight_ = ContentExtent(rows_, stretchLastRow, height - ShownColumnHeaderHeight(), naturalLastHeight_);
 }
 
 void CListView::LayoutScrollBars() {

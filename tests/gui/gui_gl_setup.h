@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "gui/root.h"
 #include "platform/camera.h"
 #include "platform/display_list.h"
 #include "platform/font.h"
-#include "platform/sys/gl_window.h"
-#include "platform/texture.h"
+#include "tests/support/gl_pixels.h"
+#include "tests/support/test_window.h"
 
 // RGBA pixels of one frame, rows from the top as the 2-D projection counts y.
 struct GuiFrame {
@@ -39,30 +40,23 @@ struct GuiFrame {
 
 inline GuiFrame ReadGuiFrame(int width, int height) {
   glFinish();
-  GuiFrame f;
-  f.width = width;
-  f.height = height;
-  f.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
-  return f;
+  return GuiFrame{width, height, ReadGlFrame(0, 0, width, height)};
+}
+
+// What the game's window creation adds for the GUI: the font and every display list, made in the new
+// context. The GUI pass draws with face culling off.
+inline void SetUpGuiDrawing() {
+  glDisable(GL_CULL_FACE);
+  LoadFontTexture();
+  BuildFontLists();
+  CDisplayListRegistry::RebuildAll();
 }
 
 // Opens the window as the game does for a new one. False when no GL window can be made.
 inline bool OpenGuiGlWindow(int width, int height) {
-  glwin::CreateRequest request;
-  request.width = width;
-  request.height = height;
-  if (!glwin::Create(request)) return false;
-  LoadFontTexture();
-  BuildFontLists();
-  CTextureManager::RecreateAll();
-  CDisplayListRegistry::RebuildAll();
-  CCamera3D::SetScreenSize(width, height);
-  glViewport(0, 0, width, height);
-  glShadeModel(GL_SMOOTH);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_BLEND);
+  std::string error;
+  if (!OpenTestWindow(width, height, &error)) return false;
+  SetUpGuiDrawing();
   return true;
 }
 

@@ -23,11 +23,7 @@ class GuiGlTest : public SizedGlWindow {
     std::filesystem::current_path(MORVANE_SOURCE_DIR);
     SizedGlWindow::SetUp();
     if (HasFatalFailure()) return;
-    glDisable(GL_CULL_FACE);
-    LoadFontTexture();
-    BuildFontLists();
-    CTextureManager::RecreateAll();
-    CDisplayListRegistry::RebuildAll();
+    SetUpGuiDrawing();
   }
   void TearDown() override {
     DeleteFontLists();

@@ -27,6 +27,8 @@ struct RecordedMsgBox {
   MsgButtons buttons;
   MsgIcon icon;
   MsgAnswer answer;
+  // True for a report that was only written to the log (LogMessageBox), never shown.
+  bool logged = false;
 };
 
 // Shows the box and returns the answer (Ok for an OK box).
@@ -37,6 +39,11 @@ MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text,
 // For a box that the same cause would raise every frame: the first call with a given key shows it,
 // later calls with that key are only counted (neither shown nor recorded).
 MsgAnswer ShowMessageBoxOnce(const std::string& key, const MsgBoxRequest& request);
+
+// For a report whose cause comes from outside and could repeat at will (a malformed network message):
+// never shown, never waits on a person. Logged like a box (each cause once, repeats counted) and,
+// headless, recorded marked as logged.
+void LogMessageBox(const std::string& caption, const std::string& text, MsgIcon icon = MsgIcon::Warning);
 
 namespace msgbox {
 // True when boxes are written to stderr and recorded instead of shown.

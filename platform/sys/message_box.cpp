@@ -175,7 +175,7 @@ MsgAnswer LogAndShow(const std::string& logKey, const MsgBoxRequest& request) {
   bool shown = false;
   if (!msgbox::IsHeadless()) shown = ShowSdlBox(request, answer);
   if (!shown) answer = HeadlessAnswer(request);
-  s.recorded.push_back({request.caption, request.text, request.buttons, request.icon, answer});
+  s.recorded.push_back({request.caption, request.text, request.buttons, request.icon, answer, false});
   return answer;
 }
 
@@ -184,6 +184,17 @@ MsgAnswer LogAndShow(const std::string& logKey, const MsgBoxRequest& request) {
 MsgAnswer ShowMessageBox(const MsgBoxRequest& request) {
   std::lock_guard<std::recursive_mutex> g(State().lock);
   return LogAndShow(PlainKey(request), request);
+}
+
+void LogMessageBox(const std::string& caption, const std::string& text, MsgIcon icon) {
+  BoxState& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  MsgBoxRequest r;
+  r.caption = caption;
+  r.text = text;
+  r.icon = icon;
+  LogOnce(PlainKey(r), r);
+  if (msgbox::IsHeadless()) s.recorded.push_back({caption, text, MsgButtons::Ok, icon, MsgAnswer::Ok, true});
 }
 
 MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) {

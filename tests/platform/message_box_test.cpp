@@ -71,4 +71,23 @@ TEST_F(MessageBoxTest, EachCauseIsLoggedOnceAndItsRepeatsReportedOnce) {
   EXPECT_TRUE(msgbox::RepeatReport().empty());
 }
 
+TEST_F(MessageBoxTest, LoggedReportIsRecordedAsLoggedAndNeverAsked) {
+  msgbox::PresetAnswers({MsgAnswer::No});
+  LogMessageBox("View Handler Error", "Could not interpret message type or index.");
+  ShowMessageBox("Lumo GL", "?", MsgButtons::YesNo);  // the preset answer was not used by the log
+  auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].logged);
+  EXPECT_EQ(boxes[0].caption, "View Handler Error");
+  EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+  EXPECT_FALSE(boxes[1].logged);
+  EXPECT_EQ(boxes[1].answer, MsgAnswer::No);
+  // A logged cause that comes again is counted like any other.
+  ::testing::internal::CaptureStderr();
+  LogMessageBox("View Handler Error", "Could not interpret message type or index.");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(msgbox::RepeatReport(),
+            std::vector<std::string>{"View Handler Error: Could not interpret message type or index. (repeated 1 more time)"});
+}
+
 }  // namespace

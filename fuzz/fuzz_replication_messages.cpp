@@ -125,10 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (first) ReadFirstFrame(frame);
       first = false;
       if (frame.empty()) continue;
-      const CViewMessage message(frame.data(), static_cast<std::uint32_t>(frame.size()));
+      const CViewMessage message(frame);
       toPeer->Decode(message);
       Check(toPeer->GetViewTableSize() == 0);  // a host takes no views from a peer
-      peer.Receive(std::make_unique<CViewMessage>(frame.data(), static_cast<std::uint32_t>(frame.size())), 0);
+      peer.Receive(std::make_unique<CViewMessage>(frame), 0);
       Check(fromHost->GetViewTableSize() <= 0x10000);
     }
     peer.Update(0.02f);

@@ -25,9 +25,7 @@ NetResult CDPlayUniverse::ClientMessageHandler(void* context, NetMessageId id, v
     case NetMessageId::Receive: {
       const auto& received = *static_cast<NetReceiveMsg*>(message);
       if (!received.data.empty())
-        self->Receive(std::make_unique<CViewMessage>(received.data.data(),
-                                                     static_cast<std::uint32_t>(received.data.size())),
-                      0);
+        self->Receive(std::make_unique<CViewMessage>(received.data), 0);
       break;
     }
     case NetMessageId::TerminateSession:
@@ -78,9 +76,7 @@ NetResult CDPlayUniverse::ServerMessageHandler(void* context, NetMessageId id, v
     case NetMessageId::Receive: {
       const auto& received = *static_cast<NetReceiveMsg*>(message);
       if (!received.data.empty() && received.playerContext != nullptr && received.playerContext->set)
-        self->Receive(std::make_unique<CViewMessage>(received.data.data(),
-                                                     static_cast<std::uint32_t>(received.data.size())),
-                      received.playerContext->value);
+        self->Receive(std::make_unique<CViewMessage>(received.data), received.playerContext->value);
       break;
     }
     case NetMessageId::ReturnBuffer:

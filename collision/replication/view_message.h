@@ -24,6 +24,8 @@ class CViewMessage {
   // size zeroed bytes.
   explicit CViewMessage(std::uint32_t size);
   CViewMessage(const void* bytes, std::uint32_t size);
+  explicit CViewMessage(std::span<const std::uint8_t> bytes)
+      : CViewMessage(bytes.data(), static_cast<std::uint32_t>(bytes.size())) {}
 
   std::uint8_t* Data() { return data_.get(); }
   const std::uint8_t* Data() const { return data_.get(); }

@@ -2,18 +2,17 @@
 // for servers during an enumeration, reads what arrives and reports it.
 #include <poll.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "platform/sys/net_link.h"
 #include "platform/sys/net_protocol.h"
 #include "platform/sys/net_session.h"
 #include "platform/sys/net_socket.h"
+#include "platform/sys/net_thread.h"
 
 namespace {
 
@@ -52,9 +51,7 @@ struct CNetClient::Impl {
 
   void* context = nullptr;
   NetMessageHandler handler = nullptr;
-  int wakeFd = -1;
-  std::thread thread;
-  std::atomic<bool> stop{false};
+  CNetThread worker;
 
   mutable std::mutex lock;  // requests from other threads, the connect's outcome and the session link
   std::condition_variable connectChanged;
@@ -94,26 +91,16 @@ CNetClient::CNetClient() : impl_(std::make_unique<Impl>()) {}
 CNetClient::~CNetClient() { Close(); }
 
 NetResult CNetClient::Initialize(void* context, NetMessageHandler handler) {
-  if (impl_->thread.joinable()) return NetResult::AlreadyBusy;
+  if (impl_->worker.Running()) return NetResult::AlreadyBusy;
   if (handler == nullptr) return NetResult::NotReady;
-  impl_->wakeFd = netsock::MakeWakeFd();
-  if (impl_->wakeFd < 0) return NetResult::SystemError;
   impl_->context = context;
   impl_->handler = handler;
-  impl_->stop = false;
-  try {
-    impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
-  } catch (const std::system_error&) {
-    netsock::Close(impl_->wakeFd);
-    impl_->wakeFd = -1;
-    return NetResult::SystemError;
-  }
-  return NetResult::Ok;
+  return impl_->worker.Start([impl = impl_.get()] { impl->Run(); });
 }
 
 NetResult CNetClient::EnumHosts(const GUID& application, const std::vector<std::uint16_t>& ports, int timeoutMs,
                                 std::span<const std::uint8_t> queryData, NetAsyncHandle* handle) {
-  if (!impl_->thread.joinable()) return NetResult::NotReady;
+  if (!impl_->worker.Running()) return NetResult::NotReady;
   std::lock_guard<std::mutex> guard(impl_->lock);
   EnumRequest request{application, ports, timeoutMs, {queryData.begin(), queryData.end()}, 0};
   do {
@@ -123,13 +110,13 @@ NetResult CNetClient::EnumHosts(const GUID& application, const std::vector<std::
   if (handle != nullptr) *handle = request.handle;
   impl_->enumRequest = std::move(request);
   impl_->cancelEnum = false;
-  netsock::SignalWake(impl_->wakeFd);
+  impl_->worker.Wake();
   return NetResult::Ok;
 }
 
 NetResult CNetClient::Connect(const GUID& application, std::uint16_t port, std::span<const std::uint8_t> connectData,
                               int timeoutMs) {
-  if (!impl_->thread.joinable()) return NetResult::NotReady;
+  if (!impl_->worker.Running()) return NetResult::NotReady;
   std::unique_lock<std::mutex> guard(impl_->lock);
   if (impl_->connectBusy || impl_->connected != nullptr) return NetResult::AlreadyBusy;
   impl_->connectRequest = ConnectRequest{application, port, {connectData.begin(), connectData.end()}};
@@ -137,7 +124,7 @@ NetResult CNetClient::Connect(const GUID& application, std::uint16_t port, std::
   impl_->connectCancelled = false;
   impl_->connectReporting = false;
   impl_->connectFinished = false;
-  netsock::SignalWake(impl_->wakeFd);
+  impl_->worker.Wake();
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   impl_->connectChanged.wait_until(guard, deadline, [&] { return impl_->connectFinished; });
   // An outcome already being reported is waited for, so the caller never sees a connect that the
@@ -148,7 +135,7 @@ NetResult CNetClient::Connect(const GUID& application, std::uint16_t port, std::
   if (!impl_->connectFinished) {
     impl_->connectCancelled = true;
     impl_->connectRequest.reset();
-    netsock::SignalWake(impl_->wakeFd);
+    impl_->worker.Wake();
     return NetResult::TimedOut;
   }
   return impl_->connectResult;
@@ -156,16 +143,14 @@ NetResult CNetClient::Connect(const GUID& application, std::uint16_t port, std::
 
 NetResult CNetClient::Send(std::span<const std::uint8_t> bytes) {
   std::shared_ptr<CNetLink> link;
-  int wakeFd = -1;
   {
     std::lock_guard<std::mutex> guard(impl_->lock);
     link = impl_->connected;
-    wakeFd = impl_->wakeFd;
   }
   if (link == nullptr) return NetResult::NotReady;
   bool wake = false;
   const NetResult result = link->Send(bytes, &wake);
-  if (wake) netsock::SignalWake(wakeFd);
+  if (wake) impl_->worker.Wake();
   return result;
 }
 
@@ -184,21 +169,17 @@ NetResult CNetClient::GetConnectionInfo(NetConnectionInfo* info) const {
 }
 
 void CNetClient::CancelAsyncOperations() {
-  if (!impl_->thread.joinable()) return;
+  if (!impl_->worker.Running()) return;
   std::lock_guard<std::mutex> guard(impl_->lock);
   impl_->enumRequest.reset();
   impl_->cancelEnum = true;
-  netsock::SignalWake(impl_->wakeFd);
+  impl_->worker.Wake();
 }
 
 void CNetClient::Close() {
-  if (!impl_->thread.joinable()) return;
-  impl_->stop = true;
-  netsock::SignalWake(impl_->wakeFd);
-  impl_->thread.join();
+  if (!impl_->worker.Running()) return;
+  impl_->worker.Stop();
   std::lock_guard<std::mutex> guard(impl_->lock);
-  netsock::Close(impl_->wakeFd);
-  impl_->wakeFd = -1;
   impl_->connected.reset();
   impl_->connectRequest.reset();
   impl_->enumRequest.reset();
@@ -209,10 +190,10 @@ void CNetClient::Close() {
 
 void CNetClient::Impl::Run() {
   std::vector<pollfd> polls;
-  while (!stop) {
+  while (!worker.Stopping()) {
     TakeRequests();
     polls.clear();
-    polls.push_back({wakeFd, POLLIN, 0});
+    polls.push_back({worker.WakeFd(), POLLIN, 0});
     const bool sessionPolled = session != nullptr;
     if (sessionPolled) {
       short events = state == SessionState::Connecting ? POLLOUT : POLLIN;
@@ -231,8 +212,8 @@ void CNetClient::Impl::Run() {
       timeout = static_cast<int>(left < 0 ? 0 : left + 1);
     }
     if (::poll(polls.data(), polls.size(), timeout) < 0) continue;  // interrupted
-    if (polls[0].revents != 0) netsock::DrainWake(wakeFd);
-    if (stop) break;
+    if (polls[0].revents != 0) worker.DrainWake();
+    if (worker.Stopping()) break;
     if (sessionPolled && polls[1].revents != 0) ServeSession(polls[1].revents);
     for (std::size_t i = 0; i < probes.size() && firstProbe + i < polls.size(); ++i)
       if (polls[firstProbe + i].revents != 0) ServeProbe(*probes[i], polls[firstProbe + i].revents);

@@ -3,18 +3,17 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <random>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/sys/net_link.h"
 #include "platform/sys/net_protocol.h"
 #include "platform/sys/net_session.h"
 #include "platform/sys/net_socket.h"
+#include "platform/sys/net_thread.h"
 
 namespace {
 
@@ -49,9 +48,7 @@ GUID RandomGuid() {
 struct CNetServer::Impl {
   void* context = nullptr;
   NetMessageHandler handler = nullptr;
-  int wakeFd = -1;
-  std::thread thread;
-  std::atomic<bool> stop{false};
+  CNetThread worker;
 
   mutable std::mutex lock;  // what other threads read: the session and the player map
   bool hosting = false;
@@ -81,26 +78,16 @@ CNetServer::CNetServer() : impl_(std::make_unique<Impl>()) {}
 CNetServer::~CNetServer() { Close(); }
 
 NetResult CNetServer::Initialize(void* context, NetMessageHandler handler) {
-  if (impl_->thread.joinable()) return NetResult::AlreadyBusy;
+  if (impl_->worker.Running()) return NetResult::AlreadyBusy;
   if (handler == nullptr) return NetResult::NotReady;
-  impl_->wakeFd = netsock::MakeWakeFd();
-  if (impl_->wakeFd < 0) return NetResult::SystemError;
   impl_->context = context;
   impl_->handler = handler;
-  impl_->stop = false;
-  try {
-    impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
-  } catch (const std::system_error&) {
-    netsock::Close(impl_->wakeFd);
-    impl_->wakeFd = -1;
-    return NetResult::SystemError;
-  }
-  return NetResult::Ok;
+  return impl_->worker.Start([impl = impl_.get()] { impl->Run(); });
 }
 
 NetResult CNetServer::Host(const GUID& application, std::uint16_t port, std::uint32_t maxPlayers,
                            const std::string& name) {
-  if (!impl_->thread.joinable()) return NetResult::NotReady;
+  if (!impl_->worker.Running()) return NetResult::NotReady;
   std::lock_guard<std::mutex> guard(impl_->lock);
   if (impl_->hosting) return NetResult::AlreadyBusy;
   std::uint16_t bound = 0;
@@ -114,7 +101,7 @@ NetResult CNetServer::Host(const GUID& application, std::uint16_t port, std::uin
   impl_->desc.maxPlayers = maxPlayers;
   impl_->desc.instance = RandomGuid();
   impl_->desc.application = application;
-  netsock::SignalWake(impl_->wakeFd);
+  impl_->worker.Wake();
   return NetResult::Ok;
 }
 
@@ -134,7 +121,7 @@ NetResult CNetServer::SendTo(NetPlayerId player, std::span<const std::uint8_t> b
   if (peer == nullptr) return NetResult::NoSuchPlayer;
   bool wake = false;
   const NetResult result = peer->link.Send(bytes, &wake);
-  if (wake) netsock::SignalWake(impl_->wakeFd);
+  if (wake) impl_->worker.Wake();
   return result;
 }
 
@@ -153,12 +140,8 @@ NetResult CNetServer::GetConnectionInfo(NetPlayerId player, NetConnectionInfo* i
 }
 
 void CNetServer::Close() {
-  if (!impl_->thread.joinable()) return;
-  impl_->stop = true;
-  netsock::SignalWake(impl_->wakeFd);
-  impl_->thread.join();
-  netsock::Close(impl_->wakeFd);
-  impl_->wakeFd = -1;
+  if (!impl_->worker.Running()) return;
+  impl_->worker.Stop();
   std::lock_guard<std::mutex> guard(impl_->lock);
   impl_->hosting = false;
   impl_->port = 0;
@@ -169,14 +152,14 @@ void CNetServer::Close() {
 
 void CNetServer::Impl::Run() {
   std::vector<pollfd> polls;
-  while (!stop) {
+  while (!worker.Stopping()) {
     int listening = -1;
     {
       std::lock_guard<std::mutex> guard(lock);
       listening = listenFd;
     }
     polls.clear();
-    polls.push_back({wakeFd, POLLIN, 0});
+    polls.push_back({worker.WakeFd(), POLLIN, 0});
     polls.push_back({listening, POLLIN, 0});  // a negative descriptor is skipped
     Clock::time_point wake = Clock::time_point::max();
     for (const auto& peer : peers) {
@@ -191,8 +174,8 @@ void CNetServer::Impl::Run() {
       timeout = static_cast<int>(left < 0 ? 0 : left + 1);
     }
     if (::poll(polls.data(), polls.size(), timeout) < 0) continue;  // interrupted
-    if (polls[0].revents != 0) netsock::DrainWake(wakeFd);
-    if (stop) break;
+    if (polls[0].revents != 0) worker.DrainWake();
+    if (worker.Stopping()) break;
     // Peers accepted now are polled from the next round on: serve the ones polled this round first.
     const std::size_t polled = peers.size();
     for (std::size_t i = 0; i < polled; ++i) {

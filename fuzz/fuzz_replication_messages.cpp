@@ -4,9 +4,7 @@
 // peer, the peer's views then packed and sent within a budget. Invariants: nothing is read outside the
 // bytes; every frame is whole and within the cap; a host never gains a view from a peer; a peer's view
 // table never grows past the 16-bit index range; the schedule and queues stay consistent as frames pass.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -59,23 +57,6 @@ class Sink : public CViewHandler {
   std::uint64_t sent = 0;
 };
 
-// Decoding logs each refusal, which a headless run also writes to stderr: not wanted a million times.
-class Quiet {
- public:
-  Quiet() : saved_(::dup(2)) {
-    static const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    Check(sink >= 0 && saved_ >= 0 && ::dup2(sink, 2) >= 0);
-  }
-  ~Quiet() {
-    Check(::dup2(saved_, 2) >= 0);
-    ::close(saved_);
-    msgbox::ClearRecorded();
-  }
-
- private:
-  int saved_;
-};
-
 void ReadFirstFrame(std::span<const std::uint8_t> frame) {
   NetHello hello;
   if (ParseNetHello(frame, &hello)) Check(hello.payload.size() + 18 == frame.size());
@@ -99,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t piece = 1 + data[0] % 97;
   const std::span<const std::uint8_t> stream(data + 1, size - 1);
 
-  Quiet quiet;
   Sink host(true);
   Sink peer(false);
   Check(host.AddConnection(1) == 0 && peer.AddConnection(2) == 0);
@@ -135,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(fromHost->GetIncomingCount() == 0);
     Check(fromHost->GetBacklog() >= 0 && fromHost->GetScheduleSize() <= fromHost->GetViewTableSize());
   }
+  msgbox::ClearRecorded();  // each refusal is recorded in a headless run
   return 0;
 }

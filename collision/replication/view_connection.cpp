@@ -177,11 +177,8 @@ void CViewConnection::SendWithinAllowance() {
 }
 
 bool CViewConnection::Refuse(const char* text) {
-  // A peer's message must not stall the frame loop behind a box: logged, never shown.
-  if (errorsLogged_ < kLoggedErrorLimit) {
-    ++errorsLogged_;
-    LogMessageBox(kCaption, text, MsgIcon::Warning);
-  }
+  // A peer's message must not stall the frame loop behind a box: logged (each cause once), never shown.
+  LogMessageBox(kCaption, text, MsgIcon::Warning);
   return false;
 }
 

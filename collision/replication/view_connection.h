@@ -20,9 +20,6 @@ class CViewConnection {
   static constexpr int kInitialBandwidth = 10000;
   // Seconds between schedule refreshes from the views.
   static constexpr float kRefreshPeriod = 0.333f;
-  // Malformed messages logged per connection; later ones are refused without a word, so a peer cannot
-  // fill the log at will.
-  static constexpr int kLoggedErrorLimit = 32;
 
   CViewConnection(CViewHandler* handler, int peer);
   CViewConnection(const CViewConnection&) = delete;
@@ -77,5 +74,4 @@ class CViewConnection {
   float allowance_ = 0;
   CViewHandler* handler_;
   int peer_;
-  int errorsLogged_ = 0;
 };

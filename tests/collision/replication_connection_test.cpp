@@ -221,12 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"DeleteSentToHost", true, {0xFF, 0xFF, 2, 0}, "Create or Delete message received by host."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReplicationConnectionTest, AFloodOfBadMessagesIsLoggedOnlySoFar) {
-  handler.SetHost(false);
-  for (int i = 0; i < 1000; ++i) EXPECT_FALSE(connection->Decode(*Bytes({1})));
-  EXPECT_EQ(static_cast<int>(msgbox::Recorded().size()), CViewConnection::kLoggedErrorLimit);
-}
-
 TEST_F(ReplicationConnectionTest, AConnectionWithoutAHandlerDropsWhatItIsAskedToQueue) {
   CViewConnection orphan(nullptr, 0);
   orphan.QueueOutgoing(Bytes({1, 2, 3}));

@@ -75,8 +75,10 @@ CViewTarget* CViewHandler::GetTarget(int index) const {
 bool CViewHandler::AddReplicatedObject(CReplicatedObject* object) {
   if (object == nullptr || !host_) return false;
   if (object->handler_ != nullptr) object->handler_->RemoveReplicatedObject(object);
-  std::size_t index = 0;
+  // Every entry below firstFree_ is taken, so the search for the first empty one starts there.
+  std::size_t index = firstFree_;
   while (index < objects_.size() && objects_[index] != nullptr) ++index;
+  firstFree_ = index;
   // A peer reads an index of FFFE or more as a Create or Delete header.
   if (index >= static_cast<std::size_t>(kViewIndexLimit)) return false;
   if (index == objects_.size()) objects_.push_back(nullptr);
@@ -102,6 +104,7 @@ bool CViewHandler::RemoveReplicatedObject(CReplicatedObject* object) {
       if (CViewConnection* c = connections_[slot].get()) c->DeleteView(index);
   }
   objects_[static_cast<std::size_t>(index)] = nullptr;
+  if (static_cast<std::size_t>(index) < firstFree_) firstFree_ = static_cast<std::size_t>(index);
   object->index_ = -1;
   object->handler_ = nullptr;
   return true;

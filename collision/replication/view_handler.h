@@ -51,7 +51,8 @@ class CReplicatedObject {
   CReplicatedObject() = default;
   CReplicatedObject(const CReplicatedObject&) = delete;
   CReplicatedObject& operator=(const CReplicatedObject&) = delete;
-  // Leaves its handler, which sends a Delete for it on every connection.
+  // Leaves its handler, which sends a Delete for it on every connection. A derived object that its views
+  // read when packing the Delete leaves in its own destructor, while it is still whole.
   virtual ~CReplicatedObject();
 
   // The object's kind of view, made for one connection.
@@ -128,6 +129,7 @@ class CViewHandler {
   bool host_ = true;
   std::vector<CViewTarget*> targets_;
   std::vector<CReplicatedObject*> objects_;
+  std::size_t firstFree_ = 0;
   std::vector<std::unique_ptr<CViewConnection>> connections_;
   mutable std::recursive_mutex lock_;
 };

@@ -31,6 +31,8 @@ struct BudgetCase {
   float allowanceAfter;
 };
 
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << "Waiting" << c.createMessageBytes; }
+
 class ReplicationBudgetTest : public ReplicationConnectionTest,
                               public ::testing::WithParamInterface<BudgetCase> {};
 
@@ -178,6 +180,8 @@ struct DecodeCase {
   std::vector<std::uint8_t> bytes;
   const char* text;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplicationDecodeTest : public ReplicationConnectionTest, public ::testing::WithParamInterface<DecodeCase> {};
 

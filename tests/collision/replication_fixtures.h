@@ -17,6 +17,11 @@
 class TestView;
 
 struct TestObject : CReplicatedObject {
+  // Leaves while still whole: its views read it when packing the Delete.
+  ~TestObject() override {
+    if (GetHandler() != nullptr) GetHandler()->RemoveReplicatedObject(this);
+  }
+
   int createBytes = 0;
   int updateBytes = 8;  // negative: PackUpdate answers null
   int deleteBytes = 0;

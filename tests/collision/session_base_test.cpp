@@ -53,6 +53,8 @@ struct FlowCase {
   int bandwidth;
 };
 
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << "queued " << c.queued << " at " << c.bytesPerSecond; }
+
 class SessionFlowTest : public SessionBaseTest, public ::testing::WithParamInterface<FlowCase> {};
 
 TEST_P(SessionFlowTest, BandwidthFollowsTheQueue) {

@@ -52,6 +52,8 @@ struct HostileCase {
   bool closeAfter;                 // the peer hangs up once it has sent
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class SessionHostilePeerTest : public ::testing::TestWithParam<HostileCase> {
  protected:
   void SetUp() override {

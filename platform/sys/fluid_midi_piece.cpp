@@ -1,33 +1,13 @@
 #include <fluidsynth.h>
 
-#include <cstring>
+#include <algorithm>
 
-#include "platform/byte_order.h"
 #include "platform/sys/fluid_pieces.h"
 
 namespace {
 // Notes still sounding after the last event are given this long to die away.
 constexpr double kTailSeconds = 2.0;
 }  // namespace
-
-bool IsMidiFile(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) return false;
-  uint64_t pos = 0;
-  int tracks = 0;
-  while (pos + 8 <= bytes.size()) {
-    uint64_t size = LoadBe32(bytes.data() + pos + 4);
-    if (pos == 0 && size < 6) return false;
-    if (pos + 8 + size > bytes.size()) return false;
-    if (std::memcmp(bytes.data() + pos, "MTrk", 4) == 0) ++tracks;
-    pos += 8 + size;
-  }
-  return tracks > 0;
-}
-
-bool IsSegmentFile(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-         std::memcmp(bytes.data() + 8, "DMSG", 4) == 0;
-}
 
 CMidiPiece::CMidiPiece(CMusicPerformance* performance, std::vector<uint8_t> bytes)
     : CMusicPiece(performance, Kind::Midi, 2, performance->SampleRate()), bytes_(std::move(bytes)) {}
@@ -38,6 +18,7 @@ CMidiPiece::~CMidiPiece() {
   std::lock_guard<std::recursive_mutex> lock(performance_->Lock());
   if (player_) delete_fluid_player(static_cast<fluid_player_t*>(player_));
   player_ = nullptr;
+  performance_->ReturnSynth(std::move(synth_));
 }
 
 void CMidiPiece::Restart() {

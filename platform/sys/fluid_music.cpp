@@ -62,6 +62,7 @@ CMusicPerformance::CMusicPerformance(CSoundDevice* device) : device_(device), so
 
 CMusicPerformance::~CMusicPerformance() {
   if (device_) device_->SetStreamPump({});
+  spareSynths_.clear();  // before the settings they were made with
   if (settings_) delete_fluid_settings(static_cast<fluid_settings_t*>(settings_));
 }
 
@@ -87,22 +88,42 @@ void CMusicPerformance::Pump(double seconds) {
 
 std::unique_ptr<CMusicPerformance::Synth> CMusicPerformance::MakeSynth() {
   if (!settings_ || soundFont_.empty()) return nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!spareSynths_.empty()) {
+      std::unique_ptr<Synth> spare = std::move(spareSynths_.back());
+      spareSynths_.pop_back();
+      return spare;
+    }
+  }
   auto made = std::make_unique<Synth>();
   made->synth = new_fluid_synth(static_cast<fluid_settings_t*>(settings_));
   if (!made->synth || fluid_synth_sfload(made->synth, soundFont_.c_str(), 1) == FLUID_FAILED) return nullptr;
   return made;
 }
 
+void CMusicPerformance::ReturnSynth(std::unique_ptr<Synth> synth) {
+  // The next piece resets it when it starts, so nothing of this piece is heard in it.
+  if (!synth || !synth->synth) return;
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  spareSynths_.push_back(std::move(synth));
+}
+
 std::unique_ptr<CMusicPiece> CMusicPerformance::CreatePieceFromFile(const std::string& fileName,
                                                                    MusicLoadError* error) {
+  std::vector<uint8_t> bytes;
+  if (fileName.empty() || !ReadWholeFile(ResolvePath(fileName), &bytes)) {
+    if (error) *error = MusicLoadError::Unreadable;
+    return nullptr;
+  }
+  return CreatePieceFromBytes(std::move(bytes), error);
+}
+
+std::unique_ptr<CMusicPiece> CMusicPerformance::CreatePieceFromBytes(std::vector<uint8_t> bytes,
+                                                                    MusicLoadError* error) {
   MusicLoadError ignored;
   if (!error) error = &ignored;
   *error = MusicLoadError::None;
-  std::vector<uint8_t> bytes;
-  if (fileName.empty() || !ReadWholeFile(ResolvePath(fileName), &bytes)) {
-    *error = MusicLoadError::Unreadable;
-    return nullptr;
-  }
   std::unique_ptr<CMusicPiece> piece;
   if (IsMidiFile(bytes)) {
     if (soundFont_.empty()) {

@@ -25,6 +25,8 @@ class CMusicPerformance {
 
   // Reads the file and makes a piece for it; null with the reason when it cannot be played.
   std::unique_ptr<CMusicPiece> CreatePieceFromFile(const std::string& fileName, MusicLoadError* error);
+  // The same for a file's bytes already in memory.
+  std::unique_ptr<CMusicPiece> CreatePieceFromBytes(std::vector<uint8_t> bytes, MusicLoadError* error);
 
   // The path of the General MIDI sound font, "" when none is installed.
   const std::string& SoundFontPath() const { return soundFont_; }
@@ -36,7 +38,10 @@ class CMusicPerformance {
   void Detach(CMusicPiece* piece);
 
   struct Synth;  // one General MIDI synthesiser, made for a MIDI piece when it first plays
+  // A synthesiser with the sound font loaded: one a finished piece handed back, else a new one.
   std::unique_ptr<Synth> MakeSynth();
+  // Keeps a piece's synthesiser for the next piece, so the sound font is read once, not at every load.
+  void ReturnSynth(std::unique_ptr<Synth> synth);
 
  private:
   void Pump(double seconds);
@@ -46,6 +51,7 @@ class CMusicPerformance {
   void* settings_ = nullptr;  // the synthesiser settings shared by every piece
   std::recursive_mutex lock_;
   std::vector<CMusicPiece*> pieces_;
+  std::vector<std::unique_ptr<Synth>> spareSynths_;
 };
 
 class CMusicPiece {

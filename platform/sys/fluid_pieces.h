@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/midi_file.h"
 #include "platform/sys/fluid_music.h"
 
 struct CMusicPerformance::Synth {
@@ -15,11 +16,6 @@ struct CMusicPerformance::Synth {
     if (synth) delete_fluid_synth(synth);
   }
 };
-
-// "MThd" with a header of at least 6 bytes, then chunks that fit in the file.
-bool IsMidiFile(const std::vector<uint8_t>& bytes);
-// A RIFF file of form "DMSG": a music segment of the original platform.
-bool IsSegmentFile(const std::vector<uint8_t>& bytes);
 
 class CMidiPiece final : public CMusicPiece {
  public:

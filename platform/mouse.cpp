@@ -7,14 +7,35 @@ void CMouse::RollOver(float) {
   lastMiddle = middle;
   lastRight = right;
   leftDouble = middleDouble = rightDouble = 0;
+  for (int b = 0; b < kButtons; ++b) {
+    if (releaseAtRollOver_[b]) *Flag(static_cast<Button>(b)) = 0;
+    releaseAtRollOver_[b] = false;
+    pressedThisFrame_[b] = false;
+  }
+}
+
+unsigned char* CMouse::Flag(Button button) {
+  switch (button) {
+    case kLeft: return &left;
+    case kMiddle: return &middle;
+    case kRight: return &right;
+  }
+  return nullptr;
 }
 
 void CMouse::OnButton(Button button, bool down) {
-  const unsigned char v = down ? 1 : 0;
-  switch (button) {
-    case kLeft: left = v; break;
-    case kMiddle: middle = v; break;
-    case kRight: right = v; break;
+  unsigned char* flag = Flag(button);
+  if (!flag) return;
+  const int b = static_cast<int>(button);
+  if (down) {
+    *flag = 1;
+    pressedThisFrame_[b] = true;
+    releaseAtRollOver_[b] = false;
+  } else if (pressedThisFrame_[b]) {
+    // Released before any frame saw the press: the next frame sees it down, the one after up.
+    releaseAtRollOver_[b] = true;
+  } else {
+    *flag = 0;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/sys/input.h"
+
 namespace {
 
 // SDL's quit event carries no exit code; the code of the last posted quit waits here.
@@ -67,6 +69,10 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
     case SDL_MOUSEBUTTONUP:
       if (!ButtonOf(e.button.button, out.button)) return;
       out.kind = WindowEventKind::ButtonUp;
+      return;
+    case SDL_KEYDOWN:
+      // Keys are polled once a frame; the press is kept so that a tap shorter than a frame is not lost.
+      if (e.key.repeat == 0) input::NoteKeyPressed(e.key.keysym.scancode);
       return;
     default: return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The window's messages, taken one at a time from SDL's queue and turned into the game's own records, so
-// that the window procedure never sees SDL. Keys are not messages here: they are polled once per frame.
+// that the window procedure never sees SDL. Keys are not messages here: they are polled once per frame, and
+// a key's press message only makes sure the next poll sees it.
 
 enum class WindowEventKind {
   None,         // nothing the window procedure handles (taken from the queue all the same)

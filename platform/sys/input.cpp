@@ -22,6 +22,21 @@ Injected& Injection() {
   return injected;
 }
 
+// Scancodes pressed since the last ReadKeys.
+std::array<unsigned char, SDL_NUM_SCANCODES>& Taps() {
+  static std::array<unsigned char, SDL_NUM_SCANCODES> taps{};
+  return taps;
+}
+
+// keys |= the keys pressed since the last read; the record starts again.
+void TakeTaps(unsigned char keys[256]) {
+  auto& taps = Taps();
+  unsigned char tapped[256];
+  keymap::Translate(taps.data(), static_cast<int>(taps.size()), tapped);
+  for (int k = 0; k < 256; ++k) keys[k] |= tapped[k];
+  taps.fill(0);
+}
+
 int& CursorCounter() {
   static int count = 0;
   return count;
@@ -32,15 +47,26 @@ int& CursorCounter() {
 bool ReadKeys(unsigned char keys[256]) {
   const Injected& inj = Injection();
   if (inj.active) {
-    if (!inj.focus) return false;
+    if (!inj.focus) {
+      Taps().fill(0);
+      return false;
+    }
     std::memcpy(keys, inj.keys.data(), 256);
-    return true;
+  } else {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetKeyboardFocus() == nullptr) {
+      Taps().fill(0);
+      return false;
+    }
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    keymap::Translate(state, count, keys);
   }
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetKeyboardFocus() == nullptr) return false;
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  keymap::Translate(state, count, keys);
+  TakeTaps(keys);
   return true;
+}
+
+void NoteKeyPressed(int scancode) {
+  if (scancode > 0 && scancode < SDL_NUM_SCANCODES) Taps()[static_cast<size_t>(scancode)] = 1;
 }
 
 int ShowCursor(bool show) {
@@ -75,8 +101,20 @@ void InjectFocus(bool hasFocus) {
   inj.focus = hasFocus;
 }
 
+void PushKeyEvent(int key, bool down) {
+  const int scancode = keymap::ScancodeOfKey(key);
+  if (scancode == 0 || !SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  SDL_PushEvent(&e);
+}
+
 void Reset() {
   Injection() = Injected{};
+  Taps().fill(0);
   CursorCounter() = 0;
 }
 

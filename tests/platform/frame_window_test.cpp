@@ -80,6 +80,7 @@ TEST(WindowMessages, MouseMessagesFillTheMouseRecord) {
     e.kind = WindowEventKind::ButtonDown;
     GameWindowProc(e);
     EXPECT_EQ(mouse.*b.down, 1);
+    mouse.RollOver(0.02f);  // a frame saw the press: the release counts at once
     e.kind = WindowEventKind::ButtonUp;
     GameWindowProc(e);
     EXPECT_EQ(mouse.*b.down, 0);

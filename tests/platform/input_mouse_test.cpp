@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(Mouse, RollOverKeepsThePreviousFrame) {
@@ -17,6 +19,35 @@ TEST(Mouse, RollOverKeepsThePreviousFrame) {
   EXPECT_TRUE(m.LeftReleased());
   m.RollOver(0.02f);
   EXPECT_FALSE(m.LeftReleased());
+}
+
+TEST(Mouse, AClickWithinOneFrameIsDownForThatFrameAndUpAfter) {
+  struct Case {
+    const char* name;
+    std::vector<bool> messages;  // down (true) and up (false) between the frames
+    std::vector<int> down;       // the button flag each frame sees, from the first frame on
+  };
+  const Case cases[] = {
+      {"click", {true, false}, {1, 0, 0}},
+      {"two clicks", {true, false, true, false}, {1, 0}},
+      {"click, then press again", {true, false, true}, {1, 1, 1}},
+      {"press only", {true}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    CMouse m;
+    for (bool down : c.messages) m.OnButton(CMouse::kLeft, down);
+    for (size_t frame = 0; frame < c.down.size(); ++frame) {
+      EXPECT_EQ(m.left, c.down[frame]) << c.name << ", frame " << frame;
+      EXPECT_EQ(m.IsPressed(CMouse::kLeft), frame == 0) << c.name << ", frame " << frame;
+      m.RollOver(0.02f);
+    }
+  }
+  // A button that was down at the last frame goes up at its release message, at once.
+  CMouse held;
+  held.OnButton(CMouse::kRight, true);
+  held.RollOver(0);
+  held.OnButton(CMouse::kRight, false);
+  EXPECT_TRUE(held.IsReleased(CMouse::kRight));
 }
 
 TEST(Mouse, DoubleClickSetsItsFlagForOneFrame) {

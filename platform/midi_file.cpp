@@ -68,7 +68,8 @@ int ChannelDataBytes(uint8_t status) {
 }
 
 // track -> {delta-time event} [end-of-track meta event {any byte}]
-// Reports the tick of the track's last event.
+// Reports the tick of the track's last channel message or end of track: the player drops most meta
+// events, and the time before a dropped event at the end of a track with it.
 bool ReadTrack(TrackReader& track, uint64_t& lastTick) {
   uint8_t running = 0;  // the last channel status, 0 when none may be repeated
   uint64_t tick = 0;
@@ -77,14 +78,16 @@ bool ReadTrack(TrackReader& track, uint64_t& lastTick) {
     uint8_t first = 0;
     if (!track.VarLen(delta) || !track.Byte(first)) return false;
     tick += delta;
-    lastTick = tick;
     if (first == kMetaEvent) {
       uint8_t type = 0;
       uint32_t length = 0;
       if (!track.Byte(type) || !track.VarLen(length)) return false;
       const uint8_t* data = track.Here();
       if (!track.Skip(length) || !MetaLengthFits(type, length, data)) return false;
-      if (type == 0x2F) return true;  // what follows the end of the track is never read
+      if (type == 0x2F) {
+        lastTick = tick;
+        return true;  // what follows the end of the track is never read
+      }
       running = 0;  // meta and system-exclusive events end a running status
       continue;
     }
@@ -108,6 +111,7 @@ bool ReadTrack(TrackReader& track, uint64_t& lastTick) {
       if (!track.Byte(b) || b >= 0x80) return false;
     }
     running = status;
+    lastTick = tick;
   }
   return true;
 }

@@ -93,6 +93,7 @@ TEST(MidiCheck, PassesWhatThePlayerReadsThroughAndNothingElse) {
       {"zero ticks per quarter", Midi({note}, 0, 0), false},
       {"lasts no time", Midi({Cat({{0x00, 0x90, 0x3C, 0x64}, kEnd})}), false},
       {"empty track", Midi({{}}), false},
+      {"only a dropped meta event after tick 0", Midi({{0x01, 0xFF, 0xAF, 0x00}}), false},
       {"event cut at the end of its track", Midi({{0x00, 0x90, 0x3C}}), false},
       {"track runs past the file", Cut(Midi({note}), 2), false},
       {"meta event runs past its track", Midi({{0x00, 0xFF, 0x01, 0x05, 'a', 'b', 'c'}}), false},

@@ -1,6 +1,8 @@
 #include "platform/font.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +19,7 @@ constexpr int kGlyphsPerSet = 128;
 constexpr unsigned char kFirstChar = 32;
 constexpr unsigned char kLastChar = 159;
 constexpr float kCell = 1.0f / 16.0f;
+constexpr float kAdvance = 9.0f;  // units between glyph origins, before the set's scale
 
 struct FontState {
   CTexture* texture = nullptr;
@@ -29,16 +32,63 @@ constinit FontState g_font;
 // Only while a context exists: the lists of a context that is gone are never touched.
 bool ListsLive() { return g_font.listBase != 0 && g_font.generation == glwin::ContextGeneration(); }
 
+// One corner of a glyph quad: texture coordinates, then position.
+struct GlyphVertex {
+  float s, t, x, y;
+};
+
+// The string's quads, kept between calls so that printing allocates only when a longer string comes.
+std::vector<GlyphVertex>& Quads() {
+  static std::vector<GlyphVertex> quads;
+  return quads;
+}
+
+// The quads the glyph lists draw, laid one advance apart: the same corners in the same order and the same
+// coordinates, so the pixels are those of the lists.
+void LayOut(int glyphSet, const char* text, std::size_t length, std::vector<GlyphVertex>& quads) {
+  quads.resize(length * 4);
+  GlyphVertex* out = quads.data();
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    // Bytes outside the font's range would select glyphs outside the set.
+    if (c < kFirstChar || c > kLastChar) c = kFirstChar;
+    const int g = glyphSet * kGlyphsPerSet + (c - kFirstChar);
+    const float u = static_cast<float>(g % 16) / 16.0f;
+    const float v = 1.0f - static_cast<float>(g / 16) / 16.0f;
+    const float left = static_cast<float>(i) * kAdvance;
+    *out++ = {u, v - kCell, left, 16};
+    *out++ = {u + kCell, v - kCell, left + 16, 16};
+    *out++ = {u + kCell, v, left + 16, 0};
+    *out++ = {u, v, left, 0};
+  }
+}
+
+// Every quad of the string in one draw, from client-side arrays, in the caller's colour, blending and
+// depth state. The caller's own arrays and buffer binding come back afterwards.
+void DrawQuads(const std::vector<GlyphVertex>& quads) {
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+  glDisableClientState(GL_FOG_COORD_ARRAY);
+  glDisableClientState(GL_EDGE_FLAG_ARRAY);
+  glDisableClientState(GL_INDEX_ARRAY);
+  glClientActiveTexture(GL_TEXTURE0);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(GlyphVertex), &quads[0].s);
+  glVertexPointer(2, GL_FLOAT, sizeof(GlyphVertex), &quads[0].x);
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+  glPopClientAttrib();
+}
+
 void Print(float x, float y, int glyphSet, const char* text, std::size_t length) {
   if (!ListsLive()) return;
   if (glyphSet > 1) glyphSet = 1;
   if (glyphSet < 0) glyphSet = 0;
-  // Bytes outside the font's range would select lists outside the set (other objects' lists, or none).
-  std::vector<unsigned char> glyphs(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    glyphs[i] = c < kFirstChar || c > kLastChar ? kFirstChar : c;
-  }
+  std::vector<GlyphVertex>& quads = Quads();
+  LayOut(glyphSet, text, length, quads);
   glEnable(GL_TEXTURE_2D);
   BindTexture(g_font.texture);
   GLint mode = GL_MODELVIEW;
@@ -46,9 +96,8 @@ void Print(float x, float y, int glyphSet, const char* text, std::size_t length)
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glTranslatef(x, y, 0);
-  glListBase(g_font.listBase + static_cast<unsigned>(glyphSet * kGlyphsPerSet) - kFirstChar);
   if (glyphSet == 0) glScalef(1.5f, 2.0f, 1.0f);
-  glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, glyphs.data());
+  if (!quads.empty()) DrawQuads(quads);
   glDisable(GL_TEXTURE_2D);
   glPopMatrix();
   glMatrixMode(static_cast<GLenum>(mode));
@@ -93,7 +142,7 @@ void BuildFontLists() {
     glTexCoord2f(u, v);
     glVertex2i(0, 0);
     glEnd();
-    glTranslated(9, 0, 0);
+    glTranslated(kAdvance, 0, 0);
     glEndList();
   }
 }

@@ -15,14 +15,16 @@ inline constexpr char kFontTexturePath[] = "Data\\textures\\font.tga";
 bool LoadFontTexture();
 CTexture* FontTexture();
 
-// Compiles the 256 glyph lists in the current context; DeleteFontLists removes them.
+// Compiles the 256 glyph lists in the current context (list base + g draws glyph g and moves the modelview
+// one advance on); DeleteFontLists removes them.
 void BuildFontLists();
 void DeleteFontLists();
 // The first of the 256 lists, 0 when none are built.
 unsigned FontListBase();
 
-// Draws the bytes of the text literally. A glyph set above 1 counts as 1, below 0 as 0; bytes outside 32
-// to 159 draw as a space.
+// Draws the bytes of the text literally, every glyph of it in one draw (the pixels are those of the glyph
+// lists, which stay for code that calls them). A glyph set above 1 counts as 1, below 0 as 0; bytes
+// outside 32 to 159 draw as a space.
 void FontPrint(float x, float y, int glyphSet, const char* text);
 
 // Formats into 511 characters at most (longer results are cut) and draws the result as FontPrint does.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,91 @@ TEST_F(FontTest, AdvanceAndMatrix) {
   // The fifth A of the five sits where a single A 36 units on would.
   for (int y = 4; y < 20; ++y)
     for (int x = 3 + 45; x < 3 + 36 + 16; ++x) EXPECT_NEAR(five.At(x, y, 0), shifted.At(x, y, 0), 1);
+}
+
+// Text as code that calls the glyph lists itself draws it: one list per byte.
+void PrintWithLists(float x, float y, int set, const std::string& text) {
+  glEnable(GL_TEXTURE_2D);
+  BindTexture(FontTexture());
+  glPushMatrix();
+  glTranslatef(x, y, 0);
+  glListBase(FontListBase() + static_cast<unsigned>(set * 128) - 32);
+  if (set == 0) glScalef(1.5f, 2.0f, 1.0f);
+  glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+  glDisable(GL_TEXTURE_2D);
+  glPopMatrix();
+}
+
+TEST_F(FontTest, OneDrawPerStringGivesThePixelsOfTheGlyphLists) {
+  std::string all;
+  for (int c = 32; c <= 159; ++c) all += static_cast<char>(c);
+  struct Case {
+    const char* name;
+    int set;
+    float x, y;
+    std::function<void()> state;  // the caller's matrix, colour, blending and depth
+  };
+  const Case cases[] = {
+      {"plain set", 1, 0, 0, [] {}},
+      {"caption set", 0, 3, 2, [] {}},
+      {"between pixels", 1, 10.5f, 3.25f, [] {}},
+      {"tinted, half transparent", 1, 1, 1, [] { glColor4f(1.0f, 0.5f, 0.25f, 0.5f); }},
+      {"turned and scaled", 0, 20, 4,
+       [] {
+         glTranslatef(30, 10, 0);
+         glRotatef(12, 0, 0, 1);
+         glScalef(0.8f, 0.6f, 1);
+       }},
+      {"depth tested behind a quad", 1, 2, 2,
+       [] {
+         glEnable(GL_DEPTH_TEST);
+         glDepthFunc(GL_LESS);
+         glClear(GL_DEPTH_BUFFER_BIT);
+         glColor4f(0, 0, 0, 0);
+         glRecti(40, 0, 90, 96);  // invisible, but nearer than the text
+         glColor4f(1, 1, 1, 1);
+         glTranslatef(0, 0, -0.5f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t first = 0; first < all.size(); first += 28) {
+      const std::string part = all.substr(first, 28);
+      Begin2D();
+      c.state();
+      PrintWithLists(c.x, c.y, c.set, part);
+      glDisable(GL_DEPTH_TEST);
+      Frame lists = Read();
+      Begin2D();
+      c.state();
+      FontPrint(c.x, c.y, c.set, part.c_str());
+      glDisable(GL_DEPTH_TEST);
+      Frame batch = Read();
+      EXPECT_TRUE(SameFrames(lists, batch)) << "from byte " << first + 32;
+      int lit = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) lit += batch.Lit(x, y);
+      EXPECT_GT(lit, 20) << "from byte " << first + 32;
+    }
+  }
+}
+
+TEST_F(FontTest, TheCallersVertexArraysNeitherColourTheTextNorAreLost) {
+  const Frame plain = Print(4, 4, 1, "Arrays");
+  // A colour array left on by other drawing: the text keeps the current colour.
+  static const GLfloat kRed[4 * 64] = {1, 0, 0, 1};
+  Begin2D();
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(4, GL_FLOAT, 0, kRed);
+  FontPrint(4, 4, 1, "Arrays");
+  EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+  GLvoid* pointer = nullptr;
+  glGetPointerv(GL_COLOR_ARRAY_POINTER, &pointer);
+  EXPECT_EQ(pointer, kRed);
+  glDisableClientState(GL_COLOR_ARRAY);
+  EXPECT_TRUE(SameFrames(plain, Read()));
 }
 
 TEST_F(FontTest, GlyphSetsOutsideTheRangeAndStrayBytes) {

@@ -84,6 +84,10 @@ bool CVertexList::Read(std::istream& in) {
   return true;
 }
 
+void CVertexList::Scale(float factor) {
+  for (CVector3D& p : positions) p *= factor;
+}
+
 bool CVertexList::Write(std::ostream& out) const {
   WriteLeU32(out, static_cast<std::uint32_t>(positions.size()));
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -155,14 +159,16 @@ bool CMaterial::Write(std::ostream& out, const std::string& textureName) const {
   return !out.fail();
 }
 
-void CMaterial::Apply(bool highlightPass, const CDrawParams& params) const {
+void CMaterial::Apply(const CMaterial* previous, int pass, const CDrawParams& params) const {
+  if (previous != nullptr && *previous == *this) return;
+  const bool highlightPass = pass == 1;
   if (highlightPass) {
     glEnable(GL_TEXTURE_2D);
     BindTexture(params.highlightTexture);
   } else {
     params.SetTexture(texture);
   }
-  params.ApplyAmbient(GL_FRONT_AND_BACK, ambient);
-  params.ApplyEmission(GL_FRONT_AND_BACK, emission);
-  params.ApplyDiffuse(GL_FRONT_AND_BACK, highlightPass ? specular : diffuse, highlightPass);
+  params.ApplyAmbient(GL_FRONT, ambient);
+  params.ApplyEmission(GL_FRONT, emission);
+  params.ApplyDiffuse(GL_FRONT, highlightPass ? specular : diffuse, highlightPass);
 }

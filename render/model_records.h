@@ -42,6 +42,8 @@ class CVertexList {
   bool Read(std::istream& in);
   bool Write(std::ostream& out) const;
   std::size_t Size() const { return positions.size(); }
+  // Every position times the factor; the normals stay as they are.
+  void Scale(float factor);
 
   std::vector<CVector3D> positions;
   std::vector<CVector3D> normals;
@@ -73,9 +75,14 @@ class CMaterial {
   bool ReadRecord(std::istream& in, std::string& textureName);
   bool Write(std::ostream& out, const std::string& textureName) const;
 
-  // The GL colour state of this material for the next faces. The highlight pass binds the pass's highlight
-  // texture and puts the specular colour in the diffuse slot.
-  void Apply(bool highlightPass, const CDrawParams& params) const;
+  // The GL texture and colour state of this material for the next front faces. Pass 0 binds the
+  // material's texture (as the parameters allow); pass 1, the sphere-mapped highlight pass, binds the
+  // parameters' highlight texture and puts the specular colour in the diffuse slot. A previous material
+  // equal to this one means the state is already set: nothing is done.
+  void Apply(const CMaterial* previous, int pass, const CDrawParams& params) const;
+
+  // Same texture record (by pointer: textures are shared by name) and same four colours.
+  bool operator==(const CMaterial&) const = default;
 
   CTexture* texture = nullptr;  // not owned; null: untextured
   CColorRGBA ambient{1, 1, 1, 1};

@@ -78,6 +78,21 @@ class CVector3D {
     return *this;
   }
   CVector3D Normalized() const { return CVector3D(*this).Normalize(); }
+
+  // Every axis strictly within 0.00001 of v's: the tolerance that lets a light that has not moved find
+  // its cached shadow volume.
+  bool IsNear(const CVector3D& v) const {
+    return std::fabs(x - v.x) < 0.00001f && std::fabs(y - v.y) < 0.00001f && std::fabs(z - v.z) < 0.00001f;
+  }
+  // Turns the vector by the angle in radians about the axis (ax, ay, az), normalised first; a zero axis
+  // counts as the x axis.
+  CVector3D& RotateAboutAxis(float ax, float ay, float az, float angle) {
+    const CVector3D a = CVector3D(ax, ay, az).Normalize();
+    const float c = std::cos(angle), s = std::sin(angle);
+    const CVector3D along = a * a.Dot(*this);
+    *this = along + (*this - along) * c + a.Cross(*this) * s;
+    return *this;
+  }
 };
 
 // Replaces m (16 floats, column order) by its inverse by cofactors, in single precision, and returns it.
@@ -88,6 +103,12 @@ float* InvertMatrix(float m[16]);
 inline CVector3D TransformPoint(const float m[16], const CVector3D& p) {
   return CVector3D(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                    m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+}
+
+// The same into out, which may be p; returns out.
+inline CVector3D& TransformPoint(CVector3D& out, const float m[16], const CVector3D& p) {
+  out = TransformPoint(m, p);
+  return out;
 }
 
 // out := a x b for column-order matrices (out may not alias a or b).

@@ -244,7 +244,7 @@ TEST_F(MaterialApplyTest, NormalAndHighlightPasses) {
   CDrawParams params;
   params.ambientScale = 0.5f;
   params.alphaScale = 0.5f;
-  material.Apply(false, params);
+  material.Apply(nullptr, 0, params);
   EXPECT_EQ(Material(GL_AMBIENT), CColorRGBA(0.25f, 0.25f, 0.25f, 1));
   EXPECT_EQ(Material(GL_EMISSION), CColorRGBA(0.25f, 0, 0, 1));
   EXPECT_EQ(Material(GL_DIFFUSE), CColorRGBA(0.8f, 0.6f, 0.4f, 0.25f));
@@ -255,26 +255,55 @@ TEST_F(MaterialApplyTest, NormalAndHighlightPasses) {
   params.highlightTexture = CreateAnonymousTexture(8, 8);
   params.overrideEmission = true;
   params.overrideEmissionColour = {0, 1, 0, 1};
-  material.Apply(true, params);
+  material.Apply(nullptr, 1, params);
   EXPECT_EQ(BoundTexture(), static_cast<GLint>(params.highlightTexture->GetGLName()));
   EXPECT_EQ(Material(GL_DIFFUSE), CColorRGBA(0.1f, 0.2f, 0.3f, 0.5f));
   EXPECT_EQ(Material(GL_EMISSION), CColorRGBA(0, 1, 0, 1));
 
   // A negative specular scale leaves the diffuse slot alone in the highlight pass.
   params.specularScale = -1;
-  material.Apply(true, params);
+  material.Apply(nullptr, 1, params);
   EXPECT_EQ(Material(GL_DIFFUSE), CColorRGBA(0.1f, 0.2f, 0.3f, 0.5f));
 
   // Untextured drawing unless an override texture is given.
   params.textured = false;
-  material.Apply(false, params);
+  material.Apply(nullptr, 0, params);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   params.overrideTexture = params.highlightTexture;
-  material.Apply(false, params);
+  material.Apply(nullptr, 0, params);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   EXPECT_EQ(BoundTexture(), static_cast<GLint>(params.highlightTexture->GetGLName()));
   ReleaseTexture(material.texture->GetName());
   ReleaseTexture(params.highlightTexture->GetName());
+}
+
+TEST_F(MaterialApplyTest, OnlyFrontFacesAndNothingForTheSameMaterialAgain) {
+  glEnable(GL_LIGHTING);
+  glColorMaterial(GL_FRONT, GL_EMISSION);
+  const float back[4] = {0.125f, 0.25f, 0.375f, 1};
+  glMaterialfv(GL_BACK, GL_DIFFUSE, back);
+  glEnable(GL_COLOR_MATERIAL);
+  CMaterial material;
+  material.diffuse = {0.5f, 0.5f, 0.5f, 1};
+  CDrawParams params;
+  material.Apply(nullptr, 0, params);
+  EXPECT_EQ(Material(GL_DIFFUSE), CColorRGBA(0.5f, 0.5f, 0.5f, 1));
+  float v[4];
+  glGetMaterialfv(GL_BACK, GL_DIFFUSE, v);
+  EXPECT_EQ(CColorRGBA(v[0], v[1], v[2], v[3]), CColorRGBA(0.125f, 0.25f, 0.375f, 1));
+
+  // The previous material being this one, the colours set since stay.
+  const float front[4] = {1, 0, 0, 1};
+  glDisable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, front);
+  glEnable(GL_COLOR_MATERIAL);
+  const CMaterial same = material;
+  material.Apply(&same, 0, params);
+  EXPECT_EQ(Material(GL_DIFFUSE), CColorRGBA(1, 0, 0, 1));
+  CMaterial other = material;
+  other.diffuse = {0, 1, 0, 1};
+  material.Apply(&other, 0, params);
+  EXPECT_EQ(Material(GL_DIFFUSE), CColorRGBA(0.5f, 0.5f, 0.5f, 1));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/binary_stream.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/byte_order.h"
@@ -24,6 +25,23 @@ bool StreamHasRoomFor(std::istream& in, std::uint64_t count, std::uint64_t itemS
   const std::int64_t left = StreamBytesLeft(in);
   if (left < 0) return static_cast<bool>(in);
   return itemSize == 0 || count <= static_cast<std::uint64_t>(left) / itemSize;
+}
+
+bool ReadItemBytes(std::istream& in, std::uint32_t count, std::size_t itemBytes, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (!StreamHasRoomFor(in, count, itemBytes)) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  const std::size_t total = static_cast<std::size_t>(count) * itemBytes;
+  constexpr std::size_t kSlice = 1 << 20;
+  while (bytes.size() < total) {
+    const std::size_t at = bytes.size();
+    const std::size_t n = std::min(kSlice, total - at);
+    bytes.resize(at + n);
+    if (!ReadBytes(in, bytes.data() + at, n)) return false;
+  }
+  return true;
 }
 
 bool ReadBytes(std::istream& in, void* out, std::size_t count) {

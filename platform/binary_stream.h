@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 // Bytes between the stream's position and its end; -1 when the stream cannot tell (it cannot seek).
 std::int64_t StreamBytesLeft(std::istream& in);
@@ -13,6 +14,11 @@ std::int64_t StreamBytesLeft(std::istream& in);
 // Whether `count` items of `itemSize` bytes can still come: false when the stream can tell that fewer
 // bytes are left. A stream that cannot tell is trusted here; its reads still fail when short.
 bool StreamHasRoomFor(std::istream& in, std::uint64_t count, std::uint64_t itemSize);
+
+// `count` items of `itemBytes` each into `bytes`, after checking the count against the bytes left (a count
+// larger than the rest fails the stream and the read). A stream that cannot tell its length is read in
+// slices, so a false count runs into the stream's end before it can make the reader allocate much.
+bool ReadItemBytes(std::istream& in, std::uint32_t count, std::size_t itemBytes, std::vector<std::uint8_t>& bytes);
 
 // Exactly `count` bytes, or false (the stream is then failed).
 bool ReadBytes(std::istream& in, void* out, std::size_t count);

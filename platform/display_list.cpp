@@ -15,6 +15,10 @@ void CDisplayList::DeleteLists() {
   generation_ = 0;
 }
 
+bool CDisplayList::HasLiveLists() const {
+  return count_ != 0 && generation_ != 0 && generation_ == glwin::ContextGeneration();
+}
+
 void CDisplayList::Rebuild() {
   DeleteLists();
   if (!glwin::GlContextExists()) return;

@@ -23,6 +23,9 @@ class CDisplayList : public CRefRegistrant<CDisplayListRegistry> {
   // DeleteLists, then Build into this object's own base and count. Nothing without a context.
   void Rebuild();
 
+  // Whether the object holds lists that live in the current context.
+  bool HasLiveLists() const;
+
   int GetListBase() const { return listBase_; }
   int GetCount() const { return count_; }
 

@@ -12,30 +12,10 @@
 
 namespace {
 
-// Reads `count` items of `itemBytes` each, after checking the count against the bytes left. A stream that
-// cannot tell its length is read in slices, so a false count runs into the stream's end before it can
-// make the reader allocate much.
-bool ReadItems(std::istream& in, std::uint32_t count, std::size_t itemBytes, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  if (!StreamHasRoomFor(in, count, itemBytes)) {
-    in.setstate(std::ios::failbit);
-    return false;
-  }
-  const std::size_t total = static_cast<std::size_t>(count) * itemBytes;
-  constexpr std::size_t kSlice = 1 << 20;
-  while (bytes.size() < total) {
-    const std::size_t at = bytes.size();
-    const std::size_t n = std::min(kSlice, total - at);
-    bytes.resize(at + n);
-    if (!ReadBytes(in, bytes.data() + at, n)) return false;
-  }
-  return true;
-}
-
 bool ReadU32List(std::istream& in, std::vector<std::uint32_t>& out) {
   std::uint32_t count = 0;
   std::vector<std::uint8_t> bytes;
-  if (!ReadLeU32(in, count) || !ReadItems(in, count, 4, bytes)) return false;
+  if (!ReadLeU32(in, count) || !ReadItemBytes(in, count, 4, bytes)) return false;
   out.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) out[i] = LoadLe32(&bytes[static_cast<std::size_t>(i) * 4]);
   return true;
@@ -73,7 +53,7 @@ CVertexList::CVertexList(const CVertexList& a, const CVertexList& b, float t) {
 bool CVertexList::Read(std::istream& in) {
   std::uint32_t count = 0;
   std::vector<std::uint8_t> bytes;
-  if (!ReadLeU32(in, count) || !ReadItems(in, count, kVertexBytes, bytes)) return false;
+  if (!ReadLeU32(in, count) || !ReadItemBytes(in, count, kVertexBytes, bytes)) return false;
   positions.resize(count);
   normals.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -49,21 +49,6 @@ class CVector2D {
   bool operator==(const CVector2D&) const = default;
 };
 
-// Four floats: the vertices of shadow volumes, w = 1 for a point and w = 0 for a point at infinity.
-class CVector4D {
- public:
-  float x = 0, y = 0, z = 0, w = 0;
-
-  template <class Vector3>
-  CVector4D& Set(const Vector3& v, float ws) {
-    x = v.x;
-    y = v.y;
-    z = v.z;
-    w = ws;
-    return *this;
-  }
-};
-
 inline float CVector2D::Angle() const {
   constexpr float kHalfPi = 1.57079637f;
   constexpr float kTwoPi = 6.28318548f;

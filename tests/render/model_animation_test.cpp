@@ -275,6 +275,15 @@ TEST_F(LinkedCube, TheSilhouetteFromOneSideHoldsEachOutlineEdgeOnce) {
   EXPECT_GT(facing[2], 0);
   ASSERT_EQ(edges.size(), 8u);
   EXPECT_TRUE(alphas.empty());
+  // Each in the winding of the triangle turned towards the light.
+  const std::vector<std::uint32_t>& corners = desc_.triangles.corners;
+  for (std::size_t e = 0; e < edges.size(); e += 2) {
+    bool found = false;
+    for (std::size_t i = 0; i < facing.size(); ++i)
+      for (std::size_t k = 0; k < 3; ++k)
+        found = found || (facing[i] < 0 && corners[3 * i + k] == edges[e] && corners[3 * i + (k + 1) % 3] == edges[e + 1]);
+    EXPECT_TRUE(found) << e;
+  }
   const auto set = EdgeSet(model_, edges);
   EXPECT_EQ(set.size(), 4u);
   for (const auto& [a, b] : set) {

@@ -68,6 +68,23 @@ TEST_F(ModelDrawTest, AnUnlinkedModelWritesItsErrorInWhiteAndStillAsksForAPurge)
   EXPECT_EQ(unlinked.GetDrawCountdown(), 1);
 }
 
+TEST_F(ModelDrawTest, AModelOfAFileThatFailedDrawsAndCastsNothing) {
+  const std::string bytes = damtest::Write(GlowingCube(1, 1, 1));
+  ASSERT_FALSE(modeltest::ReadBytes(desc_, bytes.substr(0, bytes.size() - 1)));
+  ASSERT_TRUE(desc_.Link(&model_));
+  CDrawParams params;
+  Clear();
+  model_.Draw(params);
+  model_.DrawStrokes({0, 0, 5});
+  glEnable(GL_STENCIL_TEST);
+  model_.DrawShadowVolume({0, 0, 5}, false);
+  EXPECT_EQ(Centre(), (std::array<int, 4>{0, 0, 0, 255}));
+  ASSERT_EQ(model_.ShadowCache().size(), 1u);
+  EXPECT_TRUE(model_.ShadowCache()[0]->geometry.sides.empty());
+  EXPECT_TRUE(model_.ShadowCache()[0]->geometry.caps.empty());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ModelDrawTest, OnePassEndsWithLessOrEqualAndTwoPassesRestoreTheBlend) {
   damtest::Model m = GlowingCube(1, 1, 1);
   damtest::AddMovedFrame(m, 0, 0, 0);

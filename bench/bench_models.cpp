@@ -22,6 +22,7 @@
 #include "render/scene.h"
 #include "tests/render/box_renderable.h"
 #include "tests/render/dam_writer.h"
+#include "tests/render/placed_model.h"
 #include "tests/render/scene_camera.h"
 #include "tests/support/test_window.h"
 
@@ -75,22 +76,6 @@ damtest::Model Torus(int around, int across) {
   return m;
 }
 
-// A model standing at a place of its own.
-class CBenchModel : public CModel {
- public:
-  explicit CBenchModel(const CVector3D& at) : at_(at) {}
-  const float* CalcMatrix(float scratch[16]) override {
-    for (int i = 0; i < 16; ++i) scratch[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    scratch[12] = at_.x;
-    scratch[13] = at_.y;
-    scratch[14] = at_.z;
-    return scratch;
-  }
-
- private:
-  CVector3D at_;
-};
-
 class Bench {
  public:
   bool Open() {
@@ -111,7 +96,7 @@ class Bench {
     for (int i = 0; i < 200; ++i) {
       const float x = -28 + 4 * static_cast<float>(i % 15);
       const float y = -24 + 4 * static_cast<float>(i / 15);
-      smalls_.push_back(std::make_unique<CBenchModel>(CVector3D(x, y, 1)));
+      smalls_.push_back(std::make_unique<CPlacedModel>(CVector3D(x, y, 1)));
       smallDesc_.Link(smalls_.back().get());
       scene_.AddRenderable(smalls_.back().get());
     }
@@ -188,8 +173,8 @@ class Bench {
  private:
   CScene scene_;
   CModelDesc bigDesc_, smallDesc_;
-  CBenchModel big_{{0, 0, 2}};
-  std::vector<std::unique_ptr<CBenchModel>> smalls_;
+  CPlacedModel big_{{0, 0, 2}};
+  std::vector<std::unique_ptr<CPlacedModel>> smalls_;
   std::unique_ptr<CBoxRenderable> floor_;
   float projection_[16] = {};
   CShadowVolumeGeometry geometry_;

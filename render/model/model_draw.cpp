@@ -46,6 +46,27 @@ bool HighlightPass(const CDrawParams& params) {
   return params.highlightTexture != nullptr && params.specularScale > 0;
 }
 
+// The runs of one material list, each with its material, then the sphere-mapped highlight of the runs
+// whose material reflects; drawRun(n) sends run n's triangles.
+template <class DrawRun>
+void DrawRuns(const std::vector<CMaterial>& materials, const std::vector<std::uint32_t>& values,
+              const CDrawParams& params, DrawRun drawRun) {
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    materials[values[n]].Apply(nullptr, 0, params);
+    drawRun(n);
+  }
+  if (!HighlightPass(params)) return;
+  glPushAttrib(GL_TEXTURE_BIT);
+  SphereMapping(true);
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    const CMaterial& m = materials[values[n]];
+    if (!Reflects(m, params)) continue;
+    m.Apply(nullptr, 1, params);
+    drawRun(n);
+  }
+  glPopAttrib();
+}
+
 }  // namespace
 
 void CModel::Draw(CDrawParams& params) {
@@ -117,24 +138,10 @@ void CModelDesc::DrawRunsCached(CDisplayList& part, int materialList, const CDra
   const std::size_t l = static_cast<std::size_t>(materialList);
   const std::vector<std::uint32_t>& values = runs_.values[l];
   const GLuint offset = static_cast<GLuint>(runs_.offsets[l]);
-  auto call = [&part, offset](std::size_t n) {
+  DrawRuns(materials, values, params, [&part, offset](std::size_t n) {
     if (!part.HasLiveLists()) part.Rebuild();
     glCallList(static_cast<GLuint>(part.GetListBase()) + offset + static_cast<GLuint>(n));
-  };
-  for (std::size_t n = 0; n < values.size(); ++n) {
-    materials[values[n]].Apply(nullptr, 0, params);
-    call(n);
-  }
-  if (!HighlightPass(params)) return;
-  glPushAttrib(GL_TEXTURE_BIT);
-  SphereMapping(true);
-  for (std::size_t n = 0; n < values.size(); ++n) {
-    const CMaterial& m = materials[values[n]];
-    if (!Reflects(m, params)) continue;
-    m.Apply(nullptr, 1, params);
-    call(n);
-  }
-  glPopAttrib();
+  });
 }
 
 void CModelDesc::DrawRunsImmediate(const CVertexList& vertices, int materialList, const CDrawParams& params) {
@@ -150,21 +157,7 @@ void CModelDesc::DrawRunsImmediate(const CVertexList& vertices, int materialList
                    triangles.corners.data() + 3 * static_cast<std::size_t>(starts[n]));
   };
   EnableArrays(vertices, texCoords);
-  for (std::size_t n = 0; n < values.size(); ++n) {
-    materials[values[n]].Apply(nullptr, 0, params);
-    draw(n);
-  }
-  if (HighlightPass(params)) {
-    glPushAttrib(GL_TEXTURE_BIT);
-    SphereMapping(true);
-    for (std::size_t n = 0; n < values.size(); ++n) {
-      const CMaterial& m = materials[values[n]];
-      if (!Reflects(m, params)) continue;
-      m.Apply(nullptr, 1, params);
-      draw(n);
-    }
-    glPopAttrib();
-  }
+  DrawRuns(materials, values, params, draw);
   DisableArrays();
 }
 

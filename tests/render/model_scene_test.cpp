@@ -17,8 +17,6 @@
 
 namespace {
 
-using modeltest::CPlacedModel;
-
 constexpr std::array<int, 4> kCentreTexel = {200, 40, 90, 255};
 
 // A 4 x 4 texture whose middle 2 x 2 texels are kCentreTexel and the rest green: the middle of a face

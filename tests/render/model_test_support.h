@@ -12,6 +12,7 @@
 #include "render/model/model.h"
 #include "render/model/model_desc.h"
 #include "tests/render/dam_writer.h"
+#include "tests/render/placed_model.h"
 #include "tests/support/scratch_root.h"
 
 namespace modeltest {
@@ -47,26 +48,6 @@ class ModelFolder {
 
  private:
   ScratchRoot root_{"models"};
-};
-
-// A model standing somewhere in the world, as characters and level objects place theirs.
-class CPlacedModel : public CModel {
- public:
-  explicit CPlacedModel(const CVector3D& at = {}) : at_(at) {}
-  void MoveTo(const CVector3D& at) {
-    at_ = at;
-    MarkMoved();
-  }
-  const float* CalcMatrix(float scratch[16]) override {
-    for (int i = 0; i < 16; ++i) scratch[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    scratch[12] = at_.x;
-    scratch[13] = at_.y;
-    scratch[14] = at_.z;
-    return scratch;
-  }
-
- private:
-  CVector3D at_;
 };
 
 // The description read straight from the bytes (not registered).

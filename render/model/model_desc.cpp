@@ -12,6 +12,10 @@
 namespace {
 
 struct Registry {
+  // Descriptions unlink their models when they go at exit, which takes those models out of the
+  // display-list registry: that registry must be made first, so that it goes last.
+  Registry() { CDisplayListRegistry::Instance(); }
+
   std::vector<std::unique_ptr<CModelDesc>> loaded;  // in load order
   std::vector<std::string> requested;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/draw_params.h"
+#include "render/outline_effect.h"
 #include "tests/render/model_test_support.h"
 #include "tests/support/sized_gl_window.h"
 
@@ -286,6 +287,26 @@ TEST_F(ModelDrawTest, StrokesFollowTheSilhouetteAtTheModelsStrokeOpacity) {
   model_.Update(0);
   EXPECT_TRUE(StrokeAlphas(model_, eye).empty());
   EXPECT_EQ(model_.GetDrawCountdown(), 1);
+}
+
+TEST(OutlinePulse, RisesFromMinusOneToOneInASecondAndJumpsBack) {
+  COutlineEffect outline;
+  EXPECT_EQ(outline.colour, CColorRGBA(1, 1, 1, 0.06f));
+  outline.phase = 0.9f;
+  outline.Update(0.3f);
+  EXPECT_EQ(outline.phase, -1);
+  outline.Update(0.5f);
+  EXPECT_EQ(outline.phase, 0);
+}
+
+TEST_F(ModelDrawTest, AnOutlineWithoutModelTouchesNothing) {
+  COutlineEffect outline;
+  glDisable(GL_CULL_FACE);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  outline.Draw();
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+  EXPECT_EQ(Get(GL_BLEND_DST), GL_ZERO);
 }
 
 }  // namespace

@@ -52,6 +52,37 @@ bool ReadBytes(std::istream& in, void* out, std::size_t count) {
   return false;
 }
 
+bool ReadLeU16(std::istream& in, std::uint16_t& value) {
+  std::uint8_t bytes[2];
+  if (!ReadBytes(in, bytes, 2)) return false;
+  value = LoadLe16(bytes);
+  return true;
+}
+
+bool ReadLeS16(std::istream& in, std::int16_t& value) {
+  std::uint16_t bits = 0;
+  if (!ReadLeU16(in, bits)) return false;
+  value = static_cast<std::int16_t>(bits);
+  return true;
+}
+
+bool ReadLeS32(std::istream& in, std::int32_t& value) {
+  std::uint32_t bits = 0;
+  if (!ReadLeU32(in, bits)) return false;
+  value = static_cast<std::int32_t>(bits);
+  return true;
+}
+
+bool ReadCString(std::istream& in, std::string& text) {
+  text.clear();
+  for (;;) {
+    const int c = in.get();
+    if (c == std::char_traits<char>::eof()) return false;
+    if (c == 0) return true;
+    text.push_back(static_cast<char>(c));
+  }
+}
+
 bool ReadLeU32(std::istream& in, std::uint32_t& value) {
   std::uint8_t bytes[4];
   if (!ReadBytes(in, bytes, 4)) return false;
@@ -64,6 +95,24 @@ bool ReadLeFloat(std::istream& in, float& value) {
   if (!ReadBytes(in, bytes, 4)) return false;
   value = LoadLeFloat(bytes);
   return true;
+}
+
+void WriteLeU16(std::ostream& out, std::uint16_t value) {
+  std::uint8_t bytes[2];
+  StoreLe16(bytes, value);
+  out.write(reinterpret_cast<const char*>(bytes), 2);
+}
+
+void WriteLeS16(std::ostream& out, std::int16_t value) { WriteLeU16(out, static_cast<std::uint16_t>(value)); }
+
+void WriteLeS32(std::ostream& out, std::int32_t value) { WriteLeU32(out, static_cast<std::uint32_t>(value)); }
+
+void WriteCString(std::ostream& out, const std::string& text) {
+  if (text.find('\0') != std::string::npos) {
+    out.setstate(std::ios::failbit);
+    return;
+  }
+  out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
 }
 
 void WriteLeU32(std::ostream& out, std::uint32_t value) {

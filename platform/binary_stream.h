@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Bytes between the stream's position and its end; -1 when the stream cannot tell (it cannot seek).
@@ -22,11 +23,21 @@ bool ReadItemBytes(std::istream& in, std::uint32_t count, std::size_t itemBytes,
 
 // Exactly `count` bytes, or false (the stream is then failed).
 bool ReadBytes(std::istream& in, void* out, std::size_t count);
+bool ReadLeU16(std::istream& in, std::uint16_t& value);
+bool ReadLeS16(std::istream& in, std::int16_t& value);
 bool ReadLeU32(std::istream& in, std::uint32_t& value);
+bool ReadLeS32(std::istream& in, std::int32_t& value);
 bool ReadLeFloat(std::istream& in, float& value);
+// The bytes up to the next NUL (which is consumed); false when the stream ends before one.
+bool ReadCString(std::istream& in, std::string& text);
 
+void WriteLeU16(std::ostream& out, std::uint16_t value);
+void WriteLeS16(std::ostream& out, std::int16_t value);
 void WriteLeU32(std::ostream& out, std::uint32_t value);
+void WriteLeS32(std::ostream& out, std::int32_t value);
 void WriteLeFloat(std::ostream& out, float value);
+// The bytes and one NUL. A text holding a NUL byte could not be read back: the stream is failed instead.
+void WriteCString(std::ostream& out, const std::string& text);
 
 // Floats as their little-endian bit patterns in a byte buffer.
 float LoadLeFloat(const std::uint8_t* p);

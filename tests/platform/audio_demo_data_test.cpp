@@ -24,7 +24,9 @@ TEST(AudioDemoData, SoundsLoadFor3DAndAreHeard) {
     const char* name;
     double seconds;  // the loud part
   };
-  for (Sound sound : {Sound{"click.wav", 0.02}, Sound{"whoosh.wav", 0.5}, Sound{"chime.wav", 0.3}}) {
+  for (Sound sound : {Sound{"click.wav", 0.02}, Sound{"whoosh.wav", 0.5}, Sound{"chime.wav", 0.3},
+                      Sound{"step_grass_01.wav", 0.02}, Sound{"step_grass_02.wav", 0.02},
+                      Sound{"step_dirt_01.wav", 0.02}, Sound{"step_dirt_02.wav", 0.02}}) {
     const char* name = sound.name;
     SCOPED_TRACE(name);
     CSoundEmitter emitter;
@@ -59,7 +61,9 @@ TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
   spec.workDir = out;
   spec.stdoutFile = "/dev/null";
   ASSERT_TRUE(RunChild(spec).Passed());
-  for (const char* file : {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "music/morning_walk.mid"}) {
+  for (const char* file : {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "sounds/step_grass_01.wav",
+                           "sounds/step_grass_02.wav", "sounds/step_dirt_01.wav", "sounds/step_dirt_02.wav",
+                           "music/morning_walk.mid"}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(kData / file));
   }

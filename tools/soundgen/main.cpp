@@ -1,4 +1,4 @@
-// Makes the demo sounds and music of the game: synthesised WAVE effects in Data/sounds/ and a short MIDI
+// Makes the demo sounds and music of the game: synthesised WAVE effects and footsteps in Data/sounds/ and a short MIDI
 // tune in Data/music/. The output is the same on every run.
 //   soundgen <Data folder>
 #include <cstdint>
@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
       {data / "sounds" / "click.wav", soundgen::WaveFile(soundgen::Click())},
       {data / "sounds" / "whoosh.wav", soundgen::WaveFile(soundgen::Whoosh())},
       {data / "sounds" / "chime.wav", soundgen::WaveFile(soundgen::Chime())},
+      {data / "sounds" / "step_grass_01.wav", soundgen::WaveFile(soundgen::StepGrass(1))},
+      {data / "sounds" / "step_grass_02.wav", soundgen::WaveFile(soundgen::StepGrass(2))},
+      {data / "sounds" / "step_dirt_01.wav", soundgen::WaveFile(soundgen::StepDirt(1))},
+      {data / "sounds" / "step_dirt_02.wav", soundgen::WaveFile(soundgen::StepDirt(2))},
       {data / "music" / "morning_walk.mid", soundgen::MorningWalk()},
   };
   for (const Output& o : outputs) {

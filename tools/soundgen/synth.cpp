@@ -14,6 +14,8 @@ constexpr double kPi = 3.14159265358979323846;
 // A small fixed-seed generator, so the noise is the same on every run and every machine.
 class Noise {
  public:
+  Noise() = default;
+  explicit Noise(uint32_t seed) : state_(seed) {}
   float Next() {
     state_ = state_ * 1664525u + 1013904223u;
     return static_cast<float>(static_cast<int32_t>(state_) / 2147483648.0);
@@ -74,6 +76,47 @@ std::vector<float> Chime() {
     out[i] = static_cast<float>(attack * v);
   }
   return out;
+}
+
+namespace {
+
+// A footstep: heel then toe, each a burst of noise through a band-pass filter around `centre` Hz with a
+// quick attack, plus an optional low thump under the heel; scaled to a peak of 0.7.
+std::vector<float> Step(uint32_t seed, double centre, double width, double thump, double seconds) {
+  const int n = static_cast<int>(kRate * seconds);
+  std::vector<float> out(n);
+  Noise noise(seed);
+  const double toeAt = 0.045 + 0.01 * (seed % 3);
+  const double f = 2 * std::sin(kPi * centre / kRate);
+  const double q = width;
+  double low = 0, band = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    auto burst = [](double dt, double decay) { return dt < 0 ? 0.0 : std::min(1.0, dt / 0.004) * std::exp(-dt * decay); };
+    const double env = burst(t, 38.0) + 0.6 * burst(t - toeAt, 45.0);
+    const double high = noise.Next() - low - q * band;
+    band += f * high;
+    low += f * band;
+    const double boom = thump * burst(t, 30.0) * std::sin(2 * kPi * 85 * t);
+    out[i] = static_cast<float>(env * band + boom);
+  }
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  if (peak > 0)
+    for (float& v : out) v *= 0.7f / peak;
+  return out;
+}
+
+}  // namespace
+
+std::vector<float> StepGrass(int variant) {
+  // Leaves brushed aside: bright, airy noise, no thump.
+  return Step(0x6A09E667u + static_cast<uint32_t>(variant), 3200 + 400 * variant, 0.9, 0.0, 0.2);
+}
+
+std::vector<float> StepDirt(int variant) {
+  // A dull crunch over a soft thump.
+  return Step(0xBB67AE85u + static_cast<uint32_t>(variant), 900 + 150 * variant, 0.6, 0.35, 0.18);
 }
 
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples) {

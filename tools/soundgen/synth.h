@@ -10,6 +10,9 @@ constexpr int kRate = 22050;
 std::vector<float> Click();
 std::vector<float> Whoosh();
 std::vector<float> Chime();
+// Footsteps of the demo land types; each variant differs a little, so that a walk does not repeat.
+std::vector<float> StepGrass(int variant);
+std::vector<float> StepDirt(int variant);
 
 // A RIFF WAVE file of the samples (-1..1), 16-bit mono.
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples);

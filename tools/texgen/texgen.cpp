@@ -1,0 +1,50 @@
+// Writes the textures of the demo data that no artist made: the brush strokes of silhouette edges and the
+// outline highlight's glow, the sky and water layers of the terrain and the splats of the demo land types.
+//
+// Usage: texgen [texture folder]   (Data/textures by default; run from the folder that holds it)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/image_tga_writer.h"
+#include "tools/texgen/textures.h"
+
+namespace texgen {
+
+std::vector<NamedImage> AllTextures() {
+  // The scene's outline stroke; the highlighted model's companion, narrower and finer; the highlighted
+  // model's own, broad and ragged.
+  const Brush outline{0.35f, 0.95f, 0.25f, 0.10f, 0.1f, 0};
+  const Brush companion{0.20f, 0.70f, 0.35f, 0.06f, 0.2f, 4001};
+  const Brush highlighted{0.45f, 1.00f, 0.45f, 0.16f, 0.25f, 9203};
+  return {
+      {"stroke_01.tga", Stroke(outline)},
+      {"stroke_02.tga", Stroke(companion)},
+      {"stroke_03.tga", Stroke(highlighted)},
+      {"particles/magic_dust_01.tga", MagicDust()},
+      {"sky_01.tga", Sky()},
+      {"water_ripple.tga", WaterRipple()},
+      {"water_sparkle.tga", WaterSparkle()},
+      {"grass_splat_01.tga", GrassSplat(1)},
+      {"grass_splat_02.tga", GrassSplat(2)},
+      {"dirt_splat_01.tga", DirtSplat(1)},
+      {"dirt_splat_02.tga", DirtSplat(2)},
+      {"shine_splat_01.tga", ShineSplat(1)},
+  };
+}
+
+}  // namespace texgen
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : "Data/textures";
+  std::filesystem::create_directories(folder + "/particles");
+  for (const texgen::NamedImage& texture : texgen::AllTextures()) {
+    const std::string path = folder + "/" + texture.fileName;
+    if (!SaveTga(path, texture.image, false)) {
+      std::fprintf(stderr, "texgen: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("texgen: wrote %s\n", path.c_str());
+  }
+  return 0;
+}

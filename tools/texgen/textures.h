@@ -1,0 +1,44 @@
+#pragma once
+// The pictures the texture generator makes, each a function of nothing: the same bytes on every run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image_data.h"
+
+namespace texgen {
+
+// How one brush differs from another: the band's soft edge, how much bristles vary, how frayed the ends
+// are, the grain, and the seed of its streaks.
+struct Brush {
+  float bandStart, bandEnd;
+  float bristleVariation;
+  float fray;
+  float grain;
+  std::uint32_t seed;
+};
+
+// A brush stroke drawn along silhouette edges: white, its shape in alpha.
+DecodedImage Stroke(const Brush& brush);
+// A round glow fading to nothing at the rim, with brighter motes: the outline highlight's layers.
+DecodedImage MagicDust();
+// The sky the water reflects, as a sphere map: zenith in the middle, horizon at the rim, soft clouds.
+DecodedImage Sky();
+// Tileable ripple and sparkle layers of the water: white, the pattern in alpha.
+DecodedImage WaterRipple();
+DecodedImage WaterSparkle();
+// Splats of the demo land types: light detail (the land type's colour tints it) inside a ragged round
+// blob in alpha; the specular splats are grey levels of shine in the same kind of blob.
+DecodedImage GrassSplat(int variant);
+DecodedImage DirtSplat(int variant);
+DecodedImage ShineSplat(int variant);
+
+struct NamedImage {
+  std::string fileName;
+  DecodedImage image;
+};
+
+// Every texture the generator writes, with its file name in the texture folder (sub-folders included).
+std::vector<NamedImage> AllTextures();
+
+}  // namespace texgen

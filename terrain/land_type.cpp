@@ -1,0 +1,180 @@
+#include "terrain/land_type.h"
+
+#include "jas/bindings.h"
+#include "jas/builtins_core.h"
+#include "jas/errors.h"
+#include "jas/globals.h"
+#include "platform/audio_system.h"
+#include "platform/file_handler.h"
+#include "platform/paths.h"
+#include "platform/texture.h"
+#include "runtime/random.h"
+#include "world/resource_list.h"
+
+namespace {
+
+// Voices of each footstep sound, so that several walkers on one ground are heard at once.
+constexpr int kFootstepVoices = 6;
+
+// A colour as colorRGB packs it: red in the low byte, green in the next, blue in the third.
+void UnpackRGB(std::int32_t packed, CColorRGBA& colour) {
+  colour.r = static_cast<float>(packed & 255) / 255.0f;
+  colour.g = static_cast<float>((packed >> 8) & 255) / 255.0f;
+  colour.b = static_cast<float>((packed >> 16) & 255) / 255.0f;
+}
+
+// Drops entry i of a list loaded in step with its names: the last entry takes its place, so the order of
+// the later entries changes, and the caller takes position i again.
+template <class Entry>
+void DropInPlace(std::vector<std::string>& names, std::vector<Entry>& list, std::size_t i) {
+  if (i + 1 < list.size()) list[i] = std::move(list.back());
+  list.pop_back();
+  if (i + 1 < names.size()) names[i] = std::move(names.back());
+  names.pop_back();
+}
+
+}  // namespace
+
+bool IsBareLandTypeName(const std::string& name) {
+  if (!IsPlainRelativeName(name)) return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+CLandType::~CLandType() { DeleteFootstepSounds(); }
+
+void CLandType::DeleteFootstepSounds() {
+  while (!footstep_sounds.empty()) footstep_sounds.pop_back();
+}
+
+bool CLandType::Load(const std::string& landTypeName, CAudioSystem* audio) {
+  name = landTypeName;
+  const std::string* folder = JasGlobalStore.GetString("path_land_type");
+  if (folder == nullptr) return false;
+  const std::string path = *folder + name + ".jas";
+  footstep_volume = 1.0f;
+  if (!IsBareLandTypeName(name)) {
+    ReportJasError("Could Not Open " + path + ".");
+    return false;
+  }
+
+  std::vector<std::int32_t> packedColours;
+  std::int32_t packedFootprint = 0;
+  std::vector<std::string> textureNames;
+  std::vector<std::string> specularNames;
+  std::vector<std::string> soundNames;
+  std::string attributeText;
+  CJasBindings bindings;
+  BindJasIntVector(bindings, "colors", &packedColours);
+  BindJasLong(bindings, "footprint_color", &packedFootprint);
+  BindJasStringVector(bindings, "textures", &textureNames);
+  BindJasStringVector(bindings, "spec_textures", &specularNames);
+  BindJasStringVector(bindings, "particles", &particles);
+  BindJasFloatVector(bindings, "spec_intensities", &spec_intensities);
+  BindJasFloat(bindings, "height_offset", &height_offset);
+  BindJasFloat(bindings, "min_rad", &min_rad);
+  BindJasFloat(bindings, "max_rad", &max_rad);
+  BindJasLong(bindings, "random_rotation", &random_rotation);
+  BindJasFloat(bindings, "jitter", &jitter);
+  BindJasLong(bindings, "footprints", &footprints);
+  BindJasFloat(bindings, "footprint_opacity", &footprint_color.a);
+  BindJasStringVector(bindings, "footstep_sounds", &soundNames);
+  BindJasFloat(bindings, "footstep_volume", &footstep_volume);
+  BindJasFloat(bindings, "speed", &speed);
+  BindJasFloat(bindings, "traction", &traction);
+  BindJasFloat(bindings, "grav_mult", &grav_mult);
+  BindJasFloat(bindings, "damage", &damage);
+  BindJasFloat(bindings, "hardness", &hardness);
+  BindJasFloat(bindings, "absorbency", &absorbency);
+  BindJasFloat(bindings, "dig_mult", &dig_mult);
+  BindJasFloat(bindings, "temperature", &temperature);
+  BindJasLong(bindings, "paintable", &paintable);
+  BindJasString(bindings, "attributes", &attributeText);
+
+  CJasFramework framework;
+  framework.AddFunction(JasColorRGB, "colorRGB");
+  if (!framework.RunFile(path, bindings, "")) return false;
+
+  colors.resize(packedColours.size());
+  for (std::size_t i = 0; i < packedColours.size(); ++i) {
+    colors[i] = CColorRGBA(0, 0, 0, 1.0f);
+    UnpackRGB(packedColours[i], colors[i]);
+  }
+  UnpackRGB(packedFootprint, footprint_color);
+  LoadTextures(textureNames, textures);
+  LoadTextures(specularNames, spec_textures);
+  LoadFootstepSounds(soundNames, audio);
+  attributes = ParseAttributes(attributeText);
+  return true;
+}
+
+void CLandType::LoadTextures(std::vector<std::string>& names, std::vector<CTexture*>& list) {
+  const std::string* folder = JasGlobalStore.GetString("path_texture");
+  list.assign(names.size(), nullptr);
+  for (std::size_t i = 0; i < names.size();) {
+    // The names come from a data file and become paths below the texture folder.
+    if (folder != nullptr && IsPlainRelativeName(names[i])) list[i] = GetTexture((*folder + names[i]).c_str());
+    if (list[i] != nullptr) {
+      ++i;
+      continue;
+    }
+    ReportJasError("Couldn't load " + names[i] + " texture in " + name + ".jas.");
+    DropInPlace(names, list, i);
+  }
+}
+
+void CLandType::LoadFootstepSounds(std::vector<std::string>& names, CAudioSystem* audio) {
+  DeleteFootstepSounds();
+  const std::string* folder = JasGlobalStore.GetString("path_sound");
+  footstep_sounds.resize(names.size());
+  for (std::size_t i = 0; i < names.size();) {
+    footstep_sounds[i] = std::make_unique<CSoundEmitter>();
+    if (audio != nullptr && folder != nullptr && IsPlainRelativeName(names[i]) &&
+        audio->LoadSound(footstep_sounds[i].get(), *folder + names[i], kFootstepVoices, true)) {
+      ++i;
+      continue;
+    }
+    ReportJasError("Couldn't load " + names[i] + " sound in " + name + ".jas.");
+    footstep_sounds[i].reset();
+    DropInPlace(names, footstep_sounds, i);
+  }
+}
+
+std::int32_t CLandType::ParseAttributes(const std::string& text) {
+  static const struct {
+    const char* word;
+    std::int32_t bit;
+  } kWords[] = {{"metal", kMetal}, {"plant", kPlant}, {"dirt", kDirt}, {"stone", kStone}, {"damp", kDamp}};
+  std::int32_t bits = 0;
+  std::string word;
+  auto endWord = [&] {
+    for (const auto& entry : kWords) {
+      if (word == entry.word) {
+        bits |= entry.bit;
+        break;
+      }
+    }
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r')
+      endWord();
+    else
+      word.push_back(c);
+  }
+  endWord();
+  return bits;
+}
+
+bool CLandType::PlayFootstep(CSoundInstance* instance) {
+  if (footstep_sounds.empty()) return false;
+  const unsigned pick = static_cast<unsigned>(GameRandom::Draw()) % static_cast<unsigned>(footstep_sounds.size());
+  return footstep_sounds[pick]->AddInstance(instance);
+}
+
+void CLandType::AddResources(CResourceList& list) const {
+  for (const CTexture* texture : textures)
+    if (texture != nullptr) list.Add("texture", CFileHandler::GetFileName(texture->GetName()));
+  for (const auto& emitter : footstep_sounds) list.Add("sound", CFileHandler::GetFileName(emitter->GetSoundName()));
+}

@@ -1,0 +1,109 @@
+#include "terrain/terrain_maps.h"
+
+#include "jas/globals.h"
+#include "platform/texture.h"
+#include "render/scene.h"
+#include "terrain/land_type.h"
+
+namespace {
+
+// The heat shimmer's work texture, made again with every new grid.
+constexpr const char* kHeatLayerName = "HeatLayer";
+constexpr int kHeatLayerSize = 512;
+
+}  // namespace
+
+const std::string* TerrainTextureFolder() { return JasGlobalStore.GetString("path_texture"); }
+
+CTerrainMaps::CTerrainMaps() = default;
+
+CTerrainMaps::~CTerrainMaps() { DetachAll(); }
+
+void CTerrainMaps::SetGridSize(int cols, int rows, float cellWidth, float cellHeight) {
+  cols_ = cols;
+  rows_ = rows;
+  cellWidth_ = cellWidth;
+  cellHeight_ = cellHeight;
+  const std::size_t count = cols > 0 && rows > 0 ? static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) : 0;
+  vertexCount_ = static_cast<int>(count);
+  ClearPendingMarks();
+  landTypes_.assign(count, kNoLandType);
+  groundHeights_.assign(count, 0.0f);
+  waterDepths_.assign(count, 0.0f);
+  velocity_.assign(count, 0.0f);
+  wet_.assign(count, 0);
+  active_.assign(count, 0);
+  rebuildAll_ = true;
+}
+
+void CTerrainMaps::Create(int cols, int rows, float cellWidth, float cellHeight, const CLandType* landType,
+                          float groundHeight, float mapValue) {
+  SetGridSize(cols, rows, cellWidth, cellHeight);
+  mapValue_ = mapValue;
+  // A level begun before any land type was loaded has none anywhere rather than a made-up index.
+  std::uint16_t index = kNoLandType;
+  if (landType != nullptr && CLandType::AtIndex(landType->index) == landType)
+    index = static_cast<std::uint16_t>(landType->index);
+  std::fill(landTypes_.begin(), landTypes_.end(), index);
+  std::fill(groundHeights_.begin(), groundHeights_.end(), groundHeight);
+  RebuildAllSplats();
+  MarkRenderablesChanged();
+  if (const std::string* folder = TerrainTextureFolder()) {
+    sky_ = GetTexture((*folder + "sky_01.tga").c_str());
+    waterSparkle_ = GetTexture((*folder + "water_sparkle.tga").c_str());
+    waterRipple_ = GetTexture((*folder + "water_ripple.tga").c_str());
+  } else {
+    sky_ = waterSparkle_ = waterRipple_ = nullptr;
+  }
+  MakeHeatLayer();
+}
+
+void CTerrainMaps::MarkRenderablesChanged() {
+  for (CRenderable* r : {static_cast<CRenderable*>(&ground_), static_cast<CRenderable*>(&water_)}) {
+    r->MarkMoved();
+    r->MarkReshaped();
+    r->renderCountdown = 2;
+  }
+}
+
+void CTerrainMaps::MakeHeatLayer() { heatLayer_ = CreateNamedTexture(kHeatLayerName, kHeatLayerSize, kHeatLayerSize); }
+
+void CTerrainMaps::AddToScene(CScene* scene) {
+  if (scene == nullptr) return;
+  scene->AddRenderable(&ground_);
+  scene->AddRenderable(&water_);
+  scene->AddDrawable(&heat_);
+}
+
+void CTerrainMaps::RemoveFromScene(CScene* scene) {
+  if (scene == nullptr) return;
+  scene->Unregister(&ground_);
+  scene->Unregister(&water_);
+  scene->UnregisterDrawable(&heat_);
+}
+
+void CTerrainMaps::Update(float dt) {
+  if (waterCountdown_ < 0.0f) {
+    StepWater();
+    waterCountdown_ += kWaterStep;
+  } else {
+    waterCountdown_ -= dt;
+  }
+  BakePendingMarks();
+}
+
+void CTerrainMaps::StepWater() { ++waterSteps_; }
+
+void CTerrainMaps::RebuildAllSplats() {}
+
+void CTerrainMaps::BakePendingMarks() {}
+
+void CTerrainMaps::ClearPendingMarks() {}
+
+void CTerrainMaps::DrawGround(CDrawParams&) {}
+
+void CTerrainMaps::DrawGroundStrokes(CVector3D) {}
+
+void CTerrainMaps::DrawWater(CDrawParams&) {}
+
+void CTerrainMaps::DrawHeat() {}

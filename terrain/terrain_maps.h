@@ -1,0 +1,169 @@
+#pragma once
+// The terrain of one level: a grid of vertices, each with a land type, a ground height and a water depth
+// that flows. The world owns exactly one, sizes it when it makes a new level (Create) or reads one (Load),
+// updates it every frame, sets its draw window from the camera and shows or hides its three scene members.
+// Everything that stands on the ground asks it for heights, slopes, land types and traction, and is listed
+// with it through its CTerrainRef.
+//
+// Units: heights and depths are kept per vertex in stored units, 0..10000 for 0..20 world units (500 a
+// world unit); queries that take world coordinates answer in world units. Vertex (col, row) lies at
+// (col * cell width, row * cell height) and has the index col + row * cols.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/ref_registry.h"
+#include "render/vector3d.h"
+#include "terrain/terrain_drawables.h"
+#include "terrain/terrain_ref.h"
+
+class CDrawParams;
+class CLandType;
+class CScene;
+class CTexture;
+
+// The land-type index of a vertex that has none.
+inline constexpr std::uint16_t kNoLandType = 0xFFFF;
+
+class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
+ public:
+  static constexpr float kMaxStoredHeight = 10000.0f;
+  static constexpr float kMaxWorldHeight = 20.0f;
+  // Seconds of water flow that one water step stands for.
+  static constexpr float kWaterStep = 0.025f;
+  // The most vertices a level's terrain may have: room for the editor's largest level (1000 x 1000).
+  static constexpr std::int64_t kMaxVertices = 1 << 20;
+
+  struct DrawWindow {
+    float x0 = -1.0f, y0 = -1.0f, x1 = -1.0f, y1 = -1.0f;
+  };
+
+  CTerrainMaps();
+  // Detaches every listed reference; the scene members leave their scenes.
+  ~CTerrainMaps() override;
+  CTerrainMaps(const CTerrainMaps&) = delete;
+  CTerrainMaps& operator=(const CTerrainMaps&) = delete;
+
+  // Sizing. SetGridSize replaces every per-vertex array with one of cols x rows entries whose contents
+  // the caller fills (land types none, the rest 0 here) and drops what was pending for the old grid.
+  void SetGridSize(int cols, int rows, float cellWidth, float cellHeight);
+  // A flat grid of one land type (none when landType is null or not listed) at groundHeight stored units,
+  // with no water; loads the sky and water textures and makes the heat layer.
+  void Create(int cols, int rows, float cellWidth, float cellHeight, const CLandType* landType, float groundHeight,
+              float mapValue);
+
+  // Queries; points and vertices outside the grid are answered, never an error.
+  // Stored units of one vertex; 0 outside the grid.
+  float GetGroundAt(int col, int row) const;
+  float GetWaterAt(int col, int row) const;
+  // World units at a world point, blended from the four vertices around it (those outside count as 0).
+  float GetGroundHeight(float x, float y) const;
+  float GetWaterDepth(float x, float y) const;
+  // Unit slope vectors from differences 0.1 apart; the water's is built from the depth alone.
+  CVector3D GetGroundNormal(float x, float y) const;
+  CVector3D GetWaterNormal(float x, float y) const;
+  // The vertex's land-type index, -1 outside the grid or where it has none.
+  std::int16_t GetLandTypeAt(int col, int row) const;
+  // The land type's traction; 1.0 outside the grid or where the vertex has no loaded land type.
+  float GetTraction(int col, int row) const;
+  // (1 - fx)(1 - fy) c00 + fx (1 - fy) c10 + (1 - fx) fy c01 + fx fy c11, in floats.
+  static float BlendCorners(float fx, float fy, float c00, float c10, float c01, float c11);
+
+  // The part of the map the ground and water drawings cover, corrected to lie in the map: a start below
+  // 0 or past its end becomes 0, then an end past the map or before the start becomes the map's size.
+  void SetDrawWindow(float x0, float y0, float x1, float y1);
+  const DrawWindow& GetDrawWindow() const { return drawWindow_; }
+
+  // Puts the ground and water into the scene's renderables and the heat shimmer into its drawables,
+  // taking them out of any other scene first; members already there stay where they are.
+  void AddToScene(CScene* scene);
+  // Takes out of this scene those members that are in it.
+  void RemoveFromScene(CScene* scene);
+
+  // Once a frame: one water step when the countdown has run below 0 (and kWaterStep back on it), else the
+  // countdown runs down by dt; so never more than one step a frame. Then the pending ground marks.
+  void Update(float dt);
+
+  // The parts of the terrain not built yet; each does nothing so far.
+  void StepWater();
+  void RebuildAllSplats();
+  void BakePendingMarks();
+  void ClearPendingMarks();
+  void DrawGround(CDrawParams& params);
+  void DrawGroundStrokes(CVector3D eye);
+  void DrawWater(CDrawParams& params);
+  void DrawHeat();
+
+  // The terrain section of the level body (terrain_section.cpp). Save: false only when the stream failed.
+  // Load: replaces the whole terrain when the section reads whole and names only loaded land types;
+  // otherwise false with the terrain as it was.
+  bool Save(std::ostream& out) const;
+  bool Load(std::istream& in);
+
+  int GetCols() const { return cols_; }
+  int GetRows() const { return rows_; }
+  int GetVertexCount() const { return vertexCount_; }
+  float GetCellWidth() const { return cellWidth_; }
+  float GetCellHeight() const { return cellHeight_; }
+  float GetMapValue() const { return mapValue_; }
+  // Whether the grid has been sized.
+  bool HasGrid() const { return cols_ > 0 && rows_ > 0; }
+  // The land-type index of every vertex in vertex order (kNoLandType: none); empty before the first sizing.
+  const std::vector<std::uint16_t>& GetLandTypeGrid() const { return landTypes_; }
+
+  CTexture* GetSkyTexture() const { return sky_; }
+  CTexture* GetWaterRippleTexture() const { return waterRipple_; }
+  CTexture* GetWaterSparkleTexture() const { return waterSparkle_; }
+  CTexture* GetHeatLayerTexture() const { return heatLayer_; }
+
+  float GetWaterCountdown() const { return waterCountdown_; }
+  // How many water steps have run since construction.
+  std::uint64_t GetWaterStepCount() const { return waterSteps_; }
+  // Set by every sizing: the ground's tiles are all to be made again.
+  bool IsRebuildAllPending() const { return rebuildAll_; }
+
+  CTerrainGround& GetGround() { return ground_; }
+  CTerrainWater& GetWater() { return water_; }
+  CTerrainHeat& GetHeat() { return heat_; }
+
+ private:
+  float SampleWorld(const std::vector<float>& values, float x, float y) const;
+  float ValueAt(const std::vector<float>& values, int col, int row) const;
+  // The vertex index of (col, row), or -1 outside the grid.
+  int VertexIndex(int col, int row) const;
+  // Both renderables' boxes and matrices are stale and they draw again.
+  void MarkRenderablesChanged();
+  void MakeHeatLayer();
+
+  int cols_ = -1;
+  int rows_ = -1;
+  int vertexCount_ = -1;
+  float cellWidth_ = -1.0f;
+  float cellHeight_ = -1.0f;
+
+  std::vector<std::uint16_t> landTypes_;
+  std::vector<float> groundHeights_;
+  std::vector<float> waterDepths_;
+  std::vector<float> velocity_;
+  std::vector<std::int32_t> wet_;
+  std::vector<std::int32_t> active_;
+
+  float mapValue_ = 0.0f;
+  float waterCountdown_ = 0.0f;
+  std::uint64_t waterSteps_ = 0;
+  DrawWindow drawWindow_;
+  bool rebuildAll_ = false;
+
+  CTexture* sky_ = nullptr;
+  CTexture* waterRipple_ = nullptr;
+  CTexture* waterSparkle_ = nullptr;
+  CTexture* heatLayer_ = nullptr;
+
+  CTerrainGround ground_{this};
+  CTerrainWater water_{this};
+  CTerrainHeat heat_{this};
+};
+
+// The texture folder (the string global path_texture), or null after the store's box when it is missing.
+const std::string* TerrainTextureFolder();

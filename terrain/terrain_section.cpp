@@ -1,0 +1,159 @@
+// The terrain section of the level body: the map-wide value, the names of the sky and water textures
+// (below the texture folder), a table naming the land types the grid uses, the grid size and one record
+// per vertex. Land types are stored by name, so a level reads right whatever order the land types were
+// loaded in: the reader maps the stored ids to the positions of the loaded land types.
+//
+//   float32 map-wide value
+//   string  sky texture, water ripple texture, water sparkle texture ("" for none)
+//   int16   n, then n x {int16 id, string land-type name}, ascending ids
+//   int32   cols, rows;  float32 cell width, cell height
+//   cols x rows x {int16 land-type id (-1: none), int16 ground, int16 water depth}, stored units
+//
+// Little-endian, strings NUL-terminated.
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/binary_stream.h"
+#include "platform/byte_order.h"
+#include "platform/paths.h"
+#include "platform/texture.h"
+#include "terrain/land_type.h"
+#include "terrain/terrain_maps.h"
+
+namespace {
+
+constexpr std::size_t kVertexRecordBytes = 6;
+// Smallest table entry: an id and an empty name.
+constexpr std::uint64_t kMinEntryBytes = 3;
+constexpr std::int16_t kNoneId = -1;
+
+// A height or depth as its record stores it: truncated toward zero into 0..32767.
+std::int16_t StoredUnits(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 32767.0f) return 32767;
+  return static_cast<std::int16_t>(value);
+}
+
+// A texture's name below the texture folder; "" for none. A name from elsewhere is written whole.
+std::string StoredTextureName(const CTexture* texture, const std::string* folder) {
+  if (texture == nullptr) return "";
+  std::string name = texture->GetName();
+  if (folder != nullptr && name.starts_with(*folder)) name.erase(0, folder->size());
+  return name;
+}
+
+// The id a vertex's land type is written under: its index while a land type of that index is listed,
+// else none (a vertex without one, or one whose land type has been unloaded, has no name to store).
+std::int16_t StoredId(std::uint16_t index) {
+  return index < 0x7fff && CLandType::AtIndex(index) != nullptr ? static_cast<std::int16_t>(index) : kNoneId;
+}
+
+}  // namespace
+
+bool CTerrainMaps::Save(std::ostream& out) const {
+  WriteLeFloat(out, mapValue_);
+  const std::string* folder = TerrainTextureFolder();
+  for (const CTexture* texture : {sky_, waterRipple_, waterSparkle_})
+    WriteCString(out, StoredTextureName(texture, folder));
+
+  std::map<std::int16_t, const CLandType*> table;
+  for (std::uint16_t index : landTypes_) {
+    const std::int16_t id = StoredId(index);
+    if (id != kNoneId) table.emplace(id, CLandType::AtIndex(id));
+  }
+  WriteLeS16(out, static_cast<std::int16_t>(table.size()));
+  for (const auto& [id, type] : table) {
+    WriteLeS16(out, id);
+    WriteCString(out, type->name);
+  }
+
+  WriteLeS32(out, cols_);
+  WriteLeS32(out, rows_);
+  WriteLeFloat(out, cellWidth_);
+  WriteLeFloat(out, cellHeight_);
+  std::vector<std::uint8_t> records(landTypes_.size() * kVertexRecordBytes);
+  for (std::size_t v = 0; v < landTypes_.size(); ++v) {
+    std::uint8_t* record = records.data() + v * kVertexRecordBytes;
+    StoreLe16(record, static_cast<std::uint16_t>(StoredId(landTypes_[v])));
+    StoreLe16(record + 2, static_cast<std::uint16_t>(StoredUnits(groundHeights_[v])));
+    StoreLe16(record + 4, static_cast<std::uint16_t>(StoredUnits(waterDepths_[v])));
+  }
+  out.write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size()));
+  return static_cast<bool>(out);
+}
+
+bool CTerrainMaps::Load(std::istream& in) {
+  // Everything is read and checked aside; the terrain changes only once the whole section has been read.
+  float mapValue = 0.0f;
+  if (!ReadLeFloat(in, mapValue)) return false;
+  std::string textureNames[3];
+  for (std::string& name : textureNames) {
+    // Names from the file become paths below the texture folder.
+    if (!ReadCString(in, name) || !(name.empty() || IsPlainRelativeName(name))) return false;
+  }
+
+  std::int16_t entryCount = 0;
+  if (!ReadLeS16(in, entryCount)) return false;
+  if (entryCount > 0 && !StreamHasRoomFor(in, static_cast<std::uint64_t>(entryCount), kMinEntryBytes)) return false;
+  std::map<std::int16_t, std::uint16_t> loadedIndex;
+  for (int i = 0; i < entryCount; ++i) {
+    std::int16_t id = 0;
+    std::string name;
+    if (!ReadLeS16(in, id) || !ReadCString(in, name)) return false;
+    const CLandType* type = CLandType::Find(name);
+    if (type == nullptr) return false;
+    loadedIndex[id] = static_cast<std::uint16_t>(type->index);
+  }
+
+  std::int32_t cols = 0;
+  std::int32_t rows = 0;
+  float cellWidth = 0.0f;
+  float cellHeight = 0.0f;
+  if (!ReadLeS32(in, cols) || !ReadLeS32(in, rows) || !ReadLeFloat(in, cellWidth) || !ReadLeFloat(in, cellHeight))
+    return false;
+  if (cols < 1 || rows < 1 || static_cast<std::int64_t>(cols) * rows > kMaxVertices) return false;
+  if (!(std::isfinite(cellWidth) && cellWidth > 0.0f && std::isfinite(cellHeight) && cellHeight > 0.0f)) return false;
+  const std::size_t count = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
+  if (!StreamHasRoomFor(in, count, kVertexRecordBytes)) return false;
+  std::vector<std::uint8_t> records(count * kVertexRecordBytes);
+  if (!ReadBytes(in, records.data(), records.size())) return false;
+
+  std::vector<std::uint16_t> landTypes(count);
+  std::vector<float> ground(count);
+  std::vector<float> water(count);
+  for (std::size_t v = 0; v < count; ++v) {
+    const std::uint8_t* record = records.data() + v * kVertexRecordBytes;
+    const std::int16_t id = LoadLeS16(record);
+    if (id == kNoneId) {
+      landTypes[v] = kNoLandType;
+    } else {
+      const auto found = loadedIndex.find(id);
+      if (found == loadedIndex.end()) return false;
+      landTypes[v] = found->second;
+    }
+    ground[v] = LoadLeS16(record + 2);
+    water[v] = LoadLeS16(record + 4);
+  }
+
+  CTexture* textures[3] = {};
+  const bool anyTexture = !(textureNames[0].empty() && textureNames[1].empty() && textureNames[2].empty());
+  if (const std::string* folder = anyTexture ? TerrainTextureFolder() : nullptr) {
+    for (int i = 0; i < 3; ++i)
+      if (!textureNames[i].empty()) textures[i] = GetTexture((*folder + textureNames[i]).c_str());
+  }
+  mapValue_ = mapValue;
+  sky_ = textures[0];
+  waterRipple_ = textures[1];
+  waterSparkle_ = textures[2];
+  SetGridSize(cols, rows, cellWidth, cellHeight);
+  landTypes_ = std::move(landTypes);
+  groundHeights_ = std::move(ground);
+  waterDepths_ = std::move(water);
+  RebuildAllSplats();
+  MarkRenderablesChanged();
+  MakeHeatLayer();
+  ClearPendingMarks();
+  return true;
+}

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/binary_stream.h"
 #include "platform/byte_order.h"
 
 namespace {
@@ -41,13 +42,7 @@ void WriteSaveFloat(std::ostream& out, float value) { WriteSaveInt32(out, std::b
 
 void WriteSaveByte(std::ostream& out, std::uint8_t value) { WriteBytes(out, &value, 1); }
 
-void WriteSaveString(std::ostream& out, const std::string& text) {
-  if (text.find('\0') != std::string::npos) {
-    out.setstate(std::ios::failbit);
-    return;
-  }
-  out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
-}
+void WriteSaveString(std::ostream& out, const std::string& text) { WriteCString(out, text); }
 
 bool ReadSaveInt32(std::istream& in, std::int32_t& value) {
   std::uint8_t bytes[4];
@@ -65,15 +60,7 @@ bool ReadSaveFloat(std::istream& in, float& value) {
 
 bool ReadSaveByte(std::istream& in, std::uint8_t& value) { return ReadBytes(in, &value, 1); }
 
-bool ReadSaveString(std::istream& in, std::string& text) {
-  text.clear();
-  for (;;) {
-    const int c = in.get();
-    if (c == std::char_traits<char>::eof()) return false;
-    if (c == 0) return true;
-    text.push_back(static_cast<char>(c));
-  }
-}
+bool ReadSaveString(std::istream& in, std::string& text) { return ReadCString(in, text); }
 
 bool ReadSaveCount(std::istream& in, std::int32_t& count, std::int64_t minRecordBytes) {
   if (!ReadSaveInt32(in, count) || count < 0) return false;

@@ -6,35 +6,33 @@
 
 class CTerrainMaps;
 
-class CTerrainGround : public CRenderable {
+// What the ground and the water share: the terrain's own coordinates (the identity matrix), the box of the
+// whole grid 20 world units high, no shadow volume and no segment hits.
+class CTerrainSurface : public CRenderable {
  public:
-  explicit CTerrainGround(CTerrainMaps* terrain);
+  explicit CTerrainSurface(CTerrainMaps* terrain);
 
-  void Draw(CDrawParams& params) override;
-  void DrawStrokes(CVector3D eye) override;
   void DrawShadowVolume(CVector3D light, bool depthPassAllowed) override {}
   const float* CalcMatrix(float scratch[16]) override;
-  // (0, 0, 0) to the far corner of the grid, 20 world units high.
   void GetLocalBounds(CVector3D& min, CVector3D& max) override;
   bool IntersectsSegment(const CVector3D& a, const CVector3D& b) override { return false; }
 
- private:
+ protected:
   CTerrainMaps* terrain_;
 };
 
-class CTerrainWater : public CRenderable {
+class CTerrainGround : public CTerrainSurface {
+ public:
+  explicit CTerrainGround(CTerrainMaps* terrain) : CTerrainSurface(terrain) {}
+  void Draw(CDrawParams& params) override;
+  void DrawStrokes(CVector3D eye) override;
+};
+
+class CTerrainWater : public CTerrainSurface {
  public:
   explicit CTerrainWater(CTerrainMaps* terrain);
-
   void Draw(CDrawParams& params) override;
   void DrawStrokes(CVector3D eye) override {}
-  void DrawShadowVolume(CVector3D light, bool depthPassAllowed) override {}
-  const float* CalcMatrix(float scratch[16]) override;
-  void GetLocalBounds(CVector3D& min, CVector3D& max) override;
-  bool IntersectsSegment(const CVector3D& a, const CVector3D& b) override { return false; }
-
- private:
-  CTerrainMaps* terrain_;
 };
 
 class CTerrainHeat : public CSceneDrawable {

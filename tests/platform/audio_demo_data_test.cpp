@@ -6,8 +6,7 @@
 #include "platform/audio_system.h"
 #include "platform/message_box.h"
 #include "tests/platform/audio_mix.h"
-#include "tests/support/child_process.h"
-#include "tests/support/read_file.h"
+#include "tests/platform/generator_output.h"
 
 namespace fs = std::filesystem;
 using audiotest::RenderLevel;
@@ -52,19 +51,8 @@ TEST(AudioDemoData, TuneIsHeard) {
 }
 
 TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
-  fs::path tool = fs::path(MORVANE_BINARY_DIR) / "tools" / "soundgen";
-  if (!fs::exists(tool)) GTEST_SKIP() << "soundgen was not built";
-  fs::path out = audiotest::TestDir();
-  // A tool writes inside its working folder only, so it runs in the folder it fills.
-  ChildSpec spec;
-  spec.argv = {tool.string(), "."};
-  spec.workDir = out;
-  spec.stdoutFile = "/dev/null";
-  ASSERT_TRUE(RunChild(spec).Passed());
-  for (const char* file : {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "sounds/step_grass_01.wav",
-                           "sounds/step_grass_02.wav", "sounds/step_dirt_01.wav", "sounds/step_dirt_02.wav",
-                           "music/morning_walk.mid"}) {
-    SCOPED_TRACE(file);
-    EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(kData / file));
-  }
+  ExpectGeneratorMakesCommittedFiles("soundgen", kData,
+                                     {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav",
+                                      "sounds/step_grass_01.wav", "sounds/step_grass_02.wav", "sounds/step_dirt_01.wav",
+                                      "sounds/step_dirt_02.wav", "music/morning_walk.mid"});
 }

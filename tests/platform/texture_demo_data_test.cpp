@@ -5,9 +5,7 @@
 
 #include "platform/message_box.h"
 #include "platform/texture.h"
-#include "tests/platform/audio_mix.h"
-#include "tests/support/child_process.h"
-#include "tests/support/read_file.h"
+#include "tests/platform/generator_output.h"
 
 namespace fs = std::filesystem;
 
@@ -21,19 +19,7 @@ const char* const kGenerated[] = {"stroke_01.tga",      "stroke_02.tga",      "s
                                   "dirt_splat_02.tga",  "shine_splat_01.tga"};
 
 TEST(TextureDemoData, GeneratorMakesTheCommittedFiles) {
-  fs::path tool = fs::path(MORVANE_BINARY_DIR) / "tools" / "texgen";
-  if (!fs::exists(tool)) GTEST_SKIP() << "texgen was not built";
-  fs::path out = audiotest::TestDir();
-  // A tool writes inside its working folder only, so it runs in the folder it fills.
-  ChildSpec spec;
-  spec.argv = {tool.string(), "."};
-  spec.workDir = out;
-  spec.stdoutFile = "/dev/null";
-  ASSERT_TRUE(RunChild(spec).Passed());
-  for (const char* file : kGenerated) {
-    SCOPED_TRACE(file);
-    EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(kTextures / file));
-  }
+  ExpectGeneratorMakesCommittedFiles("texgen", kTextures, std::vector<std::string>(std::begin(kGenerated), std::end(kGenerated)));
 }
 
 TEST(TextureDemoData, EveryGeneratedTextureLoads) {

@@ -68,11 +68,10 @@ bool LoadInto(std::istream& in, std::string& saved) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("MORVANE_HEADLESS", "1", 1);
-  // An empty folder for the textures, so that no name of an input loads a file; land types listed with
-  // their defaults (their files do not exist).
+  // Land types listed with their defaults (their files do not exist). No texture folder is declared, so
+  // no name of an input loads a file and the store reports the missing folder once, not every input.
   if (mkdtemp(folder) == nullptr) std::abort();
   std::atexit([] { rmdir(folder); });
-  SetFolder("path_texture", std::string(folder) + "/");
   SetFolder("path_land_type", std::string(folder) + "/");
   SetFolder("path_sound", std::string(folder) + "/");
   for (const char* name : {"grass", "dirt", "rock"}) CLandType::Request(name);
@@ -100,6 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(resaved == saved);
   }
   msgbox::ClearRecorded();
-  msgbox::ResetOnceKeys();
   return 0;
 }

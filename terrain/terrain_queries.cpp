@@ -7,7 +7,6 @@
 namespace {
 
 constexpr float kSlopeStep = 0.1f;
-constexpr float kStoredToWorld = CTerrainMaps::kMaxWorldHeight / CTerrainMaps::kMaxStoredHeight;
 
 // v truncated toward zero, when that is an int; false for NaN and values beyond the int range, which lie
 // far outside any grid.

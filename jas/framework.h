@@ -113,6 +113,9 @@ class CJasFramework {
   // Runs the script text read from `in` with the bound program variables (see run.cpp).
   bool Run(std::istream& in, CJasBindings& bindings, std::string containerName);
   bool RunFile(std::string path, CJasBindings& bindings, std::string containerName);
+  // Whether the program of the last run failed (the run reported "Error In ..."); a run still returns
+  // true then, so callers that must stop on a script error ask here.
+  bool LastRunFailed() const { return m_lastRunFailed; }
 
   // Every variable of the environment, shared ones included: asking copies the shared tables in.
   JasVarMap& Variables() { return Flatten(); }
@@ -128,6 +131,7 @@ class CJasFramework {
   mutable JasVarMap m_variables;
   mutable CJasSharedLayers m_shared;
   std::string m_name;
+  bool m_lastRunFailed = false;
 };
 
 // Whether a run's external container may be called `name`: ASCII letters and digits, the first

@@ -9,6 +9,7 @@
 bool CJasFramework::Run(std::istream& in, CJasBindings& bindings, std::string containerName) {
   // The run's external map: it holds the bound variables when they go into a container.
   JasVarMap external;
+  m_lastRunFailed = false;
   if (containerName.empty()) {
     bindings.BindAll(m_variables);
   } else {
@@ -22,7 +23,8 @@ bool CJasFramework::Run(std::istream& in, CJasBindings& bindings, std::string co
   }
   ShareTable(JasCoreBuiltinTable());
 
-  if (RunJasProgram(in, m_variables, &m_shared) != 1) ReportJasError("Error In " + m_name);
+  m_lastRunFailed = RunJasProgram(in, m_variables, &m_shared) != 1;
+  if (m_lastRunFailed) ReportJasError("Error In " + m_name);
 
   bindings.ReadBackAll();
   m_variables.clear();

@@ -1,5 +1,6 @@
 // Writes the textures of the demo data that no artist made: the brush strokes of silhouette edges and the
-// outline highlight's glow, the sky and water layers of the terrain and the splats of the demo land types.
+// outline highlight's glow, the sky and water layers of the terrain, the splats of the demo land types and
+// the shapes of the particle kinds.
 //
 // Usage: texgen [texture folder]   (Data/textures by default; run from the folder that holds it)
 #include <cstdio>
@@ -30,6 +31,11 @@ std::vector<NamedImage> AllTextures() {
       {"dirt_splat_01.tga", DirtSplat(1)},
       {"dirt_splat_02.tga", DirtSplat(2)},
       {"shine_splat_01.tga", ShineSplat(1)},
+      {"particles/glow_01.tga", ParticleGlow()},
+      {"particles/puff_01.tga", ParticlePuff()},
+      {"particles/flame_01.tga", ParticleFlame()},
+      {"particles/beam_01.tga", ParticleBeam()},
+      {"particles/spark_01.tga", ParticleSpark()},
   };
 }
 

@@ -33,6 +33,14 @@ DecodedImage GrassSplat(int variant);
 DecodedImage DirtSplat(int variant);
 DecodedImage ShineSplat(int variant);
 
+// The particle kinds' shapes, 64 x 64: white with the shape in alpha for the kinds to tint (a soft glow, a
+// lumpy puff of dust or steam, a beam segment, a four-pointed spark), and a flame with its own colours.
+DecodedImage ParticleGlow();
+DecodedImage ParticlePuff();
+DecodedImage ParticleFlame();
+DecodedImage ParticleBeam();
+DecodedImage ParticleSpark();
+
 struct NamedImage {
   std::string fileName;
   DecodedImage image;

@@ -1,0 +1,80 @@
+// Reading a particle kind from its script.
+#include <algorithm>
+#include <cstdint>
+
+#include "jas/bindings.h"
+#include "jas/builtins_core.h"
+#include "jas/errors.h"
+#include "jas/framework.h"
+#include "jas/globals.h"
+#include "platform/paths.h"
+#include "platform/texture.h"
+#include "render/particle.h"
+
+namespace {
+
+// Red in bits 0-7, green 8-15, blue 16-23, alpha 24-31, each channel clamped to 0..1 and truncated.
+std::int32_t PackColour(const CColorRGBA& colour) {
+  auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+  const std::uint32_t packed = byte(colour.r) | byte(colour.g) << 8 | byte(colour.b) << 16 | byte(colour.a) << 24;
+  return static_cast<std::int32_t>(packed);
+}
+
+// The script's alpha byte is ignored: particle colours are opaque, the fade lives in the diffuse alpha.
+CColorRGBA UnpackColour(std::int32_t packed) {
+  const auto bits = static_cast<std::uint32_t>(packed);
+  return CColorRGBA(static_cast<float>(bits & 0xff) / 255.0f, static_cast<float>(bits >> 8 & 0xff) / 255.0f,
+                    static_cast<float>(bits >> 16 & 0xff) / 255.0f, 1.0f);
+}
+
+}  // namespace
+
+bool CParticleDesc::Load(const std::string& kindName) {
+  name = kindName;
+  const std::string* folder = JasGlobalStore.GetString("path_particle");
+  if (folder == nullptr) return false;
+  const std::string path = *folder + name + ".jas";
+  if (!IsPlainRelativeName(name)) {
+    ReportJasError("Could Not Open " + path + ".");
+    return false;
+  }
+
+  std::string textureName;
+  std::int32_t colAmbient = PackColour(ambient);
+  std::int32_t colEmission = PackColour(emission);
+  std::int32_t colDiffuse = PackColour(diffuse);
+  CJasFramework framework;
+  CJasBindings bindings;
+  BindJasLong(bindings, "random_rotation", &randomRotation);
+  BindJasFloat(bindings, "width", &width);
+  BindJasFloat(bindings, "height", &height);
+  BindJasFloat(bindings, "random_scale_factor", &randomScaleFactor);
+  BindJasFloat(bindings, "min_life", &minLife);
+  BindJasFloat(bindings, "max_life", &maxLife);
+  BindJasFloat(bindings, "fade_in_time", &fadeInTime);
+  BindJasFloat(bindings, "fade_out_time", &fadeOutTime);
+  BindJasFloat(bindings, "curvature", &curvature);
+  BindJasLong(bindings, "lit", &lit);
+  BindJasLong(bindings, "additive", &additive);
+  BindJasString(bindings, "texture", &textureName);
+  BindJasFloat(bindings, "tex_left", &texLeft);
+  BindJasFloat(bindings, "tex_right", &texRight);
+  BindJasFloat(bindings, "tex_top", &texTop);
+  BindJasFloat(bindings, "tex_bottom", &texBottom);
+  BindJasLong(bindings, "col_ambient", &colAmbient);
+  BindJasLong(bindings, "col_emission", &colEmission);
+  BindJasLong(bindings, "col_diffuse", &colDiffuse);
+  framework.AddFunction(JasColorRGB, "colorRGB");
+  if (!framework.RunFile(path, bindings, "")) return false;
+
+  const std::string* textureFolder = JasGlobalStore.GetString("path_texture");
+  if (textureFolder == nullptr) return false;
+  // The name comes from a data file: only a plain name inside the texture folder is looked up.
+  texture = IsPlainRelativeName(textureName) ? GetTexture((*textureFolder + textureName).c_str()) : nullptr;
+  if (texture == nullptr) ReportJasError("Couldn't load " + textureName + " texture in " + name + ".jas.");
+
+  ambient = UnpackColour(colAmbient);
+  emission = UnpackColour(colEmission);
+  diffuse = UnpackColour(colDiffuse);
+  return true;
+}

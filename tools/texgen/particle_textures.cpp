@@ -1,0 +1,85 @@
+// The shapes of the particle kinds. Coordinates run -1..1 across the texture from its centre; v grows
+// towards the top of the picture.
+#include "tools/texgen/texture_noise.h"
+#include "tools/texgen/textures.h"
+
+namespace texgen {
+
+namespace {
+
+constexpr int kSide = 64;
+
+struct Texel {
+  float r = 1, g = 1, b = 1, a = 0;
+};
+
+template <class Shape>
+DecodedImage Particle(Shape shape) {
+  DecodedImage image;
+  image.width = image.height = kSide;
+  image.bytesPerPixel = 4;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kSide * 2.0f - 1.0f;
+      const float v = (static_cast<float>(y) + 0.5f) / kSide * 2.0f - 1.0f;
+      const Texel t = shape(u, v, x, y);
+      image.pixels.insert(image.pixels.end(), {Byte(t.r), Byte(t.g), Byte(t.b), Byte(t.a)});
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+DecodedImage ParticleGlow() {
+  return Particle([](float u, float v, int, int) {
+    const float a = 1.0f - Smooth(0.0f, 1.0f, std::sqrt(u * u + v * v));
+    return Texel{1, 1, 1, a * a};
+  });
+}
+
+DecodedImage ParticlePuff() {
+  return Particle([](float u, float v, int x, int y) {
+    // A few overlapping blobs with a grain, faded out before the rim.
+    float a = 0;
+    for (std::uint32_t k = 0; k < 7; ++k) {
+      const float cx = (Hash(k * 31U + 1U) - 0.5f) * 0.8f;
+      const float cy = (Hash(k * 57U + 2U) - 0.5f) * 0.8f;
+      const float radius = 0.35f + 0.25f * Hash(k * 91U + 3U);
+      const float d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy)) / radius;
+      a = std::max(a, 1.0f - Smooth(0.2f, 1.0f, d));
+    }
+    const float grain = 0.8f + 0.2f * Hash(static_cast<std::uint32_t>(y * kSide + x) * 2654435761U);
+    const float rim = 1.0f - Smooth(0.8f, 1.0f, std::sqrt(u * u + v * v));
+    return Texel{1, 1, 1, a * grain * rim * 0.8f};
+  });
+}
+
+DecodedImage ParticleFlame() {
+  return Particle([](float u, float v, int, int) {
+    // White-yellow core, orange body, red rim; taller than wide and pointed at the top.
+    const float width = 0.75f * (1.0f - Smooth(-1.0f, 1.0f, v) * 0.7f);
+    const float d = std::sqrt((u / width) * (u / width) + (v + 0.2f) * (v + 0.2f) * 0.8f);
+    const float heat = 1.0f - Smooth(0.0f, 0.9f, d);
+    return Texel{1.0f, 0.35f + 0.65f * heat, 0.1f + 0.6f * heat * heat, 1.0f - Smooth(0.3f, 1.0f, d)};
+  });
+}
+
+DecodedImage ParticleBeam() {
+  return Particle([](float u, float v, int, int) {
+    const float across = 1.0f - Smooth(0.0f, 0.45f, std::fabs(v));
+    const float along = 1.0f - Smooth(0.6f, 1.0f, std::fabs(u));
+    return Texel{1, 1, 1, across * along};
+  });
+}
+
+DecodedImage ParticleSpark() {
+  return Particle([](float u, float v, int, int) {
+    const float core = 1.0f - Smooth(0.0f, 0.3f, std::sqrt(u * u + v * v));
+    const float rays = (1.0f - Smooth(0.0f, 0.08f, std::fabs(u))) * (1.0f - Smooth(0.2f, 1.0f, std::fabs(v))) +
+                       (1.0f - Smooth(0.0f, 0.08f, std::fabs(v))) * (1.0f - Smooth(0.2f, 1.0f, std::fabs(u)));
+    return Texel{1, 1, 1, std::clamp(core + rays, 0.0f, 1.0f)};
+  });
+}
+
+}  // namespace texgen

@@ -9,7 +9,7 @@
 
 #include "jas/globals.h"
 #include "platform/message_box.h"
-#include "render/particle.h"
+#include "render/particles/particle.h"
 #include "runtime/random.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/scratch_root.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/particle.h"
+#include "render/particles/particle.h"
 #include "tests/render/particle_fixture.h"
 #include "tests/render/scene_fixture.h"
 

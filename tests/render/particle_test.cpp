@@ -1,5 +1,5 @@
 // Particle kinds, spawning, ageing and fading, deletion in the update, and the weak handles.
-#include "render/particle.h"
+#include "render/particles/particle.h"
 
 #include <gtest/gtest.h>
 

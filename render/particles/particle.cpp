@@ -1,4 +1,4 @@
-#include "render/particle.h"
+#include "render/particles/particle.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "jas/globals.h"
 #include "platform/paths.h"
 #include "platform/texture.h"
-#include "render/particle.h"
+#include "render/particles/particle.h"
 
 namespace {
 

@@ -1,0 +1,90 @@
+#include "render/screen_effects/frame_buffer_common.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "platform/camera.h"
+#include "platform/screen_fx.h"
+#include "platform/texture.h"
+#include "render/screen_effects/frame_buffer_effects.h"
+
+namespace screen_fx_steps {
+
+void CopyMode(bool preserveScreen) {
+  CScreenFX& fx = ScreenFX();
+  fx.SetSourceInPixels(true);
+  fx.SetDestInTexels(true);
+  fx.SetDrawTargetFirst(true);
+  fx.SetPreserveScreen(preserveScreen);
+  fx.SetLinearFilter(false);
+}
+
+void FullCopy(CTexture* target) {
+  ScreenFX().CopyScreenToTexture(0, 0, CCamera3D::GetScreenWidth(), CCamera3D::GetScreenHeight(), target, 0, 0,
+                                 target->GetWidth(), target->GetHeight());
+}
+
+void OpaqueAlpha(CTexture* target) {
+  const float w = static_cast<float>(target->GetWidth()), h = static_cast<float>(target->GetHeight());
+  ScreenFX().BeginRenderToTexture(target);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  // Saturate: colour times min(source alpha, 1 - destination alpha) = 0 is added; alpha becomes 1.
+  glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_ONE);
+  glColor4f(0, 0, 0, 1);
+  glBegin(GL_QUADS);
+  glVertex2f(0, h);
+  glVertex2f(w, h);
+  glVertex2f(w, 0);
+  glVertex2f(0, 0);
+  glEnd();
+  ScreenFX().EndRenderToTexture();
+}
+
+void UnitProjection() {
+  CCamera3D::SetOrtho2D(1.0f / static_cast<float>(CCamera3D::GetScreenWidth()),
+                        1.0f / static_cast<float>(CCamera3D::GetScreenHeight()));
+  glLoadIdentity();
+}
+
+void ScreenQuad() {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, 1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, 0);
+  glTexCoord2f(0, 1);
+  glVertex2f(0, 0);
+  glEnd();
+}
+
+void InsetQuad(const CTexture* target, float s) {
+  const float w = static_cast<float>(target->GetWidth()), h = static_cast<float>(target->GetHeight());
+  glBegin(GL_QUADS);
+  glTexCoord2f(s, s);
+  glVertex2f(0, h);
+  glTexCoord2f(1 - s, s);
+  glVertex2f(w, h);
+  glTexCoord2f(1 - s, 1 - s);
+  glVertex2f(w, 0);
+  glTexCoord2f(s, 1 - s);
+  glVertex2f(0, 0);
+  glEnd();
+}
+
+void ClampBound() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+}
+
+}  // namespace screen_fx_steps
+
+int EffectRandom() {
+  // The game generator's recurrence on a state of its own.
+  static std::uint32_t state = 1;
+  state = state * 214013u + 2531011u;
+  return static_cast<int>(state >> 16 & 0x7fff);
+}

@@ -230,7 +230,8 @@ TEST_F(GlobalsLoadScript, TheProgramWideStoreLoadsTheShippedSettings) {
   EXPECT_GT(JasGlobalStore.Size(), 0u);
   EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{});
   // The folder settings go by the names their readers ask for, and name folders the game ships.
-  for (const char* name : {"path_texture", "path_sound", "path_music", "path_var", "path_factions", "path_land_type"}) {
+  for (const char* name : {"path_texture", "path_sound", "path_music", "path_var", "path_factions", "path_land_type",
+                           "path_particle", "path_event"}) {
     const std::string* folder = JasGlobalStore.GetString(name);
     ASSERT_NE(folder, nullptr) << name;
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(MORVANE_SOURCE_DIR) / *folder)) << name;

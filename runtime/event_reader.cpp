@@ -1,0 +1,77 @@
+#include "runtime/event_reader.h"
+
+#include <fstream>
+
+#include "platform/paths.h"
+#include "runtime/vell_event.h"
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+bool CEventReader::Open(const std::string& path) {
+  fileName_ = path;
+  std::ifstream file(ResolvePath(path));
+  if (!file.is_open()) {
+    Error("Could Not Open File.");
+    return false;
+  }
+  return CDedReader::ReadStream(file);
+}
+
+bool CEventReader::ReadStream(std::istream& stream) {
+  fileName_ = "from_stream";
+  return CDedReader::ReadStream(stream);
+}
+
+bool CEventReader::ParseTerm(const std::string& termName, const std::string& body) {
+  std::vector<CVellPrompt>& prompts = event_.Prompts();
+  CVellPrompt* prompt = prompts.empty() ? nullptr : &prompts.back();
+  CVellResponse* response = prompt == nullptr || prompt->responses.empty() ? nullptr : &prompt->responses.back();
+  const std::string term = LowerAscii(termName);
+  if (term == "prompt") {
+    prompts.emplace_back().nameCode = "*str = " + body;
+    return true;
+  }
+  if (term == "response") {
+    if (prompt == nullptr) {
+      Error("Response Term\n" + body + "\nGiven Outside Of Prompt.");
+      return false;
+    }
+    CVellResponse& added = prompt->responses.emplace_back();
+    if (body.find(';') != std::string::npos) added.targetCode = "*str = " + body;
+    return true;
+  }
+  if (term == "text") {
+    if (prompt == nullptr) {
+      Error("Text Term:\n" + body + "\nGiven Outside Of Prompt.");
+      return false;
+    }
+    (response != nullptr ? response->textCode : prompt->textCode) = "*str = " + body;
+    return true;
+  }
+  if (term == "action") {
+    if (prompt == nullptr) {
+      Error("Action Term:\n" + body + "\nGiven Outside Of Prompt.");
+      return false;
+    }
+    (response != nullptr ? response->actionCode : prompt->actionCode) = body;
+    return true;
+  }
+  if (term == "guard") {
+    if (response == nullptr) {
+      Error("Guard Term:\n" + body + "\nGiven Outside Of Response.");
+      return false;
+    }
+    response->guardCode = "*num = " + body;
+    return true;
+  }
+  Error("Could Not Interpret Term: " + term + ".");
+  return false;
+}

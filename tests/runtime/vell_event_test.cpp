@@ -1,0 +1,199 @@
+// Dialogue events: reading .ded text, prompts, guarded responses, actions and the end of an event.
+#include "runtime/vell_event.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/runtime/runtime_test_support.h"
+
+namespace {
+
+using runtime_test::RuntimeTest;
+
+class VellEventTest : public RuntimeTest {
+ protected:
+  bool Read(const std::string& text) {
+    std::istringstream in(text);
+    return event_.ReadStream(in);
+  }
+  std::vector<std::string> ChoiceTexts() const {
+    std::vector<std::string> texts;
+    for (const CVellChoice& c : event_.Choices()) texts.push_back(c.text);
+    return texts;
+  }
+  static std::vector<std::string> Captions() {
+    std::vector<std::string> captions;
+    for (const RecordedMsgBox& box : msgbox::Recorded()) captions.push_back(box.caption);
+    return captions;
+  }
+
+  CVellEvent event_;
+};
+
+const char kShop[] =
+    "#PROMPT \"start\";\n"
+    "#text add(\"Welcome. You have \", num_to_str(avar(\"coins\")), \" coins.\");\n"
+    "#action avar(\"visits\", add(avar(\"visits\"), 1));\n"
+    "#response \"bought\";\n"
+    "#text \"Buy a lamp\";\n"
+    "#guard greater(avar(\"coins\"), 4);\n"
+    "#action avar(\"coins\", sub(avar(\"coins\"), 5));\n"
+    "#Response \"start\";\n"
+    "#text \"Ask again\";\n"
+    "#guard 0.5;\n"
+    "#response   \n"
+    "#text \"Leave\";\n"
+    "#guard 0;\n"
+    "#response\n"
+    "#text \"Goodbye\";\n"
+    "#prompt \"bought\";\n"
+    "#text add(\"A lamp for you. \", num_to_str(avar(\"coins\")), \" coins left.\");\n";
+
+TEST_F(VellEventTest, ReadingKeepsCodeAsText) {
+  ASSERT_TRUE(Read(kShop));
+  EXPECT_EQ(event_.Name(), "from_stream");
+  EXPECT_TRUE(event_.IsEnded()) << "a read event has not begun";
+  ASSERT_EQ(event_.Prompts().size(), 2u);
+  const CVellPrompt& start = event_.Prompts()[0];
+  EXPECT_EQ(start.nameCode, "*str =  \"start\";");
+  EXPECT_EQ(start.actionCode, " avar(\"visits\", add(avar(\"visits\"), 1));");
+  ASSERT_EQ(start.responses.size(), 4u);
+  EXPECT_EQ(start.responses[0].targetCode, "*str =  \"bought\";");
+  EXPECT_EQ(start.responses[0].textCode, "*str =  \"Buy a lamp\";");
+  EXPECT_EQ(start.responses[0].guardCode, "*num =  greater(avar(\"coins\"), 4);");
+  EXPECT_EQ(start.responses[2].targetCode, "") << "a blank response leads nowhere";
+  EXPECT_EQ(start.responses[3].guardCode, "");
+  EXPECT_EQ(event_.Prompts()[1].responses.size(), 0u);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(VellEventTest, GuardsActionsAndTheWayThrough) {
+  ASSERT_TRUE(Read(kShop));
+  runtime_test::RunScript("avar(\"coins\", 7);");
+  ASSERT_TRUE(event_.Begin());
+  EXPECT_FALSE(event_.IsEnded());
+  EXPECT_EQ(event_.CurrentText(), "Welcome. You have 7 coins.");
+  // Guard 0 hides "Leave"; 0.5 is offered.
+  EXPECT_EQ(ChoiceTexts(), (std::vector<std::string>{"Buy a lamp", "Ask again", "Goodbye"}));
+  EXPECT_EQ(event_.Choices()[1].responseIndex, 1);
+  EXPECT_EQ(event_.Choices()[2].responseIndex, 3);
+  EXPECT_EQ(event_.Choices()[0].nextPrompt, "bought");
+  EXPECT_EQ(Avar("visits"), 1);
+
+  // "Ask again": the prompt's action runs at every showing.
+  ASSERT_TRUE(event_.ChooseResponse(1));
+  EXPECT_EQ(Avar("visits"), 2);
+  // The response's action runs before the next prompt's text is evaluated.
+  ASSERT_TRUE(event_.ChooseResponse(0));
+  EXPECT_EQ(event_.CurrentText(), "A lamp for you. 2 coins left.");
+  EXPECT_TRUE(event_.Choices().empty());
+  EXPECT_TRUE(event_.IsEnded()) << "a prompt without responses ends the event as it is shown";
+  EXPECT_FALSE(event_.ChooseResponse(0));
+
+  // Poorer now: the lamp is no longer offered; "Goodbye" leads nowhere and ends the event.
+  ASSERT_TRUE(event_.Begin());
+  EXPECT_EQ(ChoiceTexts(), (std::vector<std::string>{"Ask again", "Goodbye"}));
+  ASSERT_TRUE(event_.ChooseResponse(1));
+  EXPECT_TRUE(event_.IsEnded());
+  EXPECT_EQ(event_.CurrentText(), "Welcome. You have 2 coins.");
+  EXPECT_FALSE(event_.ChooseResponse(0)) << "an ended event offers nothing";
+  EXPECT_FALSE(event_.ChooseResponse(-1));
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(VellEventTest, TheFirstOfTwoEqualNamesAndNamesEvaluatedAnew) {
+  ASSERT_TRUE(Read("#prompt \"a\";\n#text \"first\";\n#response \"twin\";\n#text \"go\";\n"
+                   "#prompt \"twin\";\n#text \"second\";\n#response\n"
+                   "#prompt \"twin\";\n#text \"third\";\n#response\n"
+                   "#prompt avar(\"late\");\n#text \"named by a variable\";\n#response\n"));
+  ASSERT_TRUE(event_.Begin());
+  ASSERT_TRUE(event_.ChooseResponse(0));
+  EXPECT_EQ(event_.CurrentText(), "second");
+  runtime_test::RunScript("avar(\"late\", \"x\");");
+  ASSERT_TRUE(event_.GoToPrompt("x"));
+  EXPECT_EQ(event_.CurrentText(), "named by a variable");
+}
+
+TEST_F(VellEventTest, AnUnknownTargetIsReportedAndTheEventStays) {
+  ASSERT_TRUE(Read("#prompt \"a\";\n#text \"here\";\n#response \"nowhere\";\n#text \"go\";\n"));
+  ASSERT_TRUE(event_.Begin());
+  EXPECT_FALSE(event_.ChooseResponse(0));
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Find Prompt:\nnowhere"});
+  EXPECT_EQ(event_.CurrentText(), "here");
+  EXPECT_EQ(ChoiceTexts(), std::vector<std::string>{"go"});
+  EXPECT_FALSE(event_.IsEnded());
+}
+
+TEST_F(VellEventTest, ReadingErrors) {
+  struct Case {
+    const char* text;
+    const char* box;
+    std::size_t prompts;  // read before the error
+  } cases[] = {
+      {"#response \"a\";", "Response Term\n \"a\";\nGiven Outside Of Prompt.", 0},
+      {"#text \"t\";", "Text Term:\n \"t\";\nGiven Outside Of Prompt.", 0},
+      {"#action nop();", "Action Term:\n nop();\nGiven Outside Of Prompt.", 0},
+      {"#guard 1;", "Guard Term:\n 1;\nGiven Outside Of Response.", 0},
+      {"#prompt \"p\";\n#guard 1;", "Guard Term:\n 1;\nGiven Outside Of Response.", 1},
+      {"#prompt \"p\";\n#Speaker \"me\";", "Could Not Interpret Term: speaker.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CVellEvent event;
+    std::istringstream in(c.text);
+    EXPECT_FALSE(event.ReadStream(in));
+    EXPECT_EQ(event.Prompts().size(), c.prompts);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"DED Parsing Error In from_stream"});
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.box});
+  }
+  CVellEvent missing;
+  EXPECT_FALSE(missing.ReadFile("no/such/event.ded"));
+  EXPECT_EQ(missing.Name(), "no/such/event.ded");
+  EXPECT_EQ(Captions(), std::vector<std::string>{"DED Parsing Error In no/such/event.ded"});
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Open File."});
+}
+
+TEST_F(VellEventTest, EventsThatCannotRunCountAsEnded) {
+  // Nothing to begin.
+  EXPECT_FALSE(event_.Begin());
+  EXPECT_TRUE(event_.IsEnded());
+  // A prompt whose code fails stops before its choices are made.
+  for (const char* text : {"#prompt \"a\";\n#text add(\"broken\";\n#response\n#text \"ok\";\n",
+                           "#prompt \"a\";\n#action this is not JAS;\n#response\n#text \"ok\";\n",
+                           "#prompt \"a\";\n#response\n#guard ];\n#text \"ok\";\n"}) {
+    SCOPED_TRACE(text);
+    CVellEvent event;
+    std::istringstream in(text);
+    ASSERT_TRUE(event.ReadStream(in));
+    EXPECT_FALSE(event.Begin());
+    EXPECT_TRUE(event.IsEnded());
+    EXPECT_TRUE(event.Choices().empty());
+    EXPECT_FALSE(TakeBoxTexts().empty()) << "the script error is reported";
+  }
+}
+
+TEST_F(VellEventTest, ReadingAppendsAndCopiesAreIndependent) {
+  ASSERT_TRUE(Read("#prompt \"a\";\n#text \"A\";\n#response \"b\";\n#text \"to b\";\n"));
+  ASSERT_TRUE(Read("#prompt \"b\";\n#text \"B\";\n"));
+  ASSERT_EQ(event_.Prompts().size(), 2u);
+  ASSERT_TRUE(event_.Begin());
+  CVellEvent copy = event_;
+  ASSERT_TRUE(copy.ChooseResponse(0));
+  EXPECT_EQ(copy.CurrentText(), "B");
+  EXPECT_EQ(event_.CurrentText(), "A");
+  EXPECT_FALSE(event_.IsEnded());
+}
+
+TEST_F(VellEventTest, TheDemoEventReads) {
+  CVellEvent demo;
+  ASSERT_TRUE(demo.ReadFile(std::string(MORVANE_SOURCE_DIR) + "/Data/events/demo_guardian.ded"));
+  ASSERT_TRUE(demo.Begin());
+  EXPECT_FALSE(demo.CurrentText().empty());
+  EXPECT_FALSE(demo.Choices().empty());
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+}  // namespace

@@ -53,8 +53,9 @@ bool CVellEvent::Begin() {
 bool CVellEvent::ShowPrompt(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= prompts_.size()) return false;
   if (ShowPromptSteps(index)) return true;
-  // The prompt stopped half shown, without its choices: the player could never leave it.
+  // The prompt stopped half shown, without all its choices: the player could never leave it properly.
   ended_ = true;
+  choices_.clear();
   return false;
 }
 

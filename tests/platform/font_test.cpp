@@ -116,30 +116,99 @@ class FontTest : public ::testing::Test {
   std::filesystem::path oldDir_;
 };
 
+// The font atlas of the demo data, with the alpha of a pixel of a glyph's cell counted from the cell's
+// top-left corner.
+struct FontAtlas {
+  DecodedImage image;
+
+  static bool Load(FontAtlas& atlas) {
+    auto source = FileSource::Open(std::string(MORVANE_SOURCE_DIR) + "/Data/textures/font.tga");
+    ImageError error;
+    if (!source || !ReadTga(*source, atlas.image, error)) return false;
+    return atlas.image.width == 256 && atlas.image.height == 256 && atlas.image.bytesPerPixel == 4;
+  }
+  int Alpha(int glyph, int x, int y) const {
+    // Rows are stored from the bottom of the picture.
+    const int ay = 255 - ((glyph / 16) * 16 + y);
+    return image.pixels[static_cast<size_t>((ay * 256 + (glyph % 16) * 16 + x) * 4 + 3)];
+  }
+  int InkInRows(int glyph, int firstRow, int lastRow) const {
+    int ink = 0;
+    for (int y = firstRow; y <= lastRow; ++y)
+      for (int x = 0; x < 16; ++x) ink += Alpha(glyph, x, y) > 0;
+    return ink;
+  }
+};
+
 TEST_F(FontTest, LetterADrawsItsAtlasCell) {
   // Byte 65 in set 1 is glyph 161: column 1 of row 10 of the atlas.
-  std::FILE* file = std::fopen("Data/textures/font.tga", "rb");
-  ASSERT_NE(file, nullptr);
-  FileSource source(file);
-  DecodedImage atlas;
-  ImageError error;
-  ASSERT_TRUE(ReadTga(source, atlas, error)) << error.text;
-  std::fclose(file);
-  ASSERT_EQ(atlas.width, 256);
-  ASSERT_EQ(atlas.bytesPerPixel, 4);
-
+  FontAtlas atlas;
+  ASSERT_TRUE(FontAtlas::Load(atlas));
   Frame f = Print(32, 16, 1, "A");
   int off = 0, inked = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      // Atlas rows are stored from the bottom; cell row 10 starts 160 rows from the top.
-      const int ay = 255 - (160 + y);
-      const int alpha = atlas.pixels[static_cast<size_t>((ay * 256 + 16 + x) * 4 + 3)];
+      const int alpha = atlas.Alpha(161, x, y);
       inked += alpha > 0;
       if (std::abs(f.At(32 + x, 16 + y, 0) - alpha) > 1) ++off;
     }
   EXPECT_GT(inked, 10);
   EXPECT_EQ(off, 0);
+}
+
+TEST(FontAtlasGlyphs, EveryPrintableGlyphHasItsInkInsideTheInkedRowsOfItsCell) {
+  FontAtlas atlas;
+  ASSERT_TRUE(FontAtlas::Load(atlas));
+  // Bytes 128 to 159 follow code page 1252, which leaves these without a character.
+  auto printable = [](int c) {
+    return c > 32 && c != 127 && c != 129 && c != 141 && c != 143 && c != 144 && c != 157;
+  };
+  for (int set = 0; set < 2; ++set)
+    for (int c = 32; c < 160; ++c) {
+      SCOPED_TRACE(::testing::Message() << "set " << set << ", character " << c);
+      const int glyph = set * 128 + c - 32;
+      // The top and bottom rows stay empty so that scaled text pulls nothing in from the cells around it,
+      // and the ink stays inside the advance so that neighbours never overlap.
+      EXPECT_EQ(atlas.InkInRows(glyph, 0, 0), 0);
+      EXPECT_EQ(atlas.InkInRows(glyph, 15, 15), 0);
+      int beyondAdvance = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 9; x < 16; ++x) beyondAdvance += atlas.Alpha(glyph, x, y) > 0;
+      EXPECT_EQ(beyondAdvance, 0);
+      if (printable(c)) {
+        EXPECT_GT(atlas.InkInRows(glyph, 1, 14), 0);
+      } else if (c == ' ') {
+        EXPECT_EQ(atlas.InkInRows(glyph, 0, 15), 0);
+      }
+    }
+  // The underscore lies below the baseline, 12 rows down the cell, and spans most of the advance.
+  for (int set = 0; set < 2; ++set) {
+    SCOPED_TRACE(::testing::Message() << "underscore of set " << set);
+    EXPECT_GE(atlas.InkInRows(set * 128 + '_' - 32, 12, 14), 7);
+    EXPECT_EQ(atlas.InkInRows(set * 128 + '_' - 32, 0, 11), 0);
+  }
+}
+
+TEST_F(FontTest, UnderscoreJoinsTheLettersAroundIt) {
+  struct Case {
+    int set;
+    float x, y;
+    int gapLeft, gapRight, lineTop, lineBottom;  // the underscore's cell between the letters, inside its ink rows
+  };
+  const Case cases[] = {{1, 10, 10, 19, 28, 22, 26}, {0, 10, 10, 25, 36, 34, 42}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "set " << c.set);
+    const Frame joined = Print(c.x, c.y, c.set, "a_b");
+    const Frame apart = Print(c.x, c.y, c.set, "a b");
+    int litJoined = 0, litApart = 0;
+    for (int y = c.lineTop; y < c.lineBottom; ++y)
+      for (int x = c.gapLeft; x < c.gapRight; ++x) {
+        litJoined += joined.Lit(x, y);
+        litApart += apart.Lit(x, y);
+      }
+    EXPECT_GE(litJoined, c.gapRight - c.gapLeft) << "no line between a and b";
+    EXPECT_EQ(litApart, 0) << "the letters themselves reach between them";
+  }
 }
 
 TEST_F(FontTest, TextLightsPixelsOnlyInsideItsCells) {
@@ -259,7 +328,8 @@ TEST_F(FontTest, OneDrawPerStringGivesThePixelsOfTheGlyphLists) {
       int lit = 0;
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) lit += batch.Lit(x, y);
-      EXPECT_GT(lit, 20) << "from byte " << first + 32;
+      // Behind the quad each glyph's quad hides most of the next glyph, so little ink shows there.
+      EXPECT_GT(lit, 10) << "from byte " << first + 32;
     }
   }
 }

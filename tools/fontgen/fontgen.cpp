@@ -3,6 +3,9 @@
 // rows 8-15 hold glyph set 1, the plain set. Within a set, cell k holds the character 32 + k (32 to 159;
 // 128 to 159 as in Windows code page 1252). Each glyph is drawn from the cell's left edge with its
 // baseline 12 pixels below the cell's top and must stay inside 9 pixels of width, the font's advance.
+// A glyph whose ink would reach the empty top or bottom row (the underscore, the bar, capitals with a
+// caron) is drawn a row higher or lower when it is a mark clear of the baseline, else at the largest
+// smaller pixel size at which it fits, so that no glyph loses ink.
 //
 // Usage: fontgen [output.tga] [regular.ttf] [bold.ttf]
 #include <ft2build.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,8 @@ constexpr int kAtlas = 256;
 constexpr int kBaseline = 12;
 constexpr int kAdvance = 9;
 constexpr int kPixelSize = 14;  // a monospaced face advances less than 9 pixels at this size
+constexpr int kSmallestPixelSize = 8;
+constexpr int kMaxBaselineShift = 1;
 // The top and bottom pixel rows of every cell stay empty: the large glyph set is drawn scaled with linear
 // filtering, which would otherwise pull ink from the cells above and below into a glyph's edges.
 constexpr int kInkTop = 1;
@@ -40,40 +46,69 @@ std::uint32_t CodePoint(int c) {
   return 0;
 }
 
+// Where a rendered glyph goes in its cell: the column and row of its bitmap's top-left pixel.
+struct Placement {
+  int left = 0;
+  int top = 0;
+};
+
+// The glyph in face->glyph placed inside the cell's inked rows and the advance, or false when it cannot be
+// without losing ink.
+bool PlaceGlyph(const FT_GlyphSlot slot, Placement& at) {
+  const int width = static_cast<int>(slot->bitmap.width);
+  const int rows = static_cast<int>(slot->bitmap.rows);
+  if (width > kAdvance || rows > kInkBottom - kInkTop + 1) return false;
+  // Keep the bearing, but pull the ink inside the advance.
+  at.left = std::clamp(static_cast<int>(slot->bitmap_left), 0, kAdvance - width);
+  at.top = kBaseline - slot->bitmap_top;
+  int shift = 0;
+  if (at.top < kInkTop) shift = kInkTop - at.top;
+  if (at.top + rows - 1 > kInkBottom) shift = kInkBottom - (at.top + rows - 1);
+  // Only marks wholly above or wholly below the baseline (accents, quotes, the underscore) may move;
+  // a glyph standing on the baseline would hop out of the line.
+  const bool wholeAbove = rows < slot->bitmap_top;
+  const bool wholeBelow = slot->bitmap_top <= 0;
+  const int maxShift = wholeAbove || wholeBelow ? kMaxBaselineShift : 0;
+  if (std::abs(shift) > maxShift) return false;
+  at.top += shift;
+  return true;
+}
+
 bool DrawSet(FT_Library lib, const std::string& fontPath, int firstRow, std::vector<std::uint8_t>& alpha) {
   FT_Face face = nullptr;
   if (FT_New_Face(lib, fontPath.c_str(), 0, &face) != 0) {
     std::fprintf(stderr, "fontgen: cannot open %s\n", fontPath.c_str());
     return false;
   }
-  FT_Set_Pixel_Sizes(face, 0, kPixelSize);
+  bool allPlaced = true;
   for (int c = 32; c < 160; ++c) {
     const std::uint32_t cp = CodePoint(c);
     if (cp == 0 || cp == ' ') continue;
-    if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
-    const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bm = slot->bitmap;
-    const int k = c - 32;
-    const int cellX = (k % 16) * kCell;
-    const int cellY = (firstRow + k / 16) * kCell;
-    // Keep the bearing, but pull the ink inside the advance.
-    int left = slot->bitmap_left;
-    if (static_cast<int>(bm.width) <= kAdvance) left = std::clamp(left, 0, kAdvance - static_cast<int>(bm.width));
-    else left = 0;
-    const int top = kBaseline - slot->bitmap_top;
-    for (unsigned row = 0; row < bm.rows; ++row) {
-      for (unsigned col = 0; col < bm.width; ++col) {
-        const int x = left + static_cast<int>(col);
-        const int y = top + static_cast<int>(row);
-        if (x < 0 || x >= kAdvance || y < kInkTop || y > kInkBottom) continue;
-        const std::uint8_t a = bm.buffer[static_cast<int>(row) * bm.pitch + static_cast<int>(col)];
-        std::uint8_t& dst = alpha[static_cast<size_t>((cellY + y) * kAtlas + cellX + x)];
-        dst = std::max(dst, a);
-      }
+    // The largest size at which the whole glyph fits its cell.
+    Placement at;
+    bool placed = false;
+    for (int size = kPixelSize; size >= kSmallestPixelSize && !placed; --size) {
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+      if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) break;
+      placed = PlaceGlyph(face->glyph, at);
     }
+    if (!placed) {
+      std::fprintf(stderr, "fontgen: %s has no glyph for character %d that fits a cell\n", fontPath.c_str(), c);
+      allPlaced = false;
+      continue;
+    }
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    const int k = c - 32;
+    const int x0 = (k % 16) * kCell + at.left;
+    const int y0 = (firstRow + k / 16) * kCell + at.top;
+    for (int row = 0; row < static_cast<int>(bm.rows); ++row)
+      for (int col = 0; col < static_cast<int>(bm.width); ++col) {
+        std::uint8_t& dst = alpha[static_cast<size_t>((y0 + row) * kAtlas + x0 + col)];
+        dst = std::max(dst, bm.buffer[row * bm.pitch + col]);
+      }
   }
   FT_Done_Face(face);
-  return true;
+  return allPlaced;
 }
 
 // White pixels whose alpha is the coverage, rows from the bottom of the picture up.

@@ -1,12 +1,12 @@
 #include "jas/program.h"
 
 #include <istream>
-#include <iterator>
 #include <string>
 
 #include "jas/framework.h"
 #include "jas/reader.h"
 #include "jas/statements.h"
+#include "platform/binary_stream.h"
 
 // program -> {item} end
 int CJasProgram::Match(CJasInput& in) {
@@ -21,7 +21,8 @@ int CJasProgram::Match(CJasInput& in) {
 }
 
 int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers* shared) {
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  if (!ReadRestOfStream(in, text)) return -1;
   CJasInput input(std::move(text));
   CJasProgram program(&variables, shared);
   return program.Match(input);

@@ -83,6 +83,17 @@ bool ReadCString(std::istream& in, std::string& text) {
   }
 }
 
+bool ReadRestOfStream(std::istream& in, std::string& text) {
+  text.clear();
+  char slice[1 << 16];
+  while (in.read(slice, sizeof slice) || in.gcount() > 0) text.append(slice, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) {
+    text.clear();
+    return false;
+  }
+  return true;
+}
+
 bool ReadLeU32(std::istream& in, std::uint32_t& value) {
   std::uint8_t bytes[4];
   if (!ReadBytes(in, bytes, 4)) return false;

@@ -31,6 +31,10 @@ bool ReadLeFloat(std::istream& in, float& value);
 // The bytes up to the next NUL (which is consumed); false when the stream ends before one.
 bool ReadCString(std::istream& in, std::string& text);
 
+// The rest of the stream; false, with `text` emptied, when reading fails. The stream's own reads catch what
+// the file buffer throws (reading a folder opened as a file throws in the buffer), so nothing escapes.
+bool ReadRestOfStream(std::istream& in, std::string& text);
+
 void WriteLeU16(std::ostream& out, std::uint16_t value);
 void WriteLeS16(std::ostream& out, std::int16_t value);
 void WriteLeU32(std::ostream& out, std::uint32_t value);

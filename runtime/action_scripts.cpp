@@ -1,12 +1,12 @@
 #include "runtime/action_scripts.h"
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
 #include "jas/numeric.h"
 #include "platform/audio_system.h"
+#include "platform/binary_stream.h"
 #include "platform/paths.h"
 #include "runtime/action_state.h"
 #include "runtime/builtins.h"
@@ -177,7 +177,8 @@ bool LoadGlobalScript(const std::string& name) {
   if (folder == nullptr) return false;
   std::ifstream file(ResolvePath(*folder + name + ".gus"), std::ios::binary);
   if (!file.is_open()) return false;
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string text;
+  if (!ReadRestOfStream(file, text)) return false;
   auto script = std::make_unique<CActionScript>();
   if (!script->LoadText(text, name)) return false;
   std::unique_ptr<CActionScript>& slot = State().scripts[name];

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "platform/binary_stream.h"
 #include "platform/paths.h"
 #include "platform/sys/fluid_pieces.h"
 #include "platform/sys/openal_device.h"
@@ -39,9 +39,10 @@ void QuietFluidLogs() {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::string text;
+  if (!in || !ReadRestOfStream(in, text)) return false;
+  bytes->assign(text.begin(), text.end());
+  return true;
 }
 
 }  // namespace

@@ -149,6 +149,16 @@ TEST_F(JasRun, MissingFile) {
   EXPECT_EQ(env.Name(), path);
 }
 
+TEST_F(JasRun, AFolderInPlaceOfTheScriptIsReportedNotThrown) {
+  const std::filesystem::path folder = std::filesystem::path(MORVANE_BINARY_DIR) / "jas-run-test" / "folder.jas";
+  std::filesystem::create_directories(folder);
+  double a = 1;
+  BindJasDouble(bindings, "a", &a);
+  EXPECT_NO_THROW(env.RunFile(folder.string(), bindings, ""));
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + folder.string()});
+  EXPECT_EQ(a, 1.0);
+}
+
 TEST_F(JasRun, BackslashPathsResolve) {
   double a = 0;
   BindJasDouble(bindings, "a", &a);

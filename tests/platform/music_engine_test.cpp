@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/audio_system.h"
 #include "platform/message_box.h"
@@ -189,8 +190,10 @@ TEST_F(MusicTest, FilesThatCannotPlayFailAndFreeTheirSlot) {
     std::string name;
     std::vector<uint8_t> bytes;
     std::string text;
+    bool folder = false;
   };
   std::vector<Case> cases = {
+      {"folder.mid", {}, "\nCould not load music file.", true},
       {"level.sgt", segment, "\nMusic segments are not supported; use a MIDI or WAVE file."},
       {"missing.mid", {}, "\nCould not load music file."},
       {"noise.mid", wavetest::Ramp(300), "\nNot a MIDI file or a PCM WAVE file."},
@@ -203,7 +206,10 @@ TEST_F(MusicTest, FilesThatCannotPlayFailAndFreeTheirSlot) {
     msgbox::ClearRecorded();
     std::string path = (dir_ / c.name).string();
     if (!c.bytes.empty()) wavetest::WriteFile(path, c.bytes);
-    EXPECT_EQ(audio_.LoadMusic(path, true), -1);
+    if (c.folder) std::filesystem::create_directories(path);
+    int id = 0;
+    EXPECT_NO_THROW(id = audio_.LoadMusic(path, true));
+    EXPECT_EQ(id, -1);
     std::vector<RecordedMsgBox> boxes = msgbox::Recorded();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "DMusicEngine Error");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using runtime_test::RunScript;
@@ -182,6 +184,16 @@ TEST_F(ActionRuntime, LoadingReplacesAScriptOfTheSameNameEvenWhenTheFileIsMissin
   EXPECT_FALSE(ActionScripts::LoadGlobalScript("counter"));
   EXPECT_FALSE(Running("counter"));
   EXPECT_FALSE(ActionScripts::RemoveGlobalScript("counter"));
+}
+
+TEST_F(ActionRuntime, AFolderInPlaceOfTheScriptLoadsNothing) {
+  const std::filesystem::path dir = std::filesystem::path(MORVANE_BINARY_DIR) / "action-scripts-folder";
+  std::filesystem::create_directories(dir / "folder.gus");
+  runtime_test::SetGlobalString("path_script", dir.string() + "/");
+  bool loaded = true;
+  EXPECT_NO_THROW(loaded = ActionScripts::LoadGlobalScript("folder"));
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(Running("folder"));
 }
 
 TEST_F(ActionRuntime, ScriptNamesStayInsideTheScriptFolder) {

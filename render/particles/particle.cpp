@@ -37,7 +37,7 @@ CParticle* CParticleDesc::MakeParticle() {
   particle->diffuse = diffuse;
   particle->emission = emission;
 
-  Add(particle);
+  particles_.Add(particle);
   particle->Update(0.001f);
   return particle;
 }

@@ -40,8 +40,9 @@ class CParticleRef : public CRefRegistrant<CParticle> {
   CParticle* GetParticle() const { return GetOwner(); }
 };
 
-// One particle kind.
-class CParticleDesc : public CRefRegistry<CParticle, CParticleDesc>, public CRefRegistrant<CParticleManager> {
+// One particle kind. It lists the particles made from it, which lose their fade (not their life) when it
+// goes.
+class CParticleDesc : public CRefRegistrant<CParticleManager> {
  public:
   CParticleDesc() = default;
   ~CParticleDesc() override = default;
@@ -55,6 +56,7 @@ class CParticleDesc : public CRefRegistry<CParticle, CParticleDesc>, public CRef
   CParticle* MakeParticle();
 
   const std::string& GetName() const { return name; }
+  int ParticleCount() const { return particles_.GetSize(); }
 
   std::string name;
   std::int32_t randomRotation = 0;
@@ -73,6 +75,10 @@ class CParticleDesc : public CRefRegistry<CParticle, CParticleDesc>, public CRef
   CColorRGBA ambient{0, 0, 0, 1};
   CColorRGBA emission{0, 0, 0, 1};
   CColorRGBA diffuse{0, 0, 0, 1};
+
+ private:
+  // Held with its owner given, so a particle's every-frame look-up of its kind is a plain load.
+  CRefRegistry<CParticle, CParticleDesc> particles_{this};
 };
 
 // One live particle. Destroyed by the manager (its update or KillAllParticles); on the way it leaves its

@@ -27,11 +27,8 @@ void CBlurEffect::Draw(float f) {
                                  std::floor(wa / k), std::floor(ha / k));
   OpaqueAlpha(a);
 
-  ScreenFX().BeginRenderToTexture(b);
-  BindTexture(a);
+  BeginTexturedPass(b, a, true);
   ClampBound();
-  glEnable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
   const float fx = std::floor(wa / k - 1) / wa;
   const float fy = std::floor(ha / k - 1) / ha;
   for (int i = 0; i < 16; ++i) {
@@ -54,15 +51,7 @@ void CBlurEffect::Draw(float f) {
     glEnd();
     glLoadIdentity();
   }
-  glDisable(GL_TEXTURE_2D);
-  glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_ONE);
-  glColor4f(0, 0, 0, 1);
-  glBegin(GL_QUADS);
-  glVertex2f(0, hb);
-  glVertex2f(wb, hb);
-  glVertex2f(wb, 0);
-  glVertex2f(0, 0);
-  glEnd();
+  OpaqueAlphaQuad(b);
   ScreenFX().EndRenderToTexture();
 
   UnitProjection();

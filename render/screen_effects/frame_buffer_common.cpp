@@ -25,9 +25,8 @@ void FullCopy(CTexture* target) {
                                  target->GetWidth(), target->GetHeight());
 }
 
-void OpaqueAlpha(CTexture* target) {
+void OpaqueAlphaQuad(const CTexture* target) {
   const float w = static_cast<float>(target->GetWidth()), h = static_cast<float>(target->GetHeight());
-  ScreenFX().BeginRenderToTexture(target);
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   // Saturate: colour times min(source alpha, 1 - destination alpha) = 0 is added; alpha becomes 1.
@@ -39,7 +38,26 @@ void OpaqueAlpha(CTexture* target) {
   glVertex2f(w, 0);
   glVertex2f(0, 0);
   glEnd();
+}
+
+void OpaqueAlpha(CTexture* target) {
+  ScreenFX().BeginRenderToTexture(target);
+  OpaqueAlphaQuad(target);
   ScreenFX().EndRenderToTexture();
+}
+
+void GrabOpaqueFrame(CTexture* target) {
+  CopyMode(false);
+  FullCopy(target);
+  OpaqueAlpha(target);
+}
+
+void BeginTexturedPass(CTexture* target, CTexture* source, bool additive) {
+  ScreenFX().BeginRenderToTexture(target);
+  BindTexture(source);
+  glEnable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void UnitProjection() {

@@ -11,6 +11,13 @@ void CopyMode(bool preserveScreen);
 void FullCopy(CTexture* target);
 // A render pass that sets the texture's alpha to 1 and leaves its colours alone.
 void OpaqueAlpha(CTexture* target);
+// Inside a render pass into `target`: the same over the pass's whole area.
+void OpaqueAlphaQuad(const CTexture* target);
+// The frame, made opaque, into the texture; the screen is not preserved (the effect covers it anyway).
+void GrabOpaqueFrame(CTexture* target);
+// Opens a render pass into `target` that draws `source` textured and blended by source alpha, added to
+// what is there or mixed over it.
+void BeginTexturedPass(CTexture* target, CTexture* source, bool additive);
 // x and y over 0..1 across the screen, y downwards, identity modelview.
 void UnitProjection();
 // The texture over the whole screen, in the unit projection.

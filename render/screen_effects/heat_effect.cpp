@@ -27,24 +27,14 @@ void CHeatEffect::Draw(float f) {
     CaptureScreen();
     capturePending = false;
   }
-  CopyMode(false);
-  FullCopy(first);
-  OpaqueAlpha(first);
+  GrabOpaqueFrame(first);
 
-  ScreenFX().BeginRenderToTexture(second);
-  BindTexture(first);
-  glEnable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  BeginTexturedPass(second, first, false);
   glColor4f(1, 1 - 0.75f * f, 1 - 0.9f * f, 0.5f - 0.4f * f);
   InsetQuad(second, 0);
   ScreenFX().EndRenderToTexture();
 
-  ScreenFX().BeginRenderToTexture(second);
-  BindTexture(second);
-  glEnable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  BeginTexturedPass(second, second, true);
   glColor4f(1, 1, 1, 1.5f * f);
   InsetQuad(second, 0.14f * f);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

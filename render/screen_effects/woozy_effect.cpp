@@ -39,15 +39,9 @@ void CWoozyEffect::Draw(float f) {
   if (f <= 0 || first == nullptr || second == nullptr) return;
   const bool blending = glIsEnabled(GL_BLEND);
   const bool texturing = glIsEnabled(GL_TEXTURE_2D);
-  CopyMode(false);
-  FullCopy(first);
-  OpaqueAlpha(first);
+  GrabOpaqueFrame(first);
 
-  ScreenFX().BeginRenderToTexture(second);
-  BindTexture(first);
-  glEnable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  BeginTexturedPass(second, first, false);
   const float s = static_cast<float>(first->GetHeight());
   const float a = 0.5f - 0.45f * f;
   const float reach = 0.05f * f * s;

@@ -228,7 +228,7 @@ TEST_F(ParticleTest, KindLoadsOnceAndIsShared) {
   ASSERT_NE(b.GetParticle(), nullptr);
   EXPECT_EQ(a.GetParticle()->GetDesc(), b.GetParticle()->GetDesc());
   EXPECT_EQ(manager_.DescriptionCount(), 1);
-  EXPECT_EQ(a.GetParticle()->GetDesc()->GetSize(), 2);
+  EXPECT_EQ(a.GetParticle()->GetDesc()->ParticleCount(), 2);
   EXPECT_EQ(manager_.Spawn("Shared").GetParticle(), nullptr) << "names compare byte for byte";
 }
 

@@ -81,6 +81,15 @@ class ScreenEffectPixelTest : public SizedGlWindow {
     return Near(got, {want[0], want[1], want[2], got[3]}, tolerance);
   }
 
+  // An opaque white 8 x 8 picture, textures/boss.tga.
+  static bool WriteBossPicture() {
+    DecodedImage white;
+    white.width = white.height = 8;
+    white.bytesPerPixel = 4;
+    white.pixels.assign(8 * 8 * 4, 255);
+    return SaveTga("textures/boss.tga", white, false);
+  }
+
   // A pixel counted from the top, as the 2-D projection counts.
   static std::array<int, 4> Top(int x, int y) { return Pixel(x, 599 - y); }
 
@@ -135,11 +144,7 @@ TEST_F(ScreenEffectPixelTest, WashVarianceLightensTheTopLeftAndDarkensTheBottomR
 }
 
 TEST_F(ScreenEffectPixelTest, MovingBossPictureRisesThenSlidesOut) {
-  DecodedImage white;
-  white.width = white.height = 8;
-  white.bytesPerPixel = 4;
-  white.pixels.assign(8 * 8 * 4, 255);
-  ASSERT_TRUE(SaveTga("textures/boss.tga", white, false));
+  ASSERT_TRUE(WriteBossPicture());
   list_.Make("boss", "boss pic", "*tex = \"boss.tga\"; *scale = 0.5; *move = 1;");
   struct Step {
     float fade;
@@ -168,11 +173,7 @@ TEST_F(ScreenEffectPixelTest, MovingBossPictureRisesThenSlidesOut) {
 }
 
 TEST_F(ScreenEffectPixelTest, StillBossPictureFadesAtTheTopLeftCorner) {
-  DecodedImage white;
-  white.width = white.height = 8;
-  white.bytesPerPixel = 4;
-  white.pixels.assign(8 * 8 * 4, 255);
-  ASSERT_TRUE(SaveTga("textures/boss.tga", white, false));
+  ASSERT_TRUE(WriteBossPicture());
   list_.Make("boss", "boss pic", "*tex = \"boss.tga\"; *scale = 0.5; *fade = 1;");
   list_.Fade("boss", 0, 0.4f);
   Clear(0, 0, 0);

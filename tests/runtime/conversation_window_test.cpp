@@ -14,15 +14,12 @@
 
 namespace {
 
-std::string Fixture(const char* name) { return std::string(MORVANE_SOURCE_DIR) + "/tests/runtime/events/" + name; }
-
-// The world's arrangement: the window along the bottom of the 800 x 600 screen, in a container of its own.
-class ConversationTest : public runtime_test::RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
+// The world's arrangement: the trader's event begun with 6 coins, in the window along the bottom of the
+// 800 x 600 screen, in a container of its own.
+struct TraderScreen {
+  void Open() {
     runtime_test::RunScript("avar(\"coins\", 6);");
-    ASSERT_TRUE(event_.ReadFile(Fixture("trader.ded")));
+    ASSERT_TRUE(event_.ReadFile(std::string(MORVANE_SOURCE_DIR) + "/tests/runtime/events/trader.ded"));
     ASSERT_TRUE(event_.Begin());
     window_.SetEvent(event_);
     window_.SetPosition(0, 340);
@@ -30,9 +27,19 @@ class ConversationTest : public runtime_test::RuntimeTest {
     window_.Layout(0);
     screen_.AddChild(&window_);
   }
-  void TearDown() override {
-    screen_.RemoveChild(&window_);
-    RuntimeTest::TearDown();
+  ~TraderScreen() { screen_.RemoveChild(&window_); }
+
+  CVellEvent event_;
+  CConversationWindow window_;
+  CGuiContainer screen_;
+  GuiFrames frames_{screen_};
+};
+
+class ConversationTest : public runtime_test::RuntimeTest, protected TraderScreen {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    Open();
   }
 
   std::vector<std::string> EntryTexts() const {
@@ -58,11 +65,6 @@ class ConversationTest : public runtime_test::RuntimeTest {
     frames_.Left(true).Frame();
     frames_.Left(false).Frame();
   }
-
-  CVellEvent event_;
-  CConversationWindow window_;
-  CGuiContainer screen_;
-  GuiFrames frames_{screen_};
 };
 
 TEST_F(ConversationTest, LayoutOfTheWindow) {
@@ -166,29 +168,13 @@ TEST_F(ConversationTest, AnEventWithoutResponsesShowsItsTextAndHasEnded) {
 }
 
 // Drawn: the selected entry has its own background over the list's.
-class ConversationPixelTest : public GuiGlTest<800, 600> {
+class ConversationPixelTest : public GuiGlTest<800, 600>, protected TraderScreen {
  protected:
   void SetUp() override {
     GuiGlTest::SetUp();
     if (HasFatalFailure()) return;
-    runtime_test::RunScript("avar(\"coins\", 6);");
-    ASSERT_TRUE(event_.ReadFile(Fixture("trader.ded")));
-    ASSERT_TRUE(event_.Begin());
-    window_.SetEvent(event_);
-    window_.SetPosition(0, 340);
-    window_.SetSize(800, 260);
-    window_.Layout(0);
-    screen_.AddChild(&window_);
+    Open();
   }
-  void TearDown() override {
-    screen_.RemoveChild(&window_);
-    GuiGlTest::TearDown();
-  }
-
-  CVellEvent event_;
-  CConversationWindow window_;
-  CGuiContainer screen_;
-  GuiFrames frames_{screen_};
 };
 
 TEST_F(ConversationPixelTest, TheSelectedResponseIsDrawnWithABackground) {

@@ -6,10 +6,12 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 
-# morvane_library(<name>): the folder's sources (recursively, main.cpp excepted) become the OBJECT
-# library morvane_<name>, registered for morvane_link_engine. A subfolder with a CMakeLists.txt of its own
-# is a library of its own and is left out.
+# morvane_library(<name> [STANDALONE]): the folder's sources (recursively, main.cpp excepted) become the
+# OBJECT library morvane_<name>, registered for morvane_link_engine unless STANDALONE (a library of another
+# program, such as the model compiler). A subfolder with a CMakeLists.txt of its own is a library of its own
+# and is left out.
 function(morvane_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "STANDALONE" "" "")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   file(GLOB_RECURSE sublists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
@@ -31,7 +33,9 @@ function(morvane_library name)
   add_library(morvane_${name} OBJECT ${srcs})
   target_include_directories(morvane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(morvane_${name} PUBLIC Threads::Threads)
-  set_property(GLOBAL APPEND PROPERTY MORVANE_ENGINE_LIBS morvane_${name})
+  if(NOT arg_STANDALONE)
+    set_property(GLOBAL APPEND PROPERTY MORVANE_ENGINE_LIBS morvane_${name})
+  endif()
 endfunction()
 
 # Links every engine library into an executable. Object files (not archives), so nothing is dropped.

@@ -37,6 +37,16 @@ bool CFileHandler::CreateFile(const std::string& path) {
   return true;
 }
 
+bool CFileHandler::CanCreateFile(const std::string& path) {
+  std::string target;
+  if (ResolveConfinedPath(path, target) && !sysfiles::IsFolder(target)) {
+    const size_t cut = target.find_last_of('/');
+    if (sysfiles::IsFolder(cut == std::string::npos ? "." : cut == 0 ? "/" : target.substr(0, cut))) return true;
+  }
+  ReportCreateFailure(path);
+  return false;
+}
+
 bool CFileHandler::SaveFile(const std::string& path, const std::string& bytes) {
   std::string target;
   if (!ResolveConfinedPath(path, target) || !sysfiles::WriteFileReplacing(target, bytes)) {

@@ -30,6 +30,10 @@ class CFileHandler {
   // Creates the file empty, or truncates an existing one. Failure: "Could Not Create: " box, false.
   static bool CreateFile(const std::string& path);
 
+  // Whether CreateFile or SaveFile could make a file at the path, touching nothing: the path passes the
+  // confinement rule, its folder exists and it names no folder. Failure: the same box as CreateFile, false.
+  static bool CanCreateFile(const std::string& path);
+
   // Writes the whole file through a temporary name that is renamed into place, so a failure never
   // leaves a half-written file. Failure to write: the same box as CreateFile, false.
   static bool SaveFile(const std::string& path, const std::string& bytes);

@@ -11,11 +11,15 @@ namespace {
 // neighbours neighbours, it only crowds what lies beyond into the outermost cells.
 constexpr double kCellsPerUnit = 32768.0;
 constexpr double kCellLimit = 4.0e18;
+// A query looks at the cells that the box of this half-width around it touches: a little wider than the
+// tolerance, for the rounding of the single-precision differences, and narrower than a cell, so most
+// queries look at one cell and none at more than two along an axis.
+constexpr double kReach = 1.5e-5;
 
 constexpr std::uint32_t kEndOfCell = std::numeric_limits<std::uint32_t>::max();
 
-std::int64_t CellNumber(float v) {
-  return static_cast<std::int64_t>(std::clamp(std::floor(static_cast<double>(v) * kCellsPerUnit), -kCellLimit, kCellLimit));
+std::int64_t CellNumber(double v) {
+  return static_cast<std::int64_t>(std::clamp(std::floor(v * kCellsPerUnit), -kCellLimit, kCellLimit));
 }
 
 bool IsFinite(const CVector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -58,11 +62,13 @@ void CPositionGrid::Add(const CVector3D& p) {
 template <class F>
 void CPositionGrid::ForEachSame(const CVector3D& p, F&& f) const {
   if (!IsFinite(p) || heads_.empty()) return;
-  const Cell centre = CellOf(p);
-  for (std::int64_t dx = -1; dx <= 1; ++dx)
-    for (std::int64_t dy = -1; dy <= 1; ++dy)
-      for (std::int64_t dz = -1; dz <= 1; ++dz) {
-        const auto head = heads_.find(Cell{centre.x + dx, centre.y + dy, centre.z + dz});
+  const double x = p.x, y = p.y, z = p.z;
+  const Cell low{CellNumber(x - kReach), CellNumber(y - kReach), CellNumber(z - kReach)};
+  const Cell high{CellNumber(x + kReach), CellNumber(y + kReach), CellNumber(z + kReach)};
+  for (std::int64_t cx = low.x; cx <= high.x; ++cx)
+    for (std::int64_t cy = low.y; cy <= high.y; ++cy)
+      for (std::int64_t cz = low.z; cz <= high.z; ++cz) {
+        const auto head = heads_.find(Cell{cx, cy, cz});
         if (head == heads_.end()) continue;
         for (std::uint32_t n = head->second; n != kEndOfCell; n = next_[n])
           if (SamePosition(positions_[n], p)) f(n);

@@ -7,7 +7,7 @@
 //
 // Two ways to search: a walk over every earlier position (Linear, quadratic in the number of positions,
 // kept as the reference the other must equal) and a hash grid of cells wider than the tolerance (Grid,
-// the compiler's own), which looks only at the 27 cells around the query.
+// the compiler's own), which looks only at the cells within reach of the query, mostly just one.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -131,6 +131,20 @@ TEST(PositionSearches, GridEqualsTheWalkOverEveryEarlierPosition) {
   }
 }
 
+TEST(PositionSearches, PointsAcrossACellBoundaryAreFound) {
+  // The grid's cells are 1/32768 wide; pairs that straddle a boundary on one, two or three axes, closer
+  // than the tolerance, and a pair just beyond it.
+  const float edge = 3.0f / 32768.0f, in = 0.000004f, out = 0.0000055f;
+  CPositionGrid grid;
+  grid.Add(CVector3D(edge - in, 1, 1));
+  grid.Add(CVector3D(edge - in, edge - in, edge - in));
+  grid.Add(CVector3D(-edge - out, 0, 0));
+  EXPECT_EQ(grid.FindFirst(CVector3D(edge + in, 1, 1)), 0);
+  EXPECT_EQ(grid.FindFirst(CVector3D(edge + in, edge + in, edge + in)), 1);
+  EXPECT_EQ(grid.FindLast(CVector3D(edge + in, edge - in, edge + in)), 1);
+  EXPECT_EQ(grid.FindFirst(CVector3D(-edge + out, 0, 0)), CPositionGrid::kNone);
+}
+
 TEST(PositionSearches, PositionsThatAreNotNumbersMatchNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const std::vector<CVector3D> p = Positions({{nan, 0, 0}, {nan, 0, 0}, {inf, 0, 0}, {inf, 0, 0}, {1e30f, 0, 0},

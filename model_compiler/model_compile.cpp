@@ -1,6 +1,7 @@
 // The compile step: run the model script, load its frames, check that they share one topology, and fill
 // the description that the .dam file stores.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "jas/bindings.h"
@@ -44,11 +45,6 @@ std::string Inconsistency(const CFrameData& first, const CFrameData& frame, std:
   if (first.uvs.size() < uvs.size() || !std::equal(uvs.begin(), uvs.end(), first.uvs.begin()))
     return "UV Coords Inconsistent Between Frame 0 And Frame " + std::to_string(i) + ".";
   return {};
-}
-
-bool SameMaterial(const CMaterial& a, const CMaterial& b) {
-  return a.texture == b.texture && a.ambient == b.ambient && a.diffuse == b.diffuse && a.specular == b.specular &&
-         a.emission == b.emission;
 }
 
 template <class T, class Same>
@@ -121,7 +117,7 @@ bool CModelDesc::Compile(const std::string& scriptPath, PositionSearch search) {
   materialLists.clear();
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     std::vector<std::uint32_t> renumbered;
-    for (const CMaterial& m : loaded[i].materials) renumbered.push_back(FindOrAppend(materials, m, SameMaterial));
+    for (const CMaterial& m : loaded[i].materials) renumbered.push_back(FindOrAppend(materials, m, std::equal_to<CMaterial>()));
     CIndexList list = loaded[i].materialList;
     for (std::uint32_t& entry : list.values) entry = renumbered[entry];
     frames[i].materialList =

@@ -8,7 +8,6 @@
 // Two ways to search: a walk over every earlier position (Linear, quadratic in the number of positions,
 // kept as the reference the other must equal) and a hash grid of cells wider than the tolerance (Grid,
 // the compiler's own), which looks only at the cells within reach of the query, mostly just one.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -18,12 +17,7 @@
 
 enum class PositionSearch { Linear, Grid };
 
-inline constexpr float kSamePositionTolerance = 0.00001f;
-
-inline bool SamePosition(const CVector3D& a, const CVector3D& b) {
-  return std::fabs(a.x - b.x) < kSamePositionTolerance && std::fabs(a.y - b.y) < kSamePositionTolerance &&
-         std::fabs(a.z - b.z) < kSamePositionTolerance;
-}
+inline bool SamePosition(const CVector3D& a, const CVector3D& b) { return a.IsNear(b); }
 
 // The positions added so far, numbered in the order added, and the cells they lie in. A position with an
 // infinite or not-a-number coordinate is the same as nothing (its differences are never below the

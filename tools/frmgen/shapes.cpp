@@ -1,5 +1,7 @@
 #include "tools/frmgen/shapes.h"
 
+#include "tools/frmgen/frame_writer.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -26,16 +28,6 @@ void Face(Shape& s, std::uint32_t a, std::uint32_t b, std::uint32_t c, const CVe
 std::uint32_t AddVertex(Shape& s, const CVector3D& p, const CVector3D& n, float u, float v) {
   s.vertices.push_back({p, n, u, v});
   return static_cast<std::uint32_t>(s.vertices.size() - 1);
-}
-
-// Integer hash to 0..1.
-float Hash01(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
 }
 
 }  // namespace
@@ -69,35 +61,20 @@ Affine Affine::Scale(float x, float y, float z) {
   return a;
 }
 
-Affine Affine::RotateX(float degrees) {
+// The rotation in the plane of axes a and b that turns a towards b.
+static Affine PlaneRotation(int a, int b, float degrees) {
   const float c = std::cos(Radians(degrees)), s = std::sin(Radians(degrees));
-  Affine a;
-  a.m[1][1] = c;
-  a.m[1][2] = -s;
-  a.m[2][1] = s;
-  a.m[2][2] = c;
-  return a;
+  Affine r;
+  r.m[a][a] = c;
+  r.m[a][b] = -s;
+  r.m[b][a] = s;
+  r.m[b][b] = c;
+  return r;
 }
 
-Affine Affine::RotateY(float degrees) {
-  const float c = std::cos(Radians(degrees)), s = std::sin(Radians(degrees));
-  Affine a;
-  a.m[0][0] = c;
-  a.m[0][2] = s;
-  a.m[2][0] = -s;
-  a.m[2][2] = c;
-  return a;
-}
-
-Affine Affine::RotateZ(float degrees) {
-  const float c = std::cos(Radians(degrees)), s = std::sin(Radians(degrees));
-  Affine a;
-  a.m[0][0] = c;
-  a.m[0][1] = -s;
-  a.m[1][0] = s;
-  a.m[1][1] = c;
-  return a;
-}
+Affine Affine::RotateX(float degrees) { return PlaneRotation(1, 2, degrees); }
+Affine Affine::RotateY(float degrees) { return PlaneRotation(2, 0, degrees); }
+Affine Affine::RotateZ(float degrees) { return PlaneRotation(0, 1, degrees); }
 
 Affine Affine::About(const CVector3D& pivot, const Affine& rotation) {
   return Translate(pivot.x, pivot.y, pivot.z) * rotation * Translate(-pivot.x, -pivot.y, -pivot.z);
@@ -222,7 +199,7 @@ void Roughen(Shape& shape, const CVector3D& centre, float amount, std::uint32_t 
   for (ShapeVertex& v : shape.vertices) {
     // The bump depends on the position only, so doubled seam vertices move together.
     const auto q = [](float f) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(f * 1000.0f))); };
-    const float bump = Hash01(q(v.position.x) * 73856093U ^ q(v.position.y) * 19349663U ^ q(v.position.z) * 83492791U ^ seed);
+    const float bump = Hash2(static_cast<int>(q(v.position.x) * 73856093U ^ q(v.position.z)), static_cast<int>(q(v.position.y)), seed);
     const CVector3D out = (v.position - centre).Normalized();
     v.position += out * (amount * bump);
   }

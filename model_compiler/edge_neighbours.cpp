@@ -25,18 +25,26 @@ void ClassesGrid(const std::vector<std::uint32_t>& corners, const std::vector<co
                  std::vector<std::uint64_t>& classes) {
   std::vector<std::uint32_t> representatives;
   CPositionGrid grid;
+  std::vector<std::int64_t> firstOf;
   for (const std::vector<CVector3D>* positions : frames) {
     // Each frame compares its own positions: the representatives so far, placed where this frame has them.
     grid.Clear();
     grid.Reserve(representatives.size() + corners.size());
     for (std::uint32_t r : representatives) grid.Add((*positions)[r]);
+    // Within the frame each vertex is searched for once; its other corners take the same representative.
+    firstOf.assign(positions->size(), CPositionGrid::kNone);
     for (std::size_t c = 0; c < corners.size(); ++c) {
-      const CVector3D& p = (*positions)[corners[c]];
-      std::int64_t j = grid.FindFirst(p);
+      std::int64_t& known = firstOf[corners[c]];
+      std::int64_t j = known;
       if (j == CPositionGrid::kNone) {
-        j = static_cast<std::int64_t>(representatives.size());
-        representatives.push_back(corners[c]);
-        grid.Add(p);
+        const CVector3D& p = (*positions)[corners[c]];
+        j = grid.FindFirst(p);
+        if (j == CPositionGrid::kNone) {
+          j = static_cast<std::int64_t>(representatives.size());
+          representatives.push_back(corners[c]);
+          grid.Add(p);
+        }
+        if (CPositionGrid::Findable(p)) known = j;
       }
       RaiseTo(classes[c], static_cast<std::uint64_t>(j));
     }

@@ -40,7 +40,20 @@ void CFrameData::WeldPositions(std::vector<CVector3D>& welded, std::vector<std::
   }
   CPositionGrid grid;
   grid.Reserve(corners.size());
-  for (std::uint32_t v : corners) weldedCorners.push_back(WeldGrid(grid, vertices.positions[v]));
+  // Each vertex is searched for once; its other corners take the same welded position.
+  std::vector<std::int64_t> weldedOf(vertices.Size(), CPositionGrid::kNone);
+  for (std::uint32_t v : corners) {
+    if (weldedOf[v] == CPositionGrid::kNone) {
+      const CVector3D& p = vertices.positions[v];
+      const std::uint32_t j = WeldGrid(grid, p);
+      if (!CPositionGrid::Findable(p)) {
+        weldedCorners.push_back(j);
+        continue;
+      }
+      weldedOf[v] = j;
+    }
+    weldedCorners.push_back(static_cast<std::uint32_t>(weldedOf[v]));
+  }
   welded.reserve(grid.Size());
   for (std::size_t j = 0; j < grid.Size(); ++j) welded.push_back(grid[j]);
 }

@@ -22,8 +22,6 @@ std::int64_t CellNumber(double v) {
   return static_cast<std::int64_t>(std::clamp(std::floor(v * kCellsPerUnit), -kCellLimit, kCellLimit));
 }
 
-bool IsFinite(const CVector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 std::size_t CPositionGrid::CellHash::operator()(const Cell& c) const {
@@ -31,6 +29,10 @@ std::size_t CPositionGrid::CellHash::operator()(const Cell& c) const {
   h ^= static_cast<std::uint64_t>(c.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
   h ^= static_cast<std::uint64_t>(c.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
   return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+bool CPositionGrid::Findable(const CVector3D& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 CPositionGrid::Cell CPositionGrid::CellOf(const CVector3D& p) { return {CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)}; }
@@ -50,7 +52,7 @@ void CPositionGrid::Reserve(std::size_t count) {
 void CPositionGrid::Add(const CVector3D& p) {
   const auto number = static_cast<std::uint32_t>(positions_.size());
   positions_.push_back(p);
-  if (!IsFinite(p)) {
+  if (!Findable(p)) {
     next_.push_back(kEndOfCell);
     return;
   }
@@ -61,7 +63,7 @@ void CPositionGrid::Add(const CVector3D& p) {
 
 template <class F>
 void CPositionGrid::ForEachSame(const CVector3D& p, F&& f) const {
-  if (!IsFinite(p) || heads_.empty()) return;
+  if (!Findable(p) || heads_.empty()) return;
   const double x = p.x, y = p.y, z = p.z;
   const Cell low{CellNumber(x - kReach), CellNumber(y - kReach), CellNumber(z - kReach)};
   const Cell high{CellNumber(x + kReach), CellNumber(y + kReach), CellNumber(z + kReach)};

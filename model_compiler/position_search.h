@@ -33,6 +33,9 @@ class CPositionGrid {
 
   // Adds the position as number Size().
   void Add(const CVector3D& p);
+  // Whether a position can be the same as any (all its coordinates are finite). A search for such a
+  // position finds the same number again later, as the grid only grows at its end: callers may keep it.
+  static bool Findable(const CVector3D& p);
   // The smallest (largest) number of an added position that is the same as p; kNone when there is none.
   std::int64_t FindFirst(const CVector3D& p) const;
   std::int64_t FindLast(const CVector3D& p) const;

@@ -1,27 +1,19 @@
 #pragma once
 // Test helper: frame files and model files put together byte by byte, independently of the compiler's own
-// writers, from plain descriptions of their contents.
+// writers, from plain descriptions of their contents (frames and whole models as the compiler's tests
+// describe them; the renderer's tests have a model writer of their own).
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/render/dam_writer.h"
+
 namespace mbytes {
 
-inline void U32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-inline void F32(std::string& out, float f) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &f, 4);
-  U32(out, bits);
-}
-
-inline void U32List(std::string& out, const std::vector<std::uint32_t>& values) {
-  U32(out, static_cast<std::uint32_t>(values.size()));
-  for (std::uint32_t v : values) U32(out, v);
-}
+// Little-endian numbers and counted lists, as the model-file writer of the renderer's tests puts them.
+inline void U32(std::string& out, std::uint32_t v) { damtest::PutU32(out, v); }
+inline void F32(std::string& out, float f) { damtest::PutFloat(out, f); }
+inline void U32List(std::string& out, const std::vector<std::uint32_t>& values) { damtest::PutU32List(out, values); }
 
 inline void F32List(std::string& out, const std::vector<float>& values) {
   U32(out, static_cast<std::uint32_t>(values.size()));

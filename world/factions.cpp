@@ -1,9 +1,9 @@
 #include "world/factions.h"
 
 #include "jas/errors.h"
-#include "jas/bindings.h"
 #include "jas/framework.h"
 #include "platform/paths.h"
+#include "runtime/context.h"
 
 #include <fstream>
 #include <map>
@@ -47,14 +47,14 @@ int AddFaction(CJasCall& call) {
   return 1;
 }
 
-// Runs a faction script in a fresh environment that knows add_faction; the table starts empty.
+// Runs a faction script in a fresh context that knows add_faction besides every registered built-in; the
+// table starts empty.
 bool RunFactions(std::istream& in, const std::string& name) {
   Table().clear();
-  CJasFramework env;
-  env.SetName(name);
-  env.AddFunction(AddFaction, "add_faction");
-  CJasBindings none;
-  return env.Run(in, none, "");
+  CJasContext context;
+  context.SetName(name);
+  context.AddFunction(AddFaction, "add_faction");
+  return context.Run(in);
 }
 
 }  // namespace
@@ -86,3 +86,14 @@ std::string GetFactionName(std::int32_t mask) {
 void ClearFactions() { Table().clear(); }
 
 int FactionCount() { return static_cast<int>(Table().size()); }
+
+bool CFaction::Includes(const std::int32_t& other) const {
+  return other != 0 && (mask & other) == other;
+}
+
+bool CFaction::SetByName(const std::string& name) {
+  const std::int32_t found = GetFactionMask(name);
+  if (found == 0) return false;
+  mask = found;
+  return true;
+}

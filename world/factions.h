@@ -5,6 +5,26 @@
 #include <iosfwd>
 #include <string>
 
+#include "render/vector3d.h"
+
+// The faction record of a world object. An object is in a faction when its mask holds all of that faction's
+// bits; 0 is no faction.
+class CFaction {
+ public:
+  CFaction() = default;
+  virtual ~CFaction() = default;
+
+  // Where the carrying object stands (x, y, height): characters give their shape's centre and base height.
+  virtual CVector3D GetFactionPosition() = 0;
+
+  // False for the empty mask; otherwise whether every bit of `other` is set in this record.
+  bool Includes(const std::int32_t& other) const;
+  // Takes the mask of a declared faction; false, and the record unchanged, for an undeclared name.
+  bool SetByName(const std::string& name);
+
+  std::int32_t mask = 0;
+};
+
 // Runs the faction file in a fresh environment that knows add_faction. A file that does not open gets the
 // script runner's "Could Not Open" report and false, and the table is unchanged. Running it again empties
 // the table first.

@@ -58,6 +58,31 @@ TEST_F(FactionsTest, AFailedDeclarationReportsAndUsesNoBit) {
                                                   "JAS add_faction: Requires At Least 1 Arg."}));
 }
 
+// A carrier of a faction record, standing at a fixed point.
+struct Member : CFaction {
+  CVector3D GetFactionPosition() override { return {1, 2, 3}; }
+};
+
+TEST_F(FactionsTest, RecordsIncludeFactionsByTheirBitsAndAreSetByName) {
+  ASSERT_TRUE(LoadFactions(Write("add_faction(\"A\");\nadd_faction(\"B\", \"A\");\nadd_faction(\"C\");\n")));
+  Member record;
+  EXPECT_EQ(record.mask, 0);
+  const std::int32_t none = 0;
+  EXPECT_FALSE(record.Includes(none));  // the empty mask is in no record, not even an empty one
+  ASSERT_TRUE(record.SetByName("B"));
+  EXPECT_EQ(record.mask, 3);
+  const struct {
+    const char* faction;
+    bool included;
+  } cases[] = {{"A", true}, {"B", true}, {"C", false}};
+  for (const auto& c : cases) EXPECT_EQ(record.Includes(GetFactionMask(c.faction)), c.included) << c.faction;
+  EXPECT_FALSE(record.Includes(none));
+  EXPECT_FALSE(record.SetByName("Nobody"));
+  EXPECT_FALSE(record.SetByName(""));
+  EXPECT_EQ(record.mask, 3);
+  EXPECT_EQ(record.GetFactionPosition().z, 3.0f);
+}
+
 TEST_F(FactionsTest, TheThirtyThirdFactionReusesTheFirstBit) {
   std::string text;
   for (int i = 0; i < 33; ++i) text += "add_faction(\"f" + std::to_string(i) + "\");\n";

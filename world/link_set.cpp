@@ -1,0 +1,110 @@
+#include "world/link_set.h"
+
+#include <istream>
+#include <map>
+#include <ostream>
+
+#include "platform/binary_stream.h"
+
+namespace {
+
+constexpr std::uint64_t kRecordBytes = 16;
+
+std::map<std::uint64_t, CLinkEnd*>& WaitingMap() {
+  static auto* map = new std::map<std::uint64_t, CLinkEnd*>;
+  return *map;
+}
+
+std::uint64_t& Counter() {
+  static std::uint64_t counter = 1;
+  return counter;
+}
+
+bool ReadU64(std::istream& in, std::uint64_t& value) {
+  std::uint32_t low = 0, high = 0;
+  if (!ReadLeU32(in, low) || !ReadLeU32(in, high)) return false;
+  value = (static_cast<std::uint64_t>(high) << 32) | low;
+  return true;
+}
+
+void WriteU64(std::ostream& out, std::uint64_t value) {
+  WriteLeU32(out, static_cast<std::uint32_t>(value));
+  WriteLeU32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
+}  // namespace
+
+CLinkEnd::CLinkEnd(CLinkSet* owner) : id_(Counter()++), owner_(owner) {}
+
+CLinkEnd::CLinkEnd(CLinkSet* owner, std::uint64_t id) : id_(id), owner_(owner) {}
+
+CLinkEnd::~CLinkEnd() {
+  WaitingMap().erase(id_);
+  if (partner_ != nullptr) partner_->partner_ = nullptr;
+}
+
+void CLinkEnd::Link(CLinkEnd* a, CLinkEnd* b) {
+  WaitingMap().erase(a->id_);
+  WaitingMap().erase(b->id_);
+  for (CLinkEnd* end : {a, b}) {
+    if (end->partner_ != nullptr) {
+      end->partner_->partner_ = nullptr;
+      end->partner_ = nullptr;
+    }
+  }
+  a->partner_ = b;
+  b->partner_ = a;
+}
+
+CLinkSet::~CLinkSet() { Clear(); }
+
+void CLinkSet::Clear() {
+  while (!ends_.empty()) {
+    delete ends_.back();
+    ends_.pop_back();
+  }
+}
+
+bool CLinkSet::Save(std::ostream& out) const {
+  WriteLeU32(out, static_cast<std::uint32_t>(ends_.size()));
+  for (const CLinkEnd* end : ends_) {
+    WriteU64(out, end->id_);
+    WriteU64(out, end->partner_ != nullptr ? end->partner_->id_ : 0);
+  }
+  return static_cast<bool>(out);
+}
+
+bool CLinkSet::Load(std::istream& in) {
+  Clear();
+  std::uint32_t stored = 0;
+  if (!ReadLeU32(in, stored)) return false;
+  const auto count = static_cast<std::int32_t>(stored);
+  if (count < 0 || !StreamHasRoomFor(in, static_cast<std::uint64_t>(count), kRecordBytes)) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    // An endpoint is made only from a whole entry: a cut-short one would carry an id it never read.
+    std::uint64_t id = 0, partnerId = 0;
+    if (!ReadU64(in, id) || !ReadU64(in, partnerId)) return false;
+    auto* end = new CLinkEnd(this, id);
+    if (static_cast<std::int64_t>(id) >= static_cast<std::int64_t>(Counter())) Counter() = id + 1;
+    if (partnerId != 0) {
+      auto waiting = WaitingMap().find(partnerId);
+      if (waiting != WaitingMap().end())
+        CLinkEnd::Link(end, waiting->second);
+      else
+        WaitingMap()[id] = end;
+    }
+    ends_.push_back(end);
+  }
+  return true;
+}
+
+std::uint64_t NextLinkId() { return Counter(); }
+
+CLinkEnd* WaitingLinkEnd(std::uint64_t id) {
+  auto it = WaitingMap().find(id);
+  return it == WaitingMap().end() ? nullptr : it->second;
+}
+
+int WaitingLinkEndCount() { return static_cast<int>(WaitingMap().size()); }
+
+void ResetLinkIdsForTests() { Counter() = 1; }

@@ -56,6 +56,23 @@ bool CFileHandler::SaveFile(const std::string& path, const std::string& bytes) {
   return true;
 }
 
+bool CFileHandler::SaveFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::pair<std::string, std::string_view>> targets;
+  for (const auto& [path, bytes] : files) {
+    std::string target;
+    if (!ResolveConfinedPath(path, target)) {
+      ReportCreateFailure(path);
+      return false;
+    }
+    targets.emplace_back(std::move(target), std::string_view(bytes));
+  }
+  if (!sysfiles::WriteFilesReplacing(targets)) {
+    ReportCreateFailure(files.empty() ? std::string() : files.front().first);
+    return false;
+  }
+  return true;
+}
+
 bool CFileHandler::CreateDirectory(const std::string& path, bool clearIfExists) {
   std::string target;
   if (!ResolveConfinedPath(path, target)) return false;

@@ -6,6 +6,7 @@
 // (platform/confinement.h): a path that would lead outside the game's root folder gets the call's own
 // failure and touches nothing.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/files.h"
@@ -37,6 +38,10 @@ class CFileHandler {
   // Writes the whole file through a temporary name that is renamed into place, so a failure never
   // leaves a half-written file. Failure to write: the same box as CreateFile, false.
   static bool SaveFile(const std::string& path, const std::string& bytes);
+  // Several files the same way, every one written before the first is renamed into place: a failure while
+  // writing leaves all the old files as they were. Paths and bytes in pairs; the first path refused or
+  // failing gets the same box as CreateFile.
+  static bool SaveFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
   // True when the folder was created. An existing folder is left alone (false) unless clearIfExists,
   // in which case its contents are deleted and the folder kept; the result is whether that worked.

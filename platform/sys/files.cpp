@@ -67,7 +67,7 @@ sysfiles::FolderEntry Describe(const std::string& folder, const std::string& nam
   return e;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -188,22 +188,51 @@ bool ClearFolder(const std::string& path) {
   return ok;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return false;
+namespace {
+
+std::string FolderOf(const std::string& path) {
   const size_t cut = path.rfind('/');
-  const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? "/" : path.substr(0, cut);
-  std::string temp;
+  return cut == std::string::npos ? std::string(".") : cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// The bytes in a fresh temporary beside the path, flushed to disk; false, with nothing left behind, when
+// any step fails.
+bool WriteTemporary(const std::string& path, std::string_view bytes, std::string& temp) {
+  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return false;
   const int fd = CreateUniqueTemporary(path, temp);
   if (fd < 0) return false;
   bool ok = KeepPermissions(fd, path) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  return WriteFilesReplacing({{path, bytes}});
+}
+
+bool WriteFilesReplacing(const std::vector<std::pair<std::string, std::string_view>>& files) {
+  std::vector<std::string> temps;
+  for (const auto& [path, bytes] : files) {
+    std::string temp;
+    if (!WriteTemporary(path, bytes, temp)) {
+      for (const std::string& written : temps) ::unlink(written.c_str());
+      return false;
+    }
+    temps.push_back(temp);
   }
-  // The rename itself only lasts once the folder that records it is on disk too.
-  return SyncFolder(folder);
+  bool ok = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!ok || ::rename(temps[i].c_str(), files[i].first.c_str()) != 0) {
+      ::unlink(temps[i].c_str());
+      ok = false;
+    }
+  }
+  // A rename itself only lasts once the folder that records it is on disk too.
+  for (const auto& file : files) ok = SyncFolder(FolderOf(file.first)) && ok;
+  return ok;
 }
 
 std::string CurrentFolder() {

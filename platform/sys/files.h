@@ -5,6 +5,7 @@
 // box.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,12 @@ bool ClearFolder(const std::string& path);
 // and the folder is flushed after the rename. False, with nothing left behind, when any step fails (also
 // for a path with a NUL byte, which would name another file at the system call).
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+// Several files replaced together: every temporary is written and flushed before the first rename, so a
+// failure while writing (a full disk, a file-size limit) leaves every old file as it was. Paths and bytes in
+// pairs; false, with no temporary left behind, when any step fails (a rename failing after others were done
+// leaves those done).
+bool WriteFilesReplacing(const std::vector<std::pair<std::string, std::string_view>>& files);
 
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);

@@ -18,6 +18,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_root.h"
+#include "tests/support/size_limited_child.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +174,34 @@ TEST_F(WholeSave, TheLongestNameStillSaves) {
   ASSERT_TRUE(CFileHandler::SaveFile(name, "long"));
   EXPECT_EQ(ReadFile(scratch / name), "long");
   EXPECT_TRUE(TakeBoxTexts().empty());
+}
+
+// Entries of the scratch folder, so a test can see that no temporary was left behind.
+std::size_t EntriesIn(const fs::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+TEST_F(WholeSave, FilesSavedTogetherAreRenamedOnlyOnceAllAreWritten) {
+  std::ofstream(scratch / "lump.sav") << "old lump";
+  std::ofstream(scratch / "level.lvl") << "old level";
+  ASSERT_TRUE(CFileHandler::SaveFiles({{"level.lvl", "new level"}, {"lump.sav", "new lump"}}));
+  EXPECT_EQ(ReadFile(scratch / "level.lvl"), "new level");
+  EXPECT_EQ(ReadFile(scratch / "lump.sav"), "new lump");
+
+  // A path the confinement rule refuses stops the save before anything is written.
+  EXPECT_FALSE(CFileHandler::SaveFiles({{"level.lvl", "newer level"}, {"../lump.sav", "newer lump"}}));
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Create: ../lump.sav"});
+  // A writer that fails part-way (the second file passes the size limit) leaves both old files.
+  const std::string big(64 << 10, 'x');
+  EXPECT_EQ(RunWithFileSizeLimit(16 << 10, [&] {
+              return CFileHandler::SaveFiles({{"level.lvl", "small level"}, {"lump.sav", big}});
+            }),
+            1);
+  EXPECT_EQ(ReadFile(scratch / "level.lvl"), "new level");
+  EXPECT_EQ(ReadFile(scratch / "lump.sav"), "new lump");
+  EXPECT_EQ(EntriesIn(scratch.Path()), 2u);
 }
 
 }  // namespace

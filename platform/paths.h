@@ -15,3 +15,7 @@ std::string ResolvePath(const std::string& path);
 // True for a plain relative name that may come from a file, a save, a script or a peer and be used inside a
 // folder: not empty, no leading "/" or "\", no ".." component, no drive prefix ("C:"), no NUL byte.
 bool IsPlainRelativeName(const std::string& name);
+
+// A name that stands for one file inside a given folder (a level, a save, an event, a description): a plain
+// relative name without any folder part and without control bytes.
+bool IsBareFileName(const std::string& name);

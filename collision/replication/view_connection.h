@@ -40,6 +40,8 @@ class CViewConnection {
   void QueueIncoming(std::unique_ptr<CViewMessage> message);
 
   int GetPeer() const { return peer_; }
+  // The handler (the session) the connection belongs to.
+  CViewHandler* GetHandler() const { return handler_; }
   int GetBandwidth() const { return bandwidth_; }
   void SetBandwidth(int bytesPerSecond) { bandwidth_ = bytesPerSecond; }
   int GetBacklog() const { return backlog_; }

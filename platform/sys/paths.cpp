@@ -82,3 +82,10 @@ bool IsPlainRelativeName(const std::string& name) {
   }
   return true;
 }
+
+bool IsBareFileName(const std::string& name) {
+  if (!IsPlainRelativeName(name)) return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}

@@ -1,0 +1,290 @@
+// Level files: what a new level stores, byte-identical round trips, the missing-resource report, the
+// folder fallback, required resources, and damaged or hostile files that must fail cleanly.
+#include <cstring>
+
+#include "platform/binary_stream.h"
+#include "runtime/action_state.h"
+#include "tests/world/level_object_classes.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using worldtest::Snapshot;
+using worldtest::WorldTest;
+
+std::int32_t Int32At(const std::string& bytes, std::size_t offset) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i])) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+class LevelFileTest : public WorldTest {
+ protected:
+  // The meadow level: two spawn points, ambient light on, two things of the test class.
+  void MakeMeadow() {
+    MakeLevel("meadow");
+    world_->levelScriptName = "meadow_main";
+    for (float value : {1.5f, -2.0f}) {
+      auto* thing = dynamic_cast<leveltest::CThing*>(world_->CreateObject(leveltest::kThingGuid));
+      ASSERT_NE(thing, nullptr);
+      thing->value = value;
+    }
+    Write("Data/models/thing.dam", "");
+  }
+};
+
+TEST_F(LevelFileTest, ANewLevelStoresVersionPlayersAndTheSixKinds) {
+  MakeLevel("meadow");
+  const std::string bytes = LevelBytes();
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(Int32At(bytes, 0), 4);
+  EXPECT_EQ(Int32At(bytes, 4), 2);
+  EXPECT_EQ(Int32At(bytes, 8), 16);
+  std::istringstream in(bytes.substr(12));
+  CResourceList stored;
+  ASSERT_TRUE(stored.Read(in));
+  CResourceList expected;
+  InitResourceKinds(expected);
+  for (const char* texture : worldtest::kTerrainTextures) expected.Add("texture", texture);
+  expected.Add("landtype", "grass");
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(world_->GetRequiredResourceList(), expected);
+  // The body follows: names, then the terrain.
+  std::string name, script;
+  ASSERT_TRUE(ReadCString(in, name) && ReadCString(in, script));
+  EXPECT_EQ(name, "meadow");
+  EXPECT_EQ(script, "");
+  // It ends with two spawn points, the ambient flag, red, green, blue, the sun weight and the end mark.
+  const std::string tail = bytes.substr(bytes.size() - 4 - 16 - 1 - 16 - 1);
+  std::istringstream end(tail);
+  std::int32_t spawns = 0;
+  float values[8];
+  ASSERT_TRUE(ReadLeS32(end, spawns));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(ReadLeFloat(end, values[i]));
+  EXPECT_EQ(spawns, 2);
+  EXPECT_EQ((std::vector<float>(values, values + 4)), (std::vector<float>{1.5f, 2.5f, 6.0f, 4.0f}));
+  EXPECT_EQ(end.get(), '1');
+  for (int i = 4; i < 8; ++i) ASSERT_TRUE(ReadLeFloat(end, values[i]));
+  EXPECT_EQ((std::vector<float>(values + 4, values + 8)), (std::vector<float>{0.25f, 0.5f, 0.75f, 0.5f}));
+  EXPECT_EQ(end.get(), 0);
+  EXPECT_EQ(end.peek(), std::char_traits<char>::eof());
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(LevelFileTest, LoadThenSaveGivesIdenticalBytes) {
+  MakeMeadow();
+  const std::string saved = LevelBytes();
+  CActionWorld other(nullptr);
+  ASSERT_TRUE(other.LoadLevel("meadow", ""));
+  EXPECT_EQ(other.levelName, "meadow");
+  EXPECT_EQ(other.levelScriptName, "meadow_main");
+  EXPECT_EQ(other.GetSpawns(), world_->GetSpawns());
+  EXPECT_EQ(other.sunWeight, 0.5f);
+  EXPECT_EQ(other.ambientColour, (CColorRGBA{0.25f, 0.5f, 0.75f, 0.5f}));
+  ASSERT_EQ(other.GetLevelObjectCount(), 2);
+  EXPECT_EQ(dynamic_cast<leveltest::CThing*>(other.GetLevelObject(1))->value, -2.0f);
+  EXPECT_TRUE(other.GetScene().GetLightManager().IsAmbientEnabled());
+  // No folder given: the level script is not queued, the old one would be killed.
+  EXPECT_TRUE(ActionScripts::State().pendingLoads.empty());
+
+  world_.reset();
+  ASSERT_TRUE(other.SaveLevel(""));
+  EXPECT_EQ(Read("Data/levels/meadow.lvl"), saved);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(LevelFileTest, ALevelWithoutAmbientLightLeavesTheColourAlone) {
+  MakeLevel("dark");
+  world_->GetScene().GetLightManager().SetAmbientEnabled(false);
+  const std::string bytes = LevelBytes();
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("0\0", 2));
+  CActionWorld other(nullptr);
+  other.ambientColour = CColorRGBA{0.1f, 0.2f, 0.3f, 0.4f};
+  other.sunWeight = 0.7f;
+  ASSERT_TRUE(other.LoadLevel("dark", ""));
+  EXPECT_FALSE(other.GetScene().GetLightManager().IsAmbientEnabled());
+  EXPECT_EQ(other.ambientColour, (CColorRGBA{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(other.sunWeight, 0.7f);
+}
+
+TEST_F(LevelFileTest, AMissingResourceIsNamedAndTheLevelKept) {
+  MakeLevel("meadow");
+  ASSERT_TRUE(world_->SaveLevel(""));
+  fs::remove(Path("Data/textures/water_ripple.tga"));
+  ResetResourceCatalogueForTests();
+  CActionWorld other(nullptr);
+  other.NewLevel("before", 4, 4);
+  other.AddSpawn(1, 1);
+  EXPECT_FALSE(other.LoadLevel("meadow", ""));
+  const std::vector<RecordedMsgBox> boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LevelIO Error");
+  EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(boxes[0].text,
+            "The level\n  meadow\ncould not be opened because you are missing the following resources:\n"
+            "\ntexture resources:\nwater_ripple.tga\n");
+  EXPECT_EQ(other.levelName, "before");
+  EXPECT_EQ(other.GetSpawns().size(), 1u);
+  EXPECT_EQ(other.GetTerrain().GetCols(), 4);
+}
+
+TEST_F(LevelFileTest, ASaveFolderWithoutTheLevelFallsBackToTheLevelFolder) {
+  MakeMeadow();
+  ASSERT_TRUE(world_->SaveLevel(""));
+  world_->sunWeight = 0.25f;
+  fs::create_directories(Path("Data/saves/slot"));
+  ASSERT_TRUE(world_->SaveLevel("Data/saves/slot/"));
+  fs::create_directories(Path("Data/saves/empty"));
+
+  CActionWorld other(nullptr);
+  other.levelScriptName = "previous";
+  ASSERT_TRUE(other.LoadLevel("meadow", "Data/saves/empty/"));
+  EXPECT_EQ(other.sunWeight, 0.5f);  // the level folder's copy
+  EXPECT_EQ(ActionScripts::State().pendingKills, std::vector<std::string>{"previous"});
+  EXPECT_EQ(ActionScripts::State().pendingLoads, std::vector<std::string>{"meadow_main"});
+  ASSERT_TRUE(other.LoadLevel("meadow", "Data/saves/slot/"));
+  EXPECT_EQ(other.sunWeight, 0.25f);  // the save folder's copy comes first
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(LevelFileTest, TheBodyAloneKeepsItsStoredName) {
+  MakeMeadow();
+  const std::string body = BodyBytes();
+  CActionWorld other(nullptr);
+  std::istringstream in(body);
+  ASSERT_TRUE(other.ReadLevelBody(in));
+  EXPECT_EQ(other.levelName, "meadow");
+  EXPECT_EQ(other.GetLevelObjectCount(), 2);
+  std::ostringstream again;
+  ASSERT_TRUE(other.WriteLevelBody(again));
+  EXPECT_EQ(again.str(), body);
+}
+
+TEST_F(LevelFileTest, RequiredResourcesFollowLandTypesAndLevelObjects) {
+  Write("Data/land_types/dirt.jas", "*textures = {\"dirt_splat.tga\"};\n*footstep_sounds = {\"step.wav\"};\n");
+  WriteTexture("dirt_splat.tga");
+  CLandType::Request("dirt");
+  CLandType::LoadRequested(nullptr);
+  world_->NewLevel("x", 4, 4);  // grass, the first land type listed
+  world_->CreateObject(leveltest::kThingGuid);
+  CResourceList list;
+  ASSERT_TRUE(world_->GetRequiredResources(list));
+  EXPECT_EQ(list.Describe(","), ",texture resources:,sky_01.tga,water_ripple.tga,water_sparkle.tga,"
+                                ",landtype resources:,grass,,model resources:,thing,");
+  // A land type named in the list pulls in its own files.
+  list.Add("landtype", "dirt");
+  ASSERT_TRUE(world_->ExpandRequiredResources(list));
+  EXPECT_EQ(*list.GetKind("texture"), (std::vector<std::string>{"sky_01.tga", "water_ripple.tga",
+                                                                "water_sparkle.tga", "dirt_splat.tga"}));
+  list.Add("landtype", "unknown");
+  EXPECT_FALSE(world_->ExpandRequiredResources(list));
+  list.Add("obstacle", "unknown");
+  EXPECT_FALSE(world_->ExpandRequiredResources(list));
+}
+
+TEST_F(LevelFileTest, VerticesWithoutALandTypeAreSkippedWhenGathering) {
+  CLandType::ClearAll();
+  world_->NewLevel("bare", 4, 4);
+  ASSERT_EQ(world_->GetTerrain().GetLandTypeAt(1, 1), -1);
+  CResourceList list;
+  InitResourceKinds(list);
+  EXPECT_TRUE(world_->GetRequiredResources(list));
+  EXPECT_TRUE(list.GetKind("landtype")->empty());
+}
+
+TEST_F(LevelFileTest, AMissingTerrainTextureFailsTheGatheringButNotTheSave) {
+  world_.reset();
+  for (const char* name : worldtest::kTerrainTextures) ReleaseTexture((std::string("Data/textures/") + name).c_str());
+  fs::remove(Path("Data/textures/sky_01.tga"));
+  world_ = std::make_unique<CActionWorld>(nullptr);
+  world_->NewLevel("skyless", 4, 4);
+  ASSERT_EQ(world_->GetTerrain().GetSkyTexture(), nullptr);
+  msgbox::ClearRecorded();
+  EXPECT_TRUE(world_->SaveLevel(""));
+  const std::vector<RecordedMsgBox> boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Saving Error");
+  EXPECT_EQ(boxes[0].text, "Error Getting Required Resources.");
+  EXPECT_TRUE(fs::exists(Path("Data/levels/skyless.lvl")));
+}
+
+// Every cut of a level file and a table of damaged ones fail without a crash, a box or a file touched, and
+// leave a world that still saves.
+TEST_F(LevelFileTest, DamagedLevelsFailCleanly) {
+  MakeMeadow();
+  const std::string good = LevelBytes();
+  const std::size_t header = good.size() - BodyBytes().size();
+  // Offsets of the body's counts, found from the end: ambient 18, spawns 4 + 16 before it, things before those.
+  const std::size_t spawnCount = good.size() - 18 - 20;
+  const std::size_t objectCount = spawnCount - 2 * (16 + 4) - 4;
+  const std::size_t characterCount = objectCount - 4;
+  const std::size_t obstacleCount = characterCount - 4;
+  ASSERT_EQ(Int32At(good, spawnCount), 2);
+  ASSERT_EQ(Int32At(good, objectCount), 2);
+  ASSERT_EQ(Int32At(good, characterCount), 0);
+  ASSERT_EQ(Int32At(good, obstacleCount), 0);
+  auto patched = [&](std::size_t offset, std::int32_t value) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  std::string unknownGuid = good;
+  unknownGuid[objectCount + 4] ^= 0x55;
+  std::string endMark = good;
+  endMark.back() = 1;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"negative obstacle count", patched(obstacleCount, -1)},
+      {"one obstacle", patched(obstacleCount, 1)},
+      {"huge obstacle count", patched(obstacleCount, 0x7FFFFFFF)},
+      {"one character", patched(characterCount, 1)},
+      {"negative character count", patched(characterCount, -5)},
+      {"huge level-object count", patched(objectCount, 0x40000000)},
+      {"negative spawn count", patched(spawnCount, -1)},
+      {"huge spawn count", patched(spawnCount, 0x10000000)},
+      {"unknown class", unknownGuid},
+      {"end mark not 0", endMark},
+      {"negative kind count", patched(12, static_cast<std::int32_t>(0xFFFF0000u | 0xFFFF))},
+  };
+  const auto before = Snapshot(root_.Path());
+  auto check = [&](const std::string& what, const std::string& bytes) {
+    Write("Data/levels/bad.lvl", bytes);
+    CActionWorld other(nullptr);
+    EXPECT_FALSE(other.LoadLevel("bad", "")) << what;
+    EXPECT_NE(other.levelName, "bad") << what;
+    EXPECT_LE(other.GetCharacterCount(), 0) << what;
+    std::ostringstream out;
+    other.WriteLevelBody(out);
+  };
+  for (const auto& c : cases) check(c.what, c.bytes);
+  for (std::size_t cut = 0; cut < good.size(); ++cut) check("cut at " + std::to_string(cut), good.substr(0, cut));
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+  fs::remove(Path("Data/levels/bad.lvl"));
+  EXPECT_EQ(Snapshot(root_.Path()), before);
+  EXPECT_GT(header, 12u);
+}
+
+TEST_F(LevelFileTest, OnlyBareLevelNamesAreOpenedOrWritten) {
+  MakeLevel("meadow");
+  const std::string bytes = LevelBytes();
+  // Copies a hostile name could reach if it were used as a path.
+  Write("x.lvl", bytes);
+  Write("Data/x.lvl", bytes);
+  Write("Data/levels/sub/x.lvl", bytes);
+  const auto before = Snapshot(root_.Path());
+  const std::string names[] = {"../x", "../../x", "/x", "sub/x", "sub\\x", "", std::string("x\0y", 3),
+                               (root_.Path() / "x").string()};
+  for (const std::string& name : names) {
+    CActionWorld other(nullptr);
+    EXPECT_FALSE(other.LoadLevel(name, "")) << name;
+    other.NewLevel("x", 4, 4);
+    other.levelName = name;
+    EXPECT_FALSE(other.SaveLevel("")) << name;
+  }
+  EXPECT_EQ(Snapshot(root_.Path()), before);
+}
+
+}  // namespace

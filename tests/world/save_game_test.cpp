@@ -1,0 +1,104 @@
+// Save games: nothing is written unless the save can be whole, a failed writer keeps the old files, and
+// damaged or hostile save files fail before they touch the level.
+#include "platform/binary_stream.h"
+#include "runtime/action_state.h"
+#include "tests/support/size_limited_child.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using worldtest::Snapshot;
+using worldtest::WorldTest;
+
+class SaveGameTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    MakeLevel("meadow");
+    ASSERT_TRUE(world_->SaveLevel(""));
+    // An earlier save in the slot.
+    Write("Data/saves/slot/lump.sav", std::string("meadow\0\0\0\x80\x42", 11));
+    Write("Data/saves/slot/meadow.lvl", "the level as it was left");
+  }
+  // lump.sav bytes: a level name with its NUL, then what follows.
+  static std::string Lump(const std::string& name, const std::string& rest = "") {
+    return name + std::string(1, '\0') + rest;
+  }
+};
+
+TEST_F(SaveGameTest, NothingIsWrittenWhileNoGameIsPlayed) {
+  const auto before = Snapshot(root_.Path());
+  EXPECT_FALSE(world_->playing);
+  EXPECT_FALSE(world_->SaveGame("Data/saves/fresh/", ""));
+  EXPECT_FALSE(world_->SaveGame("Data/saves/slot/", ""));
+  EXPECT_EQ(Snapshot(root_.Path()), before);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(SaveGameTest, WithoutAWholePlayerRecordTheOldSaveStaysByteForByte) {
+  world_->playing = true;
+  const auto before = Snapshot(root_.Path());
+  EXPECT_FALSE(world_->SaveGame("Data/saves/slot/", ""));  // no player at all
+  EXPECT_FALSE(world_->SaveGame("Data/saves/slot/", "cave"));
+  world_->MakeCharacter(0)->name = "player";
+  EXPECT_FALSE(world_->SaveGame("Data/saves/slot/", ""));  // a player whose record cannot be written yet
+  EXPECT_EQ(Snapshot(root_.Path()), before);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(SaveGameTest, ALevelSaveThatFailsWhileWritingKeepsTheOldFile) {
+  const std::string old = Read("Data/levels/meadow.lvl");
+  world_->NewLevel("meadow", 64, 64);  // a level file far larger than the old one
+  const auto before = Snapshot(root_.Path());
+  EXPECT_EQ(RunWithFileSizeLimit(static_cast<rlim_t>(old.size()) + 64, [&] { return world_->SaveLevel(""); }), 1);
+  EXPECT_EQ(Read("Data/levels/meadow.lvl"), old);
+  EXPECT_EQ(Snapshot(root_.Path()), before);  // and no temporary left beside it
+  // Without the limit the same save goes through.
+  EXPECT_TRUE(world_->SaveLevel(""));
+  EXPECT_NE(Read("Data/levels/meadow.lvl"), old);
+}
+
+TEST_F(SaveGameTest, DamagedAndHostileSavesFailBeforeTheLevelIsTouched) {
+  world_->levelScriptName = "meadow_main";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"cut inside the name", "mead"},
+      {"climbing name", Lump("../meadow")},
+      {"absolute name", Lump("/meadow")},
+      {"name with a folder", Lump("saves/meadow")},
+      {"empty name", Lump("")},
+      {"unknown level", Lump("nowhere")},
+  };
+  const std::vector<CSpawnPoint> spawns = world_->GetSpawns();
+  for (const auto& c : cases) {
+    Write("Data/saves/bad/lump.sav", c.bytes);
+    Write("meadow.lvl", Read("Data/levels/meadow.lvl"));  // where "../meadow" from the save folder's parent leads
+    const auto before = Snapshot(root_.Path());
+    EXPECT_FALSE(world_->LoadGame("Data/saves/bad/")) << c.what;
+    EXPECT_EQ(world_->levelName, "meadow") << c.what;
+    EXPECT_EQ(world_->GetSpawns(), spawns) << c.what;
+    EXPECT_TRUE(ActionScripts::State().pendingKills.empty()) << c.what;
+    EXPECT_EQ(Snapshot(root_.Path()), before) << c.what;
+  }
+  EXPECT_FALSE(world_->LoadGame("Data/saves/missing/"));
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(SaveGameTest, ASaveWithoutAReadablePlayerLoadsItsLevelAndStopsThere) {
+  std::string rest;
+  rest.append("\0\0\x70\x43", 4);  // 240 minutes
+  rest.append("player record");
+  Write("Data/saves/slot/lump.sav", Lump("meadow", rest));
+  fs::remove(Path("Data/saves/slot/meadow.lvl"));  // the level then comes from the level folder
+  CActionWorld other(nullptr);
+  EXPECT_FALSE(other.LoadGame("Data/saves/slot/"));
+  EXPECT_EQ(other.levelName, "meadow");
+  EXPECT_EQ(other.GetClock().time, 240.0f);
+  EXPECT_EQ(other.GetCharacterCount(), 0);
+}
+
+}  // namespace

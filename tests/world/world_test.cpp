@@ -1,0 +1,232 @@
+// The world: construction, new levels, objects and their lookups, spawn points, the day-cycle ambient and
+// the current-world pointer.
+#include <cmath>
+
+#include "collision/quadtree.h"
+#include "objects/obstacle.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+using worldtest::WorldTest;
+
+void ExpectColour(const CColorRGBA& c, float r, float g, float b, float a) {
+  EXPECT_NEAR(c.r, r, 1e-5f);
+  EXPECT_NEAR(c.g, g, 1e-5f);
+  EXPECT_NEAR(c.b, b, 1e-5f);
+  EXPECT_NEAR(c.a, a, 1e-5f);
+}
+
+TEST_F(WorldTest, ANewWorldShowsItsTerrainAndHoldsItsDrawablesInOrder) {
+  CActionWorld& world = *world_;
+  EXPECT_TRUE(world.IsTerrainShown());
+  EXPECT_TRUE(world.spawnsShown);
+  EXPECT_TRUE(world.AreObstaclesShown());
+  EXPECT_FALSE(world.obstacleShapesShown);
+  EXPECT_TRUE(world.lightIconsShown);
+  EXPECT_FALSE(world.playing);
+  ExpectColour(world.ambientColour, 0.6f, 0.6f, 0.6f, 1.0f);
+  EXPECT_EQ(world.sunWeight, 1.0f);
+  EXPECT_EQ(world.GetCollisionWorld().GetResolveMode(), 2);
+  EXPECT_EQ(CActionClock::Current, &world.GetClock());
+  EXPECT_EQ(world.GetTerrain().GetGround().GetScene(), &world.GetScene());
+  // Painting list, indicators, floating texts, then the terrain's heat layer, which joined with the terrain.
+  CScene& scene = world.GetScene();
+  ASSERT_GE(scene.DrawableCount(), 3);
+  EXPECT_EQ(scene.GetDrawable(1), &world.GetPaintingList());
+  EXPECT_EQ(scene.GetDrawable(2), &world.GetIndicators());
+  EXPECT_EQ(scene.GetDrawable(3), &world.GetFloatingTexts());
+  EXPECT_EQ(scene.GetDrawable(0), &world.GetTerrain().GetHeat());
+}
+
+TEST_F(WorldTest, NewLevelEmptiesTheWorldAndSizesTerrainAndQuadtree) {
+  CActionWorld& world = *world_;
+  MakeLevel("old");
+  world.MakeCharacter(0);
+  world.MakeCharacter(3);
+  world.levelScriptName = "old_script";
+  world.minPlayers = 5;
+  world.NewLevel("x", 64, 32);
+
+  EXPECT_EQ(world.GetCharacterCount(), 0);
+  EXPECT_EQ(world.GetObstacleCount(), 0);
+  EXPECT_EQ(world.GetLevelObjectCount(), 0);
+  EXPECT_TRUE(world.GetSpawns().empty());
+  EXPECT_EQ(world.minPlayers, 2);
+  EXPECT_EQ(world.maxPlayers, 16);
+  EXPECT_EQ(world.levelName, "x");
+  EXPECT_EQ(world.levelScriptName, "");
+  ExpectColour(world.ambientColour, 0.6f, 0.6f, 0.6f, 1.0f);
+  EXPECT_EQ(world.sunWeight, 1.0f);
+  EXPECT_TRUE(world.GetScene().GetLightManager().IsAmbientEnabled());
+  CResourceList sixKinds;
+  InitResourceKinds(sixKinds);
+  EXPECT_EQ(world.GetRequiredResourceList(), sixKinds);
+
+  const CTerrainMaps& terrain = world.GetTerrain();
+  EXPECT_EQ(terrain.GetCols(), 64);
+  EXPECT_EQ(terrain.GetRows(), 32);
+  EXPECT_EQ(terrain.GetCellWidth(), 1.0f);
+  EXPECT_EQ(terrain.GetCellHeight(), 1.0f);
+  EXPECT_EQ(terrain.GetLandTypeAt(10, 10), 0);  // the first land type listed
+  EXPECT_NEAR(terrain.GetGroundHeight(10, 10), 20.0f, 1e-4f);
+
+  const CQuadtreeNode* root = world.GetCollisionWorld().GetQuadtree()->Root();
+  EXPECT_NEAR(root->Left(), -6.4f, 1e-4f);
+  EXPECT_NEAR(root->Top(), -3.2f, 1e-4f);
+  EXPECT_NEAR(root->Right(), 70.4f, 1e-4f);
+  EXPECT_NEAR(root->Bottom(), 35.2f, 1e-4f);
+  // Nodes split while their area exceeds 3.84: five levels down, leaves of 2.88.
+  const CQuadtreeNode* leaf = root;
+  int depth = 0;
+  while (!leaf->IsLeaf()) {
+    leaf = leaf->Child(0);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 5);
+  EXPECT_NEAR((leaf->Right() - leaf->Left()) * (leaf->Bottom() - leaf->Top()), 2.88f, 1e-3f);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(WorldTest, SpawnPointsKeepTheirDistance) {
+  CActionWorld& world = *world_;
+  ASSERT_TRUE(world.AddSpawn(0, 0));
+  const struct {
+    float x, y, r;
+    bool near;
+  } nears[] = {{2, 0, 1, false}, {2, 0, 1.5f, true}, {0, 2, 1, false}, {0, 1.9f, 1, true}};
+  for (const auto& c : nears) EXPECT_EQ(world.IsNearSpawn(c.x, c.y, c.r), c.near) << c.x << "," << c.y;
+  const struct {
+    float x, y;
+    bool added;
+  } adds[] = {{0.5f, 0.5f, false}, {1, 0, true}, {0, -0.999f, false}, {-1, 0, true}};
+  for (const auto& c : adds) EXPECT_EQ(world.AddSpawn(c.x, c.y), c.added) << c.x << "," << c.y;
+
+  // Both (0, 0) and (1, 0) are close to (0.5, 0): the later one goes and the last takes its place.
+  ASSERT_EQ(world.GetSpawns(), (std::vector<CSpawnPoint>{{0, 0}, {1, 0}, {-1, 0}}));
+  EXPECT_TRUE(world.RemoveSpawn(0.5f, 0));
+  EXPECT_EQ(world.GetSpawns(), (std::vector<CSpawnPoint>{{0, 0}, {-1, 0}}));
+  EXPECT_FALSE(world.RemoveSpawn(5, 5));
+}
+
+TEST_F(WorldTest, CharactersStandOnASpawnPointOnTheGround) {
+  CActionWorld& world = *world_;
+  world.NewLevel("x", 16, 16);
+  CCharacter* alone = world.MakeCharacter(0);
+  EXPECT_EQ(alone->GetX(), 0.0f);
+  EXPECT_EQ(alone->GetY(), 0.0f);
+  EXPECT_EQ(alone->GetZ(), world.GetTerrain().GetGroundHeight(0, 0));
+  EXPECT_EQ(alone->GetWorld(), &world);
+  EXPECT_EQ(alone->GetTerrain(), &world.GetTerrain());
+  EXPECT_EQ(alone->GetScene(), &world.GetScene());
+  EXPECT_EQ(alone->GetShape()->GetWorld(), &world.GetCollisionWorld());
+  EXPECT_EQ(alone->GetBodyRegistry(), &world.GetModelBodies());
+
+  for (float x : {3.0f, 7.0f, 11.0f}) world.AddSpawn(x, 5.0f);
+  // The game's generator from 1 draws 41, 18467, 6334: spawn points 2, 2 and 1.
+  const float expected[] = {11.0f, 11.0f, 7.0f};
+  for (float x : expected) {
+    CCharacter* c = world.MakeCharacter(0);
+    EXPECT_EQ(c->GetX(), x);
+    EXPECT_EQ(c->GetY(), 5.0f);
+    EXPECT_NEAR(c->GetZ(), world.GetTerrain().GetGroundHeight(x, 5.0f), 1e-6f);
+  }
+  EXPECT_EQ(world.GetCharacterCount(), 4);
+}
+
+TEST_F(WorldTest, CharactersAreFoundByNameAndAreaAndDeletedByPlayer) {
+  CActionWorld& world = *world_;
+  world.NewLevel("x", 16, 16);
+  world.AddSpawn(4, 4);
+  CCharacter* a = world.MakeCharacter(0);
+  CCharacter* b = world.MakeCharacter(5);
+  CCharacter* c = world.MakeCharacter(5);
+  a->name = "player";
+  b->name = "guard";
+  c->name = "guard";
+  EXPECT_EQ(world.FindCharacter("player"), a);
+  EXPECT_EQ(world.FindCharacter("Player"), nullptr);
+  std::vector<CCharacter*> found{a};
+  world.FindCharacters(found, "guard");
+  EXPECT_EQ(found, (std::vector<CCharacter*>{b, c}));
+  // A character on its way out of the collision world is no longer found by name.
+  a->GetShape()->SetRemove(true);
+  EXPECT_EQ(world.FindCharacter("player"), nullptr);
+  a->GetShape()->SetRemove(false);
+
+  world.FindCharactersInRect(found, 5, 5, 3, 3);  // corners in any order
+  EXPECT_EQ(found.size(), 3u);
+  world.FindCharactersInRect(found, 10, 10, 12, 12);
+  EXPECT_TRUE(found.empty());
+
+  world.SetCharactersActive(false);
+  for (CCharacter* ch : {a, b, c}) EXPECT_EQ(ch->controlUpdate, 0);
+
+  EXPECT_TRUE(world.DeleteCharacterOfPlayer(5));
+  EXPECT_EQ(world.GetCharacterCount(), 2);
+  EXPECT_EQ(world.FindCharacter("guard"), c);
+  EXPECT_FALSE(world.DeleteCharacterOfPlayer(7));
+  EXPECT_EQ(world.GetCharacter(0), a);
+  EXPECT_EQ(a->GetWorldIndex(), 0);
+}
+
+TEST_F(WorldTest, ObstaclesComeOnlyFromDescriptionsThatMakeThem) {
+  CActionWorld& world = *world_;
+  world.NewLevel("x", 8, 8);
+  Write("Data/obstacles/rock.jas", "");
+  CObstacleDesc::Require("Rock");
+  CObstacleDesc::LoadPending();
+  ASSERT_EQ(CObstacleDesc::Count(), 1);
+  for (int index : {-1, 0, 1}) EXPECT_EQ(world.MakeObstacle(1, 1, index), nullptr) << index;
+  std::istringstream noRecord("\x01\x02\x03");
+  EXPECT_EQ(world.ReadObstacle(noRecord), nullptr);
+  EXPECT_EQ(world.GetObstacleCount(), 0);
+  std::vector<CObstacle*> found;
+  world.FindObstaclesInRect(found, -100, -100, 100, 100);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(WorldTest, TheAmbientFollowsTheTimeOfDayBySunWeight) {
+  CActionWorld& world = *world_;
+  CLightManager& lights = world.GetScene().GetLightManager();
+  const struct {
+    float minutes;
+    float r, g, b;
+  } days[] = {{540, 0.4f, 0.6f, 0.3f}, {1440, 0.2f, 0.2f, 0.2f}, {-60, 0.5f / 3, 0.5f / 3, 0.8f / 3}};
+  for (const auto& d : days) {
+    world.ApplyTimeOfDay(d.minutes);
+    EXPECT_FALSE(lights.IsFading());
+    ExpectColour(lights.GetAmbient(), d.r, d.g, d.b, 1.0f);
+  }
+  world.ambientColour = CColorRGBA{0.1f, 0.2f, 0.3f, 0.4f};
+  world.sunWeight = 0;
+  world.ApplyTimeOfDay(540);
+  ExpectColour(lights.GetAmbient(), 0.1f, 0.2f, 0.3f, 0.4f);
+}
+
+TEST_F(WorldTest, TheCurrentWorldIsClearedByTheWorldItNames) {
+  CActionWorld::Current = world_.get();
+  {
+    CActionWorld other(nullptr);
+    EXPECT_EQ(CActionWorld::Current, world_.get());  // another world going leaves it alone
+  }
+  EXPECT_EQ(CActionWorld::Current, world_.get());
+  world_.reset();
+  EXPECT_EQ(CActionWorld::Current, nullptr);
+}
+
+TEST_F(WorldTest, HiddenObstaclesAndTerrainLeaveTheScene) {
+  CActionWorld& world = *world_;
+  world.NewLevel("x", 8, 8);
+  const int shown = world.GetScene().RenderableCount();
+  world.ShowTerrain(false);
+  EXPECT_EQ(world.GetScene().RenderableCount(), shown - 2);  // ground and water
+  world.ShowTerrain(false);
+  EXPECT_EQ(world.GetScene().RenderableCount(), shown - 2);
+  world.ShowTerrain(true);
+  EXPECT_EQ(world.GetScene().RenderableCount(), shown);
+  world.ShowObstacles(false);
+  EXPECT_FALSE(world.AreObstaclesShown());
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "world/action_universe.h"
+
+const GUID CActionUniverse::kApplicationGuid{0x7D3B62F1, 0x94A8, 0x4C0E, {0xB5, 0xD2, 0x1E, 0x6F, 0x08, 0xA3, 0xC9, 0x47}};
+
+CActionUniverse::CActionUniverse(CAudioSystem* audio)
+    : CDPlayUniverse(kApplicationGuid), audio_(audio), world_(audio) {
+  AddTarget(&world_);
+}
+
+CActionUniverse::~CActionUniverse() { Close(); }
+
+void CActionUniverse::Update(float dt) { CDPlayUniverse::Update(dt); }
+
+CActionWorld* CActionUniverse::FindWorld() const {
+  return dynamic_cast<CActionWorld*>(GetTarget(CActionWorld::GetTargetClassIndex()));
+}
+
+void CActionUniverse::OnPlayerCreated(std::uint32_t playerId) {
+  CActionWorld* world = FindWorld();
+  if (world == nullptr) return;
+  world->MakeCharacter(playerId);
+}
+
+void CActionUniverse::OnPlayerDestroyed(std::uint32_t playerId) {
+  if (CActionWorld* world = FindWorld()) world->DeleteCharacterOfPlayer(playerId);
+}

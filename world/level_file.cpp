@@ -1,0 +1,232 @@
+// Level files: the header (version, players, required resources) and the body (names, terrain, obstacles,
+// characters but the player, level objects by class, spawn points, ambient light), little-endian.
+//
+// Every count read is checked against the bytes left before anything is made from it, and the file is
+// written whole to a temporary that replaces the old file only once it is complete.
+#include <fstream>
+#include <sstream>
+
+#include "characters/character.h"
+#include "jas/globals.h"
+#include "objects/obstacle.h"
+#include "objects/obstacle_desc.h"
+#include "platform/binary_stream.h"
+#include "platform/file_handler.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "runtime/action_scripts.h"
+#include "terrain/land_type.h"
+#include "world/action_world.h"
+#include "world/resource_catalogue.h"
+
+namespace {
+
+constexpr std::int32_t kLevelVersion = 4;
+constexpr char kAmbientOn = '1';
+constexpr char kAmbientOff = '0';
+
+// A count of records of at least `smallest` bytes each: not negative and not more than the bytes left hold.
+bool ReadCount(std::istream& in, std::int32_t& count, std::uint64_t smallest) {
+  return ReadLeS32(in, count) && count >= 0 && StreamHasRoomFor(in, static_cast<std::uint64_t>(count), smallest);
+}
+
+bool ReadGuid(std::istream& in, GUID& guid) {
+  std::uint8_t bytes[kGuidBytes];
+  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
+  guid = LoadGuid(bytes);
+  return true;
+}
+
+void WriteGuid(std::ostream& out, const GUID& guid) {
+  std::uint8_t bytes[kGuidBytes];
+  StoreGuid(bytes, guid);
+  out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// The level folder setting; null after the store's own box when it is missing.
+const std::string* LevelFolder() { return JasGlobalStore.GetString("path_level"); }
+
+}  // namespace
+
+bool CActionWorld::WriteLevelFile(std::ostream& out) {
+  WriteLeS32(out, kLevelVersion);
+  WriteLeS32(out, minPlayers);
+  WriteLeS32(out, maxPlayers);
+  return requiredResources_.Write(out) && WriteLevelBody(out);
+}
+
+bool CActionWorld::BuildLevelFile(std::string& bytes) {
+  InitResourceKinds(requiredResources_);
+  if (!GetRequiredResources(requiredResources_))
+    ShowMessageBox("Saving Error", "Error Getting Required Resources.", MsgButtons::Ok, MsgIcon::None);
+  // The level's name becomes a file name in the folder: nothing else.
+  if (!IsBareFileName(levelName)) return false;
+  std::ostringstream out;
+  if (!WriteLevelFile(out)) return false;
+  bytes = std::move(out).str();
+  return true;
+}
+
+bool CActionWorld::SaveLevel(const std::string& folder) {
+  std::string bytes;
+  if (!BuildLevelFile(bytes)) return false;
+  const std::string* base = folder.empty() ? LevelFolder() : &folder;
+  return base != nullptr && CFileHandler::SaveFile(*base + levelName + ".lvl", bytes);
+}
+
+bool CActionWorld::WriteLevelBody(std::ostream& out) {
+  WriteCString(out, levelName);
+  WriteCString(out, levelScriptName);
+  if (!out || !terrain_.Save(out)) return false;
+
+  WriteLeS32(out, GetObstacleCount());
+  for (int i = 0; i < GetObstacleCount(); ++i)
+    if (!GetObstacle(i)->Save(out)) return false;
+
+  // The player is made by the save game and the level change, never by the level.
+  std::int32_t stored = 0;
+  for (int i = 0; i < GetCharacterCount(); ++i) stored += GetCharacter(i)->name != "player" ? 1 : 0;
+  WriteLeS32(out, stored);
+  for (int i = 0; i < GetCharacterCount(); ++i)
+    if (GetCharacter(i)->name != "player" && !GetCharacter(i)->Save(out)) return false;
+
+  WriteLeS32(out, GetLevelObjectCount());
+  for (int i = 0; i < GetLevelObjectCount(); ++i) {
+    CLevelObject* object = GetLevelObject(i);
+    WriteGuid(out, object->GetClassGuid());
+    if (!object->Save(out)) return false;
+  }
+
+  WriteLeS32(out, static_cast<std::int32_t>(spawns_.size()));
+  for (const CSpawnPoint& p : spawns_) {
+    WriteLeFloat(out, p.x);
+    WriteLeFloat(out, p.y);
+  }
+
+  if (scene_.GetLightManager().IsAmbientEnabled()) {
+    out.put(kAmbientOn);
+    ambientColour.a = sunWeight;
+    for (float v : {ambientColour.r, ambientColour.g, ambientColour.b, ambientColour.a}) WriteLeFloat(out, v);
+  } else {
+    out.put(kAmbientOff);
+  }
+  out.put('\0');
+  return static_cast<bool>(out);
+}
+
+bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder) {
+  // The name comes from scripts, saves and peers and becomes a file name: nothing else.
+  if (!IsBareFileName(name)) return false;
+  std::ifstream in;
+  if (!folder.empty()) in.open(ResolvePath(folder + name + ".lvl"), std::ios::binary);
+  if (!in.is_open()) {
+    const std::string* base = LevelFolder();
+    if (base == nullptr) return false;
+    in.open(ResolvePath(*base + name + ".lvl"), std::ios::binary);
+    if (!in.is_open()) return false;
+  }
+
+  std::int32_t version = 0;
+  if (!ReadLeS32(in, version)) return false;
+  if (!levelScriptName.empty()) ActionScripts::QueueKill(levelScriptName);
+  std::int32_t players[2] = {};
+  if (!ReadLeS32(in, players[0]) || !ReadLeS32(in, players[1])) return false;
+  minPlayers = players[0];
+  maxPlayers = players[1];
+
+  CResourceList required;
+  if (!required.Read(in)) return false;
+  const CResourceList& catalogue = GetResourceCatalogue();
+  if (catalogue.LacksAnyOf(required)) {
+    required.RemoveAll(catalogue);
+    ShowMessageBox("LevelIO Error",
+                   "The level\n  " + name +
+                       "\ncould not be opened because you are missing the following resources:\n" +
+                       required.Describe("\n"),
+                   MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  requiredResources_ = required;
+  if (!LoadTypeDescriptions(requiredResources_)) return false;
+  if (!ReadLevelBody(in)) return false;
+
+  levelName = name;
+  if (!folder.empty() && !levelScriptName.empty()) ActionScripts::QueueLoad(levelScriptName);
+  return true;
+}
+
+bool CActionWorld::ReadLevelBody(std::istream& in) {
+  levelName.clear();
+  levelScriptName.clear();
+  if (!ReadCString(in, levelName) || !ReadCString(in, levelScriptName)) return false;
+  if (!terrain_.Load(in)) return false;
+
+  lightSpirits_.Clear();
+  DeleteAllObjects();
+  collision_.RemoveDeadObjects();
+  RebuildQuadtree(600.0f);
+
+  std::int32_t count = 0;
+  if (!ReadCount(in, count, 1)) return false;
+  for (std::int32_t i = 0; i < count; ++i)
+    if (ReadObstacle(in) == nullptr) return false;
+
+  if (!ReadCount(in, count, 1)) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    CCharacter* character = MakeCharacter(0);
+    if (!character->Load(in)) {
+      DeleteObject(character);
+      return false;
+    }
+  }
+
+  if (!ReadCount(in, count, kGuidBytes)) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    GUID guid;
+    if (!ReadGuid(in, guid)) return false;
+    CLevelObject* object = CreateObject(guid);
+    if (object == nullptr) return false;
+    if (!object->Load(in)) {
+      DeleteLevelObject(object);
+      return false;
+    }
+  }
+
+  if (!ReadCount(in, count, 8)) return false;
+  std::vector<CSpawnPoint> spawns(static_cast<std::size_t>(count));
+  for (CSpawnPoint& p : spawns)
+    if (!ReadLeFloat(in, p.x) || !ReadLeFloat(in, p.y)) return false;
+  spawns_ = std::move(spawns);
+
+  const int flag = in.get();
+  if (flag == std::char_traits<char>::eof()) return false;
+  CLightManager& lights = scene_.GetLightManager();
+  lights.SetAmbientEnabled(flag == kAmbientOn);
+  if (flag == kAmbientOn) {
+    float c[4];
+    for (float& v : c)
+      if (!ReadLeFloat(in, v)) return false;
+    ambientColour = CColorRGBA{c[0], c[1], c[2], c[3]};
+    sunWeight = c[3];
+    lights.SetAmbient(ambientColour, 0.5f);
+  }
+  return in.get() == 0;
+}
+
+bool CActionWorld::LoadTypeDescriptions(const CResourceList& list) {
+  const std::vector<std::string>* obstacles = list.GetKind("obstacle");
+  if (obstacles == nullptr) return false;
+  for (const std::string& name : *obstacles) CObstacleDesc::Require(name);
+  CObstacleDesc::LoadPending();
+  const std::vector<std::string>* landTypes = list.GetKind("landtype");
+  if (landTypes == nullptr) return false;
+  for (const std::string& name : *landTypes) CLandType::Request(name);
+  CLandType::LoadRequested(audio_);
+  return true;
+}
+
+bool CActionWorld::UnloadTypeDescriptions(const CResourceList& list) {
+  CObstacleDesc::DeleteAll();
+  CLandType::ClearAll();
+  return true;
+}

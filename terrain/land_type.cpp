@@ -35,12 +35,7 @@ void DropInPlace(std::vector<std::string>& names, std::vector<Entry>& list, std:
 
 }  // namespace
 
-bool IsBareLandTypeName(const std::string& name) {
-  if (!IsPlainRelativeName(name)) return false;
-  for (unsigned char c : name)
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
-  return true;
-}
+bool IsBareLandTypeName(const std::string& name) { return IsBareFileName(name); }
 
 CLandType::~CLandType() { DeleteFootstepSounds(); }
 

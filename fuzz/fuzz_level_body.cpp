@@ -1,0 +1,49 @@
+// Arbitrary bytes read as a level body into one world that lives across inputs, as the editor's undo
+// snapshots are. Whatever is read, the world still writes a body and gathers its required resources; a
+// body that reads whole writes back a body that reads again and writes the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "fuzz/fuzz_world_setup.h"
+#include "world/resource_list.h"
+
+namespace {
+
+using fuzzworld::Check;
+
+std::string Written(CActionWorld& world) {
+  std::ostringstream out;
+  Check(world.WriteLevelBody(out));
+  return out.str();
+}
+
+CActionWorld& World() {
+  static CActionWorld* world = [] {
+    fuzzworld::EnterScratchRoot("level_body");
+    auto* w = new CActionWorld(nullptr);
+    fuzzworld::MakeSeedLevel(*w, "seed", 6, 4);
+    return w;
+  }();
+  return *world;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CActionWorld& world = World();
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const bool read = world.ReadLevelBody(in);
+  const std::string written = Written(world);
+  CResourceList needs;
+  InitResourceKinds(needs);
+  world.GetRequiredResources(needs);
+  if (read) {
+    std::istringstream again(written);
+    Check(world.ReadLevelBody(again));
+    Check(Written(world) == written);
+  }
+  msgbox::ClearRecorded();
+  return 0;
+}

@@ -1,0 +1,69 @@
+// The demo's start level: the level maker still makes the committed file, and the game's own settings and
+// data load it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "jas/globals.h"
+#include "platform/audio_system.h"
+#include "platform/message_box.h"
+#include "tests/support/box_texts.h"
+#include "tests/support/child_process.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_root.h"
+#include "world/action_world.h"
+#include "world/resource_catalogue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = MORVANE_SOURCE_DIR;
+
+TEST(DemoLevel, TheLevelMakerMakesTheCommittedStartLevel) {
+  const fs::path tool = fs::path(MORVANE_BINARY_DIR) / "tools" / "levelmaker";
+  if (!fs::exists(tool)) GTEST_SKIP() << "levelmaker was not built";
+  ScratchRoot root;
+  fs::copy(kSource / "Data", root / "Data", fs::copy_options::recursive);
+  fs::remove_all(root / "Data" / "levels");
+  fs::create_directory(root / "Data" / "levels");
+  ChildSpec spec;
+  spec.argv = {tool.string()};
+  spec.workDir = root.Path();
+  spec.stdoutFile = "/dev/null";
+  spec.stderrFile = root / "stderr.txt";
+  ASSERT_TRUE(RunChild(spec).Passed()) << ReadFile(root / "stderr.txt");
+  EXPECT_EQ(ReadFile(root / "stderr.txt"), "");
+  const std::string made = ReadFile(root / "Data" / "levels" / "meadow.lvl");
+  EXPECT_GT(made.size(), 12u);
+  EXPECT_EQ(made, ReadFile(kSource / "Data" / "levels" / "meadow.lvl"));
+}
+
+TEST(DemoLevel, TheGamesSettingsAndDataLoadTheStartLevel) {
+  msgbox::ClearRecorded();
+  const fs::path previous = fs::current_path();
+  fs::current_path(kSource);
+  PendingGlobalVarsReady = true;
+  ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
+  ResetResourceCatalogueForTests();
+  {
+    CAudioSystem audio;
+    ASSERT_TRUE(audio.Init(nullptr, SoundOutput::Memory));
+    CActionWorld world(&audio);
+    ASSERT_TRUE(world.LoadTypeDescriptions(GetResourceCatalogue()));
+    const std::string* start = JasGlobalStore.GetString("sp_start_level");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(world.LoadLevel(*start, ""));
+    EXPECT_EQ(world.levelName, "meadow");
+    EXPECT_EQ(world.GetTerrain().GetCols(), 64);
+    EXPECT_EQ(world.GetSpawns().size(), 4u);
+    EXPECT_TRUE(world.GetScene().GetLightManager().IsAmbientEnabled());
+    EXPECT_EQ(world.sunWeight, 0.5f);
+    world.UnloadTypeDescriptions(GetResourceCatalogue());
+  }
+  ResetResourceCatalogueForTests();
+  fs::current_path(previous);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 //   cols x rows x {int16 land-type id (-1: none), int16 ground, int16 water depth}, stored units
 //
 // Little-endian, strings NUL-terminated.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -46,10 +47,6 @@ std::string StoredTextureName(const CTexture* texture, const std::string* folder
 
 // The id a vertex's land type is written under: its index while a land type of that index is listed,
 // else none (a vertex without one, or one whose land type has been unloaded, has no name to store).
-std::int16_t StoredId(std::uint16_t index) {
-  return index < 0x7fff && CLandType::AtIndex(index) != nullptr ? static_cast<std::int16_t>(index) : kNoneId;
-}
-
 }  // namespace
 
 bool CTerrainMaps::Save(std::ostream& out) const {
@@ -58,29 +55,47 @@ bool CTerrainMaps::Save(std::ostream& out) const {
   for (const CTexture* texture : {sky_, waterRipple_, waterSparkle_})
     WriteCString(out, StoredTextureName(texture, folder));
 
-  std::map<std::int16_t, const CLandType*> table;
+  // The land types in use, by id: a mark per index rather than a map lookup per vertex (a level may have a
+  // million vertices and a handful of land types).
+  // Every listed index below Count() names a land type, so the count is asked once, not per vertex.
+  const int listed = CLandType::Count();
+  auto storedId = [listed](std::uint16_t index) {
+    return index < 0x7fff && index < listed ? static_cast<std::int16_t>(index) : kNoneId;
+  };
+  std::vector<bool> used;
   for (std::uint16_t index : landTypes_) {
-    const std::int16_t id = StoredId(index);
-    if (id != kNoneId) table.emplace(id, CLandType::AtIndex(id));
+    const std::int16_t id = storedId(index);
+    if (id == kNoneId) continue;
+    if (static_cast<std::size_t>(id) >= used.size()) used.resize(static_cast<std::size_t>(id) + 1, false);
+    used[static_cast<std::size_t>(id)] = true;
   }
-  WriteLeS16(out, static_cast<std::int16_t>(table.size()));
-  for (const auto& [id, type] : table) {
-    WriteLeS16(out, id);
-    WriteCString(out, type->name);
+  std::int16_t entries = 0;
+  for (bool u : used) entries = static_cast<std::int16_t>(entries + (u ? 1 : 0));
+  WriteLeS16(out, entries);
+  for (std::size_t id = 0; id < used.size(); ++id) {
+    if (!used[id]) continue;
+    WriteLeS16(out, static_cast<std::int16_t>(id));
+    WriteCString(out, CLandType::AtIndex(static_cast<int>(id))->name);
   }
 
   WriteLeS32(out, cols_);
   WriteLeS32(out, rows_);
   WriteLeFloat(out, cellWidth_);
   WriteLeFloat(out, cellHeight_);
-  std::vector<std::uint8_t> records(landTypes_.size() * kVertexRecordBytes);
-  for (std::size_t v = 0; v < landTypes_.size(); ++v) {
-    std::uint8_t* record = records.data() + v * kVertexRecordBytes;
-    StoreLe16(record, static_cast<std::uint16_t>(StoredId(landTypes_[v])));
-    StoreLe16(record + 2, static_cast<std::uint16_t>(StoredUnits(groundHeights_[v])));
-    StoreLe16(record + 4, static_cast<std::uint16_t>(StoredUnits(waterDepths_[v])));
+  // In slices, so a large grid needs no second copy of its records.
+  constexpr std::size_t kSlice = 8192;
+  std::uint8_t records[kSlice * kVertexRecordBytes];
+  for (std::size_t first = 0; first < landTypes_.size(); first += kSlice) {
+    const std::size_t count = std::min(kSlice, landTypes_.size() - first);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t v = first + i;
+      std::uint8_t* record = records + i * kVertexRecordBytes;
+      StoreLe16(record, static_cast<std::uint16_t>(storedId(landTypes_[v])));
+      StoreLe16(record + 2, static_cast<std::uint16_t>(StoredUnits(groundHeights_[v])));
+      StoreLe16(record + 4, static_cast<std::uint16_t>(StoredUnits(waterDepths_[v])));
+    }
+    out.write(reinterpret_cast<const char*>(records), static_cast<std::streamsize>(count * kVertexRecordBytes));
   }
-  out.write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size()));
   return static_cast<bool>(out);
 }
 

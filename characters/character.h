@@ -3,7 +3,7 @@
 // its entries in the world's services (the world's character list, the terrain, the collision world
 // through its attached shape, the scene, the model-body registry) and its record in level files and save
 // games. Its model, controls, stats and record come with the characters' own subsystem; until then a
-// character has no record, so writing or reading one fails.
+// character has no record, so writing or reading one fails. The camera can follow a character.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -14,6 +14,7 @@
 #include "platform/ref_registry.h"
 #include "render/renderable.h"
 #include "terrain/terrain_ref.h"
+#include "world/camera_controller.h"
 
 class CActionWorld;
 class CLightSpiritSet;
@@ -22,7 +23,8 @@ class CCharacter : public CRefRegistrant<CActionWorld>,
                    public CTerrainRef,
                    public CWorldObject,
                    public CRenderable,
-                   public CModelBody {
+                   public CModelBody,
+                   public CCameraFollowTarget {
  public:
   static constexpr float kRadius = 0.5f;
 
@@ -39,6 +41,8 @@ class CCharacter : public CRefRegistrant<CActionWorld>,
   int GetWorldIndex() const { return CRefRegistrant<CActionWorld>::GetIndex(); }
   // The set of light spirits the character carries; none so far.
   CLightSpiritSet* GetLightSpirits() const { return nullptr; }
+  // The camera follows the character's attached shape.
+  CWorldObject* GetFollowedObject() override { return this; }
   // Whether the collision world is to take the character out (its own flag or its shape's).
   bool IsMarkedForRemoval() const;
 

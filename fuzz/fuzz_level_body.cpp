@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(world.ReadLevelBody(again));
     Check(Written(world) == written);
   }
+  // Damaged texture and land-type names are new causes every time: forget them, so the log stays small.
   msgbox::ClearRecorded();
+  msgbox::ResetOnceKeys();
   return 0;
 }

@@ -63,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (nul == std::string::npos || !IsBareFileName(name)) Check(world.levelName == levelBefore);
   Check(Snapshot() == before);
   ActionScripts::Reset();
+  // Damaged texture and land-type names are new causes every time: forget them, so the log stays small.
   msgbox::ClearRecorded();
+  msgbox::ResetOnceKeys();
   return 0;
 }

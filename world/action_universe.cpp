@@ -1,5 +1,7 @@
 #include "world/action_universe.h"
 
+#include "characters/character.h"
+
 const GUID CActionUniverse::kApplicationGuid{0x7D3B62F1, 0x94A8, 0x4C0E, {0xB5, 0xD2, 0x1E, 0x6F, 0x08, 0xA3, 0xC9, 0x47}};
 
 CActionUniverse::CActionUniverse(CAudioSystem* audio)
@@ -18,7 +20,13 @@ CActionWorld* CActionUniverse::FindWorld() const {
 void CActionUniverse::OnPlayerCreated(std::uint32_t playerId) {
   CActionWorld* world = FindWorld();
   if (world == nullptr) return;
-  world->MakeCharacter(playerId);
+  CCharacter* character = world->MakeCharacter(playerId);
+  if (playerId != 0) return;
+  // The local player: the camera follows it alone.
+  CCameraController& camera = world->GetCamera();
+  camera.mode = CCameraController::kFollow;
+  camera.DetachAll();
+  camera.Add(character);
 }
 
 void CActionUniverse::OnPlayerDestroyed(std::uint32_t playerId) {

@@ -3,12 +3,16 @@
 #include "characters/character.h"
 #include "objects/obstacle.h"
 #include "terrain/land_type.h"
+#include "world/current_world.h"
 #include "world/time_of_day.h"
 
 CCurrentWorld CActionWorld::Current;
 
 CCurrentWorld& CCurrentWorld::operator=(CActionWorld* world) {
   world_ = world;
+  CCurrentWorldParts& parts = CurrentWorldParts();
+  parts.screenEffects = world != nullptr ? &world->GetScreenEffects() : nullptr;
+  parts.camera = world != nullptr ? &world->GetCamera() : nullptr;
   return *this;
 }
 
@@ -20,9 +24,13 @@ int CActionWorld::GetTargetClassIndex() {
 CActionWorld::CActionWorld(CAudioSystem* audio) : audio_(audio) {
   SetTargetIndex(GetTargetClassIndex());
   ShowTerrain(true);
-  scene_.AddDrawable(&paintingList_);
-  scene_.AddDrawable(&indicators_);
-  scene_.AddDrawable(&floatingTexts_);
+  camera_.mode = CCameraController::kFixedBase;
+  camera_.basePoint = CVector3D(0.0f, 0.0f, 20.0f);
+  camera_.audio = audio_;
+  // The scene draws these after all its passes, in this order: screen effects come last.
+  for (CSceneDrawable* drawable : std::initializer_list<CSceneDrawable*>{
+           &paintingList_, &outline_, &indicators_, &floatingTexts_, &screenEffects_})
+    scene_.AddDrawable(drawable);
   collision_.SetResolveMode(2);
 }
 
@@ -63,6 +71,7 @@ void CActionWorld::NewLevel(const std::string& name, std::int32_t columns, std::
   terrain_.Create(columns, rows, 1.0f, 1.0f, CLandType::AtIndex(0), 10000.0f, 290.0f);
   lightSpirits_.Clear();
   RebuildQuadtree(640.0f);
+  particles_.KillAllParticles();
 }
 
 bool CActionWorld::DeleteCharacterOfPlayer(std::uint32_t playerId) {

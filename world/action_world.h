@@ -28,8 +28,12 @@
 #include "gui/container.h"
 #include "platform/guid.h"
 #include "platform/ref_registry.h"
+#include "render/outline_effect.h"
+#include "render/particles/particle.h"
 #include "render/scene.h"
+#include "render/screen_effects/screen_effect_list.h"
 #include "terrain/terrain_maps.h"
+#include "world/camera_controller.h"
 #include "world/class_factory.h"
 #include "world/level_object.h"
 #include "world/resource_list.h"
@@ -43,7 +47,7 @@ class CPaintingState;
 class CWorldView;
 
 // The program-wide pointer to the current world. Setting it also points the screen-effect and camera
-// built-ins at that world's parts; a world that goes clears it when it names that world.
+// built-ins at that world's parts (CurrentWorldParts); a world that goes clears it when it names that world.
 class CCurrentWorld {
  public:
   CCurrentWorld& operator=(CActionWorld* world);
@@ -125,6 +129,8 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   void FindObstaclesInRect(std::vector<CObstacle*>& out, float x1, float y1, float x2, float y2) const;
   void FindCharactersInRect(std::vector<CCharacter*>& out, float x1, float y1, float x2, float y2) const;
   void SetCharactersActive(bool active);
+  // A new particle of that kind, put into the scene's billboards; an empty handle when none was made.
+  CParticleRef MakeParticles(const std::string& name);
 
   // ---- spawn points (world_objects.cpp); "close" is a distance below 1.0 ----
   bool AddSpawn(float x, float y);
@@ -167,6 +173,10 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   CScene& GetScene() { return scene_; }
   CCollisionWorld& GetCollisionWorld() { return collision_; }
   CActionClock& GetClock() { return clock_; }
+  CCameraController& GetCamera() { return camera_; }
+  CParticleManager& GetParticles() { return particles_; }
+  COutlineEffect& GetOutline() { return outline_; }
+  CScreenEffectList& GetScreenEffects() { return screenEffects_; }
   CModelBodyRegistry& GetModelBodies() { return modelBodies_; }
   CLightSpiritManager& GetLightSpirits() { return lightSpirits_; }
   CPaintingList& GetPaintingList() { return paintingList_; }
@@ -239,14 +249,18 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   CActionClock clock_;
   bool terrainShown_ = false;
   bool obstaclesShown_ = true;
+  CCameraController camera_;
   CScene scene_;
   CModelBodyRegistry modelBodies_;
   CLightSpiritManager lightSpirits_{&scene_};
   CCollisionWorld collision_;
+  CParticleManager particles_;
   CAudioSystem* audio_;
   CPaintingList paintingList_;
+  COutlineEffect outline_;
   CIndicatorManager indicators_;
   CFloatingTextManager floatingTexts_;
+  CScreenEffectList screenEffects_;
   CGuiContainer gui_;
   // The world views that mirror this world (a host's) or load its levels (a peer's).
   CRefRegistry<CWorldView, CActionWorld> views_{this};

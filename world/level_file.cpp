@@ -165,6 +165,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in) {
   DeleteAllObjects();
   collision_.RemoveDeadObjects();
   RebuildQuadtree(600.0f);
+  particles_.KillAllParticles();
 
   std::int32_t count = 0;
   if (!ReadCount(in, count, 1)) return false;

@@ -162,6 +162,12 @@ void CActionWorld::SetCharactersActive(bool active) {
   for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->controlUpdate = active ? 1 : 0;
 }
 
+CParticleRef CActionWorld::MakeParticles(const std::string& name) {
+  CParticleRef particle = particles_.Spawn(name);
+  if (CParticle* made = particle.GetParticle()) scene_.AddBillboard(made);
+  return particle;
+}
+
 bool CActionWorld::AddSpawn(float x, float y) {
   for (const CSpawnPoint& p : spawns_)
     if (SquaredDistance(p, x, y) < 1.0f) return false;

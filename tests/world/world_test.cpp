@@ -4,6 +4,7 @@
 
 #include "collision/quadtree.h"
 #include "objects/obstacle.h"
+#include "tests/runtime/runtime_test_support.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -30,13 +31,15 @@ TEST_F(WorldTest, ANewWorldShowsItsTerrainAndHoldsItsDrawablesInOrder) {
   EXPECT_EQ(world.GetCollisionWorld().GetResolveMode(), 2);
   EXPECT_EQ(CActionClock::Current, &world.GetClock());
   EXPECT_EQ(world.GetTerrain().GetGround().GetScene(), &world.GetScene());
-  // Painting list, indicators, floating texts, then the terrain's heat layer, which joined with the terrain.
+  EXPECT_EQ(world.GetCamera().mode, CCameraController::kFixedBase);
+  EXPECT_EQ(world.GetCamera().basePoint.z, 20.0f);
+  // The terrain's heat layer joined with the terrain, then painting list, outline, indicators, floating
+  // texts and screen effects, which the scene draws last.
   CScene& scene = world.GetScene();
-  ASSERT_GE(scene.DrawableCount(), 3);
-  EXPECT_EQ(scene.GetDrawable(1), &world.GetPaintingList());
-  EXPECT_EQ(scene.GetDrawable(2), &world.GetIndicators());
-  EXPECT_EQ(scene.GetDrawable(3), &world.GetFloatingTexts());
-  EXPECT_EQ(scene.GetDrawable(0), &world.GetTerrain().GetHeat());
+  const CSceneDrawable* expected[] = {&world.GetTerrain().GetHeat(), &world.GetPaintingList(), &world.GetOutline(),
+                                      &world.GetIndicators(), &world.GetFloatingTexts(), &world.GetScreenEffects()};
+  ASSERT_EQ(scene.DrawableCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(scene.GetDrawable(i), expected[i]) << i;
 }
 
 TEST_F(WorldTest, NewLevelEmptiesTheWorldAndSizesTerrainAndQuadtree) {
@@ -213,6 +216,42 @@ TEST_F(WorldTest, TheCurrentWorldIsClearedByTheWorldItNames) {
   EXPECT_EQ(CActionWorld::Current, world_.get());
   world_.reset();
   EXPECT_EQ(CActionWorld::Current, nullptr);
+}
+
+// The screen-effect and camera built-ins act on the current world, and on none once it has gone.
+TEST_F(WorldTest, ScreenEffectsAndCameraShakeReachTheCurrentWorld) {
+  CActionWorld other(nullptr);
+  CActionWorld::Current = world_.get();
+  EXPECT_TRUE(runtime_test::RunScript("screenFX_make(\"tint\", \"wash\"); camera_shake(1, 2);"));
+  EXPECT_EQ(world_->GetScreenEffects().Count(), 1);
+  EXPECT_EQ(world_->GetCamera().shakeTime, 2.0f);
+  EXPECT_EQ(other.GetScreenEffects().Count(), 0);
+  CActionWorld::Current = &other;
+  runtime_test::RunScript("camera_shake(3, 4);");
+  EXPECT_EQ(other.GetCamera().shakeMagnitude, 3.0f);
+  EXPECT_EQ(world_->GetCamera().shakeMagnitude, 1.0f);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+  CActionWorld::Current = world_.get();
+  world_.reset();
+  runtime_test::RunScript("screenFX_kill(\"tint\", 0); camera_shake(1, 2);");
+  EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{"JAS screenFX_kill: No Action World Specified.",
+                                                      "JAS camera_shake: No Action World Specified."}));
+}
+
+TEST_F(WorldTest, ParticlesJoinTheSceneAndGoWithANewLevel) {
+  CActionWorld& world = *world_;
+  world.NewLevel("x", 8, 8);
+  Write("Data/particles/spark.jas", "*width = 0.5;\n*height = 0.5;\n*min_life = 5;\n*max_life = 5;\n");
+  CParticleRef spark = world.MakeParticles("spark");
+  ASSERT_NE(spark.GetParticle(), nullptr);
+  EXPECT_EQ(spark.GetParticle()->GetScene(), &world.GetScene());
+  EXPECT_EQ(world.GetScene().BillboardCount(), 1);
+  EXPECT_EQ(world.MakeParticles("nothing").GetParticle(), nullptr);
+  msgbox::ClearRecorded();
+  world.NewLevel("y", 8, 8);
+  EXPECT_EQ(spark.GetParticle(), nullptr);
+  EXPECT_EQ(world.GetScene().BillboardCount(), 0);
+  EXPECT_EQ(world.GetParticles().ParticleCount(), 0);
 }
 
 TEST_F(WorldTest, HiddenObstaclesAndTerrainLeaveTheScene) {

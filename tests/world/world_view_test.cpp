@@ -113,6 +113,26 @@ TEST_F(WorldViewTest, AViewOutlivingItsWorldForgetsIt) {
   ASSERT_TRUE(connection->Decode(*Bytes({3, 0, 'x', 0})));  // an update for the gone world: nothing
 }
 
+TEST_F(WorldTest, PlayerNoticesMakeAndDeleteCharactersAndTheLocalOneIsFollowed) {
+  CActionUniverse session(nullptr);
+  CActionWorld& world = session.GetWorld();
+  world.NewLevel("x", 8, 8);
+  session.OnPlayerCreated(0);
+  ASSERT_EQ(world.GetCharacterCount(), 1);
+  CCharacter* local = world.GetCharacter(0);
+  EXPECT_EQ(world.GetCamera().mode, CCameraController::kFollow);
+  ASSERT_EQ(world.GetCamera().GetSize(), 1);
+  EXPECT_EQ(world.GetCamera().GetMember(0), local);
+  session.OnPlayerCreated(5);
+  ASSERT_EQ(world.GetCharacterCount(), 2);
+  EXPECT_EQ(world.GetCamera().GetSize(), 1);  // a peer's character is not followed
+  EXPECT_EQ(world.GetCharacter(1)->playerId, 5u);
+  session.OnPlayerDestroyed(5);
+  EXPECT_EQ(world.GetCharacterCount(), 1);
+  session.OnPlayerDestroyed(5);
+  EXPECT_EQ(world.GetCharacter(0), local);
+}
+
 TEST_F(WorldTest, OverLoopbackAHostWorldMakesAClientWorldLoadItsLevel) {
   MakeLevel("forest");
   ASSERT_TRUE(world_->SaveLevel(""));

@@ -35,6 +35,7 @@ CActionWorld::CActionWorld(CAudioSystem* audio) : audio_(audio) {
 }
 
 CActionWorld::~CActionWorld() {
+  if (IsEventOpen()) EndEvent();
   DeleteAllObjects();
   while (!classLists_.empty()) classLists_.erase(classLists_.begin());
   // Leave the session while whole: the handler asks the world's views for their last messages.
@@ -72,6 +73,7 @@ void CActionWorld::NewLevel(const std::string& name, std::int32_t columns, std::
   lightSpirits_.Clear();
   RebuildQuadtree(640.0f);
   particles_.KillAllParticles();
+  if (IsEventOpen()) EndEvent();
 }
 
 bool CActionWorld::DeleteCharacterOfPlayer(std::uint32_t playerId) {

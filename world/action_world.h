@@ -9,7 +9,8 @@
 //
 // The world's operations are split by aspect: action_world.cpp (construction, new levels, class lists,
 // display switches, the day-cycle ambient), world_objects.cpp (creation, lookup, deletion, spawn points),
-// required_resources.cpp, level_file.cpp, save_game.cpp and world_view.cpp.
+// world_events.cpp (dialogue events), required_resources.cpp, level_file.cpp, save_game.cpp and
+// world_view.cpp.
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -32,6 +33,7 @@
 #include "render/particles/particle.h"
 #include "render/scene.h"
 #include "render/screen_effects/screen_effect_list.h"
+#include "runtime/conversation_window.h"
 #include "terrain/terrain_maps.h"
 #include "world/camera_controller.h"
 #include "world/class_factory.h"
@@ -138,6 +140,19 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   bool IsNearSpawn(float x, float y, float r) const;
   const std::vector<CSpawnPoint>& GetSpawns() const { return spawns_; }
 
+  // ---- dialogue events (world_events.cpp) ----
+  // The next update starts the event: its text, or (isFile) the name of its file in path_event, a bare
+  // file name. A later call replaces an earlier one.
+  void QueueEvent(const std::string& text, bool isFile);
+  // True when the event was read and began: the conversation window is open, the cursor shown (once per
+  // dialogue) and the clock stopped. False changes nothing.
+  bool StartEvent(const std::string& text, bool isFile);
+  // True when the window was open and has been closed (cursor hidden, clock running); the window's event
+  // is emptied either way.
+  bool EndEvent();
+  // Whether the conversation window is open in the world's GUI.
+  bool IsEventOpen() { return gui_.Contains(&conversation_); }
+
   // ---- class lists ----
   // The world's list of the class, made by the class's creator on the first request; null when no class
   // is registered for the GUID.
@@ -183,6 +198,7 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   CIndicatorManager& GetIndicators() { return indicators_; }
   CFloatingTextManager& GetFloatingTexts() { return floatingTexts_; }
   CGuiContainer& GetGui() { return gui_; }
+  CConversationWindow& GetConversationWindow() { return conversation_; }
   CAudioSystem* GetAudio() const { return audio_; }
   const CResourceList& GetRequiredResourceList() const { return requiredResources_; }
 
@@ -240,6 +256,7 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
 
   // In construction order.
   CResourceList requiredResources_;
+  CConversationWindow conversation_;
   CTerrainMaps terrain_;
   std::vector<CSpawnPoint> spawns_;
   CRefRegistry<CObstacle, CActionWorld> obstacles_{this};

@@ -156,6 +156,7 @@ bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder)
 }
 
 bool CActionWorld::ReadLevelBody(std::istream& in) {
+  if (IsEventOpen()) EndEvent();
   levelName.clear();
   levelScriptName.clear();
   if (!ReadCString(in, levelName) || !ReadCString(in, levelScriptName)) return false;

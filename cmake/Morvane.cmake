@@ -5,6 +5,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+# Asked directly only for which keys the keyboard holds, which SDL cannot say after a window is rebuilt.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # morvane_library(<name> [STANDALONE]): the folder's sources (recursively, main.cpp excepted) become the
 # OBJECT library morvane_<name>, registered for morvane_link_engine unless STANDALONE (a library of another

@@ -25,10 +25,10 @@ constexpr TypedKey kPunctuation[] = {
 
 }  // namespace
 
-void CKeyboard::Poll(float) {
+void CKeyboard::Poll(float dt) {
   std::memcpy(last, now, sizeof(now));
   unsigned char keys[kKeyCount];
-  if (input::ReadKeys(keys)) std::memcpy(now, keys, sizeof(now));
+  if (input::ReadKeys(keys, dt)) std::memcpy(now, keys, sizeof(now));
 }
 
 void CKeyboard::Clear() {

@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard state, polled once per frame: the keys down at the last poll and at the poll before. A key
 // counts as pressed in the one frame where it is down now and was up at the poll before; a key that goes
-// down and up again between two polls counts as down at the poll after the tap and up at the next.
+// down and up again between two polls counts as down at the poll after the tap and up at the next. A key
+// held while the window is rebuilt stays down through the rebuild, so it is not pressed a second time.
 #include <string>
 
 #include "platform/keys.h"
@@ -15,7 +16,8 @@ class CKeyboard {
   CKeyboard() { Clear(); }
 
   // last := now; then, while a window of the program has the keyboard focus, now := the keys down and the
-  // keys tapped since the last poll. Without the focus now stays as it was. dt is not used.
+  // keys tapped since the last poll. Without the focus now stays as it was. dt, the seconds since the last
+  // poll, ages the keys held through a rebuild.
   void Poll(float dt);
   void Clear();
 

@@ -20,6 +20,9 @@ bool ButtonOf(Uint8 sdlButton, MouseButton& button) {
   }
 }
 
+// A message addressed to a window that no longer exists (0 addresses none).
+bool FromAGoneWindow(Uint32 windowId) { return windowId != 0 && SDL_GetWindowFromID(windowId) == nullptr; }
+
 // The window messages carried positions as signed 16-bit words.
 int Word(Sint32 v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
@@ -73,6 +76,11 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
     case SDL_KEYDOWN:
       // Keys are polled once a frame; the press is kept so that a tap shorter than a frame is not lost.
       if (e.key.repeat == 0) input::NoteKeyPressed(e.key.keysym.scancode);
+      return;
+    case SDL_KEYUP:
+      // When the window with the focus goes, SDL lets go of every key it held and addresses the releases
+      // to that window: they say nothing about the keyboard.
+      if (!FromAGoneWindow(e.key.windowID)) input::NoteKeyReleased(e.key.keysym.scancode);
       return;
     default: return;
   }

@@ -1,6 +1,7 @@
 #include "platform/sys/gl_window.h"
 
 #include "platform/sys/gl_window_sdl.h"
+#include "platform/sys/input.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,7 @@ bool Create(const CreateRequest& request, CreateStep* failed) {
 
 void Destroy() {
   WindowState& s = State();
+  if (s.window) input::NoteWindowGone();
   if (s.context) {
     SDL_GL_MakeCurrent(s.window, nullptr);
     SDL_GL_DeleteContext(s.context);

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/keymap.h"
+#include "platform/sys/x11_keyboard.h"
 
 namespace input {
 namespace {
@@ -15,6 +17,9 @@ struct Injected {
   bool active = false;
   bool focus = true;
   std::array<unsigned char, 256> keys{};
+  // What the keyboard itself holds, when a test says; otherwise it cannot be asked.
+  bool holdsKnown = false;
+  std::array<unsigned char, 256> holds{};
 };
 
 Injected& Injection() {
@@ -37,6 +42,110 @@ void TakeTaps(unsigned char keys[256]) {
   taps.fill(0);
 }
 
+// Where the keyboard cannot be asked: how long a key held through a rebuild reads down, in seconds of
+// focus, while SDL has not seen it again. The X server's auto-repeat starts 660 ms after a press by
+// default (desktops choose 250 to 1000 ms), so a key still held is seen again within this.
+constexpr float kUnseenHoldSeconds = 1.0f;
+
+struct HeldThroughRebuild {
+  std::array<unsigned char, 256> keys{};  // key codes
+  bool any = false;
+  float focusSeconds = 0.0f;  // the focus time read since the last rebuild
+};
+
+HeldThroughRebuild& Held() {
+  static HeldThroughRebuild held;
+  return held;
+}
+
+// SDL presses these again itself when a window gets the focus and they are down.
+bool IsModifierKey(int key) {
+  switch (key) {
+    case KEY_SHIFT:
+    case KEY_LSHIFT:
+    case KEY_RSHIFT:
+    case KEY_CONTROL:
+    case KEY_LCONTROL:
+    case KEY_RCONTROL:
+    case KEY_ALT:
+    case KEY_LALT:
+    case KEY_RALT:
+    case KEY_LWIN:
+    case KEY_RWIN: return true;
+    default: return false;
+  }
+}
+
+// keys := the keys the keyboard state holds down; false without the focus.
+bool ReadKeyState(unsigned char keys[256]) {
+  const Injected& inj = Injection();
+  if (inj.active) {
+    if (!inj.focus) return false;
+    std::memcpy(keys, inj.keys.data(), 256);
+    return true;
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetKeyboardFocus() == nullptr) return false;
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  keymap::Translate(state, count, keys);
+  return true;
+}
+
+// For the keys held through the rebuild: holds[k] := 1 when the keyboard itself holds k down, 0 when it
+// does not, -1 when it cannot be asked.
+void AskKeyboard(const HeldThroughRebuild& held, signed char holds[256]) {
+  std::memset(holds, -1, 256);
+  const Injected& inj = Injection();
+  if (inj.active) {
+    if (inj.holdsKnown)
+      for (int k = 0; k < 256; ++k) holds[k] = static_cast<signed char>(inj.holds[static_cast<size_t>(k)]);
+    return;
+  }
+  unsigned long keysyms[512];
+  unsigned char keyOf[512];
+  int n = 0;
+  for (int k = 0; k < 256; ++k) {
+    if (held.keys[static_cast<size_t>(k)] == 0) continue;
+    const int count = keymap::KeysymsOfKey(k, &keysyms[n]);
+    for (int i = 0; i < count; ++i) keyOf[n + i] = static_cast<unsigned char>(k);
+    n += count;
+  }
+  signed char down[512];
+  if (n == 0 || !x11kb::KeysymsDown(keysyms, n, down)) return;
+  // A key code that two keys give (Enter) is held while either is.
+  for (int i = 0; i < n; ++i) {
+    signed char& h = holds[keyOf[i]];
+    if (down[i] > h) h = down[i];
+  }
+}
+
+// A key held through a rebuild reads down until SDL's state has it again (which then speaks for it), the
+// keyboard says it is up, or, where the keyboard cannot be asked, it has gone unseen too long.
+void KeepHeldKeys(unsigned char keys[256], float elapsed) {
+  HeldThroughRebuild& held = Held();
+  if (!held.any) return;
+  if (elapsed > 0.0f) held.focusSeconds += elapsed;
+  signed char holds[256];
+  AskKeyboard(held, holds);
+  held.any = false;
+  for (int k = 0; k < 256; ++k) {
+    if (held.keys[static_cast<size_t>(k)] == 0) continue;
+    const bool trusted = holds[k] == 1 || (holds[k] < 0 && held.focusSeconds < kUnseenHoldSeconds);
+    const bool stays = keys[k] == 0 && trusted;
+    if (!stays) {
+      held.keys[static_cast<size_t>(k)] = 0;
+      continue;
+    }
+    keys[k] = 1;
+    held.any = true;
+  }
+}
+
+bool IsHeldThroughRebuild(int scancode) {
+  const int key = keymap::KeyOfScancode(scancode);
+  return key != 0 && Held().keys[static_cast<size_t>(key)] != 0;
+}
+
 int& CursorCounter() {
   static int count = 0;
   return count;
@@ -44,29 +153,40 @@ int& CursorCounter() {
 
 }  // namespace
 
-bool ReadKeys(unsigned char keys[256]) {
-  const Injected& inj = Injection();
-  if (inj.active) {
-    if (!inj.focus) {
-      Taps().fill(0);
-      return false;
-    }
-    std::memcpy(keys, inj.keys.data(), 256);
-  } else {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetKeyboardFocus() == nullptr) {
-      Taps().fill(0);
-      return false;
-    }
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    keymap::Translate(state, count, keys);
+bool ReadKeys(unsigned char keys[256], float elapsed) {
+  if (!ReadKeyState(keys)) {
+    Taps().fill(0);
+    return false;
   }
+  KeepHeldKeys(keys, elapsed);
   TakeTaps(keys);
   return true;
 }
 
 void NoteKeyPressed(int scancode) {
-  if (scancode > 0 && scancode < SDL_NUM_SCANCODES) Taps()[static_cast<size_t>(scancode)] = 1;
+  if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
+  // SDL reports the first auto-repeat after a rebuild as a press: it is the same hold going on.
+  if (IsHeldThroughRebuild(scancode)) return;
+  Taps()[static_cast<size_t>(scancode)] = 1;
+}
+
+void NoteKeyReleased(int scancode) {
+  if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
+  if (const int key = keymap::KeyOfScancode(scancode)) Held().keys[static_cast<size_t>(key)] = 0;
+}
+
+void NoteWindowGone() {
+  unsigned char down[256];
+  if (!ReadKeyState(down)) return;
+  HeldThroughRebuild& held = Held();
+  held.focusSeconds = 0.0f;
+  Injected& inj = Injection();
+  for (int k = 0; k < 256; ++k) {
+    if (down[k] == 0 || IsModifierKey(k)) continue;
+    held.keys[static_cast<size_t>(k)] = 1;
+    held.any = true;
+    if (inj.active) inj.keys[static_cast<size_t>(k)] = 0;  // forgotten, as SDL forgets its own
+  }
 }
 
 int ShowCursor(bool show) {
@@ -80,19 +200,26 @@ int CursorCount() { return CursorCounter(); }
 
 namespace test {
 
+namespace {
+// keys := the given ones; a left or right Shift, Ctrl or Alt also sets the generic code, as on the real
+// keyboard.
+void SetKeys(std::array<unsigned char, 256>& keys, std::initializer_list<int> down) {
+  keys.fill(0);
+  for (int k : down) {
+    if (k < 0 || k >= 256) continue;
+    keys[static_cast<size_t>(k)] = 1;
+    if (k == KEY_LSHIFT || k == KEY_RSHIFT) keys[KEY_SHIFT] = 1;
+    if (k == KEY_LCONTROL || k == KEY_RCONTROL) keys[KEY_CONTROL] = 1;
+    if (k == KEY_LALT || k == KEY_RALT) keys[KEY_ALT] = 1;
+  }
+}
+}  // namespace
+
 void InjectKeys(std::initializer_list<int> keysDown, bool hasFocus) {
   Injected& inj = Injection();
   inj.active = true;
   inj.focus = hasFocus;
-  inj.keys.fill(0);
-  for (int k : keysDown) {
-    if (k < 0 || k >= 256) continue;
-    inj.keys[static_cast<size_t>(k)] = 1;
-    // As the real keyboard does: a left or right modifier also sets the generic code.
-    if (k == KEY_LSHIFT || k == KEY_RSHIFT) inj.keys[KEY_SHIFT] = 1;
-    if (k == KEY_LCONTROL || k == KEY_RCONTROL) inj.keys[KEY_CONTROL] = 1;
-    if (k == KEY_LALT || k == KEY_RALT) inj.keys[KEY_ALT] = 1;
-  }
+  SetKeys(inj.keys, keysDown);
 }
 
 void InjectFocus(bool hasFocus) {
@@ -101,12 +228,23 @@ void InjectFocus(bool hasFocus) {
   inj.focus = hasFocus;
 }
 
-void PushKeyEvent(int key, bool down) {
+void InjectKeyboardHolds(std::initializer_list<int> keysHeld) {
+  Injected& inj = Injection();
+  inj.active = true;
+  inj.holdsKnown = true;
+  SetKeys(inj.holds, keysHeld);
+}
+
+void PushKeyEvent(int key, bool down, KeyFlag flag) {
   const int scancode = keymap::ScancodeOfKey(key);
   if (scancode == 0 || !SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = flag == KeyFlag::Repeat ? 1 : 0;
+  SDL_Window* window = glwin::SdlWindow();
+  // SDL never gives out a window id twice, and none this high.
+  e.key.windowID = flag == KeyFlag::GoneWindow ? 0xFFFFFFFFu : window ? SDL_GetWindowID(window) : 0;
   e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
   e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
   SDL_PushEvent(&e);
@@ -115,6 +253,7 @@ void PushKeyEvent(int key, bool down) {
 void Reset() {
   Injection() = Injected{};
   Taps().fill(0);
+  Held() = HeldThroughRebuild{};
   CursorCounter() = 0;
 }
 

@@ -8,27 +8,50 @@ namespace input {
 // Fills keys[256] (1 = down) from the keyboard while a window of the program has the keyboard focus and
 // answers true; without the focus it answers false and leaves keys alone. A key pressed since the last
 // read counts as down even when it was released again before this read, so a short tap between two
-// frames is seen for one frame.
-bool ReadKeys(unsigned char keys[256]);
+// frames is seen for one frame. A key held while the window was rebuilt reads down until it is released
+// (see NoteWindowGone); elapsed, the seconds since the last read, times how long that is taken on trust.
+bool ReadKeys(unsigned char keys[256], float elapsed);
 
-// The window's message pump reports every key press here (not the keyboard's own repeats).
+// The window's message pump reports every key press here (not the keyboard's own repeats) and every
+// release (not the releases SDL makes up for a window that no longer exists).
 void NoteKeyPressed(int scancode);
+void NoteKeyReleased(int scancode);
+
+// Called just before the window is destroyed. SDL forgets the keys it holds down with the window that has
+// the focus, drops their releases until it sees them pressed again, and the auto-repeat of a key still
+// held then reaches the new window as a fresh press. So the keys down now (but Shift, Ctrl, Alt and the
+// Windows keys, which SDL gives back itself when a window gets the focus) go on reading down through the
+// rebuild until SDL sees them down again, a release comes, or the keyboard, asked of the X server, holds
+// them no more. Where it cannot be asked, about a second of focus without a repeat ends them: a key let
+// go while no window had the focus sends nothing.
+void NoteWindowGone();
 
 // Shows (true) or hides the cursor by a counter, as the game expects: show adds one, hide takes one, and
 // the cursor is visible while the count is 0 or more. Returns the new count.
 int ShowCursor(bool show);
 int CursorCount();
 
-// For tests: a keyboard without a window. While injected, ReadKeys reports exactly these keys (key
-// codes, not scancodes; a left or right Shift, Ctrl or Alt also sets the generic one) and the given
-// focus; the next CKeyboard::Poll sees them.
+// For tests: a keyboard without a window. While injected, ReadKeys reports these keys (key codes, not
+// scancodes; a left or right Shift, Ctrl or Alt also sets the generic one) and the given focus; the next
+// CKeyboard::Poll sees them. Like SDL's own key state, the injected keys but the modifiers are forgotten
+// when the window goes.
 namespace test {
 void InjectKeys(std::initializer_list<int> keysDown, bool hasFocus = true);
 void InjectFocus(bool hasFocus);  // keeps the injected keys
+// What the keyboard itself holds down, as the display server would answer when asked about keys held
+// through a rebuild. Until this is called the injected keyboard cannot be asked.
+void InjectKeyboardHolds(std::initializer_list<int> keysHeld);
+
+// What SDL marks on a key message besides press or release.
+enum class KeyFlag {
+  None,
+  Repeat,      // the keyboard's own repeat of a held key
+  GoneWindow,  // addressed to a window that no longer exists, as SDL's releases when it forgets its keys
+};
 // Queues a key's press or release message as the window system reports it (the keys the injection or the
 // real keyboard hold down are not changed by it).
-void PushKeyEvent(int key, bool down);
-void Reset();                     // back to the real keyboard, no keys down; cursor count 0
+void PushKeyEvent(int key, bool down, KeyFlag flag = KeyFlag::None);
+void Reset();  // back to the real keyboard, no keys down or held through a rebuild; cursor count 0
 }  // namespace test
 
 }  // namespace input

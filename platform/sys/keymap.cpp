@@ -1,6 +1,7 @@
 #include "platform/sys/keymap.h"
 
 #include <SDL.h>
+#include <X11/keysym.h>
 
 #include <array>
 #include <cstring>
@@ -135,6 +136,42 @@ int ScancodeOfKey(int key) {
   for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc)
     if (table[static_cast<size_t>(sc)] == key) return sc;
   return 0;
+}
+
+int KeysymsOfKey(int key, unsigned long out[2]) {
+  static constexpr struct {
+    int first, last;
+    unsigned long keysym;
+  } kRuns[] = {
+      {'A', 'Z', XK_a}, {'0', '9', XK_0}, {KEY_F1, KEY_F12, XK_F1}, {KEY_NUMPAD0, KEY_NUMPAD0 + 9, XK_KP_0}};
+  for (const auto& run : kRuns) {
+    if (key >= run.first && key <= run.last) {
+      out[0] = run.keysym + static_cast<unsigned long>(key - run.first);
+      return 1;
+    }
+  }
+  static constexpr struct {
+    int key;
+    unsigned long keysym;
+  } kNamed[] = {
+      {KEY_RETURN, XK_Return},       {KEY_RETURN, XK_KP_Enter},      {KEY_ESCAPE, XK_Escape},
+      {KEY_BACK, XK_BackSpace},      {KEY_TAB, XK_Tab},              {KEY_SPACE, XK_space},
+      {KEY_MINUS, XK_minus},         {KEY_EQUALS, XK_equal},         {KEY_LBRACKET, XK_bracketleft},
+      {KEY_RBRACKET, XK_bracketright}, {KEY_BACKSLASH, XK_backslash}, {KEY_SEMICOLON, XK_semicolon},
+      {KEY_QUOTE, XK_apostrophe},    {KEY_BACKQUOTE, XK_grave},      {KEY_COMMA, XK_comma},
+      {KEY_PERIOD, XK_period},       {KEY_SLASH, XK_slash},          {KEY_CAPSLOCK, XK_Caps_Lock},
+      {KEY_PRINTSCREEN, XK_Print},   {KEY_SCROLLLOCK, XK_Scroll_Lock}, {KEY_PAUSE, XK_Pause},
+      {KEY_INSERT, XK_Insert},       {KEY_HOME, XK_Home},            {KEY_PAGEUP, XK_Prior},
+      {KEY_DELETE, XK_Delete},       {KEY_END, XK_End},              {KEY_PAGEDOWN, XK_Next},
+      {KEY_RIGHT, XK_Right},         {KEY_LEFT, XK_Left},            {KEY_DOWN, XK_Down},
+      {KEY_UP, XK_Up},               {KEY_NUMLOCK, XK_Num_Lock},     {KEY_DIVIDE, XK_KP_Divide},
+      {KEY_MULTIPLY, XK_KP_Multiply}, {KEY_SUBTRACT, XK_KP_Subtract}, {KEY_ADD, XK_KP_Add},
+      {KEY_DECIMAL, XK_KP_Decimal},  {KEY_APPS, XK_Menu},
+  };
+  int n = 0;
+  for (const auto& named : kNamed)
+    if (named.key == key && n < 2) out[n++] = named.keysym;
+  return n;
 }
 
 }  // namespace keymap

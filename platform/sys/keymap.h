@@ -18,4 +18,8 @@ void Translate(const unsigned char* state, int count, unsigned char out[256]);
 // The first scancode that gives the key by position, 0 when none; tests build scancode states with it.
 int ScancodeOfKey(int key);
 
+// The X keysyms of the keys that give this key code (letters by the layout's letter, the rest by their
+// US meaning): how many were written to out[0..2). None for Shift, Ctrl, Alt and the Windows keys.
+int KeysymsOfKey(int key, unsigned long out[2]);
+
 }  // namespace keymap

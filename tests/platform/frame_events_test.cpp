@@ -1,14 +1,18 @@
-// The event pump's translation of SDL's messages, and the out-of-memory path.
+// The event pump's translation of SDL's messages, the keyboard as the X server sees it, and the
+// out-of-memory path.
 #include "platform/message_box.h"
 #include "platform/sys/events.h"
 #include "platform/sys/gl_window.h"
+#include "platform/sys/keymap.h"
 #include "platform/sys/oom.h"
+#include "platform/sys/x11_keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,24 @@ TEST(WindowMessages, TheSecondPressOfADoubleClickIsOnlyTheDoubleClick) {
   bool quit = false;
   for (int polls = 0; polls < 8 && !quit; ++polls) quit = PollWindowEvent(e) && e.kind == WindowEventKind::Quit;
   EXPECT_TRUE(quit);
+  glwin::Destroy();
+}
+
+TEST(KeyboardQuery, TheXServerKnowsEveryKeyAndNoneIsHeld) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  std::vector<unsigned long> keysyms;
+  for (int key = 0; key < 256; ++key) {
+    unsigned long syms[2];
+    const int n = keymap::KeysymsOfKey(key, syms);
+    keysyms.insert(keysyms.end(), syms, syms + n);
+  }
+  std::vector<signed char> down(keysyms.size(), 7);
+  const int count = static_cast<int>(keysyms.size());
+  EXPECT_FALSE(x11kb::KeysymsDown(keysyms.data(), count, down.data()));  // no window to ask through
+  ASSERT_TRUE(glwin::Create(glwin::CreateRequest{}));
+  ASSERT_TRUE(x11kb::KeysymsDown(keysyms.data(), count, down.data()));
+  for (std::size_t i = 0; i < keysyms.size(); ++i) EXPECT_EQ(down[i], 0) << std::hex << keysyms[i];
+  EXPECT_FALSE(x11kb::KeysymsDown(nullptr, 1, down.data()));
   glwin::Destroy();
 }
 

@@ -6,6 +6,7 @@
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/confinement.h"
+#include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/shell/game_mode_manager.h"
@@ -109,6 +110,38 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheTextDrawsAsBefore
 
   const std::vector<unsigned char> after = DrawAndRead();
   EXPECT_EQ(CountDifferences(before, after), 0);
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+// As SDL behaves when the window goes: it forgets the keys held, and the X server's auto-repeat of a key
+// still held reaches the new window as a fresh press. Only letting go and pressing again switches back.
+TEST_F(FrameLoopTest, F11HeldThroughTheRebuildSwitchesOnceUntilItIsLetGo) {
+  RunFrames(2);
+  const int windows = GameWindow().windowsCreated;
+  input::test::InjectKeys({KEY_F11});
+  RunFrames(2);  // the first frame polls the press, the second switches
+  ASSERT_EQ(GameWindow().windowsCreated, windows + 1);
+
+  input::test::InjectKeys({});  // what SDL holds for the new window
+  for (int i = 0; i < 3; ++i) {
+    RunFrames(1);
+    EXPECT_TRUE(Keyboard().IsDown(KEY_F11) && Keyboard().WasDown(KEY_F11)) << i;
+  }
+  input::test::InjectKeys({KEY_F11});
+  input::test::PushKeyEvent(KEY_F11, true);
+  RunFrames(3);
+  EXPECT_EQ(GameWindow().windowsCreated, windows + 1);
+  EXPECT_TRUE(Keyboard().IsDown(KEY_F11));
+
+  input::test::InjectKeys({});
+  input::test::PushKeyEvent(KEY_F11, false);
+  RunFrames(2);
+  EXPECT_FALSE(Keyboard().IsDown(KEY_F11));
+  EXPECT_EQ(GameWindow().windowsCreated, windows + 1);
+
+  input::test::InjectKeys({KEY_F11});
+  RunFrames(2);
+  EXPECT_EQ(GameWindow().windowsCreated, windows + 2);
   EXPECT_TRUE(msgbox::Recorded().empty());
 }
 
@@ -247,6 +280,7 @@ TEST_F(FrameLoopTest, AWindowSwitchThatFailsEndsAtOnceWithItsBox) {
     input::test::InjectKeys({KEY_F11});
     RunFrames(2);
     input::test::InjectKeys({});
+    input::test::PushKeyEvent(KEY_F11, false);
     RunFrames(1);
   }
   ASSERT_FALSE(GameWindow().fullscreen);

@@ -69,6 +69,27 @@ TEST_F(TapTest, WithoutTheFocusATapIsNotKept) {
   EXPECT_FALSE(Keyboard().WasDown('E'));
 }
 
+TEST_F(TapTest, RepeatsAndTheReleasesOfAGoneWindowChangeNoKey) {
+  RunFrames(1);
+  // The keyboard's repeat of a key no longer down is no press.
+  input::test::PushKeyEvent('Q', true, input::test::KeyFlag::Repeat);
+  input::test::PushKeyEvent('Q', false);
+  RunFrames(1);
+  EXPECT_FALSE(Keyboard().IsDown('Q'));
+
+  // A key held through a rebuild: the releases SDL makes up for the gone window do not let it go.
+  input::test::InjectKeys({'W'});
+  RunFrames(1);
+  input::NoteWindowGone();
+  input::test::PushKeyEvent('W', false, input::test::KeyFlag::GoneWindow);
+  RunFrames(2);
+  EXPECT_TRUE(Keyboard().IsDown('W'));
+  EXPECT_FALSE(Keyboard().IsPressed('W'));
+  input::test::PushKeyEvent('W', false);
+  RunFrames(1);
+  EXPECT_FALSE(Keyboard().IsDown('W'));
+}
+
 TEST_F(TapTest, AClickBetweenTwoFramesIsAPressThenARelease) {
   RunFrames(1);
   events_test::PushMouseButton(MouseButton::Left, true, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/sys/input.h"
@@ -130,9 +131,90 @@ TEST_F(KeyboardTest, WithoutAWindowThereIsNoFocus) {
   Frame({'A'});
   input::test::Reset();  // the real keyboard, and no window of ours has the focus
   unsigned char keys[256] = {};
-  EXPECT_FALSE(input::ReadKeys(keys));
+  EXPECT_FALSE(input::ReadKeys(keys, 0.02f));
   kb.Poll(0);
   EXPECT_TRUE(kb.IsDown('A'));
+}
+
+// What F11 does to the keyboard: the window goes, and SDL forgets the keys it held (the injected keyboard
+// forgets them too); a new window comes.
+TEST_F(KeyboardTest, AKeyHeldThroughARebuildStaysDownUntilLetGo) {
+  Frame({});
+  Frame({KEY_F11, 'W'});
+  ASSERT_TRUE(kb.IsPressed(KEY_F11));
+  input::NoteWindowGone();
+  for (int i = 0; i < 10; ++i) {
+    Frame({});
+    for (int key : {int{KEY_F11}, int{'W'}}) {
+      EXPECT_TRUE(kb.IsDown(key) && kb.WasDown(key)) << key << " " << i;
+      EXPECT_FALSE(kb.IsPressed(key)) << key << " " << i;
+    }
+  }
+  // The first auto-repeat reaches the new window as a fresh press; from then on SDL's state has the key.
+  input::NoteKeyPressed(keymap::ScancodeOfKey(KEY_F11));
+  Frame({KEY_F11, 'W'});
+  EXPECT_FALSE(kb.IsPressed(KEY_F11));
+  Frame({});
+  EXPECT_FALSE(kb.IsDown(KEY_F11));
+  EXPECT_FALSE(kb.IsDown('W'));
+  // A second press is a press again.
+  Frame({KEY_F11});
+  EXPECT_TRUE(kb.IsPressed(KEY_F11));
+}
+
+TEST_F(KeyboardTest, AReleaseEndsAKeyHeldThroughARebuild) {
+  Frame({'W'});
+  input::NoteWindowGone();
+  Frame({});
+  ASSERT_TRUE(kb.IsDown('W'));
+  input::NoteKeyReleased(keymap::ScancodeOfKey('W'));
+  Frame({});
+  EXPECT_FALSE(kb.IsDown('W'));
+}
+
+TEST_F(KeyboardTest, ModifiersAndTapsAreNotHeldThroughARebuild) {
+  Frame({KEY_LSHIFT});
+  input::NoteKeyPressed(keymap::ScancodeOfKey('Q'));
+  kb.Poll(0.02f);
+  ASSERT_TRUE(kb.IsPressed('Q'));  // tapped: already up in the keyboard state
+  input::NoteWindowGone();
+  kb.Poll(0.02f);
+  EXPECT_TRUE(kb.IsDown(KEY_LSHIFT));  // SDL gives a held Shift back itself
+  EXPECT_FALSE(kb.IsDown('Q'));
+  Frame({});
+  EXPECT_FALSE(kb.IsDown(KEY_LSHIFT));
+  EXPECT_FALSE(kb.IsDown(KEY_SHIFT));
+}
+
+// A key let go while no window had the focus sends no release: the keyboard is asked instead.
+TEST_F(KeyboardTest, AHeldKeyEndsWhenTheKeyboardNoLongerHoldsIt) {
+  Frame({});
+  Frame({KEY_F11, 'W'});
+  input::NoteWindowGone();
+  input::test::InjectKeyboardHolds({'W'});
+  Frame({});
+  EXPECT_FALSE(kb.IsDown(KEY_F11));
+  for (int i = 0; i < 100; ++i) Frame({});  // two seconds: what the keyboard holds does not wear off
+  EXPECT_TRUE(kb.IsDown('W'));
+  input::test::InjectKeyboardHolds({});
+  Frame({});
+  EXPECT_FALSE(kb.IsDown('W'));
+}
+
+// Where the keyboard cannot be asked, a held key that no repeat confirms ends after a second of focus.
+TEST_F(KeyboardTest, AnUnconfirmedHeldKeyEndsAfterASecondOfFocus) {
+  Frame({'W'});
+  input::NoteWindowGone();
+  input::test::InjectKeys({}, /*hasFocus=*/false);
+  for (int i = 0; i < 100; ++i) kb.Poll(0.02f);  // time without the focus does not count
+  int downFrames = 0;
+  for (int i = 0; i < 60; ++i) {
+    Frame({});
+    if (kb.IsDown('W')) ++downFrames;
+    EXPECT_FALSE(kb.IsPressed('W'));
+  }
+  EXPECT_GE(downFrames, 49);
+  EXPECT_LE(downFrames, 50);
 }
 
 TEST_F(KeyboardTest, ProgramKeyboardStartsClear) {
@@ -183,6 +265,22 @@ TEST(KeyMap, BadArguments) {
   std::memset(big, 1, sizeof(big));
   keymap::Translate(big, static_cast<int>(sizeof(big)), keys);  // only the known scancodes count
   EXPECT_EQ(keys[0], 0);
+}
+
+// The X server is asked by keysym about every key but the side modifiers, which SDL restores itself.
+TEST(KeyMap, EveryKeyButTheModifiersHasItsKeysyms) {
+  const std::set<int> modifiers = {KEY_LSHIFT, KEY_RSHIFT, KEY_LCONTROL, KEY_RCONTROL,
+                                   KEY_LALT,   KEY_RALT,   KEY_LWIN,     KEY_RWIN};
+  unsigned long syms[2] = {};
+  for (int key = -1; key <= 256; ++key) {
+    const int n = keymap::KeysymsOfKey(key, syms);
+    if (keymap::ScancodeOfKey(key) == 0 || modifiers.count(key) != 0) {
+      EXPECT_EQ(n, 0) << key;
+    } else {
+      EXPECT_GE(n, 1) << key;
+    }
+  }
+  EXPECT_EQ(keymap::KeysymsOfKey(KEY_RETURN, syms), 2);  // the main and the keypad Enter
 }
 
 TEST(Cursor, ShowCountsDownAndUp) {

@@ -158,6 +158,7 @@ bool CJasInput::Enter() {
     return false;
   }
   ++depth_;
+  if (depth_ > peak_) peak_ = depth_;
   return true;
 }
 

@@ -41,6 +41,8 @@ class CJasInput {
   bool Exhausted() const { return exhausted_; }
   void Spend(std::size_t units);
   std::size_t CharactersRead() const { return read_; }
+  std::size_t Spent() const { return spent_; }
+  int PeakDepth() const { return peak_; }
   bool Enter();  // false when nesting would exceed the limit
   void Leave() { --depth_; }
 
@@ -57,6 +59,7 @@ class CJasInput {
   std::size_t workLimit_;
   std::size_t spent_ = 0;
   int depth_ = 0;
+  int peak_ = 0;
   bool exhausted_ = false;
 };
 

@@ -8,6 +8,15 @@
 #include "jas/statements.h"
 #include "platform/binary_stream.h"
 
+namespace {
+CJasRunCounters& LastCounters() {
+  thread_local CJasRunCounters counters;
+  return counters;
+}
+}  // namespace
+
+const CJasRunCounters& JasLastRunCounters() { return LastCounters(); }
+
 // program -> {item} end
 int CJasProgram::Match(CJasInput& in) {
   if (variables_ == nullptr) return -1;
@@ -25,5 +34,7 @@ int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers
   if (!ReadRestOfStream(in, text)) return -1;
   CJasInput input(std::move(text));
   CJasProgram program(&variables, shared);
-  return program.Match(input);
+  const int result = program.Match(input);
+  LastCounters() = {input.Spent(), input.CharactersRead(), input.PeakDepth(), input.Exhausted()};
+  return result;
 }

@@ -21,3 +21,13 @@ class CJasProgram : public CJasRuleElement {
 // shared with the run, when given): 1 when the script ran to its end, -1 when it stopped at an item
 // that did not match (what ran before stays done).
 int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers* shared = nullptr);
+
+// What the last program run on this thread counted: work units spent, characters read, the deepest
+// nesting, and whether the work or nesting limit ended it. For tests and tools that compare runs.
+struct CJasRunCounters {
+  std::size_t spent = 0;
+  std::size_t read = 0;
+  int peakDepth = 0;
+  bool exhausted = false;
+};
+const CJasRunCounters& JasLastRunCounters();

@@ -1,87 +1,107 @@
-// Script start-up cost: a one-line statement in a fresh environment with about 100 built-ins, as the
-// scripting runtime compiles every operation of a sequence; beside it Lua 5.4 loading and calling the
-// same statement, and a 500-line script of declarations, assignments and calls.
+// Script start-up and reading cost beside Lua 5.4, each anchor in the same run:
+//  - one sequence operation: a fresh environment given the 109 names a script context offers (the math
+//    and logic sets, colorRGB and 93 names like the game's registry) runs `*out = add(*x, 1);` with two
+//    bound program variables, against Lua loading and calling `out = add(x, 1)` on a state holding as
+//    many registered C functions, `add` among them;
+//  - a 500-line script of declarations, assignments and calls, once with the per-text cache emptied
+//    before every run (the first run of a text) and once with it warm from earlier runs of the same text,
+//    against Lua loading and calling the equivalent chunk every time.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
+#include "jas/text_cache.h"
 
 namespace {
+
+// The names of the game's built-in registry.
+const char* const kRegistryNames[] = {
+    "screenFX_fade", "screenFX_move", "screenFX_make", "screenFX_kill", "teleport_player", "repaint",
+    "game_save", "game_load", "game_quit", "HUD_set_visible", "item_make", "char_get_x", "char_get_y",
+    "char_get_z", "char_get_c_name", "char_get_paint", "char_set_paint", "char_get_attribute",
+    "char_set_attribute", "char_set_vel", "char_control_jump", "char_control_push", "char_control_pop",
+    "char_activate", "char_override_color", "char_item_make", "char_item_kill", "char_item_total",
+    "char_damage", "char_heal", "char_clone", "char_make", "char_kill", "avar", "gvar", "rand", "num_to_str",
+    "str_to_num", "timer_make", "timer_kill", "timer_start", "timer_stop", "timer_get", "timer_set",
+    "sound_play", "sound_stop", "music_play", "music_stop", "script_load", "script_kill", "run_event",
+    "load_event", "get_land_height", "get_water_height", "particle_make", "light_set_ambient",
+    "decal_texture_make", "explosion_make", "get_window_width", "get_window_height", "floating_text_make",
+    "time_get", "time_set", "time_set_rate", "indicator_pos_make", "indicator_char_make", "indicator_kill",
+    "obs_total", "obs_get_x", "obs_get_y", "obs_move", "obs_move_to", "obs_rotate", "obs_rotate_to",
+    "obs_make", "obs_kill", "camera_shake", "projectile_make", "push_circle_make", "vortex_make",
+    "light_total", "light_get_x", "light_get_y", "light_move", "light_move_to", "light_height",
+    "light_range", "light_soft", "light_spot", "light_shadows", "light_color", "light_make", "light_kill"};
+constexpr std::size_t kRegistrySize = sizeof kRegistryNames / sizeof kRegistryNames[0];
+static_assert(kRegistrySize == 93);
 
 int Dummy(CJasCall& call) {
   call.result.SetNumber(0);
   return 1;
 }
 
-// The math and logic sets, colorRGB and dummies up to 100 built-ins.
-void RegisterHundredBuiltins(CJasFramework& env) {
-  env.AddMathFunctions().AddLogicFunctions();
-  env.AddFunction(JasColorRGB, "colorRGB");
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> list;
-    for (int i = 0; list.size() + 16 < 100; ++i) list.push_back("builtin_" + std::to_string(i));
-    return list;
+// What a script context offers before its run: 109 names, read-only and shared by every run.
+const CJasSharedTable& ContextTable() {
+  static const CJasSharedTable table = [] {
+    CJasSharedTable shared;
+    CJasFramework arithmetic;
+    arithmetic.AddMathFunctions().AddLogicFunctions();
+    for (const auto& [name, variable] : arithmetic.Variables())
+      shared.AddFunction(variable.Value().GetFunctionRecord()->handler, name);
+    shared.AddFunction(JasColorRGB, "colorRGB");
+    for (const char* name : kRegistryNames) shared.AddFunction(Dummy, name);
+    return shared;
   }();
-  for (const std::string& name : names) env.AddFunction(Dummy, name);
+  return table;
 }
 
 void BM_JasOneLineFreshEnvironment(benchmark::State& state) {
+  if (ContextTable().Variables().size() != 109) state.SkipWithError("not 109 names");
   const std::string text = "*out = add(*x, 1);";
   double x = 41, out = 0;
   for (auto _ : state) {
     CJasFramework env;
-    RegisterHundredBuiltins(env);
+    env.ShareTable(ContextTable());
     CJasBindings bindings;
     BindJasDouble(bindings, "x", &x);
     BindJasDouble(bindings, "out", &out);
-    std::istringstream in(text);
-    env.Run(in, bindings, "");
+    env.Run(text, bindings, "");
     benchmark::DoNotOptimize(out);
   }
   if (out != 42) state.SkipWithError("wrong result");
 }
 BENCHMARK(BM_JasOneLineFreshEnvironment);
 
-// Only the run, with the environment filled again as every caller must do before a run.
-void BM_JasOneLineRunOnly(benchmark::State& state) {
-  const std::string text = "*out = add(*x, 1);";
-  double x = 41, out = 0;
-  CJasFramework env;
-  CJasBindings bindings;
-  BindJasDouble(bindings, "x", &x);
-  BindJasDouble(bindings, "out", &out);
-  for (auto _ : state) {
-    state.PauseTiming();
-    RegisterHundredBuiltins(env);
-    std::istringstream in(text);
-    state.ResumeTiming();
-    env.Run(in, bindings, "");
-  }
-  if (out != 42) state.SkipWithError("wrong result");
-}
-BENCHMARK(BM_JasOneLineRunOnly);
-
 int LuaDummy(lua_State* L) {
   lua_pushnumber(L, 0);
   return 1;
 }
 
-void RegisterLuaHundred(lua_State* L) {
+int LuaAdd(lua_State* L) {
+  lua_pushnumber(L, luaL_checknumber(L, 1) + luaL_checknumber(L, 2));
+  return 1;
+}
+
+// A state holding as many registered C functions as a script run offers (the 109 and the language's
+// four), `add` a real one.
+lua_State* NewLuaState() {
+  lua_State* L = luaL_newstate();
   luaL_openlibs(L);
-  for (int i = 0; i < 100; ++i) lua_register(L, ("builtin_" + std::to_string(i)).c_str(), LuaDummy);
+  for (const auto& [name, variable] : ContextTable().Variables()) lua_register(L, name.c_str(), LuaDummy);
+  for (const char* name : {"nop", "push_back", "copy_framework", "message_box"}) lua_register(L, name, LuaDummy);
+  lua_register(L, "add", LuaAdd);
+  return L;
 }
 
 void BM_LuaOneLineLoadAndCall(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  RegisterLuaHundred(L);
+  lua_State* L = NewLuaState();
   lua_pushnumber(L, 41);
   lua_setglobal(L, "x");
-  const char* chunk = "out = x + 1";
+  const char* chunk = "out = add(x, 1)";
   for (auto _ : state) {
     if (luaL_loadstring(L, chunk) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
   }
@@ -90,23 +110,6 @@ void BM_LuaOneLineLoadAndCall(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_LuaOneLineLoadAndCall);
-
-void BM_LuaOneLineFreshState(benchmark::State& state) {
-  const char* chunk = "out = x + 1";
-  double out = 0;
-  for (auto _ : state) {
-    lua_State* L = luaL_newstate();
-    RegisterLuaHundred(L);
-    lua_pushnumber(L, 41);
-    lua_setglobal(L, "x");
-    if (luaL_loadstring(L, chunk) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
-    lua_getglobal(L, "out");
-    out = lua_tonumber(L, -1);
-    lua_close(L);
-  }
-  if (out != 42) state.SkipWithError("wrong result");
-}
-BENCHMARK(BM_LuaOneLineFreshState);
 
 // 500 lines: declarations, assignments and calls in turn.
 std::string JasScript500() {
@@ -128,32 +131,47 @@ std::string LuaScript500() {
     text += v + " = " + std::to_string(i) + " + 1\n";
     text += v + " = " + v + " * 2\n";
     text += "out = out + " + v + "\n";
-    text += "builtin_0(" + v + ", \"text\", " + v + " < 10)\n";
+    text += "nop(" + v + ", \"text\", " + v + " < 10)\n";
   }
   return text;
 }
 
-void BM_Jas500Lines(benchmark::State& state) {
+double RunJas500(const std::string& text) {
+  double out = 0;
+  CJasFramework env;
+  env.ShareTable(ContextTable());
+  CJasBindings bindings;
+  BindJasDouble(bindings, "out", &out);
+  env.Run(text, bindings, "");
+  return out;
+}
+
+void BM_Jas500LinesCold(benchmark::State& state) {
   const std::string text = JasScript500();
   double out = 0;
   for (auto _ : state) {
-    CJasFramework env;
-    RegisterHundredBuiltins(env);
-    CJasBindings bindings;
-    out = 0;
-    BindJasDouble(bindings, "out", &out);
-    std::istringstream in(text);
-    env.Run(in, bindings, "");
+    JasClearTextCache();
+    out = RunJas500(text);
   }
   if (out != 125 * 126) state.SkipWithError("wrong result");
   state.SetItemsProcessed(state.iterations() * 500);
 }
-BENCHMARK(BM_Jas500Lines);
+BENCHMARK(BM_Jas500LinesCold);
+
+void BM_Jas500LinesWarm(benchmark::State& state) {
+  const std::string text = JasScript500();
+  JasClearTextCache();
+  for (int i = 0; i < 3; ++i) RunJas500(text);
+  double out = 0;
+  for (auto _ : state) out = RunJas500(text);
+  if (out != 125 * 126) state.SkipWithError("wrong result");
+  state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_Jas500LinesWarm);
 
 void BM_Lua500Lines(benchmark::State& state) {
   const std::string text = LuaScript500();
-  lua_State* L = luaL_newstate();
-  RegisterLuaHundred(L);
+  lua_State* L = NewLuaState();
   double out = 0;
   for (auto _ : state) {
     lua_pushnumber(L, 0);

@@ -3,6 +3,8 @@
 #if MORVANE_JAS_GAME_EXTRAS
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <cstdint>
 
 #include "jas/errors.h"
@@ -10,10 +12,11 @@
 
 namespace {
 
-void Complain(const std::string& op, const char* problem) { ReportJasError("JAS " + op + ": " + problem); }
+// The operator character or tag names the complaint; the text is built only when there is one.
+void Complain(std::string_view op, const char* problem) { ReportJasError("JAS " + std::string(op) + ": " + problem); }
 
 // Checks shared by both workers: at least two arguments, the first of an admitted type, all alike.
-bool CheckOperands(const std::string& op, const CJasCall& call, bool stringsAllowed) {
+bool CheckOperands(std::string_view op, const CJasCall& call, bool stringsAllowed) {
   if (call.args.size() < 2) {
     Complain(op, "Requires At Least 2 Args.");
     return false;
@@ -38,7 +41,7 @@ std::uint32_t ModOperand(double x) { return JasWrapToInt<std::uint32_t>(x); }
 }  // namespace
 
 int JasArithmetic(char op, CJasCall& call) {
-  const std::string opText(1, op);
+  const std::string_view opText(&op, 1);
   if (!CheckOperands(opText, call, op == '+')) return -1;
   if (op == '/' || op == '%') {
     for (std::size_t i = 1; i < call.args.size(); ++i) {
@@ -50,11 +53,10 @@ int JasArithmetic(char op, CJasCall& call) {
       }
     }
   }
-  CJasValue result;
   if (call.args[0].GetType() == kJasString) {
     std::string text = call.args[0].GetString();
     for (std::size_t i = 1; i < call.args.size(); ++i) text += call.args[i].GetString();
-    result.SetString(text);
+    call.result.SetString(text);
   } else {
     double value = call.args[0].GetNumber();
     for (std::size_t i = 1; i < call.args.size(); ++i) {
@@ -68,14 +70,13 @@ int JasArithmetic(char op, CJasCall& call) {
         default: break;
       }
     }
-    result.SetNumber(value);
+    call.result.SetNumber(value);
   }
-  call.result.Assign(result);
   return 1;
 }
 
 int JasCompare(const char* tag, CJasCall& call) {
-  const std::string tagText(tag);
+  const std::string_view tagText(tag);
   if (!CheckOperands(tagText, call, true)) return -1;
   enum Relation { kLess, kEq, kLeq, kGreater, kNeq, kGeq } relation = kLess;
   if (tagText == "eq") relation = kEq;
@@ -107,9 +108,7 @@ int JasCompare(const char* tag, CJasCall& call) {
       case kGeq: holds = !unordered && order >= 0; break;
     }
   }
-  CJasValue result;
-  result.SetNumber(holds ? 1 : 0);
-  call.result.Assign(result);
+  call.result.SetNumber(holds ? 1 : 0);
   return 1;
 }
 

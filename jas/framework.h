@@ -112,6 +112,8 @@ class CJasFramework {
 
   // Runs the script text read from `in` with the bound program variables (see run.cpp).
   bool Run(std::istream& in, CJasBindings& bindings, std::string containerName);
+  // The same with the text itself.
+  bool Run(std::string_view text, CJasBindings& bindings, std::string containerName);
   bool RunFile(std::string path, CJasBindings& bindings, std::string containerName);
   // Whether the program of the last run failed (the run reported "Error In ..."); a run still returns
   // true then, so callers that must stop on a script error ask here.
@@ -125,6 +127,9 @@ class CJasFramework {
 
  private:
   JasVarMap& Flatten() const;
+  // The run, with the text read from `in` when it is given (after the container name was accepted, as
+  // reading comes after binding) and `text` otherwise.
+  bool RunFrom(std::istream* in, std::string_view text, CJasBindings& bindings, const std::string& containerName);
 
   // Mutable because looking at the variables copies the shared entries in, which changes nothing a
   // script or a caller can tell apart.

@@ -9,7 +9,12 @@
 #include "jas/reader.h"
 
 CJasInput::CJasInput(std::string text, std::size_t workLimit)
-    : text_(std::move(text)), workLimit_(workLimit ? workLimit : JasWorkLimitFor(text_.size())) {}
+    : owned_(std::move(text)), text_(owned_), workLimit_(workLimit ? workLimit : JasWorkLimitFor(text_.size())) {}
+
+CJasInput::CJasInput(std::string_view text, std::size_t workLimit, int)
+    : text_(text), workLimit_(workLimit ? workLimit : JasWorkLimitFor(text_.size())) {}
+
+CJasInput CJasInput::Borrowing(std::string_view text, std::size_t workLimit) { return CJasInput(text, workLimit, 0); }
 
 int CJasInput::Get() {
   if (pos_ >= text_.size()) {
@@ -72,11 +77,10 @@ double OutOfRangeValue(const std::string& text) {
 }
 }  // namespace
 
-bool CJasInput::ReadNumber(double& value) {
-  std::size_t start = pos_;
-  lastWasChar_ = false;
-  std::size_t p = pos_;
-  auto at = [&](std::size_t i) { return i < text_.size() ? static_cast<unsigned char>(text_[i]) : kEnd; };
+bool JasScanNumber(std::string_view text, std::size_t& pos, std::size_t& read, bool& atEnd, double& value) {
+  const std::size_t start = pos;
+  std::size_t p = pos;
+  auto at = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : CJasInput::kEnd; };
   if (at(p) == '+' || at(p) == '-') ++p;
   std::size_t digits = 0;
   while (IsDigit(at(p))) ++p, ++digits;
@@ -90,13 +94,13 @@ bool CJasInput::ReadNumber(double& value) {
     const bool signOnly = p == start + 1 && (at(start) == '+' || at(start) == '-');
     if (signOnly && at(p) == 'n' && at(p + 1) == 'a' && at(p + 2) == 'n' && !IsJasNameChar(at(p + 3))) {
       value = std::copysign(std::numeric_limits<double>::quiet_NaN(), at(start) == '-' ? -1.0 : 1.0);
-      pos_ = p + 3;
-      read_ += pos_ - start;
-      if (pos_ >= text_.size()) atEnd_ = true;
+      pos = p + 3;
+      read += pos - start;
+      if (pos >= text.size()) atEnd = true;
       return true;
     }
-    pos_ = p;
-    read_ += pos_ - start;
+    pos = p;
+    read += pos - start;
     return false;
   }
   if (at(p) == 'e' || at(p) == 'E') {
@@ -107,22 +111,27 @@ bool CJasInput::ReadNumber(double& value) {
       p = q;
     }
   }
-  pos_ = p;
-  read_ += pos_ - start;
-  if (p >= text_.size()) atEnd_ = true;
+  pos = p;
+  read += pos - start;
+  if (p >= text.size()) atEnd = true;
 
-  std::string number(text_, start, p - start);
-  const char* first = number.data();
+  const char* first = text.data() + start;
+  const char* last = text.data() + p;
   if (*first == '+') ++first;
   double parsed = 0;
-  auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), parsed);
+  auto [ptr, ec] = std::from_chars(first, last, parsed);
   if (ec == std::errc::result_out_of_range) {
-    parsed = OutOfRangeValue(number);
-  } else if (ec != std::errc() || ptr != number.data() + number.size()) {
+    parsed = OutOfRangeValue(std::string(text.substr(start, p - start)));
+  } else if (ec != std::errc() || ptr != last) {
     return false;
   }
   value = parsed;
   return true;
+}
+
+bool CJasInput::ReadNumber(double& value) {
+  lastWasChar_ = false;
+  return JasScanNumber(text_, pos_, read_, atEnd_, value);
 }
 
 std::size_t JasWorkLimitFor(std::size_t textLength) {

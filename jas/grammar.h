@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The script text of one run with a read position. The end of the text reads as kEnd and sets the end
@@ -16,6 +17,10 @@ class CJasInput {
   static constexpr int kEnd = -1;
 
   explicit CJasInput(std::string text, std::size_t workLimit = 0);
+  // Reads text that the caller keeps alive and unchanged for the input's lifetime.
+  static CJasInput Borrowing(std::string_view text, std::size_t workLimit = 0);
+  CJasInput(const CJasInput&) = delete;
+  CJasInput& operator=(const CJasInput&) = delete;
 
   // The next byte (0..255), or kEnd at the end of the text.
   int Get();
@@ -49,9 +54,14 @@ class CJasInput {
   static constexpr int kMaxDepth = 192;
 
  private:
+  friend class CJasInterpreter;
+
   void Exhaust(const std::string& message);
 
-  std::string text_;
+  CJasInput(std::string_view text, std::size_t workLimit, int);
+
+  std::string owned_;
+  std::string_view text_;
   std::size_t pos_ = 0;
   bool atEnd_ = false;
   bool lastWasChar_ = false;
@@ -62,6 +72,10 @@ class CJasInput {
   int peak_ = 0;
   bool exhausted_ = false;
 };
+
+// Scans a number text at pos as ReadNumber does, counting the characters it consumes in read; sets
+// atEnd when it stops at the end of the text.
+bool JasScanNumber(std::string_view text, std::size_t& pos, std::size_t& read, bool& atEnd, double& value);
 
 // Work allowed for a run of a text of the given length, linear in it: generous for real scripts, small
 // enough that text built to re-read itself, to re-evaluate exponentially or to double values statement

@@ -1,40 +1,44 @@
 #include "jas/program.h"
 
 #include <istream>
+#include <memory>
 #include <string>
 
 #include "jas/framework.h"
-#include "jas/reader.h"
-#include "jas/statements.h"
+#include "jas/interpreter.h"
 #include "platform/binary_stream.h"
 
 namespace {
+
 CJasRunCounters& LastCounters() {
   thread_local CJasRunCounters counters;
   return counters;
 }
+
 }  // namespace
 
 const CJasRunCounters& JasLastRunCounters() { return LastCounters(); }
 
 // program -> {item} end
-int CJasProgram::Match(CJasInput& in) {
-  if (variables_ == nullptr) return -1;
-  CJasScope environment(variables_, shared_);
-  CJasItem item(environment, environment);
-  while (item.Match(in) == 1) {
-  }
-  CJasSkipBlanks blanks;
-  blanks.Match(in);
-  return in.AtEnd() && !in.Exhausted() ? 1 : -1;
-}
+int CJasProgram::Match(CJasInput& in) { return JasInterpretProgram(in, variables_, shared_); }
 
 int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers* shared) {
   std::string text;
   if (!ReadRestOfStream(in, text)) return -1;
-  CJasInput input(std::move(text));
-  CJasProgram program(&variables, shared);
-  const int result = program.Match(input);
+  return RunJasProgram(std::string_view(text), variables, shared);
+}
+
+int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedLayers* shared) {
+  // The cache record is held for the whole run: a built-in may run scripts that change the cache.
+  const CJasTextUse use = JasTextCacheLookup(text);
+  std::shared_ptr<CJasTextRecord> record;
+  if (use.record) {
+    record = std::make_shared<CJasTextRecord>();
+    record->text = text;
+  }
+  CJasInput input = CJasInput::Borrowing(text);
+  const int result = JasInterpretProgram(input, &variables, shared, use.replay.get(), record.get());
+  if (record) JasTextCacheStore(std::move(record));
   LastCounters() = {input.Spent(), input.CharactersRead(), input.PeakDepth(), input.Exhausted()};
   return result;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The program element: a whole script, read and carried out item by item.
+#include <cstddef>
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "jas/grammar.h"
 #include "jas/framework.h"
@@ -21,6 +24,9 @@ class CJasProgram : public CJasRuleElement {
 // shared with the run, when given): 1 when the script ran to its end, -1 when it stopped at an item
 // that did not match (what ran before stays done).
 int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers* shared = nullptr);
+// The same with the text itself.
+int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedLayers* shared = nullptr);
+
 
 // What the last program run on this thread counted: work units spent, characters read, the deepest
 // nesting, and whether the work or nesting limit ended it. For tests and tools that compare runs.

@@ -4,9 +4,19 @@
 #include "jas/builtins_core.h"
 #include "jas/errors.h"
 #include "jas/program.h"
+#include "platform/binary_stream.h"
 #include "platform/paths.h"
 
 bool CJasFramework::Run(std::istream& in, CJasBindings& bindings, std::string containerName) {
+  return RunFrom(&in, {}, bindings, containerName);
+}
+
+bool CJasFramework::Run(std::string_view text, CJasBindings& bindings, std::string containerName) {
+  return RunFrom(nullptr, text, bindings, containerName);
+}
+
+bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBindings& bindings,
+                            const std::string& containerName) {
   // The run's external map: it holds the bound variables when they go into a container.
   JasVarMap external;
   m_lastRunFailed = false;
@@ -23,7 +33,14 @@ bool CJasFramework::Run(std::istream& in, CJasBindings& bindings, std::string co
   }
   ShareTable(JasCoreBuiltinTable());
 
-  m_lastRunFailed = RunJasProgram(in, m_variables, &m_shared) != 1;
+  // A stream that cannot be read (a folder opened as a file) is a script that does not match.
+  std::string read;
+  bool readable = true;
+  if (in != nullptr) {
+    readable = ReadRestOfStream(*in, read);
+    text = read;
+  }
+  m_lastRunFailed = !readable || RunJasProgram(text, m_variables, &m_shared) != 1;
   if (m_lastRunFailed) ReportJasError("Error In " + m_name);
 
   bindings.ReadBackAll();

@@ -28,18 +28,16 @@ CJasValue& CJasValue::operator=(CJasValue&& other) noexcept {
 
 CJasValue::~CJasValue() { Clear(); }
 
-void CJasValue::Clear() {
-  if (m_type & kJasOwnerBit) {
-    switch (m_type & kJasTypeMask) {
-      case kJasString: delete m_payload.text; break;
-      case kJasContainer: delete m_payload.map; break;
-      case kJasPointer: delete m_payload.cell; break;
-      case kJasVector: delete m_payload.elements; break;
-      case kJasFunction: delete m_payload.function; break;
-      default: break;  // Number and Void Type live inline.
-    }
-    m_payload.any = nullptr;
+void CJasValue::FreeOwned() {
+  switch (m_type & kJasTypeMask) {
+    case kJasString: delete m_payload.text; break;
+    case kJasContainer: delete m_payload.map; break;
+    case kJasPointer: delete m_payload.cell; break;
+    case kJasVector: delete m_payload.elements; break;
+    case kJasFunction: delete m_payload.function; break;
+    default: break;  // Number and Void Type live inline.
   }
+  m_payload.any = nullptr;
   m_type = kJasNone;
 }
 
@@ -73,12 +71,6 @@ void CJasValue::Assign(const CJasValue& source) {
     default: break;
   }
   m_type = source.m_type & (kJasTypeMask | kJasOwnerBit);
-}
-
-void CJasValue::SetNumber(double number) {
-  Clear();
-  m_payload.number = number;
-  m_type = kJasOwnerBit | kJasNumber;
 }
 
 void CJasValue::SetString(const std::string& text) {
@@ -159,8 +151,6 @@ void CJasValue::BorrowContainer(JasVarMap* map) {
   m_type = kJasContainer;
 }
 
-double CJasValue::GetNumber() const { return GetType() == kJasNumber ? m_payload.number : 0.0; }
-
 const std::string& CJasValue::GetString() const {
   static const std::string* const notString = new std::string("not_string_type");
   if (GetType() == kJasString && m_payload.text != nullptr) return *m_payload.text;
@@ -186,18 +176,6 @@ bool CJasValue::GetFunctions(std::vector<CJasFunction>& out) const {
     if (const CJasFunction* function = element.GetFunctionRecord()) out.push_back(*function);
   return true;
 }
-
-JasVarMap* CJasValue::GetContainerMap() const { return GetType() == kJasContainer ? m_payload.map : nullptr; }
-
-JasValueVector* CJasValue::GetVectorElements() const {
-  return GetType() == kJasVector ? m_payload.elements : nullptr;
-}
-
-const CJasFunction* CJasValue::GetFunctionRecord() const {
-  return GetType() == kJasFunction ? m_payload.function : nullptr;
-}
-
-std::uint32_t CJasValue::GetVoidWord() const { return GetType() == kJasVoidType ? m_payload.word : 0; }
 
 CJasValue* CJasValue::GetPointerTarget() const {
   if (GetType() != kJasPointer || m_payload.cell == nullptr) return nullptr;

@@ -12,14 +12,16 @@ class CJasValue;
 class CJasVariable;
 struct CJasCall;
 
-// Names order byte by byte as unsigned bytes, a prefix first (std::string's own order). Most names
-// differ in their first byte, which is compared inline before the full comparison.
+// Names order byte by byte as unsigned bytes, a prefix first (std::string's own order); names are short,
+// so the bytes are compared inline.
 struct JasNameLess {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const {
-    if (!a.empty() && !b.empty() && a[0] != b[0])
-      return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-    return a < b;
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
   }
 };
 
@@ -70,13 +72,29 @@ class CJasValue {
   virtual ~CJasValue();
 
   // Frees an owned payload and makes the value none (type word 1).
-  void Clear();
+  void Clear() {
+    if ((m_type & kJasOwnerBit) == 0) {
+      m_type = kJasNone;
+      return;
+    }
+    const std::uint32_t code = m_type & kJasTypeMask;
+    if (code == kJasNumber || code == kJasVoidType || code == kJasNone) {
+      m_payload.any = nullptr;
+      m_type = kJasNone;
+      return;
+    }
+    FreeOwned();
+  }
   // Copy rule: clear, take the source's type and owner bit, then deep-copy an owned payload or share a
   // borrowed one. Clearing comes first, so a value assigned to itself ends as none; the source must not
   // lie inside this value's payload.
   void Assign(const CJasValue& source);
 
-  void SetNumber(double number);
+  void SetNumber(double number) {
+    Clear();
+    m_payload.number = number;
+    m_type = kJasOwnerBit | kJasNumber;
+  }
   void SetString(const std::string& text);
   void SetContainer(const JasVarMap& map);
   // An owned Pointer to target (which may be null: a Pointer to nothing).
@@ -97,7 +115,7 @@ class CJasValue {
   bool IsOwner() const { return (m_type & kJasOwnerBit) != 0; }
 
   // The double of a Number; 0.0 for every other type (a String is never parsed).
-  double GetNumber() const;
+  double GetNumber() const { return GetType() == kJasNumber ? m_payload.number : 0.0; }
   // The text of a String; "not_string_type" for every other type.
   const std::string& GetString() const;
   // Vector only: copies of the maps of its Container elements (resp. the records of its Function
@@ -106,10 +124,10 @@ class CJasValue {
   bool GetFunctions(std::vector<CJasFunction>& out) const;
 
   // Payload access for the interpreter and the built-ins; null when the value has another type.
-  JasVarMap* GetContainerMap() const;
-  JasValueVector* GetVectorElements() const;
-  const CJasFunction* GetFunctionRecord() const;
-  std::uint32_t GetVoidWord() const;
+  JasVarMap* GetContainerMap() const { return GetType() == kJasContainer ? m_payload.map : nullptr; }
+  JasValueVector* GetVectorElements() const { return GetType() == kJasVector ? m_payload.elements : nullptr; }
+  const CJasFunction* GetFunctionRecord() const { return GetType() == kJasFunction ? m_payload.function : nullptr; }
+  std::uint32_t GetVoidWord() const { return GetType() == kJasVoidType ? m_payload.word : 0; }
 
   // The one way to follow a Pointer. Returns the value the Pointer points at, or null when this value is
   // not a Pointer, points at nothing, or its target is gone (its variable erased, its map cleared, the
@@ -121,10 +139,32 @@ class CJasValue {
 
  private:
   struct LifeToken {};
+
+ public:
+  // Follows one storage location as a Pointer does, without being a value: Get gives the value while
+  // that location exists and null once it has been destroyed (a cleared or reassigned value still
+  // exists). The reader holds the values it has located this way while built-ins run.
+  class CWatch {
+   public:
+    CWatch() = default;
+    explicit CWatch(CJasValue* value) : target_(value) {
+      if (value != nullptr) life_ = value->Life();
+    }
+    CJasValue* Get() const { return target_ != nullptr && !life_.expired() ? target_ : nullptr; }
+
+   private:
+    CJasValue* target_ = nullptr;
+    std::weak_ptr<LifeToken> life_;
+  };
+
+ private:
   struct PointerCell {
     CJasValue* target = nullptr;
     std::weak_ptr<LifeToken> life;
   };
+
+  // Clear for owned payloads that live on the heap.
+  void FreeOwned();
 
   // Lazily made token whose lifetime is this storage location's; Pointers keep a weak reference.
   const std::shared_ptr<LifeToken>& Life();

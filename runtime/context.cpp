@@ -34,14 +34,17 @@ const CJasSharedTable& ContextBuiltinTable() {
   return *tables.back();
 }
 
-bool CJasContext::RunShared(std::istream& in) {
+template <class Source>
+bool CJasContext::RunShared(Source& source) {
   ShareTable(ContextBuiltinTable());
-  const bool result = CJasFramework::Run(in, m_bindings, "");
+  const bool result = CJasFramework::Run(source, m_bindings, "");
   m_bindings.Entries().clear();
   return result;
 }
 
 bool CJasContext::Run(std::istream& in) { return RunShared(in); }
+
+bool CJasContext::Run(std::string_view text) { return RunShared(text); }
 
 bool CJasContext::RunWithString(std::istream& in, std::string* target, const std::string& name) {
   BindJasString(m_bindings, name, target);

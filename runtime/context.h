@@ -14,6 +14,7 @@
 // context shares, so a run costs only what its script names. Nothing a script defines outlives its run.
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "jas/bindings.h"
 #include "jas/framework.h"
@@ -27,13 +28,15 @@ class CJasContext : public CJasFramework {
 
   // Runs the code read from `in`; the framework's result (false only for an unusable stream setup).
   bool Run(std::istream& in);
+  bool Run(std::string_view text);
   // As Run, with *target bound under `name`: the script sees its value, and what the script leaves in
   // it is copied back when the run ends (even after an error).
   bool RunWithString(std::istream& in, std::string* target, const std::string& name);
   bool RunWithNumber(std::istream& in, double* target, const std::string& name);
 
  private:
-  bool RunShared(std::istream& in);
+  template <class Source>
+  bool RunShared(Source& source);
 
   CJasBindings m_bindings;
 };

@@ -136,6 +136,7 @@ bool CSequenceScript::RunOperation(const std::string& text) {
   CJasContext context;
   m_wait->Clear();
   RegisterBuiltins(context);
-  std::istringstream in(text);
-  return context.Run(in);
+  // Read in place: the text stays with the caller for the whole run (a tick runs a copy of the operation,
+  // which the operation's built-ins cannot reach).
+  return context.Run(std::string_view(text));
 }

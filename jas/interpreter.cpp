@@ -1,0 +1,1615 @@
+#include "jas/interpreter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "jas/errors.h"
+#include "jas/numeric.h"
+#include "jas/profile.h"
+#include "jas/text_cache.h"
+
+namespace {
+
+// Which forms a variable path may try.
+enum : std::uint32_t {
+  kPathGroup = 0x02,
+  kPathDeref = 0x04,
+  kPathMember = 0x08,
+  kPathIndex = 0x10,
+  kPathName = 0x40,
+  kPathAllForms = 0xffffffff,
+};
+
+// Character classes of names: bit 1 may begin a name, bit 2 may follow its first character.
+struct NameClasses {
+  unsigned char bits[256] = {};
+  NameClasses() {
+    for (int c = 0; c < 256; ++c) {
+      const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '<' || c == '>' ||
+                         c == '!' || c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '?';
+      const bool digit = c >= '0' && c <= '9';
+      bits[c] = static_cast<unsigned char>((start ? 1 : 0) | (start || digit ? 2 : 0));
+    }
+  }
+};
+const NameClasses kNames;
+
+// Names are short: compared byte by byte in place.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+bool Accepted(std::uint32_t mask, const CJasValue& value) { return (mask & value.GetType()) == value.GetType(); }
+
+// What a lookup told about a value: its type, and whether a Container, Vector or Function lacks its
+// payload (which the reader treats as a different thing).
+inline std::uint32_t Answer(const CJasValue* value) {
+  if (value == nullptr) return 0;
+  const std::uint32_t type = value->GetType();
+  bool missing = false;
+  if (type == kJasContainer) missing = value->GetContainerMap() == nullptr;
+  if (type == kJasVector) missing = value->GetVectorElements() == nullptr;
+  if (type == kJasFunction) missing = value->GetFunctionRecord() == nullptr;
+  return type | (missing ? 0x10000u : 0u);
+}
+
+// One remembered path attempt: where it started and with what, what it gave, where it ended and what it
+// cost. It stays good while nothing has run, been declared or been assigned since (the same epoch).
+struct PathMemo {
+  std::uint64_t epoch = 0;
+  const void* scope = nullptr;
+  CJasValue* target = nullptr;
+  std::uint32_t pos = 0;
+  std::uint32_t key = 0;
+  std::uint32_t end = 0;
+  std::uint32_t spent = 0;
+  std::uint32_t read = 0;
+  std::uint16_t peak = 0;
+  std::int8_t result = -1;
+};
+
+constexpr std::size_t kPathMemoSlots = 4096;
+
+// One remembered name lookup: where the name began, in which map, where it ended, the characters read
+// and the value it named (null: none).
+struct NameMemo {
+  std::uint64_t epoch = 0;
+  const void* scope = nullptr;
+  CJasValue* value = nullptr;
+  std::uint32_t pos = 0;
+  std::uint32_t end = 0;
+  std::uint32_t read = 0;
+};
+
+constexpr std::size_t kNameMemoSlots = 1024;
+
+// One name of the environment's own variables as last looked up in a run: the variable it named, as
+// long as that variable exists, or, until something next runs, is declared or assigned, that it named
+// none. Names are found again this way across statements without searching the map.
+struct RootName {
+  std::uint64_t run = 0;
+  std::uint64_t epoch = 0;  // when it named none
+  std::string_view name;
+  CJasValue* value = nullptr;
+  CJasValue::CWatch watch;
+};
+
+constexpr std::size_t kRootNameSlots = 1024;
+
+// The epochs of every run on this thread come from one counter, so a run started by a built-in in the
+// middle of another never meets entries it could mistake for its own.
+thread_local std::uint64_t t_epoch = 0;
+thread_local std::unique_ptr<PathMemo[]> t_pathMemo;
+thread_local std::unique_ptr<NameMemo[]> t_nameMemo;
+// The names a record's conditions ask for, by their number in the record, as last looked up in a run.
+thread_local std::vector<RootName> t_recordNames;
+thread_local std::unique_ptr<RootName[]> t_rootNames;
+thread_local std::uint64_t t_run = 0;
+// Argument lists keep their storage from one call to the next.
+thread_local std::vector<JasValueVector> t_argumentStorage;
+
+// The places where the reader tries a sequence, so that a recorded attempt is found again by where it
+// happened. Their numbers only need to differ from each other.
+enum Site : std::uint8_t {
+  kSiteMemberLeft = 1,
+  kSiteMemberRight,
+  kSiteIndex,
+  kSiteGroup,
+  kSiteDeref,
+  kSiteName,
+  kSiteNumberLiteral,
+  kSiteNumberPath,
+  kSiteNumberCall,
+  kSiteStringLiteral,
+  kSiteStringPath,
+  kSiteStringCall,
+  kSitePointerPath,
+  kSitePointerAddress,
+  kSiteVectorPath,
+  kSiteVectorEmpty,
+  kSiteVectorOpen,
+  kSiteVectorElement,
+  kSiteVectorComma,
+  kSiteVectorClose,
+  kSiteFunctionCall,
+  kSiteFunctionPath,
+  kSiteCallPath,
+  kSiteCallOpen,
+  kSiteCallCloseEmpty,
+  kSiteCallArgument,
+  kSiteCallComma,
+  kSiteCallClose,
+  kSiteKindNumber,
+  kSiteKindString,
+  kSiteKindContainerPath,
+  kSiteKindContainerCall,
+  kSiteKindPointer,
+  kSiteKindVector,
+  kSiteKindFunction,
+  kSiteAssignment,
+  kSiteCallStatement,
+  kSiteDeclaration,
+  kSiteTarget,
+  kSiteRightSide,
+  kSiteVar,
+  kSiteDeclaredName,
+  kSiteDeclarationEquals,
+  kSiteDeclarationValue,
+  kSiteDeclarationEnd,
+  kSitePrefixRoot,
+  kSitePrefixFirst,
+  kSitePrefixNext,
+  kSitePrefix,
+  kSiteStatement,
+};
+
+// What a recorded attempt must give back when it is taken over: nothing (its caller only asks whether it
+// matched), the value it located, the number a literal gave (recorded only when it gave one), or an
+// operand's value (a number or text written in the script, or a located number). Attempts whose callers
+// need more (other values, a name's text, a call's result) are recorded only when they fail. Fixed texts
+// alone are never recorded: reading them again costs less than checking a record.
+enum Keep : std::uint8_t { kKeepNothing, kKeepFailures, kKeepAll, kKeepLocated, kKeepNumber, kKeepValue };
+
+// Tags say where a located value came from while a text is recorded: a lookup of the record (its
+// number), the environment's own variables, or nothing the record knows.
+constexpr std::int32_t kTagRoot = -2;
+constexpr std::int32_t kTagNone = -3;
+
+std::uint32_t PathParam(std::uint32_t mask, std::uint32_t forms) { return (mask & 0xffff) | ((forms & 0xff) << 16); }
+
+}  // namespace
+
+std::size_t JasValueWeight(const CJasValue& value) {
+  std::size_t weight = 8;
+  switch (value.GetType()) {
+    case kJasString:
+      weight += value.GetString().size() / 8;
+      break;
+    case kJasContainer:
+      if (const JasVarMap* map = value.GetContainerMap()) {
+        for (const auto& [name, variable] : *map) weight += name.size() / 8 + JasValueWeight(variable.Value());
+      }
+      break;
+    case kJasVector:
+      if (const JasValueVector* elements = value.GetVectorElements()) {
+        for (const CJasValue& element : *elements) weight += JasValueWeight(element);
+      }
+      break;
+    default:
+      break;
+  }
+  return weight;
+}
+
+class CJasInterpreter {
+ public:
+  CJasInterpreter(CJasInput& in, JasVarMap* root, const CJasSharedLayers* shared, const CJasTextRecord* replay,
+                  CJasTextRecord* record)
+      : in_(in),
+        s_(reinterpret_cast<const unsigned char*>(in.text_.data())),
+        n_(in.text_.size()),
+        pos_(in.pos_),
+        read_(in.read_),
+        spent_(in.spent_),
+        limit_(in.workLimit_),
+        depth_(in.depth_),
+        peak_(in.peak_),
+        exhausted_(in.exhausted_),
+        root_(root),
+        shared_(shared),
+        epoch_(++t_epoch),
+        replay_(replay),
+        record_(record) {
+    if (!t_pathMemo) {
+      t_pathMemo = std::make_unique<PathMemo[]>(kPathMemoSlots);
+      t_nameMemo = std::make_unique<NameMemo[]>(kNameMemoSlots);
+      t_rootNames = std::make_unique<RootName[]>(kRootNameSlots);
+    }
+    rootNames_ = t_rootNames.get();
+    run_ = ++t_run;
+    if (replay_ != nullptr && t_recordNames.size() < replay_->names) t_recordNames.resize(replay_->names);
+    memo_ = t_pathMemo.get();
+    names_ = t_nameMemo.get();
+    // Places are kept in 32 bits.
+    if (n_ > 0xffffffffu) replay_ = nullptr, record_ = nullptr;
+  }
+
+  // program -> {item} end
+  int Program() {
+    if (root_ == nullptr) return -1;
+    Scope environment;
+    environment.root = root_;
+    while (Item(environment, environment) == 1) {
+    }
+    SkipBlanks();
+    const int result = pos_ == n_ && !exhausted_ ? 1 : -1;
+    Store();
+    return result;
+  }
+
+ private:
+  // A located value, and while a text is recorded, where it came from.
+  struct Loc {
+    CJasValue* value = nullptr;
+    std::int32_t tag = kTagNone;
+  };
+
+  // The variable map a construct resolves names in: the environment's own (which falls back on the
+  // tables shared with the run), or the map of a Container located earlier.
+  struct Scope {
+    JasVarMap* root = nullptr;
+    Loc container;
+    JasVarMap* Map() const {
+      return root != nullptr ? root : (container.value != nullptr ? container.value->GetContainerMap() : nullptr);
+    }
+    const void* Id() const { return root != nullptr ? static_cast<const void*>(root) : container.value; }
+    std::int32_t Tag() const { return root != nullptr ? kTagRoot : container.tag; }
+  };
+
+  // Where a sequence's caller takes what it made.
+  struct Out {
+    Loc* located = nullptr;
+    double* number = nullptr;
+    CJasValue* value = nullptr;
+  };
+
+  // A located value the reader keeps while built-ins run. Before each built-in runs, every held value is
+  // watched; afterwards a held value whose storage is gone reads as null, so it is never touched again.
+  struct Held {
+    Loc* slot;
+    CJasValue* watched;
+    CJasValue::CWatch watch;
+  };
+
+  // A call record whose argument storage goes back for the next call when the record ends, at the same
+  // moment as a plain record would end: its arguments first, then its result.
+  struct PooledCall {
+    CJasCall call;
+    PooledCall() {
+      if (!t_argumentStorage.empty()) {
+        call.args.swap(t_argumentStorage.back());
+        t_argumentStorage.pop_back();
+      }
+    }
+    ~PooledCall() {
+      call.args.clear();
+      if (call.args.capacity() != 0 && call.args.capacity() <= 64 && t_argumentStorage.size() < 64)
+        t_argumentStorage.push_back(std::move(call.args));
+    }
+    PooledCall(const PooledCall&) = delete;
+    PooledCall& operator=(const PooledCall&) = delete;
+  };
+
+  // Keeps *slot held for the length of f.
+  template <class F>
+  int Holding(Loc& slot, F&& f) {
+    held_.push_back(Held{&slot, nullptr, {}});
+    const int result = f();
+    held_.pop_back();
+    return result;
+  }
+
+  void Store() {
+    in_.pos_ = pos_;
+    in_.read_ = read_;
+    in_.spent_ = spent_;
+    in_.depth_ = depth_;
+    in_.peak_ = peak_;
+    in_.exhausted_ = exhausted_;
+    in_.atEnd_ = pos_ == n_;
+    in_.lastWasChar_ = false;
+  }
+
+  // Something ran, was declared or was assigned: what was remembered about paths no longer holds.
+  void Changed() { epoch_ = ++t_epoch; }
+
+  // ---- work accounting, exactly as the input charges it ----
+
+  [[gnu::noinline]] void Exhaust(const std::string& message) {
+    if (exhausted_) return;
+    exhausted_ = true;
+    ReportJasError(message);
+  }
+  [[gnu::noinline]] void ExhaustWork() {
+    Exhaust("JAS Script: Work Exceeds The Limit Of " + std::to_string(limit_) + " Steps.");
+  }
+  [[gnu::noinline]] void ExhaustNesting() {
+    Exhaust("JAS Script: Nesting Exceeds The Limit Of " + std::to_string(CJasInput::kMaxDepth) + " Levels.");
+  }
+
+  // The budget is checked where units are spent: the units spent and the characters read together must
+  // stay below the limit.
+  void Spend(std::size_t units) {
+    if (exhausted_) return;
+    spent_ = units > limit_ - spent_ ? limit_ : spent_ + units;
+    if (spent_ + read_ >= limit_) ExhaustWork();
+  }
+
+  // A sequence attempt begins: one unit, then one nesting level. While the run goes on, the units spent
+  // stay below the limit, so one more never passes it.
+  bool Open() {
+    if (exhausted_) return false;
+    ++spent_;
+    if (spent_ + read_ >= limit_) {
+      ExhaustWork();
+      return false;
+    }
+    if (depth_ >= CJasInput::kMaxDepth) {
+      ExhaustNesting();
+      return false;
+    }
+    ++depth_;
+    if (depth_ > peak_) peak_ = depth_;
+    return true;
+  }
+
+  // Whether work of the given size, entering the given levels, fits without reaching a limit: then
+  // charging it at once is the same as charging it bit by bit.
+  bool Fits(std::size_t spent, std::size_t read, int peak) const {
+    return !exhausted_ && depth_ + peak <= CJasInput::kMaxDepth && spent_ + spent + read_ + read < limit_;
+  }
+
+  // ---- sequences ----
+
+  // A sequence: one unit and one nesting level, blanks before its elements and after each; when an
+  // element does not match, the position returns to where the elements began. `site` and `param` say
+  // which sequence of the grammar this is, `scope` the map its elements read in, `keep` what its caller
+  // takes from it (see Keep), `out` where that goes.
+  template <class F>
+  int Seq(Site site, std::uint32_t param, const Scope* scope, Keep keep, Out out, F&& elements) {
+    if (keep == kKeepNothing) return Plain(elements);
+    if (replay_ != nullptr) {
+      if (const CJasAttemptRecord* attempt = replay_->Find(Key(site, param))) {
+        int result;
+        if (TakeOver(*attempt, scope, out, result)) return result;
+      }
+    }
+    if (record_ != nullptr) return Recorded(site, param, scope, keep, out, elements);
+    return Plain(elements);
+  }
+
+  template <class F>
+  int Plain(F&& elements) {
+    if (!Open()) return -1;
+    SkipBlanks();
+    const std::size_t start = pos_;
+    if (!elements()) {
+      pos_ = start;
+      --depth_;
+      return -1;
+    }
+    --depth_;
+    return 1;
+  }
+
+  // One element of a sequence: matched, then the blanks after it.
+  bool Next(int result) {
+    if (result != 1) return false;
+    SkipBlanks();
+    return true;
+  }
+
+  // The common shapes: a fixed text alone, and a path alone.
+  int SeqLiteral(Site site, char c) {
+    return Seq(site, 0, nullptr, kKeepNothing, {}, [&] { return Next(Literal(c)); });
+  }
+  int SeqPath(Site site, std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out) {
+    return Seq(site, PathParam(mask, forms), &scope, kKeepLocated, {&out},
+               [&] { return Next(Path(mask, forms, scope, out)); });
+  }
+
+  std::uint64_t Key(Site site, std::uint32_t param) const {
+    return (static_cast<std::uint64_t>(pos_) << 32) | (static_cast<std::uint64_t>(site) << 24) | (param & 0xffffff);
+  }
+
+  // ---- characters ----
+
+  // blanks -> {' ' | LF | TAB | CR | comment}. The character that ends them is read (and counted) and
+  // left for the next element, which reads it again.
+  void SkipBlanks() {
+    // Most often the next character is neither blank nor the start of a comment: it is read and left.
+    if (pos_ < n_) {
+      const unsigned char c = s_[pos_];
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && c != '/') {
+        ++read_;
+        return;
+      }
+    }
+    SkipBlankRun();
+  }
+
+  [[gnu::noinline]] void SkipBlankRun() {
+    for (;;) {
+      if (pos_ >= n_) return;
+      const unsigned char c = s_[pos_];
+      ++read_;
+      if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+        ++pos_;
+        continue;
+      }
+      if (c == '/' && Comment()) continue;
+      return;
+    }
+  }
+
+  // comment -> '//' {any} (LF | end) | '/*' {any} '*/', at a '/' already counted once by the blanks;
+  // a comment that does not close leaves the '/' unread.
+  bool Comment() {
+    std::size_t p = pos_ + 1;
+    ++read_;
+    if (p >= n_) return false;
+    const unsigned char d = s_[p++];
+    ++read_;
+    if (d == '/') {
+      while (p < n_) {
+        ++read_;
+        if (s_[p++] == '\n') break;
+      }
+      pos_ = p;
+      return true;
+    }
+    if (d == '*' && jasprofile::kBlockComments) {
+      if (p >= n_) return false;
+      unsigned char prev = s_[p++];
+      ++read_;
+      for (;;) {
+        if (p >= n_) return false;
+        const unsigned char c = s_[p++];
+        ++read_;
+        if (prev == '*' && c == '/') {
+          pos_ = p;
+          return true;
+        }
+        prev = c;
+      }
+    }
+    return false;
+  }
+
+  // literal -> the fixed text, character for character.
+  int Literal(char c) {
+    if (exhausted_ || pos_ >= n_) return -1;
+    ++read_;
+    return s_[pos_++] == static_cast<unsigned char>(c) ? 1 : -1;
+  }
+
+  int Literal(const char* text) {
+    if (exhausted_) return -1;
+    for (; *text != 0; ++text) {
+      if (pos_ >= n_) return -1;
+      ++read_;
+      if (s_[pos_++] != static_cast<unsigned char>(*text)) return -1;
+    }
+    return 1;
+  }
+
+  // identifier -> namestart {namechar}, read in place.
+  int Name(std::string_view& name) {
+    if (pos_ >= n_) return -1;
+    ++read_;
+    if (!(kNames.bits[s_[pos_]] & 1)) {
+      ++pos_;
+      return -1;
+    }
+    const std::size_t begin = pos_++;
+    while (pos_ < n_ && (kNames.bits[s_[pos_]] & 2)) {
+      ++pos_;
+      ++read_;
+    }
+    if (pos_ < n_) ++read_;  // the character after the name, put back
+    name = std::string_view(reinterpret_cast<const char*>(s_) + begin, pos_ - begin);
+    return 1;
+  }
+
+  int Identifier(std::string_view& name) { return exhausted_ ? -1 : Name(name); }
+
+  // number -> ['+' | '-'] digits ['.' digits] [exponent] | ('+' | '-') 'nan'
+  int NumberLiteral(double& value) {
+    if (exhausted_ || pos_ >= n_) return -1;
+    const unsigned char c = s_[pos_];
+    ++read_;
+    if (!(c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'))) {
+      ++pos_;
+      return -1;
+    }
+    bool atEnd = false;
+    return JasScanNumber(in_.text_, pos_, read_, atEnd, value) ? 1 : -1;
+  }
+
+  // string -> '"' {char | '\' char} '"'
+  int StringLiteral(std::string& text) {
+    if (exhausted_ || pos_ >= n_) return -1;
+    ++read_;
+    if (s_[pos_++] != '"') return -1;
+    for (;;) {
+      if (pos_ >= n_) return -1;
+      const unsigned char c = s_[pos_++];
+      ++read_;
+      if (c == '\\') {
+        if (pos_ >= n_) return -1;
+        const unsigned char e = s_[pos_++];
+        ++read_;
+        text.push_back(e == 'n' || e == 'N' ? '\n' : static_cast<char>(e));
+        continue;
+      }
+      if (c == '"') return 1;
+      text.push_back(static_cast<char>(c));
+      if (c == 0) return -1;
+    }
+  }
+
+  // ---- names ----
+
+  // The scope's map; while a text is recorded, whether a Container's map is there is something the
+  // attempt depends on.
+  JasVarMap* MapOf(const Scope& scope) {
+    JasVarMap* map = scope.Map();
+    if (record_ != nullptr && scope.root == nullptr)
+      Log(CJasCondition::kScopeMap, scope.Tag(), 0, 0, 0, map != nullptr ? 1 : 0);
+    return map;
+  }
+
+  // The value of `name` in the map; in the environment's own map, copied there first when only a shared
+  // table holds it.
+  CJasValue* Find(JasVarMap* map, bool root, std::string_view name) {
+    if (map == nullptr) return nullptr;
+    if (map == root_) {
+      std::uint64_t hash = 0xcbf29ce484222325ull;
+      for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+      return FindRoot(rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)], name);
+    }
+    return FindInMap(map, root, name);
+  }
+
+  // A name a recorded condition asks for, by its number in the record: what this run found for it last,
+  // else what it found for the same name elsewhere.
+  CJasValue* FindRecordName(std::uint32_t id, std::string_view name) {
+    RootName& slot = t_recordNames[id];
+    if (slot.run == run_ && (slot.value != nullptr ? slot.watch.Get() == slot.value : slot.epoch == epoch_)) return slot.value;
+    CJasValue* value = Find(root_, true, name);
+    slot.run = run_;
+    slot.epoch = epoch_;
+    slot.name = name;
+    slot.value = value;
+    slot.watch = CJasValue::CWatch(value);
+    return value;
+  }
+
+  // The name in the environment's own variables, through what `slot` remembers of it.
+  CJasValue* FindRoot(RootName& slot, std::string_view name) {
+    if (slot.run == run_ && SameName(slot.name, name)) {
+      if (slot.value != nullptr ? slot.watch.Get() == slot.value : slot.epoch == epoch_) return slot.value;
+    }
+    CJasValue* value = FindInMap(root_, true, name);
+    slot.run = run_;
+    slot.epoch = epoch_;
+    slot.name = name;
+    slot.value = value;
+    slot.watch = CJasValue::CWatch(value);
+    return value;
+  }
+
+  CJasValue* FindInMap(JasVarMap* map, bool root, std::string_view name) {
+    auto it = map->find(name);
+    if (it != map->end()) return &it->second.Value();
+    if (root && shared_ != nullptr) {
+      if (const CJasVariable* variable = shared_->Find(name))
+        return &map->try_emplace(map->end(), std::string(name), *variable)->second.Value();
+    }
+    return nullptr;
+  }
+
+  // Whether the name is taken, in the map or in a shared table.
+  bool Holds(JasVarMap* map, bool root, std::string_view name) {
+    if (map == nullptr) return false;
+    if (map->find(name) != map->end()) return true;
+    return root && shared_ != nullptr && shared_->Find(name) != nullptr;
+  }
+
+  // name -> identifier   (that names a variable of the map)
+  // Every path form ends in a lookup at the same place; until something runs, is declared or assigned,
+  // the same name in the same map gives the same value.
+  int NameLookup(const Scope& scope, Loc& out) {
+    if (exhausted_ || MapOf(scope) == nullptr) return -1;
+    const void* id = scope.Id();
+    NameMemo& memo = names_[(pos_ ^ (reinterpret_cast<std::uintptr_t>(id) >> 4)) & (kNameMemoSlots - 1)];
+    if (record_ == nullptr && memo.epoch == epoch_ && memo.pos == pos_ && memo.scope == id) {
+      read_ += memo.read;
+      pos_ = memo.end;
+      if (memo.value == nullptr) return -1;
+      out.value = memo.value;
+      return 1;
+    }
+    const std::size_t start = pos_, read = read_;
+    std::string_view name;
+    CJasValue* value = nullptr;
+    if (Name(name) == 1) {
+      value = Find(scope.Map(), scope.root != nullptr, name);
+      if (record_ != nullptr) {
+        out.tag = Log(CJasCondition::kLookup, scope.Tag(), static_cast<std::uint32_t>(name.data() - reinterpret_cast<const char*>(s_)),
+                      static_cast<std::uint32_t>(name.size()), 0, Answer(value));
+      }
+    }
+    if (pos_ <= 0xffffffffu && read_ - read <= 0xffffffffu) {
+      memo.epoch = epoch_;
+      memo.scope = id;
+      memo.value = value;
+      memo.pos = static_cast<std::uint32_t>(start);
+      memo.end = static_cast<std::uint32_t>(pos_);
+      memo.read = static_cast<std::uint32_t>(read_ - read);
+    }
+    if (value == nullptr) return -1;
+    out.value = value;
+    return 1;
+  }
+
+  // ---- variable paths ----
+
+  // path -> path<Container> '.' path | path<Vector> '[' number_operand ']' | '(' path ')'
+  //       | '*' path<Pointer> | name
+  // An attempt that ran no built-in is remembered by where it started, with what mask and forms and in
+  // which map; trying it again before anything else has run replays its outcome and charges its work.
+  int Path(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out) {
+    if (MapOf(scope) == nullptr) return -1;
+    if (record_ != nullptr) return PathForms(mask, forms, scope, out);
+    const void* id = scope.Id();
+    const std::uint32_t key = PathParam(mask, forms);
+    std::uintptr_t hash = (pos_ * 0x9E3779B1u) ^ (key * 0x85EBCA77u) ^ (reinterpret_cast<std::uintptr_t>(id) >> 4);
+    hash = (hash ^ (hash >> 13)) & (kPathMemoSlots - 1);
+    const PathMemo& memo = memo_[hash];
+    if (memo.epoch == epoch_ && memo.pos == pos_ && memo.key == key && memo.scope == id &&
+        Fits(memo.spent, memo.read, memo.peak)) {
+      spent_ += memo.spent;
+      read_ += memo.read;
+      pos_ = memo.end;
+      peak_ = std::max(peak_, depth_ + memo.peak);
+      if (memo.result == 1) out.value = memo.target;
+      return memo.result;
+    }
+    const std::size_t start = pos_, spent = spent_, read = read_;
+    const std::uint64_t epoch = epoch_;
+    const int outerPeak = peak_;
+    peak_ = depth_;
+    int result;
+    if (!Settled(mask, forms, scope, out, result)) result = PathForms(mask, forms, scope, out);
+    if (epoch_ == epoch && !exhausted_ && pos_ <= 0xffffffffu && spent_ - spent <= 0xffffffffu &&
+        read_ - read <= 0xffffffffu && peak_ - depth_ <= 0xffff) {
+      PathMemo& slot = memo_[hash];
+      slot.epoch = epoch;
+      slot.scope = id;
+      slot.target = result == 1 ? out.value : nullptr;
+      slot.pos = static_cast<std::uint32_t>(start);
+      slot.key = key;
+      slot.end = static_cast<std::uint32_t>(pos_);
+      slot.spent = static_cast<std::uint32_t>(spent_ - spent);
+      slot.read = static_cast<std::uint32_t>(read_ - read);
+      slot.peak = static_cast<std::uint16_t>(peak_ - depth_);
+      slot.result = static_cast<std::int8_t>(result);
+    }
+    peak_ = std::max(peak_, outerPeak);
+    return result;
+  }
+
+  // What every form of a path costs and gives where the outcome follows from the first character: at a
+  // character that begins no form, and at a plain name (one not followed by '.' or '[', and neither
+  // beginning with '*' nor followed by '/'), where no form but the name can match and the member and
+  // index forms fail at once after their left part. The units, characters and levels are exactly those
+  // of trying each form in turn.
+  struct Cost {
+    std::size_t spent = 0;
+    std::size_t read = 0;
+    int peak = 0;
+    bool matched = false;
+  };
+
+  struct Plainly {
+    bool name = false;      // a plain name, else a character that begins no form
+    bool found = false;     // the name names a value
+    std::uint32_t type = 0; // of that value
+    std::size_t nameRead = 0, blanksRead = 0, next = 0;  // characters the name and the blanks after it read
+  };
+
+  Cost CostAt(const Plainly& at, std::uint32_t mask, std::uint32_t forms) const {
+    Cost cost;
+    const std::size_t first = pos_ < n_ ? 1 : 0;  // a character read and left by blanks or a fixed text
+    for (const std::uint32_t form : {kPathMember, kPathIndex}) {
+      if (!(forms & form)) continue;
+      const Cost left = CostAt(at, form == kPathMember ? kJasContainer : kJasVector, forms & ~form);
+      cost.spent += 1 + left.spent;
+      cost.read += first + left.read;
+      // The left part matched and ends after the name's blanks: blanks again, then the '.' or '[' fails.
+      if (left.matched) cost.read += 2 * (at.next < n_ ? 1 : 0);
+      cost.peak = std::max(cost.peak, 1 + left.peak);
+    }
+    for (const std::uint32_t form : {kPathGroup, kPathDeref}) {
+      if (!(forms & form)) continue;
+      cost.spent += 1;
+      cost.read += 2 * first;
+      cost.peak = std::max(cost.peak, 1);
+    }
+    if (forms & kPathName) {
+      cost.spent += 1;
+      cost.read += first + (at.name ? at.nameRead : first);
+      if (at.found) {
+        cost.read += at.blanksRead;
+        cost.matched = (mask & at.type) == at.type;
+      }
+      cost.peak = std::max(cost.peak, 1);
+    }
+    return cost;
+  }
+
+  bool Settled(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out, int& result) {
+    Plainly at;
+    CJasValue* located = nullptr;
+    if (pos_ < n_) {
+      const unsigned char c = s_[pos_];
+      if (kNames.bits[c] & 1) {
+        if (c == '*' || c == '/') return false;
+        std::size_t end = pos_ + 1;
+        while (end < n_ && (kNames.bits[s_[end]] & 2)) ++end;
+        at.name = true;
+        at.nameRead = end - pos_ + (end < n_ ? 1 : 0);
+        const std::size_t start = pos_, read = read_;
+        pos_ = end;
+        read_ = 0;
+        SkipBlanks();
+        at.next = pos_;
+        at.blanksRead = read_;
+        pos_ = start;
+        read_ = read;
+        if (at.next < n_ && (s_[at.next] == '.' || s_[at.next] == '[' || s_[at.next] == '/')) return false;
+        const std::string_view name(reinterpret_cast<const char*>(s_) + start, end - start);
+        CJasValue* value = Find(scope.Map(), scope.root != nullptr, name);
+        at.found = value != nullptr;
+        if (at.found) at.type = value->GetType();
+        located = value;
+      } else if (c == '(') {
+        return false;
+      }
+    }
+    const Cost cost = CostAt(at, mask, forms);
+    if (!Fits(cost.spent, cost.read, cost.peak)) return false;
+    spent_ += cost.spent;
+    read_ += cost.read;
+    if (depth_ + cost.peak > peak_) peak_ = depth_ + cost.peak;
+    if (at.found) pos_ = at.next;
+    result = cost.matched ? 1 : -1;
+    if (cost.matched) out.value = located;
+    return true;
+  }
+
+  int PathForms(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out) {
+    if (forms & kPathMember) {
+      // member -> path<Container> '.' path
+      Loc left;
+      if (Seq(kSiteMemberLeft, PathParam(kJasContainer, forms & ~kPathMember), &scope, kKeepLocated, {&left},
+              [&] { return Next(Path(kJasContainer, forms & ~kPathMember, scope, left)) && Next(Literal('.')); }) == 1) {
+        Scope inner;
+        inner.container = left;
+        Loc right;
+        const int matched = Holding(inner.container, [&] {
+          return SeqPath(kSiteMemberRight, mask, kPathAllForms, inner, right);
+        });
+        if (matched != 1 || right.value == nullptr) return -1;
+        out = right;
+        return 1;
+      }
+    }
+    if (forms & kPathIndex) {
+      // index -> path<Vector> '[' number_operand ']'
+      Loc left;
+      double index = 0;
+      bool literal = false;
+      if (Seq(kSiteIndex, PathParam(mask, forms), &scope, kKeepFailures, {}, [&] {
+            return Next(Path(kJasVector, forms & ~kPathIndex, scope, left)) && Next(Literal('[')) &&
+                   Next(Holding(left, [&] { return NumberOperand(scope, index, &literal); })) && Next(Literal(']'));
+          }) == 1) {
+        // A recorded attempt takes its index as written; one read from a variable is not recorded.
+        if (record_ != nullptr && !literal) Poison();
+        // The Vector is taken after the index was evaluated: a built-in in the index may have grown,
+        // moved or replaced it, and only what is there now may be touched.
+        JasValueVector* elements = left.value != nullptr ? left.value->GetVectorElements() : nullptr;
+        const std::int64_t i = JasTruncToInt64(index);
+        CJasValue* element = elements != nullptr && i >= 0 && static_cast<std::uint64_t>(i) < elements->size()
+                                 ? &(*elements)[static_cast<std::size_t>(i)]
+                                 : nullptr;
+        if (record_ != nullptr) out.tag = Log(CJasCondition::kIndex, left.tag, 0, 0, i, Answer(element));
+        if (element == nullptr || !Accepted(mask, *element)) return -1;
+        out.value = element;
+        return 1;
+      }
+    }
+    if (forms & kPathGroup) {
+      // group -> '(' path ')'
+      Loc inner;
+      if (Seq(kSiteGroup, PathParam(mask, 0), &scope, kKeepLocated, {&inner}, [&] {
+            return Next(Literal('(')) && Next(Path(mask, kPathAllForms, scope, inner)) && Next(Literal(')'));
+          }) == 1) {
+        if (inner.value == nullptr) return -1;
+        out = inner;
+        return 1;
+      }
+    }
+    if (forms & kPathDeref) {
+      // deref -> '*' path<Pointer>
+      Loc holder;
+      if (Seq(kSiteDeref, 0, &scope, kKeepLocated, {&holder}, [&] {
+            return Next(Literal('*')) && Next(Path(kJasPointer, kPathAllForms, scope, holder));
+          }) == 1) {
+        CJasValue* target = holder.value != nullptr ? holder.value->GetPointerTarget() : nullptr;
+        if (record_ != nullptr) out.tag = Log(CJasCondition::kDeref, holder.tag, 0, 0, 0, Answer(target));
+        if (target == nullptr || !Accepted(mask, *target)) return -1;
+        out.value = target;
+        return 1;
+      }
+    }
+    if (forms & kPathName) {
+      // name -> identifier
+      Loc value;
+      if (Seq(kSiteName, 0, &scope, kKeepLocated, {&value}, [&] { return Next(NameLookup(scope, value)); }) != 1)
+        return -1;
+      if (value.value == nullptr || !Accepted(mask, *value.value)) return -1;
+      out = value;
+      return 1;
+    }
+    return -1;
+  }
+
+  // ---- operands ----
+
+  // number_operand -> number | path<Number> | call<Number>
+  int NumberOperand(const Scope& scope, double& value, bool* literal = nullptr) {
+    if (MapOf(scope) == nullptr) return -1;
+    {
+      double number = 0;
+      if (Seq(kSiteNumberLiteral, 0, nullptr, kKeepNumber, {nullptr, &number}, [&] { return Next(NumberLiteral(number)); }) == 1) {
+        value = number;
+        if (literal != nullptr) *literal = true;
+        if (record_ != nullptr) origin_ = {CJasAttemptRecord::kNumber, number, kTagNone, {}};
+        return 1;
+      }
+    }
+    {
+      Loc target;
+      if (SeqPath(kSiteNumberPath, kJasNumber, kPathAllForms, scope, target) == 1) {
+        if (target.value == nullptr) return -1;
+        value = target.value->GetNumber();
+        if (record_ != nullptr) origin_ = {CJasAttemptRecord::kNumberOfLocated, 0, target.tag, {}};
+        return 1;
+      }
+    }
+    PooledCall pooled;
+    CJasCall& call = pooled.call;
+    if (Seq(kSiteNumberCall, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) != 1 ||
+        call.result.GetType() != kJasNumber)
+      return -1;
+    value = call.result.GetNumber();
+    if (record_ != nullptr) origin_ = {};
+    return 1;
+  }
+
+  // string_operand -> string | path<String> | call<String>
+  int StringOperand(const Scope& scope, std::string& text, bool& literal) {
+    if (MapOf(scope) == nullptr) return -1;
+    {
+      std::string written;
+      if (Seq(kSiteStringLiteral, 0, nullptr, kKeepFailures, {}, [&] { return Next(StringLiteral(written)); }) == 1) {
+        if (record_ != nullptr) origin_ = {CJasAttemptRecord::kText, 0, kTagNone, written};
+        text = std::move(written);
+        literal = true;
+        return 1;
+      }
+    }
+    {
+      Loc target;
+      if (SeqPath(kSiteStringPath, kJasString, kPathAllForms, scope, target) == 1) {
+        if (target.value == nullptr) return -1;
+        text = target.value->GetString();
+        if (record_ != nullptr) origin_ = {};
+        return 1;
+      }
+    }
+    PooledCall pooled;
+    CJasCall& call = pooled.call;
+    if (Seq(kSiteStringCall, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) != 1 ||
+        call.result.GetType() != kJasString)
+      return -1;
+    text = call.result.GetString();
+    if (record_ != nullptr) origin_ = {};
+    return 1;
+  }
+
+  // pointer_operand -> path<Pointer> | '&' path
+  int PointerOperand(const Scope& scope, CJasValue& pointer) {
+    if (MapOf(scope) == nullptr) return -1;
+    {
+      Loc target;
+      if (SeqPath(kSitePointerPath, kJasPointer, kPathAllForms, scope, target) == 1) {
+        if (target.value == nullptr) return -1;
+        // A copy of the Pointer: it refers to the same value and goes stale with it.
+        pointer.SetOwnedCopy(*target.value);
+        return 1;
+      }
+    }
+    Loc target;
+    if (Seq(kSitePointerAddress, 0, &scope, kKeepLocated, {&target}, [&] {
+          return Next(Literal('&')) && Next(Path(kJasAllTypes, kPathAllForms, scope, target));
+        }) != 1 ||
+        target.value == nullptr)
+      return -1;
+    pointer.SetPointer(target.value);
+    return 1;
+  }
+
+  // vector_operand -> path<Vector> | '{' '}' | '{' operand {',' operand} '}'
+  // `fixed`: whether what the value costs to copy follows from the text alone.
+  int VectorOperand(const Scope& scope, JasValueVector& elements, bool& fixed) {
+    if (MapOf(scope) == nullptr) return -1;
+    {
+      Loc target;
+      if (SeqPath(kSiteVectorPath, kJasVector, kPathAllForms, scope, target) == 1) {
+        const JasValueVector* source = target.value != nullptr ? target.value->GetVectorElements() : nullptr;
+        if (source == nullptr) return -1;
+        elements = *source;
+        fixed = false;
+        return 1;
+      }
+    }
+    if (Seq(kSiteVectorEmpty, 0, nullptr, kKeepNothing, {}, [&] { return Next(Literal('{')) && Next(Literal('}')); }) == 1) {
+      fixed = true;
+      return 1;
+    }
+    if (SeqLiteral(kSiteVectorOpen, '{') != 1) return -1;
+    fixed = true;
+    for (;;) {
+      CJasValue element;
+      bool elementFixed = false;
+      if (Seq(kSiteVectorElement, 0, &scope, kKeepValue, {nullptr, nullptr, &element},
+              [&] { return Next(Operand(kJasNone, scope, element, &elementFixed)); }) != 1)
+        return -1;
+      fixed = fixed && elementFixed;
+      elements.push_back(std::move(element));
+      if (SeqLiteral(kSiteVectorComma, ',') == 1) {
+        if (pos_ == n_) return -1;
+        continue;
+      }
+      return SeqLiteral(kSiteVectorClose, '}');
+    }
+  }
+
+  // function_operand -> call | path<Function>
+  int FunctionOperand(const Scope& scope, CJasFunction& function) {
+    if (MapOf(scope) == nullptr) return -1;
+    {
+      PooledCall pooled;
+    CJasCall& call = pooled.call;
+      if (Seq(kSiteFunctionCall, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) == 1) {
+        // A call that returns no Function still matches: it stands for a Function that does nothing.
+        if (const CJasFunction* record = call.result.GetFunctionRecord()) function = *record;
+        return 1;
+      }
+    }
+    Loc target;
+    if (SeqPath(kSiteFunctionPath, kJasFunction, kPathAllForms, scope, target) != 1 || target.value == nullptr) return -1;
+    const CJasFunction* record = target.value->GetFunctionRecord();
+    if (record == nullptr) return -1;
+    function = *record;
+    return 1;
+  }
+
+  // call -> path<Function> '(' [operand {',' operand}] ')'
+  int CallElement(const Scope& scope, CJasCall& call) {
+    if (MapOf(scope) == nullptr) return -1;
+    Loc function;
+    if (SeqPath(kSiteCallPath, kJasFunction, kPathAllForms, scope, function) != 1) return -1;
+    // The Function is held while the arguments run and read when they have: whatever they did to it,
+    // only a Function that still exists is invoked.
+    return Holding(function, [&] {
+      if (SeqLiteral(kSiteCallOpen, '(') != 1) return -1;
+      if (SeqLiteral(kSiteCallCloseEmpty, ')') == 1) {
+        Invoke(function, call);
+        return 1;
+      }
+      for (;;) {
+        // Read into its place in the list, which no one else sees until the call: a failed argument
+        // leaves it again at once, as its own value would be dropped.
+        CJasValue& argument = call.args.emplace_back();
+        if (Seq(kSiteCallArgument, 0, &scope, kKeepValue, {nullptr, nullptr, &argument},
+                [&] { return Next(Operand(kJasNone, scope, argument)); }) != 1) {
+          call.args.pop_back();
+          return -1;
+        }
+        if (SeqLiteral(kSiteCallComma, ',') == 1) {
+          if (pos_ == n_) return -1;
+          continue;
+        }
+        if (SeqLiteral(kSiteCallClose, ')') != 1) return -1;
+        Invoke(function, call);
+        return 1;
+      }
+    });
+  }
+
+  void Invoke(const Loc& function, CJasCall& call) {
+    const CJasFunction* record = function.value != nullptr ? function.value->GetFunctionRecord() : nullptr;
+    // Through a copy of the record, so the built-in may replace the Function freely.
+    const CJasFunction copy = record != nullptr ? *record : CJasFunction();
+    if (copy.flag != 1 || copy.handler == nullptr) {
+      if (record_ != nullptr) Log(CJasCondition::kInvoke, function.tag, 0, 0, 0, 0);
+      return;
+    }
+    for (Held& held : held_) {
+      if (held.slot->value != held.watched) {
+        held.watched = held.slot->value;
+        held.watch = CJasValue::CWatch(held.watched);
+      }
+    }
+    copy.Invoke(&call);
+    Changed();
+    for (Held& held : held_) {
+      if (held.watched != nullptr && held.slot->value == held.watched && held.watch.Get() == nullptr) {
+        held.slot->value = nullptr;
+        held.watched = nullptr;
+      }
+    }
+  }
+
+  // operand -> number_operand | string_operand | path<Container> | call<Container> | pointer_operand
+  //          | vector_operand | function_operand
+  // kind: 1 (kJasNone) for any type, else the one type code the operand must have.
+  int Operand(std::uint32_t kind, const Scope& scope, CJasValue& value, bool* fixedWeight = nullptr) {
+    if (MapOf(scope) == nullptr) return -1;
+    static constexpr std::uint32_t kOrder[] = {kJasNumber, kJasString, kJasContainer, kJasPointer, kJasVector, kJasFunction};
+    for (std::uint32_t code : kOrder) {
+      if (kind != kJasNone && kind != code) continue;
+      bool fixed = true;
+      if (OperandKind(code, scope, value, fixed) == 1) {
+        // What a copy costs is recorded only when the text alone decides it.
+        if (record_ != nullptr) {
+          if (!fixed) Poison();
+          if (code != kJasNumber && code != kJasString) origin_ = {};
+        }
+        if (fixedWeight != nullptr) *fixedWeight = fixed;
+        Spend(JasValueWeight(value));
+        return exhausted_ ? -1 : 1;
+      }
+      if (kind == code) return -1;
+    }
+    return -1;
+  }
+
+  int OperandKind(std::uint32_t code, const Scope& scope, CJasValue& value, bool& fixed) {
+    switch (code) {
+      case kJasNumber: {
+        double number = 0;
+        if (Seq(kSiteKindNumber, 0, &scope, kKeepValue, {nullptr, &number}, [&] { return Next(NumberOperand(scope, number)); }) != 1)
+          return -1;
+        value.SetNumber(number);
+        return 1;
+      }
+      case kJasString: {
+        std::string text;
+        bool literal = false;
+        if (Seq(kSiteKindString, 0, &scope, kKeepFailures, {},
+                [&] { return Next(StringOperand(scope, text, literal)); }) != 1)
+          return -1;
+        value.SetString(text);
+        fixed = literal;
+        return 1;
+      }
+      case kJasContainer: {
+        fixed = false;
+        {
+          Loc target;
+          if (SeqPath(kSiteKindContainerPath, kJasContainer, kPathAllForms, scope, target) == 1) {
+            const JasVarMap* map = target.value != nullptr ? target.value->GetContainerMap() : nullptr;
+            if (map == nullptr) return -1;
+            value.SetContainer(*map);
+            return 1;
+          }
+        }
+        const std::size_t at = pos_;
+        PooledCall pooled;
+    CJasCall& call = pooled.call;
+        if (Seq(kSiteKindContainerCall, 0, &scope, kKeepFailures, {},
+                [&] { return Next(CallElement(scope, call)); }) != 1)
+          return -1;
+        if (call.result.GetType() != kJasContainer) {
+          pos_ = at;  // the call has run; the next alternative reads it again
+          return -1;
+        }
+        value.SetOwnedCopy(call.result);
+        return 1;
+      }
+      case kJasPointer: {
+        CJasValue pointer;
+        if (Seq(kSiteKindPointer, 0, &scope, kKeepFailures, {}, [&] { return Next(PointerOperand(scope, pointer)); }) != 1)
+          return -1;
+        value.SetOwnedCopy(pointer);
+        return 1;
+      }
+      case kJasVector: {
+        JasValueVector elements;
+        bool listed = false;
+        if (Seq(kSiteKindVector, 0, &scope, kKeepFailures, {},
+                [&] { return Next(VectorOperand(scope, elements, listed)); }) != 1)
+          return -1;
+        value.SetVector(elements);
+        fixed = listed;
+        return 1;
+      }
+      case kJasFunction: {
+        CJasFunction function;
+        if (Seq(kSiteKindFunction, 0, &scope, kKeepFailures, {},
+                [&] { return Next(FunctionOperand(scope, function)); }) != 1)
+          return -1;
+        value.SetFunction(function);
+        return 1;
+      }
+      default:
+        return -1;
+    }
+  }
+
+  // ---- statements ----
+
+  // statement -> assignment | call ';' | declaration
+  int Statement(const Scope& scope) {
+    if (MapOf(scope) == nullptr) return -1;
+    if (Seq(kSiteAssignment, 0, &scope, kKeepFailures, {}, [&] { return Next(Assignment(scope)); }) == 1) return 1;
+    {
+      PooledCall pooled;
+    CJasCall& call = pooled.call;
+      if (Seq(kSiteCallStatement, 0, &scope, kKeepAll, {},
+              [&] { return Next(CallElement(scope, call)) && Next(Literal(';')); }) == 1)
+        return 1;
+    }
+    return Seq(kSiteDeclaration, 0, &scope, kKeepFailures, {}, [&] { return Next(Declaration(scope)); });
+  }
+
+  // assignment -> path '=' operand ';'   (the operand of the target's current type; none takes any)
+  int Assignment(const Scope& scope) {
+    if (MapOf(scope) == nullptr) return -1;
+    Loc target;
+    if (Seq(kSiteTarget, 0, &scope, kKeepLocated, {&target}, [&] {
+          return Next(Path(kJasAllTypes, kPathAllForms, scope, target)) && Next(Literal('='));
+        }) != 1 ||
+        target.value == nullptr)
+      return -1;
+    CJasValue operand;
+    const std::uint32_t kind = target.value->GetType();
+    // The target is held while the right-hand side runs: a built-in there may remove or move it, and a
+    // target that is gone leaves the statement without a match, like a missing one.
+    if (Holding(target, [&] {
+          return Seq(kSiteRightSide, kind, &scope, kKeepValue, {nullptr, nullptr, &operand},
+                     [&] { return Next(Operand(kind, scope, operand)) && Next(Literal(';')); });
+        }) != 1)
+      return -1;
+    if (target.value == nullptr) return -1;
+    target.value->Assign(operand);
+    Changed();
+    return 1;
+  }
+
+  // declaration -> 'var' identifier ('=' operand ';' | ';')
+  int Declaration(const Scope& scope) {
+    if (MapOf(scope) == nullptr) return -1;
+    if (Seq(kSiteVar, 0, nullptr, kKeepNothing, {}, [&] { return Next(Literal("var")); }) != 1) return -1;
+    std::string_view name;
+    if (Seq(kSiteDeclaredName, 0, nullptr, kKeepFailures, {}, [&] { return Next(Identifier(name)); }) != 1)
+      return -1;
+    JasVarMap* map = MapOf(scope);
+    if (map == nullptr) return -1;
+    const bool taken = Holds(map, scope.root != nullptr, name);
+    if (record_ != nullptr) {
+      Log(CJasCondition::kHolds, scope.Tag(), static_cast<std::uint32_t>(name.data() - reinterpret_cast<const char*>(s_)),
+          static_cast<std::uint32_t>(name.size()), 0, taken ? 1 : 0);
+    }
+    if (taken) return -1;
+    const std::string key(name);
+    JasDefineVariable(*map, key);
+    Changed();
+    if (SeqLiteral(kSiteDeclarationEquals, '=') == 1) {
+      CJasValue operand;
+      if (Seq(kSiteDeclarationValue, 0, &scope, kKeepValue, {nullptr, nullptr, &operand},
+              [&] { return Next(Operand(kJasNone, scope, operand)) && Next(Literal(';')); }) != 1)
+        return -1;
+      // Found again by name: the right-hand side may have removed the variable or its whole map.
+      map = scope.Map();
+      CJasValue* value = map != nullptr ? JasFindValue(*map, key) : nullptr;
+      if (value == nullptr) return -1;
+      value->SetOwnedCopy(operand);
+      Changed();
+      return 1;
+    }
+    return SeqLiteral(kSiteDeclarationEnd, ';');
+  }
+
+  // prefix -> '::' {path<Container> '::'} | path<Container> '::' {path<Container> '::'}
+  int ContainerPrefix(const Scope& start, const Scope& outer, Scope& result) {
+    if (MapOf(start) == nullptr || MapOf(outer) == nullptr) return -1;
+    if (Seq(kSitePrefixRoot, 0, nullptr, kKeepNothing, {}, [&] { return Next(Literal("::")); }) == 1) {
+      result = outer;
+    } else {
+      Loc target;
+      if (Seq(kSitePrefixFirst, 0, &start, kKeepLocated, {&target}, [&] {
+            return Next(Path(kJasContainer, kPathAllForms, start, target)) && Next(Literal("::"));
+          }) != 1)
+        return -1;
+      result = Scope();
+      result.container = target;
+    }
+    for (;;) {
+      Loc target;
+      const int matched = Holding(result.container, [&] {
+        return Seq(kSitePrefixNext, 0, &result, kKeepLocated, {&target}, [&] {
+          return Next(Path(kJasContainer, kPathAllForms, result, target)) && Next(Literal("::"));
+        });
+      });
+      if (matched != 1) return 1;
+      result = Scope();
+      result.container = target;
+      if (pos_ == n_) return -1;
+    }
+  }
+
+  // item -> [prefix] statement
+  int Item(const Scope& start, const Scope& outer) {
+    Scope prefixed;
+    const bool hasPrefix = Seq(kSitePrefix, 0, &start, kKeepFailures, {},
+                               [&] { return Next(ContainerPrefix(start, outer, prefixed)); }) == 1;
+    if (!hasPrefix) return Seq(kSiteStatement, 0, &start, kKeepAll, {}, [&] { return Next(Statement(start)); });
+    return Holding(prefixed.container, [&] {
+      return Seq(kSiteStatement, 1, &prefixed, kKeepAll, {}, [&] { return Next(Statement(prefixed)); });
+    });
+  }
+
+  // ---- taking over recorded attempts ----
+
+  // Checks the attempt's lookups against the variables as they are now; when every answer is the same,
+  // charges its work, moves to where it ended and gives back what it located or read.
+  bool TakeOver(const CJasAttemptRecord& attempt, const Scope* scope, const Out& out, int& result) {
+    if (!Fits(attempt.spent, attempt.read, attempt.peak)) return false;
+    if (attempt.conditionCount == 0 && attempt.value != CJasAttemptRecord::kNumberOfLocated && attempt.located < 0) {
+      Apply(attempt, out, nullptr);
+      result = attempt.result;
+      return true;
+    }
+    return TakeOverChecked(attempt, scope, out, result);
+  }
+
+  void Apply(const CJasAttemptRecord& attempt, const Out& out, CJasValue* const* values) {
+    spent_ += attempt.spent;
+    read_ += attempt.read;
+    pos_ = attempt.end;
+    if (depth_ + attempt.peak > peak_) peak_ = depth_ + attempt.peak;
+    if (attempt.result != 1) return;
+    if (out.located != nullptr && attempt.located >= 0) {
+      out.located->value = values[attempt.located];
+      out.located->tag = kTagNone;
+    }
+    double number = attempt.number;
+    if (attempt.value == CJasAttemptRecord::kNumberOfLocated) number = values[attempt.located]->GetNumber();
+    if (out.number != nullptr) *out.number = number;
+    if (out.value != nullptr) {
+      if (attempt.value == CJasAttemptRecord::kText)
+        out.value->SetString(replay_->texts[attempt.text]);
+      else
+        out.value->SetNumber(number);
+    }
+  }
+
+  [[gnu::noinline]] bool TakeOverChecked(const CJasAttemptRecord& attempt, const Scope* scope, const Out& out, int& result) {
+    // Attempts next to each other often rest on the same lookups (a record keeps one list for them):
+    // nothing has changed since they were checked, so their answers stand.
+    CJasValue** values = checked_;
+    if (checkedEpoch_ == epoch_ && checkedFirst_ == attempt.firstCondition && checkedScope_ == scope &&
+        (scope == nullptr || (checkedContainer_ == scope->container.value && checkedRoot_ == scope->root))) {
+      Apply(attempt, out, values);
+      result = attempt.result;
+      return true;
+    }
+    checkedEpoch_ = 0;
+    const CJasCondition* conditions = replay_->conditions.data() + attempt.firstCondition;
+    for (std::size_t c = 0; c < attempt.conditionCount; ++c) {
+      const CJasCondition& condition = conditions[c];
+      JasVarMap* map = nullptr;
+      bool root = false;
+      CJasValue* base = nullptr;
+      if (condition.base == CJasCondition::kScope) {
+        if (scope == nullptr) return false;
+        map = scope->Map();
+        root = scope->root != nullptr;
+        base = scope->container.value;
+      } else if (condition.base == CJasCondition::kRoot) {
+        map = root_;
+        root = true;
+      } else {
+        base = values[condition.base];
+        map = base != nullptr ? base->GetContainerMap() : nullptr;
+      }
+      CJasValue* value = nullptr;
+      std::uint32_t answer = 0;
+      switch (condition.op) {
+        case CJasCondition::kLookup: {
+          const std::string_view name(reinterpret_cast<const char*>(s_) + condition.namePos, condition.nameLength);
+          if (map == root_ && map != nullptr)
+            value = FindRecordName(condition.nameId, name);
+          else
+            value = map != nullptr ? FindInMap(map, root, name) : nullptr;
+          answer = Answer(value);
+          break;
+        }
+        case CJasCondition::kHolds:
+          answer = Holds(map, root, std::string_view(reinterpret_cast<const char*>(s_) + condition.namePos, condition.nameLength)) ? 1 : 0;
+          break;
+        case CJasCondition::kScopeMap:
+          answer = map != nullptr ? 1 : 0;
+          break;
+        case CJasCondition::kDeref:
+          value = base != nullptr ? base->GetPointerTarget() : nullptr;
+          answer = Answer(value);
+          break;
+        case CJasCondition::kIndex: {
+          JasValueVector* elements = base != nullptr ? base->GetVectorElements() : nullptr;
+          if (elements != nullptr && condition.index >= 0 && static_cast<std::uint64_t>(condition.index) < elements->size())
+            value = &(*elements)[static_cast<std::size_t>(condition.index)];
+          answer = Answer(value);
+          break;
+        }
+        case CJasCondition::kInvoke: {
+          const CJasFunction* record = base != nullptr ? base->GetFunctionRecord() : nullptr;
+          answer = record != nullptr && record->flag == 1 && record->handler != nullptr ? 1 : 0;
+          break;
+        }
+      }
+      if (answer != condition.answer) return false;
+      values[c] = value;
+    }
+    checkedEpoch_ = epoch_;
+    checkedFirst_ = attempt.firstCondition;
+    checkedScope_ = scope;
+    checkedContainer_ = scope != nullptr ? scope->container.value : nullptr;
+    checkedRoot_ = scope != nullptr ? scope->root : nullptr;
+    Apply(attempt, out, values);
+    result = attempt.result;
+    return true;
+  }
+
+  // ---- recording ----
+
+  // One lookup made while the text is recorded: what it asked, of what, and what it got. Its number is
+  // the tag of the value it located.
+  struct Query {
+    CJasCondition::Op op;
+    std::int32_t base;
+    std::uint32_t namePos;
+    std::uint32_t nameLength;
+    std::int64_t index;
+    std::uint32_t answer;
+  };
+
+  std::int32_t Log(CJasCondition::Op op, std::int32_t base, std::uint32_t namePos, std::uint32_t nameLength, std::int64_t index,
+                   std::uint32_t answer) {
+    queries_.push_back(Query{op, base, namePos, nameLength, index, answer});
+    return static_cast<std::int32_t>(queries_.size() - 1);
+  }
+
+  // What the open attempts depend on is more than the record can say: none of them is recorded.
+  void Poison() {
+    for (Frame& frame : frames_) frame.poisoned = true;
+  }
+
+  struct Frame {
+    bool poisoned;
+  };
+
+  // How the last operand read while recording got its value, when the record can make it again.
+  struct Origin {
+    CJasAttemptRecord::Value kind = CJasAttemptRecord::kNoValue;
+    double number = 0;
+    std::int32_t tag = kTagNone;
+    std::string text;
+  };
+
+  template <class F>
+  int Recorded(Site site, std::uint32_t param, const Scope* scope, Keep keep, const Out& out, F&& elements) {
+    const std::uint64_t key = Key(site, param);
+    const std::size_t spent = spent_, read = read_, queries = queries_.size();
+    const std::size_t attempts = record_->attempts.size(), conditions = record_->conditions.size();
+    const std::uint64_t epoch = epoch_;
+    const int outerPeak = peak_;
+    peak_ = depth_;
+    frames_.push_back(Frame{false});
+    origin_ = {};
+    const int result = Plain(elements);
+    const bool poisoned = frames_.back().poisoned;
+    frames_.pop_back();
+    const bool kept = result == 1 ? keep != kKeepFailures : keep != kKeepNumber;
+    if (kept && !poisoned && epoch_ == epoch && !exhausted_ && spent_ - spent <= 0xffffffffu && read_ - read <= 0xffffffffu &&
+        peak_ - depth_ <= 0xffff) {
+      // Recorded as one attempt: what was recorded inside it is covered by it.
+      std::vector<CJasCondition> made;
+      std::int32_t locatedCondition = -1;
+      const std::int32_t scopeTag = scope != nullptr ? scope->Tag() : kTagNone;
+      // What the caller takes must be something the record can give back.
+      const bool made1 = result == 1;
+      std::int32_t locatedTag = kTagNone;
+      bool givable = true;
+      if (made1 && keep == kKeepLocated) locatedTag = out.located->tag;
+      if (made1 && keep == kKeepValue) {
+        givable = origin_.kind != CJasAttemptRecord::kNoValue &&
+                  (origin_.kind != CJasAttemptRecord::kText || out.value != nullptr);
+        if (origin_.kind == CJasAttemptRecord::kNumberOfLocated) locatedTag = origin_.tag;
+      }
+      if (givable && Conditions(queries, scopeTag, locatedTag, made, locatedCondition) &&
+          (locatedTag == kTagNone || locatedCondition >= 0)) {
+        record_->attempts.resize(attempts);
+        record_->conditions.resize(conditions);
+        CJasAttemptRecord attempt;
+        attempt.key = key;
+        attempt.end = static_cast<std::uint32_t>(pos_);
+        attempt.spent = static_cast<std::uint32_t>(spent_ - spent);
+        attempt.read = static_cast<std::uint32_t>(read_ - read);
+        attempt.peak = static_cast<std::uint16_t>(peak_ - depth_);
+        attempt.result = static_cast<std::int8_t>(result);
+        attempt.located = static_cast<std::int8_t>(locatedCondition);
+        if (made1 && keep == kKeepNumber) attempt.number = *out.number;
+        if (made1 && keep == kKeepValue) {
+          attempt.value = origin_.kind;
+          attempt.number = origin_.number;
+          if (origin_.kind == CJasAttemptRecord::kText) {
+            attempt.text = static_cast<std::uint32_t>(record_->texts.size());
+            record_->texts.push_back(origin_.text);
+          }
+        }
+        attempt.conditionCount = static_cast<std::uint16_t>(made.size());
+        attempt.firstCondition = SharedList(made);
+        record_->attempts.push_back(attempt);
+      }
+    }
+    peak_ = std::max(peak_, outerPeak);
+    return result;
+  }
+
+  // Where the record keeps the list: the last list added, when it is the same one, else a new one.
+  std::uint32_t SharedList(const std::vector<CJasCondition>& made) {
+    std::vector<CJasCondition>& all = record_->conditions;
+    if (!made.empty() && lastList_ + made.size() == all.size()) {
+      bool same = true;
+      for (std::size_t c = 0; c < made.size() && same; ++c) {
+        const CJasCondition& a = made[c];
+        const CJasCondition& b = all[lastList_ + c];
+        same = a.op == b.op && a.base == b.base && a.namePos == b.namePos && a.nameLength == b.nameLength &&
+               a.nameId == b.nameId && a.index == b.index && a.answer == b.answer;
+      }
+      if (same) return static_cast<std::uint32_t>(lastList_);
+    }
+    lastList_ = all.size();
+    all.insert(all.end(), made.begin(), made.end());
+    return static_cast<std::uint32_t>(lastList_);
+  }
+
+  // The lookups made since `first`, each once, with their bases as the attempt sees them: its own map,
+  // the environment's variables, or an earlier one of these. False when one rests on something else.
+  bool Conditions(std::size_t first, std::int32_t scopeTag, std::int32_t locatedTag, std::vector<CJasCondition>& made,
+                  std::int32_t& locatedCondition) {
+    std::vector<std::int32_t>& index = remap_;
+    index.assign(queries_.size() - first, -1);
+    for (std::size_t q = first; q < queries_.size(); ++q) {
+      const Query& query = queries_[q];
+      CJasCondition condition;
+      condition.op = query.op;
+      if (query.base == scopeTag && scopeTag != kTagNone) {
+        condition.base = CJasCondition::kScope;
+      } else if (query.base == kTagRoot) {
+        condition.base = CJasCondition::kRoot;
+      } else if (query.base >= static_cast<std::int32_t>(first) && query.base < static_cast<std::int32_t>(q) &&
+                 index[query.base - first] >= 0) {
+        condition.base = index[query.base - first];
+      } else {
+        return false;
+      }
+      condition.namePos = query.namePos;
+      condition.nameLength = query.nameLength;
+      if (query.op == CJasCondition::kLookup || query.op == CJasCondition::kHolds) {
+        const std::string_view text(reinterpret_cast<const char*>(s_) + query.namePos, query.nameLength);
+        condition.nameId = nameIds_.try_emplace(text, static_cast<std::uint32_t>(nameIds_.size())).first->second;
+        record_->names = static_cast<std::uint32_t>(nameIds_.size());
+      }
+      condition.index = query.index;
+      condition.answer = query.answer;
+      const std::string_view name(reinterpret_cast<const char*>(s_) + query.namePos, query.nameLength);
+      std::int32_t same = -1;
+      for (std::size_t c = 0; c < made.size(); ++c) {
+        const CJasCondition& other = made[c];
+        if (other.op == condition.op && other.base == condition.base && other.index == condition.index &&
+            std::string_view(reinterpret_cast<const char*>(s_) + other.namePos, other.nameLength) == name) {
+          same = static_cast<std::int32_t>(c);
+          break;
+        }
+      }
+      if (same >= 0) {
+        if (made[same].answer != condition.answer) return false;
+      } else {
+        if (made.size() >= kMaxConditions) return false;
+        same = static_cast<std::int32_t>(made.size());
+        made.push_back(condition);
+      }
+      index[q - first] = same;
+    }
+    if (locatedTag >= static_cast<std::int32_t>(first) && locatedTag < static_cast<std::int32_t>(queries_.size()))
+      locatedCondition = index[locatedTag - first];
+    return true;
+  }
+
+  CJasInput& in_;
+  const unsigned char* s_;
+  std::size_t n_;
+  std::size_t pos_;
+  std::size_t read_;
+  std::size_t spent_;
+  std::size_t limit_;
+  int depth_;
+  int peak_;
+  bool exhausted_;
+  JasVarMap* root_;
+  const CJasSharedLayers* shared_;
+  std::uint64_t epoch_;
+  PathMemo* memo_;
+  NameMemo* names_;
+  RootName* rootNames_;
+  std::uint64_t run_;
+  std::vector<Held> held_;
+  const CJasTextRecord* replay_;
+  CJasTextRecord* record_;
+  std::vector<Query> queries_;
+  std::vector<Frame> frames_;
+  Origin origin_;
+  std::vector<std::int32_t> remap_;
+  std::unordered_map<std::string_view, std::uint32_t> nameIds_;
+  // The condition list checked last: when, for which attempt scope, and the values its lookups gave.
+  static constexpr std::size_t kMaxConditions = 64;
+  std::uint64_t checkedEpoch_ = 0;
+  std::uint32_t checkedFirst_ = 0;
+  const Scope* checkedScope_ = nullptr;
+  const CJasValue* checkedContainer_ = nullptr;
+  const JasVarMap* checkedRoot_ = nullptr;
+  CJasValue* checked_[kMaxConditions];
+  std::size_t lastList_ = 0;  // where the last condition list added to the record begins
+};
+
+int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared, const CJasTextRecord* replay,
+                        CJasTextRecord* record) {
+  CJasInterpreter interpreter(in, variables, shared, replay, record);
+  return interpreter.Program();
+}

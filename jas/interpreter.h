@@ -1,0 +1,25 @@
+#pragma once
+// The reader that carries out a script while it reads it: programs, items, container prefixes,
+// statements, operands, calls and variable paths. It reads exactly as the grammar's elements do, one
+// alternative after another, re-reading what a failed alternative read, and charges every attempt and
+// every character to the run's budget just as they do; what it saves is the cost of doing so. Nothing it
+// keeps changes what a script, a built-in or a person can observe: built-ins run exactly as often, with
+// the same arguments and in the same order, and the work limit ends a run at the same point.
+#include <cstddef>
+
+#include "jas/framework.h"
+#include "jas/grammar.h"
+#include "jas/text_cache.h"
+
+// program -> {item} end, read from the input's position on the variables (and the tables shared with
+// the run, when given): 1 when the script ran to its end, -1 when it stopped at an item that did not
+// match or at the work limit (what ran before stays done). Null variables do not match.
+// With `replay`, attempts recorded for this same text are taken over where their lookups still give the
+// same answers; with `record`, the attempts that ran nothing are recorded into it (see text_cache.h).
+int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared,
+                        const CJasTextRecord* replay = nullptr, CJasTextRecord* record = nullptr);
+
+// The work a copy of the value costs a run: eight units per value and one per 8 bytes of text, nested
+// values included (a Pointer's target is not its content). Charging copies bounds the memory a script
+// can build by doubling a value statement after statement.
+std::size_t JasValueWeight(const CJasValue& value);

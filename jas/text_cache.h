@@ -1,0 +1,113 @@
+#pragma once
+// The per-text cache of the script reader. Sequence operations, timers and definition scripts run the
+// same few texts again and again; for each such text the cache keeps what reading it taught: for every
+// attempt that ran nothing, declared nothing and assigned nothing, where it ended, what it charged, what
+// it located, and the lookups its outcome depended on, with their answers. A later run of the same text
+// that reaches the same attempt at the same place checks those lookups against the variables as they
+// are now; when every answer is the same, the attempt would read exactly as before, so its outcome and
+// its charges are taken over instead of reading it again. Built-ins, declarations and assignments are
+// never taken over: they run every time, in the same order and number as a plain reading gives them.
+//
+// A text is remembered from its second run on (texts built at run time and used once never take
+// room), and the cache holds a bounded number of texts and bytes: beyond the bound the least recently
+// used are dropped.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One lookup an attempt depended on, with the answer it got. Its base is the map the attempt read in
+// (kJasCondScope), the environment's own variables (kJasCondRoot) or the value an earlier condition of
+// the same attempt located.
+struct CJasCondition {
+  enum Op : std::uint8_t {
+    kLookup,     // the name in the base map: absent, or the type it has
+    kHolds,      // whether the base map (or a table shared with the environment) holds the name
+    kDeref,      // what the base Pointer points to: nothing, or the type it has
+    kIndex,      // element `index` of the base Vector: beyond its end, or the type it has
+    kScopeMap,   // whether the base map exists (its Container still exists and is one)
+    kInvoke,     // whether the base Function would run a handler (answer 0: it would not)
+  };
+  static constexpr std::int32_t kScope = -1;
+  static constexpr std::int32_t kRoot = -2;
+
+  Op op = kLookup;
+  std::int32_t base = kScope;
+  std::uint32_t namePos = 0;  // the name, as a place in the text
+  std::uint32_t nameLength = 0;
+  std::uint32_t nameId = 0;   // the same for every condition on the same name in this text
+  std::int64_t index = 0;
+  std::uint32_t answer = 0;
+};
+
+// What one attempt did, at one place of the text, from one call site with one set of parameters.
+struct CJasAttemptRecord {
+  std::uint64_t key = 0;  // place, call site and parameters
+  std::uint32_t end = 0;  // where the attempt left the reading
+  std::uint32_t spent = 0;
+  std::uint32_t read = 0;
+  std::uint32_t firstCondition = 0;
+  std::uint16_t conditionCount = 0;
+  std::uint16_t peak = 0;  // nesting levels it entered, at most
+  std::int8_t result = -1;
+  std::int8_t located = -1;  // the condition whose value the attempt located, or -1
+  // The operand value the attempt made, for attempts whose caller takes one.
+  enum Value : std::uint8_t { kNoValue, kNumber, kNumberOfLocated, kText };
+  Value value = kNoValue;
+  std::uint32_t text = 0;  // kText: index into the record's texts
+  double number = 0;       // kNumber: the number; also the number a number literal read
+};
+
+struct CJasTextRecord {
+  std::string text;
+  std::vector<CJasAttemptRecord> attempts;
+  std::vector<CJasCondition> conditions;
+  std::vector<std::string> texts;
+  std::uint32_t names = 0;  // distinct names the conditions ask for
+  std::vector<std::uint32_t> slots;  // open addressing over attempts: index + 1, 0 for none
+
+  // The attempt recorded under key, or null.
+  const CJasAttemptRecord* Find(std::uint64_t key) const {
+    if (slots.empty()) return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const std::uint32_t slot = slots[i];
+      if (slot == 0) return nullptr;
+      if (attempts[slot - 1].key == key) return &attempts[slot - 1];
+    }
+  }
+  void BuildSlots();
+  std::size_t Bytes() const;
+
+  static std::size_t Hash(std::uint64_t key) {
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ull;
+    key ^= key >> 32;
+    return static_cast<std::size_t>(key);
+  }
+};
+
+// How a run should use the cache for its text: take over what a record holds, record the text (its
+// second run), or neither.
+struct CJasTextUse {
+  std::shared_ptr<const CJasTextRecord> replay;
+  bool record = false;
+};
+
+CJasTextUse JasTextCacheLookup(std::string_view text);
+// Keeps the record of a text that was recorded, within the cache's bounds.
+void JasTextCacheStore(std::shared_ptr<CJasTextRecord> record);
+
+// Forgets every text the cache holds (tests and benchmarks start from an empty cache with it).
+void JasClearTextCache();
+
+// How many texts the cache holds and the bytes they take, and its bounds.
+struct CJasTextCacheSize {
+  std::size_t texts = 0;
+  std::size_t bytes = 0;
+};
+CJasTextCacheSize JasTextCacheSize();
+constexpr std::size_t kJasTextCacheMaxTexts = 256;
+constexpr std::size_t kJasTextCacheMaxBytes = std::size_t{16} << 20;

@@ -1,0 +1,220 @@
+// The reader's per-text cache: a text run again and again must give exactly what its first run gave,
+// also when what its attempts depended on has changed since they were recorded, and the cache keeps
+// only texts run more than once, within its bounds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "jas/bindings.h"
+#include "jas/numeric.h"
+#include "jas/builtins_core.h"
+#include "jas/program.h"
+#include "jas/text_cache.h"
+#include "platform/message_box.h"
+#include "tests/support/box_texts.h"
+
+namespace {
+
+std::vector<std::string> calls;
+int kind = 0;  // what pick() answers: 0 Number, 1 String, 2 Container, 3 none, 4 Function
+
+int Pick(CJasCall& call) {
+  calls.push_back("pick/" + std::to_string(call.args.size()));
+  switch (kind) {
+    case 0: call.result.SetNumber(7); break;
+    case 1: call.result.SetString("seven"); break;
+    case 2: call.result.SetContainer(JasVarMap()); break;
+    case 3: break;
+    default: call.result.SetFunction(CJasFunction{Pick, 1}); break;
+  }
+  return 1;
+}
+
+int Log(CJasCall& call) {
+  std::string entry = "log";
+  for (const CJasValue& arg : call.args) entry += " " + std::to_string(arg.GetType()) + ":" + JasFormatNumber(arg.GetNumber());
+  calls.push_back(entry);
+  call.result.SetNumber(static_cast<double>(call.args.size()));
+  return 1;
+}
+
+struct Outcome {
+  bool result = false;
+  double out = 0;
+  std::vector<std::string> calls, boxes;
+  std::size_t spent = 0, read = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome RunText(const std::string& text, double out = 1) {
+  calls.clear();
+  msgbox::ClearRecorded();
+  Outcome o;
+  CJasFramework env;
+  env.AddMathFunctions().AddLogicFunctions();
+  env.AddFunction(Pick, "pick");
+  env.AddFunction(Log, "log");
+  CJasBindings bindings;
+  BindJasDouble(bindings, "out", &out);
+  o.result = env.Run(text, bindings, "");
+  o.out = out;
+  o.calls = calls;
+  o.boxes = TakeBoxTexts();
+  o.spent = JasLastRunCounters().spent;
+  o.read = JasLastRunCounters().read;
+  return o;
+}
+
+class JasTextCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JasClearTextCache();
+    kind = 0;
+  }
+  void TearDown() override { JasClearTextCache(); }
+};
+
+// The first run reads plainly, the second records, later ones take the record over.
+TEST_F(JasTextCache, RunsOfOneTextAgreeWithTheFirst) {
+  const char* scripts[] = {
+      "var a = add(1, 2); *out = mult(a, *out, 3); log(a, \"t\", less(a, 4), {1, 2}, &a);",
+      "var v = {1, {2, 3}}; var w = (v[1])[0]; *out = add(w, v[0]); log(w);",
+      "var c = pick(); log(c); var d = (((c))); log(d);",
+      "var x = 1; x = \"no\"; log(x);",                       // fails at the second statement
+      "var s = \"0123456789\"; s = add(s, s); s = add(s, s); s = add(s, s); s = add(s, s);",
+      "log(log(log()), add(1,), 2);",                          // an unfinished call in an argument
+      "/* c */ var  y = 5 ; // end",
+  };
+  for (const char* text : scripts) {
+    JasClearTextCache();
+    const Outcome first = RunText(text);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(RunText(text), first) << text << " run " << i + 2;
+  }
+}
+
+// A recorded call's result is of another type now: the reader goes on from there as a plain reading
+// does, so the call runs as often as its type demands (the operand table: 1, 2, 3, 4 and 4).
+TEST_F(JasTextCache, ReplayFollowsCallResultsOfAnotherType) {
+  const std::string text = "var v = pick(); log(v);";
+  const std::size_t runsByKind[] = {1, 2, 3, 4, 4};
+  const int order[] = {0, 0, 0, 1, 2, 3, 4, 0, 3, 1};
+  for (int k : order) {
+    kind = k;
+    const Outcome o = RunText(text);
+    std::size_t picks = 0;
+    for (const std::string& call : o.calls) picks += call.rfind("pick", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(picks, runsByKind[k]) << "kind " << k;
+    JasClearTextCache();
+    const Outcome plain = RunText(text);
+    EXPECT_EQ(o, plain) << "kind " << k;
+    // Run it twice more, so the next round replays again.
+    RunText(text);
+    RunText(text);
+  }
+}
+
+// The same text with the variables it names now of other types: every answer is checked.
+TEST_F(JasTextCache, ReplayChecksTheTypesOfWhatItNames) {
+  const std::string text = "var r = f(x); *out = r;";
+  auto runWith = [&](bool functionX, bool numberF) {
+    calls.clear();
+    msgbox::ClearRecorded();
+    double out = 0;
+    CJasFramework env;
+    JasDefineVariable(env.Variables(), "x").Value().SetNumber(2);
+    if (functionX) env.AddFunction(Log, "x");
+    if (numberF)
+      JasDefineVariable(env.Variables(), "f").Value().SetNumber(1);
+    else
+      env.AddFunction(Log, "f");
+    CJasBindings bindings;
+    BindJasDouble(bindings, "out", &out);
+    env.Run(text, bindings, "");
+    return std::make_pair(out, TakeBoxTexts().size()) ;
+  };
+  const auto plain = runWith(false, false);
+  runWith(false, false);
+  runWith(false, false);
+  EXPECT_EQ(runWith(false, false), plain);
+  EXPECT_EQ(plain.first, 1.0);
+  // x a Function: the argument is a Function and log still gets one argument.
+  const auto functionX = runWith(true, false);
+  EXPECT_EQ(functionX.first, 1.0);
+  // f a Number: there is no call, the declaration fails.
+  const auto numberF = runWith(false, true);
+  EXPECT_EQ(numberF.first, 0.0);
+  EXPECT_EQ(numberF.second, 1u);
+}
+
+// The work limit stops a replayed run where it stopped the first one, with the same report.
+TEST_F(JasTextCache, TheWorkLimitStopsReplaysAtTheSamePoint) {
+  std::string text = "var x = ((((((((((((((((((((((((1))))))))))))))))))))))));";
+  const Outcome first = RunText(text);
+  ASSERT_EQ(first.boxes.size(), 2u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunText(text), first);
+  // Near the limit a record that would pass it is not taken over: the run reads plainly and stops the
+  // same way.
+  std::string doubling = "var s = \"0123456789abcdef\";";
+  for (int i = 0; i < 18; ++i) doubling += " s = add(s, s);";
+  const Outcome stopped = RunText(doubling);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunText(doubling), stopped);
+}
+
+TEST_F(JasTextCache, KeepsTextsRunMoreThanOnceWithinItsBounds) {
+  RunText("var once = 1;");
+  EXPECT_EQ(JasTextCacheSize().texts, 0u);
+  RunText("var twice = 1;");
+  RunText("var twice = 1;");
+  EXPECT_EQ(JasTextCacheSize().texts, 1u);
+  // Texts built at run time, each run twice: the cache stays within its bounds.
+  for (std::size_t i = 0; i < kJasTextCacheMaxTexts + 50; ++i) {
+    const std::string text = "var v" + std::to_string(i) + " = add(" + std::to_string(i) + ", 1);";
+    RunText(text);
+    RunText(text);
+  }
+  EXPECT_EQ(JasTextCacheSize().texts, kJasTextCacheMaxTexts);
+  EXPECT_LE(JasTextCacheSize().bytes, kJasTextCacheMaxBytes);
+  JasClearTextCache();
+  EXPECT_EQ(JasTextCacheSize().texts, 0u);
+  EXPECT_EQ(JasTextCacheSize().bytes, 0u);
+}
+
+// A built-in that runs the text it is called from again, once, while that run is being read.
+std::string nestedText;
+int depth = 0;
+
+int Again(CJasCall&);
+
+std::vector<std::string> RunNesting() {
+  CJasFramework env;
+  env.AddFunction(Log, "log");
+  env.AddFunction(Again, "again");
+  CJasBindings none;
+  env.Run(nestedText, none, "");
+  return calls;
+}
+
+int Again(CJasCall& call) {
+  calls.push_back("again " + std::to_string(depth));
+  if (depth == 0) {
+    ++depth;
+    RunNesting();
+    --depth;
+  }
+  call.result.SetNumber(depth);
+  return 1;
+}
+
+TEST_F(JasTextCache, ARunInsideARunOfTheSameTextDisturbsNeither) {
+  nestedText = "log(0); var d = again(); log(d, 3);";
+  calls.clear();
+  const std::vector<std::string> first = RunNesting();
+  ASSERT_EQ(first.size(), 6u);
+  for (int i = 0; i < 4; ++i) {
+    calls.clear();
+    EXPECT_EQ(RunNesting(), first) << "run " << i + 2;
+  }
+}
+
+}  // namespace

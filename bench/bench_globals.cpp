@@ -1,5 +1,5 @@
 // Typed reads from a table of 500 globals (what every frame does many times), and loading a 500-line
-// add_var script (what start-up does once).
+// add_var script (what start-up does once) with the reader's per-text cache emptied before each load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jas/globals.h"
+#include "jas/text_cache.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void BM_LoadScript500(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
+    // Start-up reads the settings once: the reader has nothing of the text from an earlier run.
+    JasClearTextCache();
     CJasGlobals table;
     bool ok = table.LoadScript(path.string());
     if (!ok || table.Size() != kCount) state.SkipWithError("the script did not load");

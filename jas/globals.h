@@ -225,6 +225,9 @@ class CJasGlobals {
   void* LookUp(std::string_view name, std::uint32_t code);
   bool DeclareCode(std::string name, std::uint32_t code, std::uint8_t saveFlag);
   std::vector<CJasGlobalVar>::iterator LowerBound(std::string_view name);
+  // Adds the records that a settings script declared, replacing variables of their names (see
+  // LoadScript). Caller locks.
+  void AddDeclared(std::vector<CJasGlobalVar>& declared);
 
   std::vector<CJasGlobalVar> records_;
   std::recursive_mutex lock_;

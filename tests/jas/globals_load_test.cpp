@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -90,6 +91,35 @@ TEST_F(GlobalsLoadScript, LoadOnlyAddsAndReplaces) {
   std::ostringstream block;
   table.SaveBinary(block);
   EXPECT_EQ(block.str().substr(0, 4), std::string("\x02\0\0\0", 4));
+}
+
+// Many declarations, in no order and some twice, among variables the script leaves alone: the table
+// stays sorted, the first declaration of each name wins, and what others hold pointers to stays put.
+TEST_F(GlobalsLoadScript, ManyDeclarationsKeepTheTableInOrderAndOtherVariablesInPlace) {
+  Put<float>(table, "m_kept", kJasGlobalFloat, 2.5f, 1);
+  Put<std::int32_t>(table, "b_replaced", kJasGlobalInt, 7, 1);
+  float* kept = table.Get<float>("m_kept");
+  ASSERT_NE(kept, nullptr);
+  std::string text;
+  for (int i = 40; i >= 0; --i) text += "add_var( \"v" + std::to_string(i * 7 % 41) + "\", " + std::to_string(i) + " );\n";
+  text += "add_var( \"b_replaced\", \"string\", \"new\" );\nadd_var( \"v3\", 99 );\nadd_var( \"a\", 1 );\n";
+  ASSERT_TRUE(table.LoadScript(Write("many.jas", text)));
+  EXPECT_EQ(table.Size(), 41u + 3u);
+  EXPECT_EQ(table.Get<float>("m_kept"), kept);
+  EXPECT_EQ(*kept, 2.5f);
+  EXPECT_EQ(*table.GetString("b_replaced"), "new");
+  EXPECT_EQ(table.GetNumber("v3"), 18.0);  // 18 * 7 % 41 == 3: its first declaration, not the 99
+  std::ostringstream dump;
+  table.Print(dump);
+  std::vector<std::string> names;
+  std::istringstream entries(dump.str());
+  for (std::string entry; std::getline(entries, entry, ',');) {
+    const std::size_t colon = entry.find(':');
+    if (colon != std::string::npos) names.push_back(entry.substr(entry.find_first_not_of(' '), colon - entry.find_first_not_of(' ')));
+  }
+  ASSERT_EQ(names.size(), 44u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
 TEST_F(GlobalsLoadScript, SyntaxErrorStillCommitsWhatRan) {

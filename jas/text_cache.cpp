@@ -1,25 +1,23 @@
 #include "jas/text_cache.h"
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
 
-void CJasTextRecord::BuildSlots() {
-  std::size_t capacity = 16;
-  while (capacity < attempts.size() * 4) capacity *= 2;
-  slots.assign(capacity, 0);
-  const std::size_t mask = capacity - 1;
-  for (std::size_t a = 0; a < attempts.size(); ++a) {
-    std::size_t i = Hash(attempts[a].key) & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = static_cast<std::uint32_t>(a + 1);
-  }
+void CJasTextRecord::BuildIndex() {
+  // An attempt recorded twice at one place kept the first record, which a stable sort keeps first.
+  std::stable_sort(attempts.begin(), attempts.end(),
+                   [](const CJasAttemptRecord& a, const CJasAttemptRecord& b) { return a.key < b.key; });
+  starts.assign(text.size() + 2, 0);
+  for (const CJasAttemptRecord& attempt : attempts) ++starts[(attempt.key >> 32) + 1];
+  for (std::size_t pos = 1; pos < starts.size(); ++pos) starts[pos] += starts[pos - 1];
 }
 
 std::size_t CJasTextRecord::Bytes() const {
   return sizeof(*this) + text.capacity() + attempts.capacity() * sizeof(CJasAttemptRecord) +
-         conditions.capacity() * sizeof(CJasCondition) + slots.capacity() * sizeof(std::uint32_t) +
+         conditions.capacity() * sizeof(CJasCondition) + starts.capacity() * sizeof(std::uint32_t) +
          texts.capacity() * sizeof(std::string) + [this] {
            std::size_t bytes = 0;
            for (const std::string& t : texts) bytes += t.capacity();
@@ -77,7 +75,7 @@ CJasTextUse JasTextCacheLookup(std::string_view text) {
 
 void JasTextCacheStore(std::shared_ptr<CJasTextRecord> record) {
   Cache& cache = TheCache();
-  record->BuildSlots();
+  record->BuildIndex();
   const std::size_t bytes = record->Bytes();
   if (bytes > kMaxBytes) return;
   auto existing = cache.index.find(record->text);

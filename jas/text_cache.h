@@ -66,27 +66,22 @@ struct CJasTextRecord {
   std::vector<CJasCondition> conditions;
   std::vector<std::string> texts;
   std::uint32_t names = 0;  // distinct names the conditions ask for
-  std::vector<std::uint32_t> slots;  // open addressing over attempts: index + 1, 0 for none
+  // The attempts in the order of their keys, and for each place of the text where its attempts begin:
+  // attempts[starts[pos]] to attempts[starts[pos + 1]] are those made there.
+  std::vector<std::uint32_t> starts;
 
   // The attempt recorded under key, or null.
   const CJasAttemptRecord* Find(std::uint64_t key) const {
-    if (slots.empty()) return nullptr;
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      const std::uint32_t slot = slots[i];
-      if (slot == 0) return nullptr;
-      if (attempts[slot - 1].key == key) return &attempts[slot - 1];
+    const std::size_t pos = static_cast<std::size_t>(key >> 32);
+    if (pos + 1 >= starts.size()) return nullptr;
+    for (std::uint32_t i = starts[pos], end = starts[pos + 1]; i < end; ++i) {
+      if (attempts[i].key == key) return &attempts[i];
     }
+    return nullptr;
   }
-  void BuildSlots();
+  // Puts the attempts in key order and makes the index of places.
+  void BuildIndex();
   std::size_t Bytes() const;
-
-  static std::size_t Hash(std::uint64_t key) {
-    key ^= key >> 29;
-    key *= 0xbf58476d1ce4e5b9ull;
-    key ^= key >> 32;
-    return static_cast<std::size_t>(key);
-  }
 };
 
 // How a run should use the cache for its text: take over what a record holds, record the text (its

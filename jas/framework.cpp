@@ -41,14 +41,6 @@ const CJasVariable* CJasSharedLayers::Find(std::string_view name) const {
   return nullptr;
 }
 
-CJasValue* CJasSharedLayers::Materialize(JasVarMap& own, const std::string& name) const {
-  auto it = own.find(name);
-  if (it != own.end()) return &it->second.Value();
-  const CJasVariable* shared = Find(name);
-  if (shared == nullptr) return nullptr;
-  return &own.try_emplace(it, name, *shared)->second.Value();
-}
-
 void CJasSharedLayers::FlattenInto(JasVarMap& own) const {
   for (auto table = m_tables.rbegin(); table != m_tables.rend(); ++table) {
     for (const auto& [name, variable] : (*table)->Variables()) own.try_emplace(name, variable);

@@ -69,9 +69,6 @@ class CJasSharedLayers {
   void Clear() { m_tables.clear(); }
   bool Empty() const { return m_tables.empty(); }
   const CJasVariable* Find(std::string_view name) const;
-  // The value of `name` in `own`, copied there from the tables when only they hold it; null when
-  // neither does.
-  CJasValue* Materialize(JasVarMap& own, const std::string& name) const;
   // Copies every entry that `own` does not hide into `own`.
   void FlattenInto(JasVarMap& own) const;
 

@@ -1,7 +1,9 @@
 #pragma once
 // The element protocol of the JAS reader. There is no tokenizer and no syntax tree: each element reads
 // its construct straight from the input and carries it out while it reads, answering 1 (matched) or -1
-// (not matched). Nothing carried out is undone when an enclosing construct then fails.
+// (not matched). Nothing carried out is undone when an enclosing construct then fails. The token
+// elements and sequences are here; the program, its statements, operands and paths are read by the
+// interpreter (interpreter.h), which follows the same protocol without an object per element.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -185,8 +185,9 @@ constexpr std::int32_t kTagNone = -3;
 
 std::uint32_t PathParam(std::uint32_t mask, std::uint32_t forms) { return (mask & 0xffff) | ((forms & 0xff) << 16); }
 
-}  // namespace
-
+// The work a copy of the value costs a run: eight units per value and one per 8 bytes of text, nested
+// values included (a Pointer's target is not its content). Charging copies bounds the memory a script
+// can build by doubling a value statement after statement.
 std::size_t JasValueWeight(const CJasValue& value) {
   std::size_t weight = 8;
   switch (value.GetType()) {
@@ -208,6 +209,8 @@ std::size_t JasValueWeight(const CJasValue& value) {
   }
   return weight;
 }
+
+}  // namespace
 
 class CJasInterpreter {
  public:

@@ -18,8 +18,3 @@
 // same answers; with `record`, the attempts that ran nothing are recorded into it (see text_cache.h).
 int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared,
                         const CJasTextRecord* replay = nullptr, CJasTextRecord* record = nullptr);
-
-// The work a copy of the value costs a run: eight units per value and one per 8 bytes of text, nested
-// values included (a Pointer's target is not its content). Charging copies bounds the memory a script
-// can build by doubling a value statement after statement.
-std::size_t JasValueWeight(const CJasValue& value);

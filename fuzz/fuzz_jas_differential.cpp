@@ -211,6 +211,16 @@ int FlagZero(CJasCall& call) {
 
 void RunNested(const std::string& text);
 
+// What the environment of the run in progress holds, as a probe built-in sees it (null on a bare map).
+std::function<std::string()> g_environment;
+
+// probe(): logs every variable of the environment, shared built-ins included, in the middle of the run.
+int Probe(CJasCall& call) {
+  g_log.push_back("environment " + (g_environment ? g_environment() : std::string("none")));
+  call.result.SetNumber(0);
+  return 1;
+}
+
 // nested("text"): runs the text in a fresh environment of the same interpreter, two levels at most.
 int Nested(CJasCall& call) {
   if (call.args.size() != 1 || call.args[0].GetType() != kJasString || g_nesting >= 2) return -1;
@@ -255,7 +265,7 @@ void FillReal() {
   Real().emplace_back("colorRGB", &JasColorRGB);
   const std::pair<const char*, JasBuiltin> tests[] = {
       {"pick", Pick},      {"num", Num},   {"grow", Grow},       {"retype", Retype}, {"wipe", Wipe},
-      {"setp", SetThrough}, {"keep", Keep}, {"flag0", FlagZero}, {"nested", Nested}};
+      {"setp", SetThrough}, {"keep", Keep}, {"flag0", FlagZero}, {"nested", Nested}, {"probe", Probe}};
   for (const auto& [name, handler] : tests) Real().emplace_back(name, handler);
   if (Real().size() > kMaxBuiltins) std::abort();
 }
@@ -354,6 +364,8 @@ void Prepare(Framework& env, const Setup& setup) {
 }
 
 void RunNested(const std::string& text) {
+  const auto outer = g_environment;
+  g_environment = nullptr;
   CJasBindings none;
   std::istringstream in(text);
   Setup setup;
@@ -366,6 +378,7 @@ void RunNested(const std::string& text) {
     Prepare(env, setup);
     env.Run(in, none, "");
   }
+  g_environment = outer;
 }
 
 std::string CountersText(std::size_t spent, std::size_t read, int peak, bool exhausted) {
@@ -388,7 +401,9 @@ Outcome RunOnce(const std::string& text, const Setup& setup, int mode, bool refe
     CJasBindings bindings;
     bound.Bind(bindings, setup.manyBindings);
     std::istringstream in(text);
+    g_environment = [&env] { return DescribeMap(env.Variables()); };
     o.result = env.Run(in, bindings, setup.container);
+    g_environment = nullptr;
   }
   o.log = g_log;
   o.boxes = TakeBoxes();

@@ -901,22 +901,31 @@ class CJasInterpreter {
         return 1;
       }
     }
+    return PathOrCall(kSiteNumberPath, kSiteNumberCall, kJasNumber, scope, [&](const CJasValue& from, const Loc* located) {
+      value = from.GetNumber();
+      if (record_ != nullptr)
+        origin_ = located != nullptr ? Origin{CJasAttemptRecord::kNumberOfLocated, 0, located->tag, {}} : Origin{};
+    });
+  }
+
+  // The path and call alternatives of a typed operand: a path to a value of the type, else a call whose
+  // result has it. `take` reads the value, with the place it was located at (null for a call's result).
+  template <class Take>
+  int PathOrCall(Site pathSite, Site callSite, std::uint32_t type, const Scope& scope, Take&& take) {
     {
       Loc target;
-      if (SeqPath(kSiteNumberPath, kJasNumber, kPathAllForms, scope, target) == 1) {
+      if (SeqPath(pathSite, type, kPathAllForms, scope, target) == 1) {
         if (target.value == nullptr) return -1;
-        value = target.value->GetNumber();
-        if (record_ != nullptr) origin_ = {CJasAttemptRecord::kNumberOfLocated, 0, target.tag, {}};
+        take(*target.value, &target);
         return 1;
       }
     }
     PooledCall pooled;
     CJasCall& call = pooled.call;
-    if (Seq(kSiteNumberCall, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) != 1 ||
-        call.result.GetType() != kJasNumber)
+    if (Seq(callSite, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) != 1 ||
+        call.result.GetType() != type)
       return -1;
-    value = call.result.GetNumber();
-    if (record_ != nullptr) origin_ = {};
+    take(call.result, nullptr);
     return 1;
   }
 
@@ -932,23 +941,10 @@ class CJasInterpreter {
         return 1;
       }
     }
-    {
-      Loc target;
-      if (SeqPath(kSiteStringPath, kJasString, kPathAllForms, scope, target) == 1) {
-        if (target.value == nullptr) return -1;
-        text = target.value->GetString();
-        if (record_ != nullptr) origin_ = {};
-        return 1;
-      }
-    }
-    PooledCall pooled;
-    CJasCall& call = pooled.call;
-    if (Seq(kSiteStringCall, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) != 1 ||
-        call.result.GetType() != kJasString)
-      return -1;
-    text = call.result.GetString();
-    if (record_ != nullptr) origin_ = {};
-    return 1;
+    return PathOrCall(kSiteStringPath, kSiteStringCall, kJasString, scope, [&](const CJasValue& from, const Loc*) {
+      text = from.GetString();
+      if (record_ != nullptr) origin_ = {};
+    });
   }
 
   // pointer_operand -> path<Pointer> | '&' path

@@ -682,7 +682,12 @@ class CJasInterpreter {
   // which map; trying it again before anything else has run replays its outcome and charges its work.
   int Path(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out) {
     if (MapOf(scope) == nullptr) return -1;
-    if (record_ != nullptr) return PathForms(mask, forms, scope, out);
+    if (record_ != nullptr) {
+      // While recording, nothing is remembered between attempts (what they looked up must be logged),
+      // but a path settled by its first character logs its one lookup.
+      int result;
+      return Settled(mask, forms, scope, out, result) ? result : PathForms(mask, forms, scope, out);
+    }
     const void* id = scope.Id();
     const std::uint32_t key = PathParam(mask, forms);
     std::uintptr_t hash = (pos_ * 0x9E3779B1u) ^ (key * 0x85EBCA77u) ^ (reinterpret_cast<std::uintptr_t>(id) >> 4);
@@ -773,6 +778,7 @@ class CJasInterpreter {
   bool Settled(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out, int& result) {
     Plainly at;
     CJasValue* located = nullptr;
+    std::int32_t locatedTag = kTagNone;
     if (pos_ < n_) {
       const unsigned char c = s_[pos_];
       if (kNames.bits[c] & 1) {
@@ -795,6 +801,10 @@ class CJasInterpreter {
         at.found = value != nullptr;
         if (at.found) at.type = value->GetType();
         located = value;
+        if (record_ != nullptr) {
+          locatedTag = Log(CJasCondition::kLookup, scope.Tag(), static_cast<std::uint32_t>(start),
+                           static_cast<std::uint32_t>(end - start), 0, Answer(value));
+        }
       } else if (c == '(') {
         return false;
       }
@@ -806,7 +816,10 @@ class CJasInterpreter {
     if (depth_ + cost.peak > peak_) peak_ = depth_ + cost.peak;
     if (at.found) pos_ = at.next;
     result = cost.matched ? 1 : -1;
-    if (cost.matched) out.value = located;
+    if (cost.matched) {
+      out.value = located;
+      out.tag = locatedTag;
+    }
     return true;
   }
 

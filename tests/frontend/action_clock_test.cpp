@@ -98,33 +98,26 @@ TEST_F(ActionClockTest, ScriptsReadAndSetTimeAndRate) {
 
 TEST_F(ActionClockTest, BadCallsAndAMissingClockAreReported) {
   const struct {
-    const char* expression;
+    bool withClock;
+    const char* call;
     const char* message;
-  } noClock[] = {
-      {"time_get()", "JAS time_get: No Action Clock Specified."},
-      {"time_set(5)", "JAS time_set: No Action Clock Specified."},
-      {"time_set_rate(5)", "JAS time_set_rate: No Action Clock Specified."},
+  } cases[] = {
+      {false, "time_get()", "JAS time_get: No Action Clock Specified."},
+      {false, "time_set(5)", "JAS time_set: No Action Clock Specified."},
+      {false, "time_set_rate(5)", "JAS time_set_rate: No Action Clock Specified."},
+      {true, "time_get(1)", "JAS time_get: Requires Exactly 0 Args."},
+      {true, "time_set()", "JAS time_set: Requires Exactly 1 Arg."},
+      {true, "time_set(\"noon\")", "JAS time_set: Arg 1 Must Be A Number."},
+      {true, "time_set_rate(1, 2)", "JAS time_set_rate: Requires Exactly 1 Arg."},
   };
-  for (const auto& c : noClock) {
-    RunScript(std::string(c.expression) + ";");
-    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.message});
+  for (const auto& c : cases) {
+    std::unique_ptr<CActionClock> clock = c.withClock ? std::make_unique<CActionClock>() : nullptr;
+    RunScript(std::string(c.call) + ";");
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.message}) << c.call;
+    if (!clock) continue;
+    EXPECT_EQ(clock->time, 60.0f) << c.call;
+    EXPECT_EQ(clock->rate, 60.0f) << c.call;
   }
-  CActionClock clock;
-  const struct {
-    const char* expression;
-    const char* message;
-  } badCalls[] = {
-      {"time_get(1)", "JAS time_get: Requires Exactly 0 Args."},
-      {"time_set()", "JAS time_set: Requires Exactly 1 Arg."},
-      {"time_set(\"noon\")", "JAS time_set: Arg 1 Must Be A Number."},
-      {"time_set_rate(1, 2)", "JAS time_set_rate: Requires Exactly 1 Arg."},
-  };
-  for (const auto& c : badCalls) {
-    RunScript(std::string(c.expression) + ";");
-    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.message});
-  }
-  EXPECT_EQ(clock.time, 60.0f);
-  EXPECT_EQ(clock.rate, 60.0f);
 }
 
 TEST_F(ActionClockTest, TheClockBuiltInsAreRegisteredInOrder) {

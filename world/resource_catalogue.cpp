@@ -1,5 +1,6 @@
 #include "world/resource_catalogue.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "jas/globals.h"
@@ -35,6 +36,10 @@ void Build(CResourceList& catalogue) {
     files.clear();
     // A folder that cannot be listed has shown the listing's own box and gives no files.
     CFileHandler::FindFiles(files, *folder, entry.extensions, CFileHandler::kFindNested | CFileHandler::kFindDescend);
+    // Names in listing order, each once (files of one name in different sub-folders are one entry); a set
+    // beside the list keeps thousands of files from being compared with each other.
+    std::vector<std::string>& names = *catalogue.GetKind(entry.kind);
+    std::unordered_set<std::string> seen;
     for (const CFileInfo& file : files) {
       if (file.isDirectory) continue;
       std::string name = file.name;
@@ -42,7 +47,7 @@ void Build(CResourceList& catalogue) {
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos) name.erase(dot);
       }
-      catalogue.Add(entry.kind, name);
+      if (seen.insert(name).second) names.push_back(std::move(name));
     }
   }
 }

@@ -32,14 +32,6 @@ void CCircleShape::SweptBox(float& xMin, float& xMax, float& yMin, float& yMax) 
 
 CRectBox CCircleShape::GetRectBox() { return RectBoxWithRadius(r_); }
 
-bool CCircleShape::FitsInRect(float left, float top, float right, float bottom) {
-  return GetRectBox().FitsIn(left, top, right, bottom);
-}
-
-bool CCircleShape::OverlapsRect(float left, float top, float right, float bottom) {
-  return GetRectBox().Meets(left, top, right, bottom);
-}
-
 CRectBox CCircleShape::RectBoxWithRadius(float radius) const {
   float xMin, xMax, yMin, yMax;
   SweptBox(xMin, xMax, yMin, yMax);

@@ -15,8 +15,6 @@ class CCircleShape : public CCollidable {
   float GetDX() const { return dx_; }
   float GetDY() const { return dy_; }
 
-  bool FitsInRect(float left, float top, float right, float bottom) override;
-  bool OverlapsRect(float left, float top, float right, float bottom) override;
   CRectBox GetRectBox() override;
   // The rectangle-test box of a disc of another radius at this centre (with this frame's sweep).
   CRectBox RectBoxWithRadius(float radius) const;

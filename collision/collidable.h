@@ -69,8 +69,13 @@ class CCollidable : public CMaskHolder, public CDrawable, public CUpdatable {
 
   // ---- the table every shape fills (the dispatchers below call slots 5 to 21) ----
   virtual bool IgnoresMask(std::uint32_t otherMask) { return false; }
-  virtual bool FitsInRect(float left, float top, float right, float bottom) = 0;
-  virtual bool OverlapsRect(float left, float top, float right, float bottom) = 0;
+  // A shape's rectangle tests are those of its box.
+  virtual bool FitsInRect(float left, float top, float right, float bottom) {
+    return GetRectBox().FitsIn(left, top, right, bottom);
+  }
+  virtual bool OverlapsRect(float left, float top, float right, float bottom) {
+    return GetRectBox().Meets(left, top, right, bottom);
+  }
   // The box both rectangle tests use; a box of NaNs fits in and meets nothing.
   virtual CRectBox GetRectBox() = 0;
   virtual bool OverlapsSegment(CCollidable* other) = 0;

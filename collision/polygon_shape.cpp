@@ -108,14 +108,6 @@ bool CPolygonShape::AnyEdgeCrosses(float ax, float ay, float bx, float by, const
   return false;
 }
 
-bool CPolygonShape::FitsInRect(float left, float top, float right, float bottom) {
-  return GetRectBox().FitsIn(left, top, right, bottom);
-}
-
-bool CPolygonShape::OverlapsRect(float left, float top, float right, float bottom) {
-  return GetRectBox().Meets(left, top, right, bottom);
-}
-
 bool CPolygonShape::OverlapsSegment(CCollidable* other) {
   const CSegmentGeometry& s = AsSegment(other)->Geometry();
   const float normal[2] = {s.nx, s.ny};

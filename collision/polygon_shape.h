@@ -50,8 +50,6 @@ class CPolygonShape : public CCollidable {
   float GetDX() const { return dx_; }
   float GetDY() const { return dy_; }
 
-  bool FitsInRect(float left, float top, float right, float bottom) override;
-  bool OverlapsRect(float left, float top, float right, float bottom) override;
   CRectBox GetRectBox() override { return {minX_, maxX_, minY_, maxY_}; }
   bool OverlapsSegment(CCollidable* other) override;
   float TimeOfImpactSegment(CCollidable* other) override { return kNoImpact; }

@@ -20,14 +20,6 @@ CRectBox CSegmentShape::GetRectBox() {
   return {std::min(g.x1, g.x2), std::max(g.x1, g.x2), std::min(g.y1, g.y2), std::max(g.y1, g.y2)};
 }
 
-bool CSegmentShape::FitsInRect(float left, float top, float right, float bottom) {
-  return GetRectBox().FitsIn(left, top, right, bottom);
-}
-
-bool CSegmentShape::OverlapsRect(float left, float top, float right, float bottom) {
-  return GetRectBox().Meets(left, top, right, bottom);
-}
-
 bool CSegmentShape::OverlapsSegment(CCollidable* other) {
   const CSegmentGeometry& a = geometry_;
   return SegmentsCross(a.x1, a.y1, a.x2, a.y2, a.nx, a.ny, static_cast<CSegmentShape*>(other)->geometry_);

@@ -14,8 +14,6 @@ class CSegmentShape : public CCollidable {
   float GetDX() const { return dx_; }
   float GetDY() const { return dy_; }
 
-  bool FitsInRect(float left, float top, float right, float bottom) override;
-  bool OverlapsRect(float left, float top, float right, float bottom) override;
   CRectBox GetRectBox() override;
   bool OverlapsSegment(CCollidable* other) override;
   float TimeOfImpactSegment(CCollidable* other) override { return kNoImpact; }

@@ -113,25 +113,19 @@ void CModel::DrawShadowGeometry(const CShadowVolumeGeometry& g) {
     glVertexPointer(4, GL_FLOAT, 0, g.caps.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.caps.size()));
   };
-  glEnableClientState(GL_VERTEX_ARRAY);
   // Faces turned towards the eye count up, the others down: where they pass the depth test (depth pass)
   // or where they fail it (depth fail, caps included).
-  if (g.depthPass) {
-    glFrontFace(GL_CCW);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  } else {
-    glFrontFace(GL_CW);
-    glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
-  }
-  drawVolume();
-  if (g.depthPass) {
-    glFrontFace(GL_CW);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  } else {
-    glFrontFace(GL_CCW);
-    glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
-  }
-  drawVolume();
+  auto countPass = [&g, &drawVolume](GLenum frontFace, GLenum change) {
+    glFrontFace(frontFace);
+    if (g.depthPass)
+      glStencilOp(GL_KEEP, GL_KEEP, change);
+    else
+      glStencilOp(GL_KEEP, change, GL_KEEP);
+    drawVolume();
+  };
+  glEnableClientState(GL_VERTEX_ARRAY);
+  countPass(g.depthPass ? GL_CCW : GL_CW, GL_INCR);
+  countPass(g.depthPass ? GL_CW : GL_CCW, GL_DECR);
   glFrontFace(GL_CCW);
   glDisableClientState(GL_VERTEX_ARRAY);
 }

@@ -16,6 +16,15 @@ std::vector<std::string> Column(const CListView& v, int column) {
   return out;
 }
 
+// A view alone on a screen for scripted frames; it leaves the screen with the helper.
+struct OnScreen {
+  explicit OnScreen(CListView& v) : view(v) { screen.AddChild(&view); }
+  ~OnScreen() { screen.RemoveChild(&view); }
+  CListView& view;
+  CGuiContainer screen;
+  GuiFrames frames{screen};
+};
+
 // The file list of the menus: 480 x 270, no row headers, column headers 27 high, the last column
 // stretched, rows 27 high.
 class FileList : public ::testing::Test {
@@ -69,52 +78,43 @@ TEST_F(FileList, HeaderClicksSortDescendingAscendingDescending) {
   for (auto [row, text] : {std::pair{0, "9"}, std::pair{1, "10"}, std::pair{2, "B"}, std::pair{3, "a"}})
     view.SetCell(0, static_cast<unsigned>(row), text);
   view.selectedRow = 2;
-  CGuiContainer screen;
-  screen.AddChild(&view);
-  GuiFrames frames(screen);
-  frames.Click(50, 10);
+  OnScreen on(view);
+  on.frames.Click(50, 10);
   EXPECT_EQ(Column(view, 0), (std::vector<std::string>{"a", "B", "9", "10"}));
   EXPECT_EQ(view.GetLastSortedColumn(), 0);
-  frames.Click(50, 10);
+  on.frames.Click(50, 10);
   EXPECT_EQ(Column(view, 0), (std::vector<std::string>{"10", "9", "B", "a"}));
   EXPECT_EQ(view.GetLastSortedColumn(), -1);
-  frames.Click(50, 10);
+  on.frames.Click(50, 10);
   EXPECT_EQ(Column(view, 0), (std::vector<std::string>{"a", "B", "9", "10"}));
   EXPECT_EQ(view.selectedRow, 2);  // sorting leaves the selection as it was
   // Row headers and tags move with their rows.
   EXPECT_EQ(view.Row(0).tag, 3);
   // Another header starts descending.
-  frames.Click(400, 10);
+  on.frames.Click(400, 10);
   EXPECT_EQ(view.GetLastSortedColumn(), 1);
-  screen.RemoveChild(&view);
 }
 
 TEST_F(FileList, CellClicksSelectRows) {
   AddRows(3);
-  CGuiContainer screen;
-  screen.AddChild(&view);
-  GuiFrames frames(screen);
-  frames.Click(100, 27 + 27 + 5);
+  OnScreen on(view);
+  on.frames.Click(100, 27 + 27 + 5);
   EXPECT_EQ(view.selectedRow, 1);
   EXPECT_EQ(view.selectedColumn, -1);
   EXPECT_EQ(view.GetCell(0, view.selectedRow), "file1");
-  frames.Click(100, 200);  // below the last row
+  on.frames.Click(100, 200);  // below the last row
   EXPECT_EQ(view.selectedRow, -1);
-  frames.MoveTo(100, 40).Left(true).Frame();  // a press selects nothing
+  on.frames.MoveTo(100, 40).Left(true).Frame();  // a press selects nothing
   EXPECT_EQ(view.selectedRow, -1);
-  frames.Left(false).Frame();
-  screen.RemoveChild(&view);
+  on.frames.Left(false).Frame();
 }
 
 TEST_F(FileList, ScrolledCellsAreFoundUnderThePointer) {
   AddRows(20);
   view.scrollY = 27 * 5 + 10;
-  CGuiContainer screen;
-  screen.AddChild(&view);
-  GuiFrames frames(screen);
-  frames.Click(100, 27 + 20);  // 20 pixels into the cells: content y 165, row 6
+  OnScreen on(view);
+  on.frames.Click(100, 27 + 20);  // 20 pixels into the cells: content y 165, row 6
   EXPECT_EQ(view.selectedRow, 6);
-  screen.RemoveChild(&view);
 }
 
 TEST(ListView, DraggingTheBarScrollsAndTakesTheMouseFromTheCells) {
@@ -129,16 +129,13 @@ TEST(ListView, DraggingTheBarScrollsAndTakesTheMouseFromTheCells) {
   const CScrollBar& bar = view.VerticalBar();
   EXPECT_FLOAT_EQ(bar.x, 130);  // right of the content, with room to spare
   EXPECT_DOUBLE_EQ(bar.maximum, 800 - 80);
-  CGuiContainer screen;
-  screen.AddChild(&view);
-  GuiFrames frames(screen);
-  frames.MoveTo(135, 2).Frame();
-  frames.Left(true).Frame();  // on the thumb
-  frames.MoveTo(135, 102).Frame();
+  OnScreen on(view);
+  on.frames.MoveTo(135, 2).Frame();
+  on.frames.Left(true).Frame();  // on the thumb
+  on.frames.MoveTo(135, 102).Frame();
   EXPECT_GT(view.scrollY, 0);
-  frames.Left(false).Frame();
+  on.frames.Left(false).Frame();
   EXPECT_EQ(view.selectedRow, -1);  // the release went to the bar
-  screen.RemoveChild(&view);
 }
 
 TEST(ListView, RowHeaderClicksSortColumns) {

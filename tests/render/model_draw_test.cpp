@@ -148,20 +148,17 @@ TEST_F(ModelDrawTest, TheFirstCachedDrawCompilesEveryRunAndAPassCallsItsOwnLists
   EXPECT_EQ(Centre()[0], 255);
 
   // Emptying list 0's lists changes nothing; emptying base + 3 and base + 4 leaves nothing to see.
-  for (GLuint k = 0; k < 3; ++k) {
-    glNewList(base + k, GL_COMPILE);
-    glEndList();
-  }
-  Clear();
-  model_.Draw(params);
-  EXPECT_EQ(Centre()[0], 255);
-  for (GLuint k = 3; k < 5; ++k) {
-    glNewList(base + k, GL_COMPILE);
-    glEndList();
-  }
-  Clear();
-  model_.Draw(params);
-  EXPECT_EQ(Centre()[0], 0);
+  auto emptyThenDraw = [&](GLuint from, GLuint to) {
+    for (GLuint k = from; k < to; ++k) {
+      glNewList(base + k, GL_COMPILE);
+      glEndList();
+    }
+    Clear();
+    model_.Draw(params);
+    return Centre()[0];
+  };
+  EXPECT_EQ(emptyThenDraw(0, 3), 255);
+  EXPECT_EQ(emptyThenDraw(3, 5), 0);
 
   // While the pose changes, arrays draw and the block goes.
   model_.renderCountdown = 2;

@@ -13,7 +13,7 @@
 #include "render/outline_effect.h"
 #include "tests/render/box_renderable.h"
 #include "tests/render/model_test_support.h"
-#include "tests/render/scene_fixture.h"
+#include "tests/render/floor_scene.h"
 
 namespace {
 
@@ -37,16 +37,11 @@ void WriteCubeTexture(const std::string& path) {
   ASSERT_TRUE(SaveTga(path, image, false));
 }
 
-class ModelSceneTest : public SceneGlTest {
+class ModelSceneTest : public FloorSceneTest {
  protected:
   void SetUp() override {
-    SceneGlTest::SetUp();
+    FloorSceneTest::SetUp();
     if (HasFatalFailure()) return;
-    floor_.subdivisions = 40;
-    floor_.castsShadows = false;
-    scene_.AddRenderable(&floor_);
-    scene_.GetLightManager().SetAmbient({0.2f, 0.2f, 0.2f, 1}, 0);
-    LookFrom({0, -20, 15}, {0, 0, 0});
     // The game's own stroke and glow textures, in the scratch game folder.
     for (const char* name : kGameTextures) {
       const std::filesystem::path to = folder_.Root() / name;
@@ -84,12 +79,7 @@ class ModelSceneTest : public SceneGlTest {
                                                   "Data/textures/particles/magic_dust_01.tga"};
   static constexpr const char* kTexture = "Data/textures/test_cube.tga";
   modeltest::ModelFolder folder_;
-  CBoxRenderable floor_{{0, 0, -0.5f}, {10, 10, 0.5f}, {0.8f, 0.8f, 0.8f, 1}};
-  CLight light_;
 };
-
-const CVector3D kInShadow(-2.5f, 0, 0);
-const CVector3D kInLight(4, -3, 0);
 
 TEST_F(ModelSceneTest, ATexturedCubeShowsItsTexelAndShadowsTheFloorDownToTheAmbientLight) {
   CModelDesc* desc = LoadCube();
@@ -104,8 +94,7 @@ TEST_F(ModelSceneTest, ATexturedCubeShowsItsTexelAndShadowsTheFloorDownToTheAmbi
   const auto ambientOnly = PixelAt(kInShadow);
   const auto ambientOpen = PixelAt(kInLight);
 
-  light_.position = {5, 0, 10};
-  scene_.GetLightManager().AddLight(&light_);
+  AddLightAt({5, 0, 10});
   scene_.lighting = true;
   // Arrays first, then (after two updates) display lists: the same picture.
   for (int frame = 0; frame < 4; ++frame) {
@@ -127,8 +116,7 @@ TEST_F(ModelSceneTest, ACameraInsideTheModelsShadowSeesItThroughItsCaps) {
   CPlacedModel cube({0, 0, 2});
   desc->Link(&cube);
   scene_.AddRenderable(&cube);
-  light_.position = {0, 0, 10};
-  scene_.GetLightManager().AddLight(&light_);
+  AddLightAt({0, 0, 10});
   // Crouching under the cube, inside its shadow, where depth-pass counting would fail.
   LookFrom({0, -0.5f, 0.5f}, {0, 5, 0});
   scene_.lighting = false;
@@ -162,8 +150,7 @@ TEST_F(ModelSceneTest, AQuarterAndThreeQuarterBlendDrawsAsTheBlendedPose) {
   CModelDesc* twoDesc = folder_.Load("two", two);
   CModelDesc* blendedDesc = folder_.Load("blended", blended);
   ASSERT_TRUE(twoDesc && blendedDesc);
-  light_.position = {5, -5, 10};
-  scene_.GetLightManager().AddLight(&light_);
+  AddLightAt({5, -5, 10});
 
   auto picture = [this](CModelDesc* desc, bool animate) {
     CPlacedModel model({0, 0, 2});
@@ -198,8 +185,7 @@ TEST_F(ModelSceneTest, TheGlowColourChangesOnlyPixelsOutsideTheSilhouette) {
   scene_.AddRenderable(&cube);
   CBoxRenderable companion({3, 0, 1}, {0.5f, 0.5f, 1}, {0.3f, 0.3f, 0.9f, 1});
   scene_.AddRenderable(&companion);
-  light_.position = {5, -5, 10};
-  scene_.GetLightManager().AddLight(&light_);
+  AddLightAt({5, -5, 10});
 
   // Two effects with fresh angle generators draw the same layers; only the glow's alpha differs.
   auto picture = [this, &cube, &companion](float alpha, std::vector<unsigned char>* stencil) {
@@ -253,8 +239,7 @@ TEST_F(ModelSceneTest, AStillModelDrawsTheSameAfterTheWindowIsMadeAgain) {
   CPlacedModel cube({0, 0, 2});
   desc->Link(&cube);
   scene_.AddRenderable(&cube);
-  light_.position = {5, 0, 10};
-  scene_.GetLightManager().AddLight(&light_);
+  AddLightAt({5, 0, 10});
   for (int frame = 0; frame < 4; ++frame) DrawAndUpdate();
   ASSERT_TRUE(cube.HasLiveLists());
   DrawFrame();

@@ -5,34 +5,27 @@
 
 #include "render/billboard.h"
 #include "tests/render/box_renderable.h"
-#include "tests/render/scene_fixture.h"
+#include "tests/render/floor_scene.h"
 
 namespace {
 
-// A grey floor (top at z = 0) with a box hovering over it, seen from the south and above.
-class ShadowSceneTest : public SceneGlTest {
+// The floor with a box hovering over it.
+class ShadowSceneTest : public FloorSceneTest {
  protected:
   void SetUp() override {
-    SceneGlTest::SetUp();
+    FloorSceneTest::SetUp();
     if (HasFatalFailure()) return;
-    // The floor is drawn finely (spot cones show on it) and, like ground, throws no shadow.
-    floor_.subdivisions = 40;
-    floor_.castsShadows = false;
-    scene_.AddRenderable(&floor_);
     scene_.AddRenderable(&box_);
-    scene_.GetLightManager().SetAmbient({0.2f, 0.2f, 0.2f, 1}, 0);
-    LookFrom({0, -20, 15}, {0, 0, 0});
   }
 
   // The light as a spot pointing straight down, its cone sharp-edged.
   void UseSpot(const CVector3D& position, float range, float cutoff) {
     light_.spot = true;
-    light_.position = position;
     light_.direction = {0, 0, -1};
     light_.range = range;
     light_.cutoff = cutoff;
     light_.exponent = 0;
-    scene_.GetLightManager().AddLight(&light_);
+    AddLightAt(position);
   }
 
   // The brightness of a floor point with the ambient light only, then with the scene's lights.
@@ -46,14 +39,8 @@ class ShadowSceneTest : public SceneGlTest {
     return {ambient, Brightness(PixelAt(point))};
   }
 
-  CBoxRenderable floor_{{0, 0, -0.5f}, {10, 10, 0.5f}, {0.8f, 0.8f, 0.8f, 1}};
   CBoxRenderable box_{{0, 0, 2}, {1, 1, 1}, {0.9f, 0.3f, 0.3f, 1}};
-  CLight light_;
 };
-
-// Floor points: in the shadow the box throws from a light at (5, 0, 10), and in the open.
-const CVector3D kInShadow(-2.5f, 0, 0);
-const CVector3D kInLight(4, -3, 0);
 
 TEST_F(ShadowSceneTest, TheBoxShadowsTheFloorDownToTheAmbientLight) {
   // Ambient only first: what a pixel of floor looks like with no light on it.
@@ -62,8 +49,7 @@ TEST_F(ShadowSceneTest, TheBoxShadowsTheFloorDownToTheAmbientLight) {
   const auto ambientOnly = PixelAt(kInShadow);
   const auto ambientOpen = PixelAt(kInLight);
 
-  light_.position = {5, 0, 10};
-  scene_.GetLightManager().AddLight(&light_);
+  AddLightAt({5, 0, 10});
   scene_.lighting = true;
   DrawFrame();
   SaveScreenshot("scene_shadow");
@@ -83,8 +69,7 @@ TEST_F(ShadowSceneTest, TheBoxShadowsTheFloorDownToTheAmbientLight) {
 }
 
 TEST_F(ShadowSceneTest, ACameraInsideTheShadowSeesItThroughDepthFailCounting) {
-  light_.position = {0, 0, 10};
-  scene_.GetLightManager().AddLight(&light_);
+  AddLightAt({0, 0, 10});
   DrawFrame();
   EXPECT_TRUE(box_.lastDepthPass);
 

@@ -47,6 +47,14 @@ class ScreenEffectPixelTest : public SizedGlWindow {
     glClearColor(0, 0, 0, 1);
   }
 
+  // Sets the effect to `fade` at once, then draws the list as a frame over a screen cleared to one colour.
+  void DrawAt(const char* name, float fade, float r, float g, float b) {
+    list_.Fade(name, 0, fade);
+    Clear(r, g, b);
+    SceneState();
+    list_.Draw();
+  }
+
   // A dark screen with a white and a red block, so the frame-buffer kinds have something to rework.
   static void Backdrop() {
     Clear(0, 0, 0.3f);
@@ -108,20 +116,14 @@ class ScreenEffectPixelTest : public SizedGlWindow {
 
 TEST_F(ScreenEffectPixelTest, BlackWashAtHalfHalvesAWhiteScreen) {
   list_.Make("w", "wash", "");
-  list_.Fade("w", 0, 0.5f);
-  Clear(1, 1, 1);
-  SceneState();
-  list_.Draw();
+  DrawAt("w", 0.5f, 1, 1, 1);
   EXPECT_TRUE(NearRgb(Pixel(400, 300), {128, 128, 128}, 2));
   EXPECT_TRUE(WholeFrameIs(Pixel(400, 300)));
 }
 
 TEST_F(ScreenEffectPixelTest, AdditiveWhiteWashBrightensAGreyScreenAndRestoresTheBlend) {
   list_.Make("w", "wash", "*color = colorRGB(1, 1, 1); *additive = 1;");
-  list_.Fade("w", 0, 0.5f);
-  Clear(0.25f, 0.25f, 0.25f);
-  SceneState();
-  list_.Draw();
+  DrawAt("w", 0.5f, 0.25f, 0.25f, 0.25f);
   EXPECT_TRUE(NearRgb(Pixel(400, 300), {64 + 128, 64 + 128, 64 + 128}, 2));
   GLint src = 0, dst = 0;
   glGetIntegerv(GL_BLEND_SRC, &src);
@@ -134,10 +136,7 @@ TEST_F(ScreenEffectPixelTest, AdditiveWhiteWashBrightensAGreyScreenAndRestoresTh
 
 TEST_F(ScreenEffectPixelTest, WashVarianceLightensTheTopLeftAndDarkensTheBottomRight) {
   list_.Make("w", "wash", "*color = colorRGB(0.5, 0.5, 0.5); *variance = 0.4;");
-  list_.Fade("w", 0, 1);
-  Clear(0, 0, 0);
-  SceneState();
-  list_.Draw();
+  DrawAt("w", 1, 0, 0, 0);
   EXPECT_NEAR(Top(1, 1)[0], 229, 3);
   EXPECT_NEAR(Top(798, 598)[0], 25, 3);
   EXPECT_NEAR(Top(400, 300)[0], 127, 3);
@@ -152,10 +151,7 @@ TEST_F(ScreenEffectPixelTest, MovingBossPictureRisesThenSlidesOut) {
   } steps[] = {{0.0005f, false}, {0.5f, true}, {1, false}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.fade);
-    list_.Fade("boss", 0, step.fade);
-    Clear(0, 0, 0);
-    SceneState();
-    list_.Draw();
+    DrawAt("boss", step.fade, 0, 0, 0);
     if (step.shown) {
       // A square of half the screen's height, centred across, its bottom one pixel below the screen.
       EXPECT_TRUE(Near(Top(400, 450), {255, 255, 255, 255}));
@@ -175,10 +171,7 @@ TEST_F(ScreenEffectPixelTest, MovingBossPictureRisesThenSlidesOut) {
 TEST_F(ScreenEffectPixelTest, StillBossPictureFadesAtTheTopLeftCorner) {
   ASSERT_TRUE(WriteBossPicture());
   list_.Make("boss", "boss pic", "*tex = \"boss.tga\"; *scale = 0.5; *fade = 1;");
-  list_.Fade("boss", 0, 0.4f);
-  Clear(0, 0, 0);
-  SceneState();
-  list_.Draw();
+  DrawAt("boss", 0.4f, 0, 0, 0);
   EXPECT_NEAR(Top(10, 10)[0], 102, 2);
   EXPECT_NEAR(Top(295, 295)[0], 102, 2);
   EXPECT_TRUE(Near(Top(305, 150), {0, 0, 0, 255}));
@@ -187,10 +180,7 @@ TEST_F(ScreenEffectPixelTest, StillBossPictureFadesAtTheTopLeftCorner) {
 
 TEST_F(ScreenEffectPixelTest, BlurAtFullStrengthAddsFlatAreasOverOneColour) {
   list_.Make("b", "blur", "");
-  list_.Fade("b", 0, 1);
-  Clear(0.5f, 0.5f, 0.5f);  // 128
-  SceneState();
-  list_.Draw();
+  DrawAt("b", 1, 0.5f, 0.5f, 0.5f);  // 128
   SaveScreenshot("screen_fx_blur_flat");
   // The whole screen shrinks to one texel, which the sixteen shifted layers spread over three bands each
   // way: one colour inside each area, never darker than the screen. With GL_CLAMP the filtered corner
@@ -282,10 +272,7 @@ TEST_F(ScreenEffectPixelTest, BreakAtATinyFadeDrawsNoPieceButKeepsTheScreen) {
   EXPECT_EQ(Frame(0, 0, 800, 600), before);
   // The copy into its picture happened: drawn at full strength next frame with few pieces, the pieces
   // show the backdrop, not a blank texture.
-  list_.Fade("b", 0, 1);
-  Clear(0, 0, 0);
-  SceneState();
-  list_.Draw();
+  DrawAt("b", 1, 0, 0, 0);
   const auto broken = Frame(0, 0, 800, 600);
   bool sawWhite = false;
   for (std::size_t i = 0; i < broken.size() && !sawWhite; i += 4) sawWhite = broken[i + 1] > 200 && broken[i + 2] > 200;

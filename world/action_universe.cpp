@@ -11,7 +11,10 @@ CActionUniverse::CActionUniverse(CAudioSystem* audio)
 
 CActionUniverse::~CActionUniverse() { Close(); }
 
-void CActionUniverse::Update(float dt) { CDPlayUniverse::Update(dt); }
+void CActionUniverse::Update(float dt) {
+  CDPlayUniverse::Update(dt);
+  world_.Update(dt);
+}
 
 CActionWorld* CActionUniverse::FindWorld() const {
   return dynamic_cast<CActionWorld*>(GetTarget(CActionWorld::GetTargetClassIndex()));

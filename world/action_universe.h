@@ -21,7 +21,7 @@ class CActionUniverse : public CDPlayUniverse {
   // Closes the session (a host then loses player 0 and its character), then the world goes.
   ~CActionUniverse() override;
 
-  // The session pump.
+  // The session pump, then the world's update.
   void Update(float dt);
 
   // A character for the new player; the local player's (id 0) is the one the camera follows.

@@ -9,8 +9,8 @@
 //
 // The world's operations are split by aspect: action_world.cpp (construction, new levels, class lists,
 // display switches, the day-cycle ambient), world_objects.cpp (creation, lookup, deletion, spawn points),
-// world_events.cpp (dialogue events), required_resources.cpp, level_file.cpp, save_game.cpp and
-// world_view.cpp.
+// world_events.cpp (dialogue events), required_resources.cpp, level_file.cpp, save_game.cpp,
+// world_view.cpp, world_frame.cpp (the update and draw of a frame) and level_change.cpp.
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -97,6 +97,20 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   void NewLevel(const std::string& name, std::int32_t columns, std::int32_t rows);
   // Deletes the first character of that player id, in list order; false when there is none.
   bool DeleteCharacterOfPlayer(std::uint32_t playerId);
+
+  // ---- the frame (world_frame.cpp) ----
+  // Serves a requested level change, ends a finished dialogue and starts a queued one; while no dialogue
+  // runs, advances terrain, collision, particles, light spirits and level objects (each timed into its
+  // profiling global), the ambient by the clock while playing, the outline, indicators, floating texts,
+  // screen effects and the scene. Then the camera shake, the gfx_* switches and the world's GUI.
+  void Update(float dt);
+  // Camera, visible ground window, outline target, scene, then the editor overlays that are switched on
+  // and the world's GUI in screen space.
+  void Draw();
+  // Three red discs and "SPAWN" on every spawn point, in the ground plane z = 0.
+  void DrawSpawns();
+  // The editor icon of every light object.
+  void DrawLightIcons();
 
   // ---- display switches ----
   // Nothing happens when the value does not change.
@@ -249,6 +263,8 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   void DeleteAllObjects();
   // Enters a new obstacle in every service that concerns it.
   void EnterObstacle(CObstacle* obstacle);
+  // The pending level change (level_change.cpp).
+  void ServeLevelChange();
   // The quadtree over the terrain with a margin of a tenth on each side.
   void RebuildQuadtree(float areaDivisor);
   // The session's view handler when the world's target is registered with a host, else null.

@@ -47,6 +47,8 @@ class CLevelObject : public CTerrainRef, public CRefRegistrant<CActionWorld> {
   virtual CResourceList GetRequiredResources() { return {}; }
   // Once a frame while the world runs.
   virtual void Update(float dt) {}
+  // The level editor's symbol of the object (a light object draws its light's icon); most have none.
+  virtual void DrawIcon2D() {}
   // Enters the object in the world's list of its class; false when the world has none for the class.
   virtual bool JoinClassList(CActionWorld* world) = 0;
 
@@ -66,6 +68,8 @@ class CClassObjectList {
   CClassObjectList& operator=(const CClassObjectList&) = delete;
   virtual ~CClassObjectList() = default;
   const GUID& GetGuid() const { return guid_; }
+  virtual int GetObjectCount() const = 0;
+  virtual CLevelObject* GetObjectAt(int i) const = 0;
 
  private:
   GUID guid_;
@@ -76,6 +80,8 @@ template <class T>
 class TClassObjectList : public CClassObjectList, public CRefRegistry<T, TClassObjectList<T>> {
  public:
   explicit TClassObjectList(const GUID& guid) : CClassObjectList(guid) {}
+  int GetObjectCount() const override { return this->GetSize(); }
+  CLevelObject* GetObjectAt(int i) const override { return this->GetMember(i); }
 };
 
 // The base of level-object class T: its class tag, copied from its creator, and its entry in the world's

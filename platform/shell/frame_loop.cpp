@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -28,8 +29,30 @@ long g_framesRun = 0;
 
 double ClockNow() { return g_clock ? g_clock() : HiResTimer().GetMilliseconds(); }
 
-// With MORVANE_FRAME_MARK=N the program says on stderr when its N-th frame is done; the end-to-end test
-// waits for that line before it asks the program to quit.
+// The float globals named in MORVANE_FRAME_MARK_GLOBALS (separated by commas), one line each.
+void PrintMarkGlobals() {
+  const char* names = std::getenv("MORVANE_FRAME_MARK_GLOBALS");
+  if (names == nullptr) return;
+  std::string list = names;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string name = list.substr(start, end - start);
+    if (!name.empty()) {
+      const std::uint16_t type = JasGlobalStore.GetType(name);
+      if (type == 0)
+        std::fprintf(stderr, "morvane: %s is missing\n", name.c_str());
+      else
+        std::fprintf(stderr, "morvane: %s = %.9g\n", name.c_str(), JasGlobalStore.GetNumber(name));
+    }
+    start = end + 1;
+  }
+}
+
+// With MORVANE_FRAME_MARK=N the program says on stderr when its N-th frame is done (followed by the globals
+// that MORVANE_FRAME_MARK_GLOBALS names); the end-to-end tests wait for that line before they ask the
+// program to quit.
 void MarkFrame() {
   static const long mark = [] {
     const char* value = std::getenv("MORVANE_FRAME_MARK");
@@ -38,6 +61,7 @@ void MarkFrame() {
   ++g_framesRun;
   if (mark > 0 && g_framesRun == mark) {
     std::fprintf(stderr, "morvane: frame %ld done\n", g_framesRun);
+    PrintMarkGlobals();
     std::fflush(stderr);
   }
 }
@@ -62,6 +86,8 @@ void TakeFrameTime() {
 void SetFrameLoopDone() { GameWindow().done = true; }
 
 bool IsFrameLoopDone() { return GameWindow().done; }
+
+void SetExitFailure() { GameWindow().failed = true; }
 
 void SetFrameClock(FrameClock clock) { g_clock = clock; }
 

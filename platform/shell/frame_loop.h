@@ -5,6 +5,8 @@
 // The frame-loop done flag: the loop stops after the frame in which it is set.
 void SetFrameLoopDone();
 bool IsFrameLoopDone();
+// Whenever the program ends, it ends with the failure status (a mode that could not start says so).
+void SetExitFailure();
 
 // The clock the frame time is taken from, in milliseconds; null restores the high-resolution timer.
 using FrameClock = double (*)();

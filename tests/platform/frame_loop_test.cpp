@@ -93,10 +93,16 @@ TEST_F(FrameLoopTest, GravityFollowsTheSettingEveryFrame) {
   EXPECT_EQ(PhysicsGravity, 3.5f);
 }
 
-TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheTextDrawsAsBefore) {
-  RunFrames(2);  // the first mode is on the stack
+TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefore) {
+  // The start level's script lights its fire after a short wait.
+  for (int i = 0; i < 60; ++i) {
+    g_nowMs += 20.0;
+    RunFrames(1);
+  }
+  // From here the clock stands still: every frame is a step of 0 and the world does not move.
+  RunFrames(1);
   const std::vector<unsigned char> before = DrawAndRead();
-  ASSERT_GT(CountBright(before), 200) << "the game's name should be on the screen";
+  ASSERT_GT(CountBright(before), 100) << "the start level's fire should be on the screen";
 
   const int windows = GameWindow().windowsCreated;
   const bool wasFullscreen = GameWindow().fullscreen;
@@ -108,6 +114,7 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheTextDrawsAsBefore
   EXPECT_NE(GameWindow().fullscreen, wasFullscreen);
   EXPECT_TRUE(glwin::GlContextExists());
 
+  // Textures come back with the new window: the particles and the text draw the same.
   const std::vector<unsigned char> after = DrawAndRead();
   EXPECT_EQ(CountDifferences(before, after), 0);
   EXPECT_TRUE(msgbox::Recorded().empty());

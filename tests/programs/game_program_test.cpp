@@ -50,12 +50,16 @@ std::string GameBinary() { return std::string(MORVANE_BINARY_DIR) + "/morvane"; 
 struct GameRun {
   explicit GameRun(fs::path folder) : workDir(std::move(folder)) {}
   fs::path workDir;
+  // The frame after which the game is asked to quit.
+  long frameMark = 100;
   fs::path binary = GameBinary();
   std::vector<std::string> dropEnv;
   std::vector<std::string> addEnv;
 };
 
-// Runs the game until its 100th frame, then sends SIGTERM and waits for the end; a game that ends by
+std::string FrameLine(long frame) { return "morvane: frame " + std::to_string(frame) + " done"; }
+
+// Runs the game until its frame mark (the 100th frame unless the run says otherwise), then sends SIGTERM and waits for the end; a game that ends by
 // itself (a failed start) is simply waited for.
 RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   RunResult result;
@@ -63,7 +67,8 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   spec.argv = {"timeout", "-k", "5", "60", run.binary.string()};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=100", "SDL_AUDIODRIVER=dummy",
+  const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=" + std::to_string(run.frameMark),
+                                            "SDL_AUDIODRIVER=dummy",
                                             "ALSOFT_DRIVERS=null",
                                             "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0"};
   // The run's own settings win over the defaults.
@@ -86,7 +91,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
       finished = true;
       break;
     }
-    if (Contains(ReadFileLines(stderrFile), kFrameLine)) {
+    if (Contains(ReadFileLines(stderrFile), FrameLine(run.frameMark))) {
       result.reachedMark = true;
       break;
     }
@@ -131,6 +136,53 @@ TEST_F(GameProgramTest, RunsAHundredFramesAndQuitsCleanlyOnSigterm) {
   EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
   // Nothing but the frame mark: a box would have written "caption: text" here.
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
+}
+
+// The demo's start level plays: its scripts and the world run every frame and time their parts into the
+// profiling figures, and nothing goes wrong on the way.
+TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFigures) {
+  const char* const figures[] = {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"};
+  GameRun game(MORVANE_SOURCE_DIR);
+  game.frameMark = 600;
+  std::string names;
+  for (const char* name : figures) names += std::string(names.empty() ? "" : ",") + name;
+  game.addEnv = {"MORVANE_FRAME_MARK_GLOBALS=" + names};
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  // The frame line, then one line per figure; a box would have written "caption: text" among them.
+  ASSERT_EQ(run.stderrLines.size(), 1 + std::size(figures)) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines[0], FrameLine(600));
+  for (std::size_t i = 0; i < std::size(figures); ++i) {
+    const std::string prefix = std::string("morvane: ") + figures[i] + " = ";
+    const std::string& line = run.stderrLines[i + 1];
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const double ms = std::strtod(line.c_str() + prefix.size(), nullptr);
+    // Written every frame: a time was taken (never the 0 it was declared with) and it is a frame's part.
+    EXPECT_GT(ms, 0.0) << line;
+    EXPECT_LT(ms, 1000.0) << line;
+  }
+}
+
+// A start level that does not load ends the game at once with its own box and a failure status.
+TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
+  const fs::path data = scratch_ / "Data";
+  fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", data, fs::copy_options::recursive);
+  const fs::path settings = data / "global_vars" / "vell_globals.jas";
+  std::vector<std::string> lines = ReadFileLines(settings);
+  for (std::string& line : lines)
+    if (line.find("sp_start_level") != std::string::npos) line = R"(add_var( "sp_start_level", "string", "nowhere" );)";
+  {
+    std::ofstream out(settings, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  EXPECT_FALSE(run.reachedMark);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_EQ(run.stderrLines, std::vector<std::string>{"Level Loading Errror!: Failed Loading Starting Level: nowhere"})
+      << Joined(run.stderrLines);
 }
 
 // Broken settings and no sound card: each problem reaches the terminal once, in the game's own words, and

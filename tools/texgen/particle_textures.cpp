@@ -21,7 +21,8 @@ DecodedImage Particle(Shape shape) {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / kSide * 2.0f - 1.0f;
-      const float v = (static_cast<float>(y) + 0.5f) / kSide * 2.0f - 1.0f;
+      // Row 0 is the top row of the picture.
+      const float v = 1.0f - (static_cast<float>(y) + 0.5f) / kSide * 2.0f;
       const Texel t = shape(u, v, x, y);
       image.pixels.insert(image.pixels.end(), {Byte(t.r), Byte(t.g), Byte(t.b), Byte(t.a)});
     }

@@ -19,7 +19,11 @@ echo "== fuzz targets build (build/fuzz, clang)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_FUZZ=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# The leak checker of this compiler's sanitizer runtime misreads glibc's table of dynamically loaded TLS
+# blocks (those of the GL driver's libraries) and can crash scanning a garbage range at exit, depending on
+# the process's layout; with the lookups of that table left alone it scans only static TLS, which holds
+# all of ours.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -98,14 +98,12 @@ int RunCompilerDialogue() {
     }
     CompileModel(line);
     ConsoleLine();
-    ConsoleLine("Continue compiling (y/n)?");
-    const int key = ConsoleReadKey();
+    const int key = ConsoleReadKey([] { ConsoleLine("Continue compiling (y/n)?"); });
     ConsoleLine();
     if (key != 'y' && key != 'Y') break;
     ConsolePrint("\n\n\n");
   }
   ConsoleLine();
-  ConsoleLine("Press any key to exit.");
-  ConsoleReadKey();
+  ConsoleReadKey([] { ConsoleLine("Press any key to exit."); });
   return 0;
 }

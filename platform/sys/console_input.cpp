@@ -80,9 +80,13 @@ bool ConsoleReadLine(std::string& line) {
   return any;
 }
 
-int ConsoleReadKey() {
+int ConsoleReadKey(const std::function<void()>& ask) {
   unsigned char byte = 0;
-  if (!isatty(STDIN_FILENO)) return ReadByte(byte) ? byte : -1;
+  if (!isatty(STDIN_FILENO)) {
+    if (ask) ask();
+    return ReadByte(byte) ? byte : -1;
+  }
   RawTerminal raw;
+  if (ask) ask();
   return ReadByte(byte) ? byte : -1;
 }

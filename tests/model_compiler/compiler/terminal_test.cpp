@@ -93,6 +93,8 @@ TEST_F(TerminalTest, KeysOnATerminalNeedNoEnterAndAreNotEchoed) {
   terminal.ReadUntil("compile it.\r\n");
   terminal.Type("cube\n");
   const std::string compiled = terminal.ReadUntil("Continue compiling (y/n)?\r\n");
+  // The question shows only once the terminal takes single keys, so a key pressed at once is not echoed.
+  EXPECT_FALSE(terminal.Echoes());
   EXPECT_NE(compiled.find("cube\r\n"), std::string::npos) << compiled;  // the line is echoed as typed
   EXPECT_NE(compiled.find("Compilation complete."), std::string::npos) << compiled;
   terminal.Type("y");
@@ -103,6 +105,7 @@ TEST_F(TerminalTest, KeysOnATerminalNeedNoEnterAndAreNotEchoed) {
   terminal.ReadUntil("Continue compiling (y/n)?\r\n");
   terminal.Type("n");
   EXPECT_EQ(terminal.ReadUntil("Press any key to exit.\r\n"), "\r\n\r\nPress any key to exit.\r\n");
+  EXPECT_FALSE(terminal.Echoes());
   terminal.Type("q");
   EXPECT_EQ(terminal.Wait(), 0);
   EXPECT_TRUE(terminal.Echoes());

@@ -35,8 +35,6 @@ void DropInPlace(std::vector<std::string>& names, std::vector<Entry>& list, std:
 
 }  // namespace
 
-bool IsBareLandTypeName(const std::string& name) { return IsBareFileName(name); }
-
 CLandType::~CLandType() { DeleteFootstepSounds(); }
 
 void CLandType::DeleteFootstepSounds() {
@@ -49,7 +47,7 @@ bool CLandType::Load(const std::string& landTypeName, CAudioSystem* audio) {
   if (folder == nullptr) return false;
   const std::string path = *folder + name + ".jas";
   footstep_volume = 1.0f;
-  if (!IsBareLandTypeName(name)) {
+  if (!IsBareFileName(name)) {
     ReportJasError("Could Not Open " + path + ".");
     return false;
   }

@@ -98,7 +98,3 @@ class CLandType {
   void LoadTextures(std::vector<std::string>& names, std::vector<CTexture*>& list);
   void LoadFootstepSounds(std::vector<std::string>& names, CAudioSystem* audio);
 };
-
-// Whether a land-type name can stand for a file in the land-type folder: not empty, no folder part, no
-// "..", no control byte.
-bool IsBareLandTypeName(const std::string& name);

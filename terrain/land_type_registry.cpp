@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/paths.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
 
@@ -22,7 +23,7 @@ std::vector<std::string>& Queue() {
 bool CLandType::Request(std::string name) {
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  if (!IsBareLandTypeName(name)) return false;
+  if (!IsBareFileName(name)) return false;
   if (std::find(Queue().begin(), Queue().end(), name) != Queue().end()) return false;
   if (Find(name) != nullptr) return false;
   Queue().push_back(std::move(name));

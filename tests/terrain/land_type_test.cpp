@@ -6,6 +6,7 @@
 
 #include "platform/audio_system.h"
 #include "platform/file_handler.h"
+#include "platform/paths.h"
 #include "platform/texture.h"
 #include "tests/platform/audio_mix.h"
 #include "tests/terrain/terrain_fixture.h"
@@ -68,14 +69,14 @@ TEST_F(LandTypeTest, NamesThatAreNotBareFileNamesAreRefused) {
                                   std::string("gr\0ass", 6), std::string("C:\\grass")}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(CLandType::Request(name));
-    EXPECT_FALSE(IsBareLandTypeName(name));
+    EXPECT_FALSE(IsBareFileName(name));
   }
   EXPECT_TRUE(CLandType::Requested().empty());
   // Loading such a name directly reads nothing and reports it as a file that cannot be opened.
   CLandType type;
   EXPECT_FALSE(type.Load("../grass", nullptr));
   EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Open " + Folder("land_types") + "../grass.jas."});
-  EXPECT_TRUE(IsBareLandTypeName("grass_2.old"));
+  EXPECT_TRUE(IsBareFileName("grass_2.old"));
 }
 
 TEST(LandTypeAttributes, WordsGiveTheirBits) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/paths.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
@@ -21,8 +22,7 @@ std::vector<std::string>& Queue() {
 }  // namespace
 
 bool CLandType::Request(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  name = AsciiLower(std::move(name));
   if (!IsBareFileName(name)) return false;
   if (std::find(Queue().begin(), Queue().end(), name) != Queue().end()) return false;
   if (Find(name) != nullptr) return false;

@@ -20,6 +20,7 @@
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/texture.h"
+#include "runtime/number_limits.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
 
@@ -31,11 +32,7 @@ constexpr std::uint64_t kMinEntryBytes = 3;
 constexpr std::int16_t kNoneId = -1;
 
 // A height or depth as its record stores it: truncated toward zero into 0..32767.
-std::int16_t StoredUnits(float value) {
-  if (!(value > 0.0f)) return 0;
-  if (value >= 32767.0f) return 32767;
-  return static_cast<std::int16_t>(value);
-}
+std::int16_t StoredUnits(float value) { return std::max<std::int16_t>(0, SaturateToInt<std::int16_t>(value)); }
 
 // A texture's name below the texture folder; "" for none. A name from elsewhere is written whole.
 std::string StoredTextureName(const CTexture* texture, const std::string* folder) {

@@ -42,8 +42,6 @@ std::string StoredTextureName(const CTexture* texture, const std::string* folder
   return name;
 }
 
-// The id a vertex's land type is written under: its index while a land type of that index is listed,
-// else none (a vertex without one, or one whose land type has been unloaded, has no name to store).
 }  // namespace
 
 bool CTerrainMaps::Save(std::ostream& out) const {
@@ -52,13 +50,15 @@ bool CTerrainMaps::Save(std::ostream& out) const {
   for (const CTexture* texture : {sky_, waterRipple_, waterSparkle_})
     WriteCString(out, StoredTextureName(texture, folder));
 
-  // The land types in use, by id: a mark per index rather than a map lookup per vertex (a level may have a
-  // million vertices and a handful of land types).
+  // The id a vertex's land type is written under: its index while a land type of that index is listed,
+  // else none (a vertex without one, or one whose land type has been unloaded, has no name to store).
   // Every listed index below Count() names a land type, so the count is asked once, not per vertex.
   const int listed = CLandType::Count();
   auto storedId = [listed](std::uint16_t index) {
     return index < 0x7fff && index < listed ? static_cast<std::int16_t>(index) : kNoneId;
   };
+  // The land types in use, by id: a mark per index rather than a map lookup per vertex (a level may have a
+  // million vertices and a handful of land types).
   std::vector<bool> used;
   for (std::uint16_t index : landTypes_) {
     const std::int16_t id = storedId(index);

@@ -27,6 +27,14 @@ bool StreamHasRoomFor(std::istream& in, std::uint64_t count, std::uint64_t itemS
   return itemSize == 0 || count <= static_cast<std::uint64_t>(left) / itemSize;
 }
 
+bool ReadLeCount(std::istream& in, std::int16_t& count, std::uint64_t itemBytes) {
+  return ReadLeS16(in, count) && count >= 0 && StreamHasRoomFor(in, static_cast<std::uint64_t>(count), itemBytes);
+}
+
+bool ReadLeCount(std::istream& in, std::int32_t& count, std::uint64_t itemBytes) {
+  return ReadLeS32(in, count) && count >= 0 && StreamHasRoomFor(in, static_cast<std::uint64_t>(count), itemBytes);
+}
+
 bool ReadItemBytes(std::istream& in, std::uint32_t count, std::size_t itemBytes, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (!StreamHasRoomFor(in, count, itemBytes)) {

@@ -16,6 +16,11 @@ std::int64_t StreamBytesLeft(std::istream& in);
 // bytes are left. A stream that cannot tell is trusted here; its reads still fail when short.
 bool StreamHasRoomFor(std::istream& in, std::uint64_t count, std::uint64_t itemSize);
 
+// A count of records stored as a signed number, each record at least `itemBytes` long: false when the
+// number is cut short, negative, or more than the bytes left could hold.
+bool ReadLeCount(std::istream& in, std::int16_t& count, std::uint64_t itemBytes);
+bool ReadLeCount(std::istream& in, std::int32_t& count, std::uint64_t itemBytes);
+
 // `count` items of `itemBytes` each into `bytes`, after checking the count against the bytes left (a count
 // larger than the rest fails the stream and the read). A stream that cannot tell its length is read in
 // slices, so a false count runs into the stream's end before it can make the reader allocate much.

@@ -25,11 +25,6 @@ constexpr std::int32_t kLevelVersion = 4;
 constexpr char kAmbientOn = '1';
 constexpr char kAmbientOff = '0';
 
-// A count of records of at least `smallest` bytes each: not negative and not more than the bytes left hold.
-bool ReadCount(std::istream& in, std::int32_t& count, std::uint64_t smallest) {
-  return ReadLeS32(in, count) && count >= 0 && StreamHasRoomFor(in, static_cast<std::uint64_t>(count), smallest);
-}
-
 bool ReadGuid(std::istream& in, GUID& guid) {
   std::uint8_t bytes[kGuidBytes];
   if (!ReadBytes(in, bytes, sizeof bytes)) return false;
@@ -169,11 +164,11 @@ bool CActionWorld::ReadLevelBody(std::istream& in) {
   particles_.KillAllParticles();
 
   std::int32_t count = 0;
-  if (!ReadCount(in, count, 1)) return false;
+  if (!ReadLeCount(in, count, 1)) return false;
   for (std::int32_t i = 0; i < count; ++i)
     if (ReadObstacle(in) == nullptr) return false;
 
-  if (!ReadCount(in, count, 1)) return false;
+  if (!ReadLeCount(in, count, 1)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     CCharacter* character = MakeCharacter(0);
     if (!character->Load(in)) {
@@ -182,7 +177,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in) {
     }
   }
 
-  if (!ReadCount(in, count, kGuidBytes)) return false;
+  if (!ReadLeCount(in, count, kGuidBytes)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     GUID guid;
     if (!ReadGuid(in, guid)) return false;
@@ -194,7 +189,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in) {
     }
   }
 
-  if (!ReadCount(in, count, 8)) return false;
+  if (!ReadLeCount(in, count, 8)) return false;
   std::vector<CSpawnPoint> spawns(static_cast<std::size_t>(count));
   for (CSpawnPoint& p : spawns)
     if (!ReadLeFloat(in, p.x) || !ReadLeFloat(in, p.y)) return false;

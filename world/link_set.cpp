@@ -76,10 +76,8 @@ bool CLinkSet::Save(std::ostream& out) const {
 
 bool CLinkSet::Load(std::istream& in) {
   Clear();
-  std::uint32_t stored = 0;
-  if (!ReadLeU32(in, stored)) return false;
-  const auto count = static_cast<std::int32_t>(stored);
-  if (count < 0 || !StreamHasRoomFor(in, static_cast<std::uint64_t>(count), kRecordBytes)) return false;
+  std::int32_t count = 0;
+  if (!ReadLeCount(in, count, kRecordBytes)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     // An endpoint is made only from a whole entry: a cut-short one would carry an id it never read.
     std::uint64_t id = 0, partnerId = 0;

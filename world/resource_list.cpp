@@ -14,12 +14,6 @@ constexpr std::size_t kMaxCount = std::numeric_limits<std::int16_t>::max();
 
 bool Storable(const std::string& text) { return text.find('\0') == std::string::npos; }
 
-// A count of the block: false when cut short or negative, or when even the smallest entries could not
-// fit into what is left of the stream.
-bool ReadCount(std::istream& in, std::int16_t& count, std::uint64_t smallestEntry) {
-  return ReadLeS16(in, count) && count >= 0 && StreamHasRoomFor(in, static_cast<std::uint64_t>(count), smallestEntry);
-}
-
 }  // namespace
 
 CResourceList::Kind* CResourceList::FindKind(const std::string& kind) {
@@ -111,11 +105,11 @@ bool CResourceList::Write(std::ostream& out) const {
 bool CResourceList::Read(std::istream& in) {
   // Smallest kind: its NUL and a name count; smallest name: its NUL.
   std::int16_t kindCount = 0;
-  if (!ReadCount(in, kindCount, 3)) return false;
+  if (!ReadLeCount(in, kindCount, 3)) return false;
   std::vector<Kind> kinds(static_cast<std::size_t>(kindCount));
   for (Kind& entry : kinds) {
     std::int16_t nameCount = 0;
-    if (!ReadCString(in, entry.kind) || !ReadCount(in, nameCount, 1)) return false;
+    if (!ReadCString(in, entry.kind) || !ReadLeCount(in, nameCount, 1)) return false;
     entry.names.resize(static_cast<std::size_t>(nameCount));
     for (std::string& name : entry.names)
       if (!ReadCString(in, name)) return false;

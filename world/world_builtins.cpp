@@ -3,6 +3,7 @@
 // current.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "jas/errors.h"
 #include "jas/framework.h"
@@ -48,7 +49,7 @@ int TerrainHeight(CJasCall& call, const char* name) {
   const float x = static_cast<float>(call.args[0].GetNumber());
   const float y = static_cast<float>(call.args[1].GetNumber());
   const CTerrainMaps& terrain = world->GetTerrain();
-  const bool land = std::string(name) == "get_land_height";
+  const bool land = std::string_view(name) == "get_land_height";
   call.result.SetNumber(land ? terrain.GetGroundHeight(x, y) : terrain.GetWaterDepth(x, y));
   return 1;
 }

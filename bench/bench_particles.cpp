@@ -14,17 +14,12 @@
 #include "jas/globals.h"
 #include "render/particles/particle.h"
 #include "runtime/random.h"
+#include "tests/support/global_settings.h"
 
 namespace {
 
 constexpr int kParticles = 10000;
 constexpr float kTwoPi = 6.2831855f;
-
-void SetGlobalString(const std::string& name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
 
 // A kind that lives for ever (so the update deletes nothing) and fades in over a second.
 void PrepareKind() {

@@ -12,15 +12,12 @@
 #include "render/particles/particle.h"
 #include "runtime/random.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/global_settings.h"
 #include "tests/support/scratch_root.h"
 
 namespace ptest {
 
-inline void SetGlobalString(const std::string& name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
+using ::SetGlobalString;
 
 // A kind that lives 10 s at full alpha, 1 x 2 units, unlit and untinted, showing its whole texture, with `extra` statements after
 // those defaults (later assignments win).

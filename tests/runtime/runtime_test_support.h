@@ -12,6 +12,7 @@
 #include "runtime/context.h"
 #include "runtime/random.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/global_settings.h"
 
 namespace runtime_test {
 
@@ -38,12 +39,7 @@ inline std::string EvalString(const std::string& expression, const std::string& 
   return s;
 }
 
-// Declares (or replaces) a string global of the program-wide store.
-inline void SetGlobalString(const std::string& name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
+using ::SetGlobalString;
 
 inline std::string ScriptFolder() { return std::string(MORVANE_SOURCE_DIR) + "/tests/runtime/scripts/"; }
 

@@ -18,15 +18,11 @@
 #include "tests/platform/audio_wave_builder.h"
 #include "tests/platform/texture_fixtures.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/global_settings.h"
 
 namespace terraintest {
 
-// Declares (or replaces) a string global of the program-wide store.
-inline void SetGlobalString(const std::string& name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
+using ::SetGlobalString;
 
 class TerrainDataTest : public ::testing::Test {
  protected:

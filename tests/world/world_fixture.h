@@ -22,6 +22,7 @@
 #include "terrain/land_type.h"
 #include "tests/platform/texture_fixtures.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/global_settings.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_root.h"
 #include "world/action_world.h"
@@ -33,12 +34,7 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* kTerrainTextures[] = {"sky_01.tga", "water_ripple.tga", "water_sparkle.tga"};
 
-// Declares (or replaces) a string global of the program-wide store.
-inline void SetGlobalString(const std::string& name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
+using ::SetGlobalString;
 
 // Every file below a folder with its bytes, so a test can see that nothing changed.
 inline std::map<std::string, std::string> Snapshot(const fs::path& root) {

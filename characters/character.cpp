@@ -13,7 +13,7 @@ bool CCharacter::IsMarkedForRemoval() const {
 }
 
 const float* CCharacter::CalcMatrix(float scratch[16]) {
-  for (int i = 0; i < 16; ++i) scratch[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+  SetIdentityMatrix(scratch);
   scratch[12] = GetX();
   scratch[13] = GetY();
   scratch[14] = GetZ();

@@ -41,10 +41,7 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   void Draw(CDrawParams& params) override {}
   void DrawStrokes(CVector3D eye) override {}
   void DrawShadowVolume(CVector3D light, bool depthPassAllowed) override {}
-  const float* CalcMatrix(float scratch[16]) override {
-    for (int i = 0; i < 16; ++i) scratch[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    return scratch;
-  }
+  const float* CalcMatrix(float scratch[16]) override { return SetIdentityMatrix(scratch); }
   void GetLocalBounds(CVector3D& min, CVector3D& max) override { min = max = CVector3D(); }
   bool IntersectsSegment(const CVector3D& a, const CVector3D& b) override { return false; }
 

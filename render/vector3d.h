@@ -95,6 +95,12 @@ class CVector3D {
   }
 };
 
+// m (16 floats) becomes the identity matrix; returns m.
+inline float* SetIdentityMatrix(float m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+  return m;
+}
+
 // Replaces m (16 floats, column order) by its inverse by cofactors, in single precision, and returns it.
 // A singular matrix is not detected: its result is not finite.
 float* InvertMatrix(float m[16]);

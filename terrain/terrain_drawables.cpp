@@ -1,16 +1,10 @@
 #include "terrain/terrain_drawables.h"
 
-#include <algorithm>
-
 #include "terrain/terrain_maps.h"
 
 CTerrainSurface::CTerrainSurface(CTerrainMaps* terrain) : terrain_(terrain) { castsShadows = false; }
 
-const float* CTerrainSurface::CalcMatrix(float scratch[16]) {
-  std::fill(scratch, scratch + 16, 0.0f);
-  scratch[0] = scratch[5] = scratch[10] = scratch[15] = 1.0f;
-  return scratch;
-}
+const float* CTerrainSurface::CalcMatrix(float scratch[16]) { return SetIdentityMatrix(scratch); }
 
 void CTerrainSurface::GetLocalBounds(CVector3D& min, CVector3D& max) {
   min.Set(0, 0, 0);

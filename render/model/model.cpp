@@ -8,10 +8,7 @@ CModel::~CModel() {
   if (desc_ != nullptr) desc_->Unlink(this);
 }
 
-const float* CModel::CalcMatrix(float scratch[16]) {
-  for (int i = 0; i < 16; ++i) scratch[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-  return scratch;
-}
+const float* CModel::CalcMatrix(float scratch[16]) { return SetIdentityMatrix(scratch); }
 
 void CModel::Update(float dt) {
   if (desc_ != nullptr && drawCountdown_ > 0) desc_->Animate(*this, dt);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/binary_stream.h"
+#include "platform/byte_order.h"
 #include "runtime/action_state.h"
 #include "tests/world/level_object_classes.h"
 #include "tests/world/world_fixture.h"
@@ -14,9 +15,7 @@ using worldtest::Snapshot;
 using worldtest::WorldTest;
 
 std::int32_t Int32At(const std::string& bytes, std::size_t offset) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i])) << (8 * i);
-  return static_cast<std::int32_t>(v);
+  return LoadLeS32(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
 class LevelFileTest : public WorldTest {
@@ -226,7 +225,7 @@ TEST_F(LevelFileTest, DamagedLevelsFailCleanly) {
   ASSERT_EQ(Int32At(good, obstacleCount), 0);
   auto patched = [&](std::size_t offset, std::int32_t value) {
     std::string bytes = good;
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+    StoreLe32(reinterpret_cast<std::uint8_t*>(bytes.data() + offset), static_cast<std::uint32_t>(value));
     return bytes;
   };
   std::string unknownGuid = good;

@@ -32,7 +32,8 @@ bool IsOwnSaveFolder(const std::string& folder) {
   if (base.empty() || path.size() <= base.size() + 1) return false;
   if (path.compare(0, base.size(), base) != 0 || path[base.size()] != '/') return false;
   const std::string name = path.substr(base.size() + 1);
-  if (!IsBareFileName(name) || name == "." || name == "..") return false;
+  // A bare name is never ".."; "." would be the save folder itself.
+  if (!IsBareFileName(name) || name == ".") return false;
   // Only the folder's own contents may go: never through a link, never a file.
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);

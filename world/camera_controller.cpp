@@ -84,9 +84,13 @@ void CCameraController::SetupView() {
 }
 
 CVector3D& CCameraController::ScreenToGround(CVector3D& out, int x, int y) const {
-  CConvexHull hull;
-  BuildViewHull(hull);
-  const std::vector<CVector3D>& v = hull.Vertices();
+  CConvexHull view;
+  BuildViewHull(view);
+  return ScreenToGround(out, view, x, y);
+}
+
+CVector3D& CCameraController::ScreenToGround(CVector3D& out, const CConvexHull& view, int x, int y) const {
+  const std::vector<CVector3D>& v = view.Vertices();
   // Corners: 1 top, + 2 right, + 4 far.
   const CVector3D& nearTopLeft = v[1];
   const CVector3D& nearBottomLeft = v[0];

@@ -35,6 +35,9 @@ class CCameraController : public CRefRegistry<CCameraFollowTarget, CCameraContro
   // The point of the ground plane z = 0 under the screen pixel (x, y), counted from the top-left corner of
   // the view; writes out.x and out.y only. A view ray parallel to the ground answers the far point.
   CVector3D& ScreenToGround(CVector3D& out, int x, int y) const;
+  // The same through the frustum of the last view already built (BuildViewHull), for several pixels of one
+  // view.
+  CVector3D& ScreenToGround(CVector3D& out, const CConvexHull& view, int x, int y) const;
   // The frustum of the last view.
   void BuildViewHull(CConvexHull& hull) const;
   // Counts the shake time down.

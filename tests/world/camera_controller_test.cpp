@@ -15,18 +15,13 @@
 #include "runtime/context.h"
 #include "runtime/random.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/global_settings.h"
 #include "tests/support/sized_gl_window.h"
 #include "world/current_world.h"
 
 namespace {
 
 constexpr double kRad = 0.017453289;
-
-void SetFloat(const char* name, float value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareFloat(name, 0);
-  *JasGlobalStore.Get<float>(name) = value;
-}
 
 // A stand-in for a character: a world object with the camera-follow part.
 class FollowedObject : public CWorldObject, public CCameraFollowTarget {
@@ -39,9 +34,9 @@ class CameraTest : public SizedGlWindow {
   CameraTest() : SizedGlWindow(800, 600) {}
   void SetUp() override {
     SizedGlWindow::SetUp();
-    SetFloat("cam_fov", 40);
-    SetFloat("cam_tilt", 30);
-    SetFloat("cam_play_screen_height", 20);
+    SetGlobalFloat("cam_fov", 40);
+    SetGlobalFloat("cam_tilt", 30);
+    SetGlobalFloat("cam_play_screen_height", 20);
     GameRandom::ResetForTests();
     msgbox::ClearRecorded();
   }
@@ -90,7 +85,7 @@ TEST_F(CameraTest, TheGameSettingsGiveTheViewOfTheirFigures) {
 }
 
 TEST_F(CameraTest, TiltZeroLooksStraightDown) {
-  SetFloat("cam_tilt", 0);
+  SetGlobalFloat("cam_tilt", 0);
   camera_.basePoint.Set(3, 4, 2);
   camera_.viewHeight = 10;
   camera_.SetupView();
@@ -108,7 +103,7 @@ TEST_F(CameraTest, TopAndBottomOfTheScreenAverageToTheBasePoint) {
   } cases[] = {{30, 20, 0, 0}, {30, 20, 12.5f, -40}, {45, 12, 3, 8}, {0, 20, -5, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << " height " << c.height);
-    SetFloat("cam_tilt", c.tilt);
+    SetGlobalFloat("cam_tilt", c.tilt);
     camera_.basePoint.Set(c.baseX, c.baseY, 0);
     camera_.viewHeight = c.height;
     camera_.SetupView();

@@ -33,11 +33,8 @@ class WorldDrawTest : public worldtest::WorldFrameTest {
     std::string error;
     ASSERT_TRUE(OpenTestWindow(kWidth, kHeight, &error)) << error;
     WorldFrameTest::SetUp();
-    for (const auto& [name, value] : {std::pair{"cam_fov", 40.0f}, std::pair{"cam_tilt", 30.0f}}) {
-      JasGlobalStore.Remove(name);
-      JasGlobalStore.DeclareFloat(name, 0);
-      *JasGlobalStore.Get<float>(name, kJasGlobalFloat) = value;
-    }
+    SetGlobalFloat("cam_fov", 40);
+    SetGlobalFloat("cam_tilt", 30);
     const texfix::Bytes white = texfix::Tga2(2, 2, 32, std::vector<texfix::Rgba>(4, {255, 255, 255, 255}));
     Write("Data/textures/white.tga", std::string(white.begin(), white.end()));
     // The scene's outline strokes.

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cctype>
+#include <utility>
 
+#include "platform/ascii.h"
 #include "platform/font.h"
 
 namespace {
@@ -15,8 +17,6 @@ constexpr float kGlyphHeight = 32;
 
 constexpr std::array<std::pair<float, float>, 4> kShadowOffsets{{{2.5f, 2.5f}, {2.5f, 1.5f}, {1.5f, 1.5f}, {1.5f, 2.5f}}};
 constexpr std::array<std::pair<float, float>, 4> kBoldOffsets{{{0.5f, 0.2f}, {0.5f, -0.2f}, {-0.5f, -0.2f}, {-0.5f, 0.2f}}};
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -62,7 +62,7 @@ CRichText::~CRichText() {
 }
 
 CColorRGBA CRichText::ParseColor(std::string value) {
-  for (char& c : value) c = LowerAscii(c);
+  value = AsciiLower(std::move(value));
   static const struct {
     const char* name;
     CColorRGBA colour;

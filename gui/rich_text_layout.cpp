@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "gui/rich_text.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string Normalised(const std::string& raw) {
   std::string out;
   for (char c : raw) {
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    out += AsciiLower(c);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "jas/globals.h"
+#include "platform/ascii.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "render/model/model.h"
@@ -34,8 +35,7 @@ void ShowModelLoadingError(const std::string& text) {
 CModelDesc::~CModelDesc() { UnlinkAll(); }
 
 bool CModelDesc::Request(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  name = AsciiLower(std::move(name));
   Registry& r = TheRegistry();
   for (const std::string& waiting : r.requested)
     if (waiting == name) return false;

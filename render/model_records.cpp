@@ -105,12 +105,7 @@ bool CTriangleIndexList::Write(std::ostream& out) const {
 
 bool CMaterial::ReadRecord(std::istream& in, std::string& textureName) {
   std::string name;
-  for (;;) {
-    char c = 0;
-    if (!ReadBytes(in, &c, 1)) return false;
-    if (c == '\0') break;
-    name.push_back(c);
-  }
+  if (!ReadCString(in, name)) return false;
   CColorRGBA colours[4];
   for (CColorRGBA& c : colours)
     if (!c.Read(in)) return false;
@@ -134,7 +129,7 @@ bool CMaterial::Read(std::istream& in) {
 }
 
 bool CMaterial::Write(std::ostream& out, const std::string& textureName) const {
-  out.write(textureName.c_str(), static_cast<std::streamsize>(textureName.size()) + 1);
+  WriteCString(out, textureName);
   for (const CColorRGBA* c : {&ambient, &diffuse, &specular, &emission}) c->Write(out);
   return !out.fail();
 }

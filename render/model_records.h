@@ -73,6 +73,7 @@ class CMaterial {
   bool Read(std::istream& in);
   // The record alone: the texture name goes to `textureName` and no texture is loaded.
   bool ReadRecord(std::istream& in, std::string& textureName);
+  // False when the stream failed, also for a texture name holding a NUL (it could not be read back).
   bool Write(std::ostream& out, const std::string& textureName) const;
 
   // The GL texture and colour state of this material for the next front faces. Pass 0 binds the

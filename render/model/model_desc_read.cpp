@@ -20,16 +20,10 @@ bool ReadFloats(std::istream& in, std::vector<float>& out) {
   return true;
 }
 
-// Bytes up to a NUL; false when the stream ends first.
-bool ReadName(std::istream& in, std::string& name) {
-  std::getline(in, name, '\0');
-  return in && !in.eof();
-}
-
 bool ReadAnimation(std::istream& in, CModelAnimation& a) {
   std::uint32_t keyCount = 0;
   std::vector<std::uint8_t> bytes;
-  if (!ReadName(in, a.name) || !ReadLeFloat(in, a.length) || !ReadLeU32(in, keyCount) ||
+  if (!ReadCString(in, a.name) || !ReadLeFloat(in, a.length) || !ReadLeU32(in, keyCount) ||
       !ReadItemBytes(in, keyCount, 8, bytes))
     return false;
   a.keys.resize(keyCount);

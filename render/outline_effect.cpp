@@ -7,6 +7,7 @@
 #include "platform/texture.h"
 #include "render/convex_hull.h"
 #include "render/draw_params.h"
+#include "runtime/random.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ void COutlineEffect::Update(float dt) {
 }
 
 int COutlineEffect::NextAngle() {
-  randomState_ = randomState_ * 214013u + 2531011u;
-  return static_cast<int>((randomState_ >> 16) & 0x7fff) % 120;
+  return GameRandom::DrawFrom(randomState_) % 120;
 }
 
 void COutlineEffect::Draw() {

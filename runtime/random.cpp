@@ -11,11 +11,12 @@ std::uint32_t& State() {
 
 namespace GameRandom {
 
-int Draw() {
-  std::uint32_t& state = State();
+int DrawFrom(std::uint32_t& state) {
   state = state * 214013u + 2531011u;
   return static_cast<int>((state >> 16) & 0x7FFFu);
 }
+
+int Draw() { return DrawFrom(State()); }
 
 std::int32_t Draw30() {
   const std::int32_t first = Draw();

@@ -8,6 +8,9 @@ namespace GameRandom {
 
 // The next value, 0..32767: state = state * 214013 + 2531011 (mod 2^32), then (state >> 16) & 0x7FFF.
 int Draw();
+// The same step on a state of the caller's own, for sequences that must not move the game's (a state of
+// 1 gives the numbers the game's generator gives from the start).
+int DrawFrom(std::uint32_t& state);
 // Two draws as first + (second << 15): 0..2^30 - 1.
 std::int32_t Draw30();
 // Draw30() / 2^30, in [0, 1).

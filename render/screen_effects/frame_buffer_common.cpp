@@ -8,6 +8,7 @@
 #include "platform/screen_fx.h"
 #include "platform/texture.h"
 #include "render/screen_effects/frame_buffer_effects.h"
+#include "runtime/random.h"
 
 namespace screen_fx_steps {
 
@@ -101,8 +102,6 @@ void ClampBound() {
 }  // namespace screen_fx_steps
 
 int EffectRandom() {
-  // The game generator's recurrence on a state of its own.
   static std::uint32_t state = 1;
-  state = state * 214013u + 2531011u;
-  return static_cast<int>(state >> 16 & 0x7fff);
+  return GameRandom::DrawFrom(state);
 }

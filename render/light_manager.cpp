@@ -72,10 +72,14 @@ void CLightManager::ApplyAmbient() const {
 
 void CLightManager::ApplyLights(const CVector3D& centre, float radius) {
   reaching_.clear();
-  for (int i = 0; i < GetSize(); ++i) {
-    CLight* light = GetMember(i);
-    const float influence = light->GetInfluence(centre, radius);
-    if (influence > 0) reaching_.emplace_back(light, influence);
+  // The ambient-only draws (the scene's ambient pass, every billboard's first draw) allow no light: none
+  // needs weighing, and every GL light goes off below.
+  if (maxLights_ > 0) {
+    for (int i = 0; i < GetSize(); ++i) {
+      CLight* light = GetMember(i);
+      const float influence = light->GetInfluence(centre, radius);
+      if (influence > 0) reaching_.emplace_back(light, influence);
+    }
   }
   const int count = static_cast<int>(reaching_.size());
   if (count > maxLights_)

@@ -29,20 +29,9 @@ void DrawQuad(const GlowQuad& q) {
   glEnd();
 }
 
-void DrawInWorld(CRenderable* r, CDrawParams& params) {
-  glPushMatrix();
-  glMultMatrixf(r->GetMatrix());
-  r->Draw(params);
-  glPopMatrix();
-}
-
-void DrawStrokesInWorld(CRenderable* r, const CVector3D& eye, const char* texture) {
-  const CVector3D local = TransformPoint(r->GetInverseMatrix(), eye);
-  glPushMatrix();
+void DrawStrokesWithTexture(CRenderable* r, const CVector3D& eye, const char* texture) {
   BindTexture(GetTexture(texture));
-  glMultMatrixf(r->GetMatrix());
-  r->DrawStrokes(local);
-  glPopMatrix();
+  r->DrawStrokesInWorld(eye);
 }
 
 }  // namespace
@@ -80,7 +69,7 @@ void COutlineEffect::Draw() {
   glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthMask(GL_FALSE);
-  DrawInWorld(model, params);
+  model->DrawInWorld(params);
 
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -132,16 +121,16 @@ void COutlineEffect::Draw() {
   glEnable(GL_COLOR_MATERIAL);
   if (renderable != nullptr) {
     params.overrideDiffuseColour = CColorRGBA(0, 0, 0, 0.1f);
-    DrawInWorld(renderable, params);
+    renderable->DrawInWorld(params);
   }
   params.overrideDiffuseColour = CColorRGBA(0, 0, 0, 0.25f);
-  DrawInWorld(model, params);
+  model->DrawInWorld(params);
   glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_LIGHTING);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
 
-  if (renderable != nullptr) DrawStrokesInWorld(renderable, eye, "Data/textures/stroke_02.tga");
-  DrawStrokesInWorld(model, eye, "Data/textures/stroke_03.tga");
+  if (renderable != nullptr) DrawStrokesWithTexture(renderable, eye, "Data/textures/stroke_02.tga");
+  DrawStrokesWithTexture(model, eye, "Data/textures/stroke_03.tga");
   glEnable(GL_CULL_FACE);
 }

@@ -1,5 +1,7 @@
 #include "render/renderable.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 
 #include "render/scene.h"
@@ -12,11 +14,29 @@ void CRenderable::RefreshMatrix() {
   matrixDirty = false;
 }
 
+void CRenderable::DrawInWorld(CDrawParams& params) {
+  glPushMatrix();
+  glMultMatrixf(GetMatrix());
+  Draw(params);
+  glPopMatrix();
+}
+
+void CRenderable::DrawStrokesInWorld(const CVector3D& worldEye) {
+  const CVector3D eye = TransformPoint(GetInverseMatrix(), worldEye);
+  glPushMatrix();
+  glMultMatrixf(GetMatrix());
+  DrawStrokes(eye);
+  glPopMatrix();
+}
+
+void CRenderable::RefreshLocalBox() {
+  if (!localBoxDirty) return;
+  GetLocalBounds(localMin, localMax);
+  localBoxDirty = false;
+}
+
 void CRenderable::UpdateWorldBox() {
-  if (localBoxDirty) {
-    GetLocalBounds(localMin, localMax);
-    localBoxDirty = false;
-  }
+  RefreshLocalBox();
   const CVector3D& m = localMin;
   const CVector3D& M = localMax;
   const CVector3D corners[8] = {{m.x, m.y, m.z}, {M.x, m.y, m.z}, {m.x, M.y, m.z}, {m.x, m.y, M.z},
@@ -30,19 +50,19 @@ void CRenderable::UpdateWorldBox() {
   }
 }
 
+void CRenderable::RefreshWorldBox() {
+  if (!worldBoxDirty) return;
+  UpdateWorldBox();
+  worldBoxDirty = false;
+}
+
 CVector3D& CRenderable::GetWorldMin() {
-  if (worldBoxDirty) {
-    UpdateWorldBox();
-    worldBoxDirty = false;
-  }
+  RefreshWorldBox();
   return worldMin;
 }
 
 CVector3D& CRenderable::GetWorldMax() {
-  if (worldBoxDirty) {
-    UpdateWorldBox();
-    worldBoxDirty = false;
-  }
+  RefreshWorldBox();
   return worldMax;
 }
 

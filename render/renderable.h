@@ -39,6 +39,13 @@ class CRenderable : public CRefRegistrant<CSceneRenderables> {
   // Whether the segment a-b, in object space, meets the object's geometry.
   virtual bool IntersectsSegment(const CVector3D& a, const CVector3D& b) = 0;
 
+  // The object drawn, or its strokes drawn as seen from an eye given in world space, with the world matrix
+  // multiplied onto the modelview around the call.
+  void DrawInWorld(CDrawParams& params);
+  void DrawStrokesInWorld(const CVector3D& worldEye);
+
+  // The local box asked of GetLocalBounds when localBoxDirty, which is then cleared.
+  void RefreshLocalBox();
   // Recomputes the world box around the transformed local box; the caller clears worldBoxDirty.
   void UpdateWorldBox();
   // The world box corners, refreshed first when dirty.
@@ -71,6 +78,7 @@ class CRenderable : public CRefRegistrant<CSceneRenderables> {
 
  private:
   void RefreshMatrix();
+  void RefreshWorldBox();
 };
 
 class CSceneDrawable : public CRefRegistrant<CSceneDrawables> {

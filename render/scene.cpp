@@ -50,10 +50,7 @@ bool CScene::LineOfSight(CVector3D a, CVector3D b, const std::vector<CRenderable
     const float* inverse = r->GetInverseMatrix();
     const CVector3D localA = TransformPoint(inverse, a);
     const CVector3D localB = TransformPoint(inverse, b);
-    if (r->localBoxDirty) {
-      r->GetLocalBounds(r->localMin, r->localMax);
-      r->localBoxDirty = false;
-    }
+    r->RefreshLocalBox();
     if (SegmentHitsBox(localA, localB, r->localMin, r->localMax) && r->IntersectsSegment(localA, localB)) return false;
   }
   return true;

@@ -47,13 +47,6 @@ void SetUpAdditivePass(CDrawParams& params) {
   params.diffuseScale = 1;
 }
 
-void DrawInWorld(CRenderable* r, CDrawParams& params) {
-  glPushMatrix();
-  glMultMatrixf(r->GetMatrix());
-  r->Draw(params);
-  glPopMatrix();
-}
-
 }  // namespace
 
 void CScene::DrawAmbientPass(CDrawParams& params, const std::vector<CRenderable*>& list) {
@@ -64,7 +57,7 @@ void CScene::DrawAmbientPass(CDrawParams& params, const std::vector<CRenderable*
   params.additive = false;
   params.ambientScale = params.diffuseScale = params.emissionScale = 1;
   params.highlightTexture = nullptr;
-  for (CRenderable* r : list) DrawInWorld(r, params);
+  for (CRenderable* r : list) r->DrawInWorld(params);
   lightManager_.SetMaxLights(maxLights);
 }
 
@@ -296,20 +289,14 @@ void CScene::LightPass(CLight* light, CDrawParams& params, const float combined[
   lightManager_.SetLighting(true);
   // A light too dark to reach anything adds nothing; drawing anyway would add GL_LIGHT0's previous light.
   if (!lightManager_.ApplySingleLight(light, kOrigin, 100000)) return;
-  for (CRenderable* r : receivers_) DrawInWorld(r, params);
+  for (CRenderable* r : receivers_) r->DrawInWorld(params);
 }
 
 void CScene::DrawStrokes() {
   BindTexture(GetTexture("Data/textures/stroke_01.tga"));
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (const std::vector<CRenderable*>* list : {&litInView_, &unlitInView_})
-    for (CRenderable* r : *list) {
-      const CVector3D eye = TransformPoint(r->GetInverseMatrix(), eye_);
-      glPushMatrix();
-      glMultMatrixf(r->GetMatrix());
-      r->DrawStrokes(eye);
-      glPopMatrix();
-    }
+    for (CRenderable* r : *list) r->DrawStrokesInWorld(eye_);
 }
 
 void CScene::DrawBillboards(CDrawParams& params) {

@@ -30,6 +30,14 @@ void DrawShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c,
   glEnd();
 }
 
+void EmitShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c) {
+  EmitShadedQuad(x0, y0, x1, y1, c, Tint(c, -0.1f), Tint(c, 0.1f));
+}
+
+void DrawShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c) {
+  DrawShadedQuad(x0, y0, x1, y1, c, Tint(c, -0.1f), Tint(c, 0.1f));
+}
+
 int TruncPixel(double v) {
   // Far beyond any screen, yet small enough that the clip stack's sums and differences stay in range.
   constexpr int kFar = 1000000000;

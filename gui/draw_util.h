@@ -15,6 +15,9 @@ void EmitShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c,
 // The same quad as a batch of its own, texturing off.
 void DrawShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c, const CColorRGBA& dark,
                     const CColorRGBA& light);
+// Both with the usual shading: dark and light are c less and plus 0.1 (Tint, not clamped).
+void EmitShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c);
+void DrawShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c);
 
 // A coordinate made a whole pixel by dropping its fraction. Positions come from owners and from dragging,
 // so a value far off the screen stops at a billion pixels either way and a NaN counts 0.

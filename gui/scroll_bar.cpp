@@ -74,7 +74,7 @@ void CScrollBar::DragTo(float px, float py) {
 }
 
 void CScrollBar::Draw() {
-  DrawShadedQuad(0, 0, width, height, trackColor, Tint(trackColor, -0.1f), Tint(trackColor, 0.1f));
+  DrawShadedQuad(0, 0, width, height, trackColor);
   if (value != nullptr) DrawThumb();
 }
 
@@ -91,5 +91,5 @@ void CScrollBar::DrawThumb() const {
     y1 = static_cast<float>((e + d) * height);
   }
   const CColorRGBA& c = dragCounter_ >= 1 ? dragColor : grabOffset_ >= 0 ? grabColor : thumbColor;
-  DrawShadedQuad(x0, y0, x1, y1, c, Tint(c, -0.1f), Tint(c, 0.1f));
+  DrawShadedQuad(x0, y0, x1, y1, c);
 }

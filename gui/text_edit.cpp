@@ -134,7 +134,7 @@ void CTextEdit::EditingKeys() {
 }
 
 void CTextEdit::Draw() {
-  DrawShadedQuad(0, 0, width, height, backgroundColor, Tint(backgroundColor, -0.1f), Tint(backgroundColor, 0.1f));
+  DrawShadedQuad(0, 0, width, height, backgroundColor);
   glLineWidth(1);
   borderColor.Apply();
   glBegin(GL_LINE_LOOP);

@@ -62,7 +62,7 @@ void CGuiWindow::DrawFrame() {
   const float w = width, h = height, b = GetBorder();
   const float right = GetClientWidth(), bottom = GetClientHeight(), header = GetHeaderHeight();
   glDisable(GL_TEXTURE_2D);
-  if (filled) DrawShadedQuad(b, header, right, bottom, fillColor, Tint(fillColor, -0.1f), Tint(fillColor, 0.1f));
+  if (filled) DrawShadedQuad(b, header, right, bottom, fillColor);
   if (!bordered) return;
   glBegin(GL_QUADS);
   frameColor.Apply();
@@ -72,7 +72,7 @@ void CGuiWindow::DrawFrame() {
   for (const auto& q : sides)
     for (int i = 0; i < 8; i += 2) glVertex2f(q[i], q[i + 1]);
   if (titled) {
-    EmitShadedQuad(2, 0, w - 2, kTitleHeight, frameColor, Tint(frameColor, -0.1f), Tint(frameColor, 0.1f));
+    EmitShadedQuad(2, 0, w - 2, kTitleHeight, frameColor);
   } else {
     glVertex2f(2, 2);
     glVertex2f(w - 2, 2);

@@ -79,3 +79,9 @@ CColorRGBA& CColorRGBA::FromHSL(const CColorHSLA& hsla) {
   b = Channel(p, q, WrapOnce(h - kThird));
   return *this;
 }
+
+CColorRGBA UnpackColorRGB(std::int32_t packed) {
+  const auto bits = static_cast<std::uint32_t>(packed);
+  return CColorRGBA(static_cast<float>(bits & 0xff) / 255.0f, static_cast<float>(bits >> 8 & 0xff) / 255.0f,
+                    static_cast<float>(bits >> 16 & 0xff) / 255.0f, 1.0f);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The colour value of the GUI, the lights and the renderables: four floats, red, green, blue, alpha. The
 // GUI uses 0..1 but nothing enforces it; sums and differences may leave the range until Clamp.
+#include <cstdint>
 #include <iosfwd>
 
 struct CColorHSLA {
@@ -36,3 +37,7 @@ class CColorRGBA {
 
   float r = 0, g = 0, b = 0, a = 1;
 };
+
+// A colour as scripts pack it (colorRGB): red in bits 0-7, green 8-15, blue 16-23, each byte / 255; the
+// top byte is not used and alpha is 1.
+CColorRGBA UnpackColorRGB(std::int32_t packed);

@@ -20,13 +20,6 @@ std::int32_t PackColour(const CColorRGBA& colour) {
   return static_cast<std::int32_t>(packed);
 }
 
-// The script's alpha byte is ignored: particle colours are opaque, the fade lives in the diffuse alpha.
-CColorRGBA UnpackColour(std::int32_t packed) {
-  const auto bits = static_cast<std::uint32_t>(packed);
-  return CColorRGBA(static_cast<float>(bits & 0xff) / 255.0f, static_cast<float>(bits >> 8 & 0xff) / 255.0f,
-                    static_cast<float>(bits >> 16 & 0xff) / 255.0f, 1.0f);
-}
-
 }  // namespace
 
 bool CParticleDesc::Load(const std::string& kindName) {
@@ -73,8 +66,9 @@ bool CParticleDesc::Load(const std::string& kindName) {
   texture = IsPlainRelativeName(textureName) ? GetTexture((*textureFolder + textureName).c_str()) : nullptr;
   if (texture == nullptr) ReportJasError("Couldn't load " + textureName + " texture in " + name + ".jas.");
 
-  ambient = UnpackColour(colAmbient);
-  emission = UnpackColour(colEmission);
-  diffuse = UnpackColour(colDiffuse);
+  // The script's alpha byte is ignored: particle colours are opaque, the fade lives in the diffuse alpha.
+  ambient = UnpackColorRGB(colAmbient);
+  emission = UnpackColorRGB(colEmission);
+  diffuse = UnpackColorRGB(colDiffuse);
   return true;
 }

@@ -2,11 +2,13 @@
 
 #include <GL/gl.h>
 
+#include "gui/color.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/texture.h"
+#include "render/screen_effects/frame_buffer_common.h"
 #include "runtime/context.h"
 
 void CBossPicEffect::ReadParameters(CJasContext& context) {
@@ -70,13 +72,9 @@ void CWashEffect::ReadParameters(CJasContext& context) {
 
 void CWashEffect::Draw(float f) {
   if (f <= 0) return;
-  CCamera3D::SetOrtho2D(1.0f / static_cast<float>(CCamera3D::GetScreenWidth()),
-                        1.0f / static_cast<float>(CCamera3D::GetScreenHeight()));
-  glLoadIdentity();
-  const auto bits = static_cast<std::uint32_t>(colour);
-  const float r = static_cast<float>(bits & 0xff) / 255.0f;
-  const float g = static_cast<float>(bits >> 8 & 0xff) / 255.0f;
-  const float b = static_cast<float>(bits >> 16 & 0xff) / 255.0f;
+  screen_fx_steps::UnitProjection();
+  const CColorRGBA c = UnpackColorRGB(colour);
+  const float r = c.r, g = c.g, b = c.b;
   const float v = variance;
   if (additive != 0) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glDisable(GL_TEXTURE_2D);

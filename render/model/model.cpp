@@ -1,6 +1,8 @@
 // A model instance: its update, bounds, hit tests and the life of its shadow-volume cache.
 #include "render/model/model.h"
 
+#include <utility>
+
 #include "render/intersect.h"
 
 CModel::~CModel() {
@@ -60,12 +62,14 @@ float CModel::RayHitDistance(const CVector3D& origin, const CVector3D& direction
 }
 
 void CModel::ClearShadowCache() {
-  for (std::unique_ptr<CShadowVolumeList>& entry : shadowCache_) {
-    entry->DeleteLists();
-    CDisplayListRegistry::Instance().Remove(entry.get());
-    spareVolumes_.push_back(std::move(entry));
-  }
+  for (std::unique_ptr<CShadowVolumeList>& entry : shadowCache_) RetireVolume(std::move(entry));
   shadowCache_.clear();
+}
+
+void CModel::RetireVolume(std::unique_ptr<CShadowVolumeList> entry) {
+  entry->DeleteLists();
+  CDisplayListRegistry::Instance().Remove(entry.get());
+  spareVolumes_.push_back(std::move(entry));
 }
 
 void CModel::PurgeShadowCache() {
@@ -77,9 +81,7 @@ void CModel::PurgeShadowCache() {
       if (kept != i) shadowCache_[kept] = std::move(entry);
       ++kept;
     } else {
-      entry->DeleteLists();
-      CDisplayListRegistry::Instance().Remove(entry.get());
-      spareVolumes_.push_back(std::move(entry));
+      RetireVolume(std::move(entry));
     }
   }
   shadowCache_.resize(kept);

@@ -114,6 +114,8 @@ class CModel : public CRenderable, public CDisplayList {
 
   void ClearShadowCache();
   void PurgeShadowCache();
+  // A cache entry's lists deleted and the entry out of the display-list registry, kept for reuse.
+  void RetireVolume(std::unique_ptr<CShadowVolumeList> entry);
 
   std::vector<std::unique_ptr<CShadowVolumeList>> shadowCache_;
   std::vector<std::unique_ptr<CShadowVolumeList>> spareVolumes_;  // dropped entries, kept for reuse

@@ -67,6 +67,15 @@ void DrawRuns(const std::vector<CMaterial>& materials, const std::vector<std::ui
   glPopAttrib();
 }
 
+// Run n's triangles of a material list whose runs begin at `starts`; nothing for an empty run.
+void DrawRunElements(const std::vector<std::uint32_t>& corners, const std::vector<std::uint32_t>& starts,
+                     std::size_t n, std::size_t triangleCount) {
+  const std::size_t end = n + 1 < starts.size() ? starts[n + 1] : triangleCount;
+  if (end <= starts[n]) return;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * (end - starts[n])), GL_UNSIGNED_INT,
+                 corners.data() + 3 * static_cast<std::size_t>(starts[n]));
+}
+
 }  // namespace
 
 void CModel::Draw(CDrawParams& params) {
@@ -149,15 +158,9 @@ void CModelDesc::DrawRunsImmediate(const CVertexList& vertices, int materialList
   const std::vector<std::uint32_t>& values = runs_.values[l];
   const std::vector<std::uint32_t>& starts = runs_.starts[l];
   const std::size_t triangleCount = TriangleCount();
-  auto draw = [&](std::size_t n) {
-    const std::size_t end = n + 1 < starts.size() ? starts[n + 1] : triangleCount;
-    const std::size_t count = end - starts[n];
-    if (count == 0) return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * count), GL_UNSIGNED_INT,
-                   triangles.corners.data() + 3 * static_cast<std::size_t>(starts[n]));
-  };
   EnableArrays(vertices, texCoords);
-  DrawRuns(materials, values, params, draw);
+  DrawRuns(materials, values, params,
+           [&](std::size_t n) { DrawRunElements(triangles.corners, starts, n, triangleCount); });
   DisableArrays();
 }
 
@@ -173,11 +176,8 @@ void CModelDesc::BuildDisplayLists(const CVertexList& vertices, int& listBase, i
   GLuint list = static_cast<GLuint>(listBase);
   for (const std::vector<std::uint32_t>& starts : runs_.starts) {
     for (std::size_t n = 0; n < starts.size(); ++n, ++list) {
-      const std::size_t end = n + 1 < starts.size() ? starts[n + 1] : triangleCount;
       glNewList(list, GL_COMPILE);
-      if (end > starts[n])
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * (end - starts[n])), GL_UNSIGNED_INT,
-                       triangles.corners.data() + 3 * static_cast<std::size_t>(starts[n]));
+      DrawRunElements(triangles.corners, starts, n, triangleCount);
       glEndList();
     }
   }

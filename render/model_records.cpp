@@ -117,12 +117,13 @@ bool CMaterial::ReadRecord(std::istream& in, std::string& textureName) {
   return true;
 }
 
+bool CMaterial::IsUsableTextureName(const std::string& name) { return name.empty() || IsPlainRelativeName(name); }
+
 bool CMaterial::Read(std::istream& in) {
   CMaterial read;
   std::string name;
   if (!read.ReadRecord(in, name)) return false;
-  // The name is used as a path: a model file may only name textures inside the game's folders.
-  if (!name.empty() && !IsPlainRelativeName(name)) return false;
+  if (!IsUsableTextureName(name)) return false;
   read.texture = name.empty() ? nullptr : GetTexture(name.c_str());
   *this = read;
   return true;

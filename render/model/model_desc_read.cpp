@@ -4,7 +4,6 @@
 
 #include "platform/binary_stream.h"
 #include "platform/byte_order.h"
-#include "platform/paths.h"
 #include "platform/texture.h"
 #include "render/model/model.h"
 #include "render/model/model_desc.h"
@@ -92,7 +91,7 @@ bool IsConsistent(const CModelContents& c, const std::vector<std::string>& textu
   if (c.texCoords.size() < 2 * vertexCount) return false;
 
   for (const std::string& name : textureNames)
-    if (!name.empty() && !IsPlainRelativeName(name)) return false;  // used as a path
+    if (!CMaterial::IsUsableTextureName(name)) return false;
   for (const std::vector<std::uint32_t>& list : c.materialLists) {
     if (list.size() < triangleCount) return false;
     for (std::uint32_t m : list)

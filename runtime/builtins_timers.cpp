@@ -6,34 +6,16 @@
 
 namespace {
 
-// The count, then each argument's type from the first ("Arg 1 Must Be A String."); types must be exactly
-// Number or String.
-bool CheckTimerArgs(const CJasCall& call, const std::string& builtin, std::initializer_list<std::uint32_t> types) {
-  if (call.args.size() != types.size()) {
-    ReportJasError("JAS " + builtin + ": Requires Exactly " + std::to_string(types.size()) +
-                   (types.size() == 1 ? " Arg." : " Args."));
-    return false;
-  }
-  std::size_t i = 0;
-  for (std::uint32_t type : types) {
-    if (call.args[i].GetType() != type) {
-      ReportJasError("JAS " + builtin + ": Arg " + std::to_string(i + 1) + " Must Be A " +
-                     (type == kJasString ? "String." : "Number."));
-      return false;
-    }
-    ++i;
-  }
-  return true;
-}
-
 CActionTimer* FindTimer(const CJasCall& call) {
   auto& timers = ActionScripts::State().timers;
   auto it = timers.find(call.args[0].GetString());
   return it == timers.end() ? nullptr : &it->second;
 }
 
+const std::int32_t kNameOnly[] = {kJasString};
+
 int StartOrStop(CJasCall& call, const std::string& builtin, bool running) {
-  if (!CheckTimerArgs(call, builtin, {kJasString})) return -1;
+  if (CheckJasArgs(call, builtin, 1, 1, kNameOnly) != 1) return -1;
   CActionTimer* timer = FindTimer(call);
   if (timer != nullptr) timer->running = running;
   call.result.SetNumber(timer != nullptr ? 1 : 0);
@@ -43,7 +25,8 @@ int StartOrStop(CJasCall& call, const std::string& builtin, bool running) {
 }  // namespace
 
 int ScriptTimerMake(CJasCall& call) {
-  if (!CheckTimerArgs(call, "timer_make", {kJasString, kJasNumber, kJasString})) return -1;
+  static const std::int32_t masks[] = {kJasString, kJasNumber, kJasString};
+  if (CheckJasArgs(call, "timer_make", 3, 3, masks) != 1) return -1;
   CActionTimer& timer = ActionScripts::State().timers[call.args[0].GetString()];
   timer = CActionTimer{static_cast<float>(call.args[1].GetNumber()), call.args[2].GetString(), true};
   call.result.SetNumber(1);
@@ -51,7 +34,7 @@ int ScriptTimerMake(CJasCall& call) {
 }
 
 int ScriptTimerKill(CJasCall& call) {
-  if (!CheckTimerArgs(call, "timer_kill", {kJasString})) return -1;
+  if (CheckJasArgs(call, "timer_kill", 1, 1, kNameOnly) != 1) return -1;
   auto& timers = ActionScripts::State().timers;
   auto it = timers.find(call.args[0].GetString());
   double left = -1;
@@ -68,14 +51,15 @@ int ScriptTimerStart(CJasCall& call) { return StartOrStop(call, "timer_start", t
 int ScriptTimerStop(CJasCall& call) { return StartOrStop(call, "timer_stop", false); }
 
 int ScriptTimerGet(CJasCall& call) {
-  if (!CheckTimerArgs(call, "timer_get", {kJasString})) return -1;
+  if (CheckJasArgs(call, "timer_get", 1, 1, kNameOnly) != 1) return -1;
   const CActionTimer* timer = FindTimer(call);
   call.result.SetNumber(timer != nullptr ? timer->seconds : -1.0);
   return 1;
 }
 
 int ScriptTimerSet(CJasCall& call) {
-  if (!CheckTimerArgs(call, "timer_set", {kJasString, kJasNumber})) return -1;
+  static const std::int32_t masks[] = {kJasString, kJasNumber};
+  if (CheckJasArgs(call, "timer_set", 2, 2, masks) != 1) return -1;
   CActionTimer* timer = FindTimer(call);
   if (timer != nullptr) timer->seconds = static_cast<float>(call.args[1].GetNumber());
   call.result.SetNumber(timer != nullptr ? timer->seconds : -1.0);

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/binary_stream.h"
 #include "runtime/action_scripts.h"
 #include "runtime/action_state.h"
 #include "runtime/save_stream.h"
@@ -14,8 +15,8 @@ namespace {
 
 // Smallest records: a timer is an empty name, seconds, an empty code and its running byte; a script an
 // empty name, an empty stack, the wait record, no local variables and its killed byte.
-constexpr std::int64_t kSmallestTimer = 1 + 4 + 1 + 1;
-constexpr std::int64_t kSmallestScript = 1 + 4 + 8 + 4 + 1;
+constexpr std::uint64_t kSmallestTimer = 1 + 4 + 1 + 1;
+constexpr std::uint64_t kSmallestScript = 1 + 4 + 8 + 4 + 1;
 
 bool LoadTimers(std::istream& in) {
   std::int32_t count = 0;
@@ -24,8 +25,8 @@ bool LoadTimers(std::istream& in) {
     std::string name;
     CActionTimer timer;
     std::uint8_t running = 1;
-    if (!ReadSaveString(in, name) || !ReadSaveFloat(in, timer.seconds) || !ReadSaveString(in, timer.code) ||
-        !ReadSaveByte(in, running))
+    if (!ReadCString(in, name) || !ReadLeFloat(in, timer.seconds) || !ReadCString(in, timer.code) ||
+        !ReadBytes(in, &running, 1))
       return false;
     timer.running = running != 0;
     State().timers[name] = std::move(timer);
@@ -38,13 +39,13 @@ bool LoadScripts(std::istream& in) {
   if (!ReadSaveCount(in, count, kSmallestScript)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     std::string name;
-    if (!ReadSaveString(in, name)) return false;
+    if (!ReadCString(in, name)) return false;
     if (!LoadGlobalScript(name)) return false;
     auto it = State().scripts.find(name);
     if (it == State().scripts.end()) return false;
     CActionScript& script = *it->second;
     std::uint8_t killed = 0;
-    if (!script.Load(in) || !ReadSaveByte(in, killed)) return false;
+    if (!script.Load(in) || !ReadBytes(in, &killed, 1)) return false;
     script.killed = killed != 0;
   }
   return true;
@@ -55,18 +56,18 @@ bool LoadScripts(std::istream& in) {
 bool Save(std::ostream& out) {
   RuntimeState& state = State();
   if (!state.actionVars.SaveBinary(out)) return false;
-  WriteSaveInt32(out, static_cast<std::int32_t>(state.timers.size()));
+  WriteLeS32(out, static_cast<std::int32_t>(state.timers.size()));
   for (const auto& [name, timer] : state.timers) {
-    WriteSaveString(out, name);
-    WriteSaveFloat(out, timer.seconds);
-    WriteSaveString(out, timer.code);
-    WriteSaveByte(out, timer.running ? 1 : 0);
+    WriteCString(out, name);
+    WriteLeFloat(out, timer.seconds);
+    WriteCString(out, timer.code);
+    out.put(timer.running ? 1 : 0);
   }
-  WriteSaveInt32(out, static_cast<std::int32_t>(state.scripts.size()));
+  WriteLeS32(out, static_cast<std::int32_t>(state.scripts.size()));
   for (const auto& [name, script] : state.scripts) {
-    WriteSaveString(out, name);
+    WriteCString(out, name);
     if (!script->Save(out)) return false;
-    WriteSaveByte(out, script->killed ? 1 : 0);
+    out.put(script->killed ? 1 : 0);
   }
   return !out.fail();
 }

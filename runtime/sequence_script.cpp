@@ -3,6 +3,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/binary_stream.h"
 #include "platform/message_box.h"
 #include "runtime/context.h"
 #include "runtime/save_stream.h"
@@ -23,12 +24,12 @@ CSequenceScript* CurrentSequenceScript() { return Current(); }
 void SetCurrentSequenceScript(CSequenceScript* script) { Current() = script; }
 
 bool CSequenceWait::Save(std::ostream& out) {
-  WriteSaveFloat(out, time);
-  WriteSaveInt32(out, mode);
+  WriteLeFloat(out, time);
+  WriteLeS32(out, mode);
   return !out.fail();
 }
 
-bool CSequenceWait::Load(std::istream& in) { return ReadSaveFloat(in, time) && ReadSaveInt32(in, mode); }
+bool CSequenceWait::Load(std::istream& in) { return ReadLeFloat(in, time) && ReadLeS32(in, mode); }
 
 void CSequenceWait::Clear() {
   time = 0;
@@ -93,10 +94,10 @@ bool CSequenceScript::LoadText(const std::string& text, const std::string& sourc
 }
 
 bool CSequenceScript::Save(std::ostream& out) {
-  WriteSaveInt32(out, static_cast<std::int32_t>(m_stack.size()));
+  WriteLeS32(out, static_cast<std::int32_t>(m_stack.size()));
   for (const CSequence& entry : m_stack) {
-    WriteSaveString(out, entry.name);
-    WriteSaveInt32(out, entry.position);
+    WriteCString(out, entry.name);
+    WriteLeS32(out, entry.position);
   }
   if (!m_wait->Save(out)) return false;
   return m_locals.SaveBinary(out) && !out.fail();
@@ -109,11 +110,11 @@ bool CSequenceScript::Load(std::istream& in) {
   m_stack.clear();
   for (std::int32_t i = 0; i < count; ++i) {
     std::string name;
-    if (!ReadSaveString(in, name)) return false;
+    if (!ReadCString(in, name)) return false;
     CSequence& sequence = m_sequences[name];
     sequence.name = name;
     m_stack.push_back(sequence);
-    if (!ReadSaveInt32(in, m_stack.back().position)) return false;
+    if (!ReadLeS32(in, m_stack.back().position)) return false;
   }
   if (!m_wait->Load(in)) return false;
   // The table reads a stream at its end as an empty table; here its count is always written.

@@ -3,6 +3,7 @@
 
 #include "jas/errors.h"
 #include "jas/globals.h"
+#include "platform/ascii.h"
 #include "platform/audio_system.h"
 #include "runtime/action_scripts.h"
 #include "runtime/action_state.h"
@@ -29,11 +30,7 @@ const std::string* Folder(const char* name) { return JasGlobalStore.Get<std::str
 // Standard MIDI unless the text after the first "." is "wav" in any letter case.
 bool IsMidiName(const std::string& name) {
   const std::size_t dot = name.find('.');
-  std::string extension = dot == std::string::npos ? name : name.substr(dot + 1);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension != "wav";
+  return AsciiLower(dot == std::string::npos ? name : name.substr(dot + 1)) != "wav";
 }
 
 }  // namespace

@@ -2,18 +2,9 @@
 
 #include <fstream>
 
+#include "platform/ascii.h"
 #include "platform/paths.h"
 #include "runtime/vell_event.h"
-
-namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace
 
 bool CEventReader::Open(const std::string& path) {
   fileName_ = path;
@@ -34,7 +25,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
   std::vector<CVellPrompt>& prompts = event_.Prompts();
   CVellPrompt* prompt = prompts.empty() ? nullptr : &prompts.back();
   CVellResponse* response = prompt == nullptr || prompt->responses.empty() ? nullptr : &prompt->responses.back();
-  const std::string term = LowerAscii(termName);
+  const std::string term = AsciiLower(termName);
   if (term == "prompt") {
     prompts.emplace_back().nameCode = "*str = " + body;
     return true;

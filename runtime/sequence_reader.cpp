@@ -2,18 +2,8 @@
 
 #include <sstream>
 
+#include "platform/ascii.h"
 #include "runtime/context.h"
-
-namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
 
 CSequenceReader::CSequenceReader(CSequenceScript& script, const std::string& source) : script_(script) {
   fileName_ = source;
@@ -38,7 +28,7 @@ void CSequenceReader::FinishBlock() {
 }
 
 bool CSequenceReader::ParseTerm(const std::string& termName, const std::string& body) {
-  const std::string term = LowerAscii(termName);
+  const std::string term = AsciiLower(termName);
   if (term == "sequence") {
     if (open_) FinishBlock();
     CJasContext context;

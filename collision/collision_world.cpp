@@ -29,6 +29,13 @@ bool CCollisionWorld::IsLinked(const TCursorList<CCollidable>& list, const CColl
   return entry->prev != nullptr || entry->next != nullptr || list.GetHead() == entry;
 }
 
+void CCollisionWorld::LinkAtHead(TCursorList<CCollidable>& list, CCollidableEntry* entry) {
+  CCollidableEntry* cursor = list.GetCursor();
+  list.ClearCursor();
+  list.InsertAfterCursor(entry);
+  list.SetCursor(cursor);
+}
+
 void CCollisionWorld::Unlink(TCursorList<CCollidable>& list, CCollidableEntry* entry, CCollidableEntry*& walkNext) {
   if (!IsLinked(list, entry)) return;
   if (walkNext == entry) walkNext = entry->next;
@@ -68,10 +75,7 @@ void CCollisionWorld::RemoveObject(CCollidable* obj) {
     Unlink(objects_, &obj->GetWorldEntry(), objectWalkNext_);
     --objectCount_;
   }
-  if (CRigidBody* body = obj->GetRigidBody(); body != nullptr && IsLinked(bodies_, &body->GetBodyEntry())) {
-    Unlink(bodies_, &body->GetBodyEntry(), bodyWalkNext_);
-    --bodyCount_;
-  }
+  DropBody(obj);
   if (tree_ != nullptr && obj->IsInTree()) {
     delete tree_->Remove(obj);
     obj->SetInTree(false);
@@ -116,10 +120,7 @@ bool CCollisionWorld::AddBody(CCollidable* obj) {
   if (IsLinked(bodies_, entry)) return true;
   // A pending object lists its body when it is inserted.
   if (!IsLinked(objects_, &obj->GetWorldEntry())) return true;
-  CCollidableEntry* cursor = bodies_.GetCursor();
-  bodies_.ClearCursor();
-  bodies_.InsertAfterCursor(entry);
-  bodies_.SetCursor(cursor);
+  LinkAtHead(bodies_, entry);
   ++bodyCount_;
   return true;
 }
@@ -130,16 +131,10 @@ void CCollisionWorld::InsertPending() {
     pending_.pop_back();
     obj->OnAddedToWorld(this);
     if (obj->GetWorld() != this) continue;  // the callback took it out again
-    CCollidableEntry* cursor = objects_.GetCursor();
-    objects_.ClearCursor();
-    objects_.InsertAfterCursor(&obj->GetWorldEntry());
-    objects_.SetCursor(cursor);
+    LinkAtHead(objects_, &obj->GetWorldEntry());
     ++objectCount_;
     if (CRigidBody* body = obj->GetRigidBody(); body != nullptr && !IsLinked(bodies_, &body->GetBodyEntry())) {
-      cursor = bodies_.GetCursor();
-      bodies_.ClearCursor();
-      bodies_.InsertAfterCursor(&body->GetBodyEntry());
-      bodies_.SetCursor(cursor);
+      LinkAtHead(bodies_, &body->GetBodyEntry());
       ++bodyCount_;
     }
     if (tree_ != nullptr) tree_->Insert(obj);

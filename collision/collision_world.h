@@ -68,6 +68,8 @@ class CCollisionWorld {
   // Unlinks an object's (or body's) own entry from one of the lists, keeping the walk in progress valid.
   void Unlink(TCursorList<CCollidable>& list, CCollidableEntry* entry, CCollidableEntry*& walkNext);
   static bool IsLinked(const TCursorList<CCollidable>& list, const CCollidableEntry* entry);
+  // Links an entry in front of the list's head, leaving the list's cursor where it was.
+  static void LinkAtHead(TCursorList<CCollidable>& list, CCollidableEntry* entry);
   // Deletes the impact records that name the object.
   void DropImpactsOf(const CCollidable* obj);
   void ClearImpacts();

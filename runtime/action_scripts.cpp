@@ -29,8 +29,7 @@ void Dispose(std::unique_ptr<CActionScript> script) {
 
 void RunCode(const std::string& code) {
   CJasContext context;
-  std::istringstream in(code);
-  context.Run(in);
+  context.Run(std::string_view(code));
 }
 
 void CountDownTimers(float d) {

@@ -25,23 +25,10 @@ void CJasGlobals::AddDeclared(std::vector<CJasGlobalVar>& declared) {
   auto byName = [](const CJasGlobalVar& a, const CJasGlobalVar& b) {
     return std::string_view(a.GetName()) < std::string_view(b.GetName());
   };
-  const bool orderly =
-      std::adjacent_find(records_.begin(), records_.end(), [&](const CJasGlobalVar& a, const CJasGlobalVar& b) {
-        return !byName(a, b);
-      }) == records_.end();
-  if (!orderly) {
-    // Taken from the back, so of two declarations of one name the first is the one that stays.
-    while (!declared.empty()) {
-      CJasGlobalVar& last = declared.back();
-      if (GetType(last.GetName()) != 0) Remove(last.GetName());
-      Add(std::move(last));
-      declared.pop_back();
-    }
-    return;
-  }
-  // The same table in one merge instead of shifting the records for every declaration: of two
-  // declarations of one name the first stays; a declaration replaces a variable of its name unless that
-  // variable has no type (which GetType reports as none, so nothing replaces it).
+  // The table is always sorted by name with each name once (every lookup relies on it), so the
+  // declarations join it in one merge instead of shifting the records for each: of two declarations of
+  // one name the first stays; a declaration replaces a variable of its name unless that variable has no
+  // type (which GetType reports as none, so nothing replaces it).
   std::vector<std::size_t> order(declared.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),

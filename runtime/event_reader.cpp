@@ -27,7 +27,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
   CVellResponse* response = prompt == nullptr || prompt->responses.empty() ? nullptr : &prompt->responses.back();
   const std::string term = AsciiLower(termName);
   if (term == "prompt") {
-    prompts.emplace_back().nameCode = "*str = " + body;
+    prompts.emplace_back().nameCode = kVellStringCode + body;
     return true;
   }
   if (term == "response") {
@@ -36,7 +36,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
       return false;
     }
     CVellResponse& added = prompt->responses.emplace_back();
-    if (body.find(';') != std::string::npos) added.targetCode = "*str = " + body;
+    if (body.find(';') != std::string::npos) added.targetCode = kVellStringCode + body;
     return true;
   }
   if (term == "text") {
@@ -44,7 +44,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
       Error("Text Term:\n" + body + "\nGiven Outside Of Prompt.");
       return false;
     }
-    (response != nullptr ? response->textCode : prompt->textCode) = "*str = " + body;
+    (response != nullptr ? response->textCode : prompt->textCode) = kVellStringCode + body;
     return true;
   }
   if (term == "action") {
@@ -60,7 +60,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
       Error("Guard Term:\n" + body + "\nGiven Outside Of Response.");
       return false;
     }
-    response->guardCode = "*num = " + body;
+    response->guardCode = kVellNumberCode + body;
     return true;
   }
   Error("Could Not Interpret Term: " + term + ".");

@@ -8,11 +8,6 @@
 
 namespace {
 
-const std::string kStringCode = "*str = ";
-const std::string kNumberCode = "*num = ";
-
-bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
-
 // Runs one code of the event in a fresh context; a code that assigns *str or *num gets the target bound.
 // False when the run fails (its script error has been reported). An empty code changes nothing.
 bool RunCode(const std::string& code, std::string* text = nullptr, double* number = nullptr) {
@@ -20,9 +15,9 @@ bool RunCode(const std::string& code, std::string* text = nullptr, double* numbe
   CJasContext context;
   std::istringstream in(code);
   bool ran;
-  if (text != nullptr && StartsWith(code, kStringCode))
+  if (text != nullptr && code.starts_with(kVellStringCode))
     ran = context.RunWithString(in, text, "str");
-  else if (number != nullptr && StartsWith(code, kNumberCode))
+  else if (number != nullptr && code.starts_with(kVellNumberCode))
     ran = context.RunWithNumber(in, number, "num");
   else
     ran = context.Run(in);

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+// The heads the reader puts before an expression's body: a code that starts with one of them runs with
+// the text or the number it yields bound.
+inline const std::string kVellStringCode = "*str = ";
+inline const std::string kVellNumberCode = "*num = ";
+
 struct CVellResponse {
   std::string guardCode;   // "*num = " + the guard's body, or empty: always offered
   std::string targetCode;  // "*str = " + the response term's body, or empty: leads nowhere

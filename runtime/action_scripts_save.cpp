@@ -7,7 +7,6 @@
 #include "platform/binary_stream.h"
 #include "runtime/action_scripts.h"
 #include "runtime/action_state.h"
-#include "runtime/save_stream.h"
 
 namespace ActionScripts {
 
@@ -20,7 +19,7 @@ constexpr std::uint64_t kSmallestScript = 1 + 4 + 8 + 4 + 1;
 
 bool LoadTimers(std::istream& in) {
   std::int32_t count = 0;
-  if (!ReadSaveCount(in, count, kSmallestTimer)) return false;
+  if (!ReadLeCount(in, count, kSmallestTimer)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     std::string name;
     CActionTimer timer;
@@ -36,7 +35,7 @@ bool LoadTimers(std::istream& in) {
 
 bool LoadScripts(std::istream& in) {
   std::int32_t count = 0;
-  if (!ReadSaveCount(in, count, kSmallestScript)) return false;
+  if (!ReadLeCount(in, count, kSmallestScript)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     std::string name;
     if (!ReadCString(in, name)) return false;

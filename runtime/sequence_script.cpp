@@ -6,7 +6,6 @@
 #include "platform/binary_stream.h"
 #include "platform/message_box.h"
 #include "runtime/context.h"
-#include "runtime/save_stream.h"
 #include "runtime/sequence_builtins.h"
 #include "runtime/sequence_reader.h"
 
@@ -106,7 +105,7 @@ bool CSequenceScript::Save(std::ostream& out) {
 bool CSequenceScript::Load(std::istream& in) {
   std::int32_t count = 0;
   // Each entry takes at least its name's NUL and its position.
-  if (!ReadSaveCount(in, count, 5)) return false;
+  if (!ReadLeCount(in, count, 5)) return false;
   m_stack.clear();
   for (std::int32_t i = 0; i < count; ++i) {
     std::string name;

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "platform/font.h"
-#include "platform/shell/frame_loop.h"
-#include "platform/shell/game_window.h"
-#include "platform/shell/main_module.h"
 #include "platform/sys/gl_window.h"
 #include "platform/texture.h"
+#include "shell/frame_loop.h"
+#include "shell/game_window.h"
+#include "shell/main_module.h"
 #include "tests/support/test_window.h"
 
 namespace {

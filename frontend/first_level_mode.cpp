@@ -3,10 +3,10 @@
 #include "jas/globals.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
-#include "platform/shell/frame_loop.h"
-#include "platform/shell/game_mode_manager.h"
 #include "platform/sys/input.h"
 #include "runtime/action_scripts.h"
+#include "shell/frame_loop.h"
+#include "shell/game_mode_manager.h"
 #include "world/resource_catalogue.h"
 
 CFirstLevelMode::CFirstLevelMode(CAudioSystem* audio) : universe_(audio) {}

@@ -4,7 +4,7 @@
 // sp_start_level, and starts it as a new game starts (the "main" global script, and the level's own).
 // Every frame it runs the scripts and the session and shows the level from above its first spawn point;
 // Escape leaves it, which ends the game. The menus and the playing mode will take its place.
-#include "platform/shell/game_mode.h"
+#include "shell/game_mode.h"
 #include "world/action_universe.h"
 
 class CAudioSystem;

@@ -1,4 +1,4 @@
-#include "platform/shell/game_root.h"
+#include "shell/game_root.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

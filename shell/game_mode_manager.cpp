@@ -1,4 +1,4 @@
-#include "platform/shell/game_mode_manager.h"
+#include "shell/game_mode_manager.h"
 
 #include "frontend/first_level_mode.h"
 #include "runtime/action_scripts.h"

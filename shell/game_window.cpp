@@ -1,13 +1,13 @@
-#include "platform/shell/game_window.h"
+#include "shell/game_window.h"
 
 #include "platform/camera.h"
 #include "platform/display_list.h"
 #include "platform/font.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
-#include "platform/shell/main_module.h"
 #include "platform/sys/gl_window.h"
 #include "platform/texture.h"
+#include "shell/main_module.h"
 
 #include <GL/gl.h>
 

@@ -1,5 +1,5 @@
-#include "platform/shell/frame_loop.h"
-#include "platform/shell/game_mode.h"
+#include "shell/frame_loop.h"
+#include "shell/game_mode.h"
 
 #include "gui/root.h"
 

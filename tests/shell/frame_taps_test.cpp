@@ -6,9 +6,9 @@
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
-#include "platform/shell/main_module.h"
 #include "platform/sys/events.h"
 #include "platform/sys/input.h"
+#include "shell/main_module.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 // audio system, and it starts the first mode.
 #include "frontend/title_backdrop.h"
 #include "platform/audio_system.h"
-#include "platform/shell/game_mode.h"
+#include "shell/game_mode.h"
 
 class CGameModeManager : public CGameModeStack {
  public:

@@ -2,10 +2,10 @@
 
 #include "gui/element.h"
 #include "platform/message_box.h"
-#include "platform/shell/game_mode_manager.h"
-#include "platform/shell/game_window.h"
-#include "platform/shell/main_module.h"
 #include "platform/sys/input.h"
+#include "shell/game_mode_manager.h"
+#include "shell/game_window.h"
+#include "shell/main_module.h"
 
 #include <GL/gl.h>
 

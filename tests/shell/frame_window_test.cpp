@@ -2,9 +2,9 @@
 #include "platform/camera.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
-#include "platform/shell/game_window.h"
 #include "platform/sys/events.h"
 #include "platform/sys/gl_window.h"
+#include "shell/game_window.h"
 
 #include <gtest/gtest.h>
 

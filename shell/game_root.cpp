@@ -1,4 +1,4 @@
-#include "platform/shell/game_root.h"
+#include "shell/game_root.h"
 
 #include "platform/message_box.h"
 #include "platform/sys/files.h"

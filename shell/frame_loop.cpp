@@ -1,4 +1,4 @@
-#include "platform/shell/frame_loop.h"
+#include "shell/frame_loop.h"
 
 #include "jas/globals.h"
 #include "platform/camera.h"
@@ -7,13 +7,13 @@
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
-#include "platform/shell/game_mode_manager.h"
-#include "platform/shell/game_root.h"
-#include "platform/shell/game_window.h"
-#include "platform/shell/main_module.h"
 #include "platform/sys/events.h"
 #include "platform/sys/oom.h"
 #include "platform/timer.h"
+#include "shell/game_mode_manager.h"
+#include "shell/game_root.h"
+#include "shell/game_window.h"
+#include "shell/main_module.h"
 
 #include <algorithm>
 #include <cstdio>

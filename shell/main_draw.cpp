@@ -1,4 +1,4 @@
-#include "platform/shell/main_module.h"
+#include "shell/main_module.h"
 
 #include "gui/root.h"
 #include "jas/globals.h"
@@ -6,8 +6,8 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/shell/game_mode_manager.h"
 #include "platform/timer.h"
+#include "shell/game_mode_manager.h"
 
 #include <GL/gl.h>
 

@@ -1,3 +1,0 @@
-#include "platform/shell/frame_loop.h"
-
-int main() { return RunGame(); }

@@ -1,0 +1,3 @@
+#include "shell/frame_loop.h"
+
+int main() { return RunGame(); }

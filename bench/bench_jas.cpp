@@ -1,16 +1,22 @@
-// Script start-up and reading cost beside Lua 5.4, each anchor in the same run:
+// Script start-up and reading cost beside Lua 5.4, each anchor in the same run. Every case that runs the
+// same text again has two Lua anchors: loading and calling the chunk every time, and calling a chunk
+// compiled once before the timing (Lua's own best form of running a text again).
 //  - one sequence operation: a fresh environment given the 109 names a script context offers (the math
-//    and logic sets, colorRGB and 93 names like the game's registry) runs `*out = add(*x, 1);` with two
-//    bound program variables, against Lua loading and calling `out = add(x, 1)` on a state holding as
-//    many registered C functions, `add` among them;
+//    and logic sets, colorRGB and 93 names like the game's registry) runs a one-line statement with two
+//    bound program variables, against Lua running `out = add(x, 1)` on a state holding as many
+//    registered C functions, `add` among them:
+//      - the same text every iteration (after its first runs the per-text cache knows it);
+//      - a different text every iteration, 1,000 one-liners that differ in their constant, with the
+//        cache emptied after each round of 1,000 so that no run is helped by it (a first reading),
+//        against Lua loading and calling the 1,000 matching chunks;
 //  - a 500-line script of declarations, assignments and calls, once with the per-text cache emptied
-//    before every run (the first run of a text) and once with it warm from earlier runs of the same text,
-//    against Lua loading and calling the equivalent chunk every time.
+//    before every run (the first run of a text) and once with it warm from earlier runs of the same text.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jas/bindings.h"
@@ -59,22 +65,57 @@ const CJasSharedTable& ContextTable() {
   return table;
 }
 
-void BM_JasOneLineFreshEnvironment(benchmark::State& state) {
+// A fresh environment given the context's names runs `text` with x and out bound.
+double RunOneLine(std::string_view text, double x) {
+  double out = 0;
+  CJasFramework env;
+  env.ShareTable(ContextTable());
+  CJasBindings bindings;
+  BindJasDouble(bindings, "x", &x);
+  BindJasDouble(bindings, "out", &out);
+  env.Run(text, bindings, "");
+  return out;
+}
+
+void BM_JasOneLineSameText(benchmark::State& state) {
   if (ContextTable().Variables().size() != 109) state.SkipWithError("not 109 names");
   const std::string text = "*out = add(*x, 1);";
-  double x = 41, out = 0;
+  double out = 0;
   for (auto _ : state) {
-    CJasFramework env;
-    env.ShareTable(ContextTable());
-    CJasBindings bindings;
-    BindJasDouble(bindings, "x", &x);
-    BindJasDouble(bindings, "out", &out);
-    env.Run(text, bindings, "");
+    out = RunOneLine(text, 41);
     benchmark::DoNotOptimize(out);
   }
   if (out != 42) state.SkipWithError("wrong result");
 }
-BENCHMARK(BM_JasOneLineFreshEnvironment);
+BENCHMARK(BM_JasOneLineSameText);
+
+constexpr int kDifferentTexts = 1000;
+
+// The 1,000 one-liners: `*out = add(*x, k);` (JAS) and `out = add(x, k)` (Lua) for k = 1000 ... 1999.
+std::vector<std::string> OneLiners(const char* before, const char* after) {
+  std::vector<std::string> texts;
+  for (int k = 0; k < kDifferentTexts; ++k) texts.push_back(before + std::to_string(1000 + k) + after);
+  return texts;
+}
+
+void BM_JasOneLineDifferentTexts(benchmark::State& state) {
+  const std::vector<std::string> texts = OneLiners("*out = add(*x, ", ");");
+  JasClearTextCache();
+  int k = 0;
+  bool right = true;
+  for (auto _ : state) {
+    const double out = RunOneLine(texts[k], 41);
+    right = right && out == 41 + 1000 + k;
+    if (++k == kDifferentTexts) {
+      // A text is remembered from its second run on: the next round must find none of them.
+      JasClearTextCache();
+      k = 0;
+    }
+  }
+  if (!right) state.SkipWithError("wrong result");
+  if (JasTextCacheSize().texts != 0) state.SkipWithError("the cache helped");
+}
+BENCHMARK(BM_JasOneLineDifferentTexts);
 
 int LuaDummy(lua_State* L) {
   lua_pushnumber(L, 0);
@@ -110,6 +151,41 @@ void BM_LuaOneLineLoadAndCall(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_LuaOneLineLoadAndCall);
+
+void BM_LuaOneLineCompiledChunk(benchmark::State& state) {
+  lua_State* L = NewLuaState();
+  lua_pushnumber(L, 41);
+  lua_setglobal(L, "x");
+  if (luaL_loadstring(L, "out = add(x, 1)") != LUA_OK) state.SkipWithError("lua");
+  const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
+  }
+  lua_getglobal(L, "out");
+  if (lua_tonumber(L, -1) != 42) state.SkipWithError("wrong result");
+  lua_close(L);
+}
+BENCHMARK(BM_LuaOneLineCompiledChunk);
+
+void BM_LuaOneLineDifferentTexts(benchmark::State& state) {
+  const std::vector<std::string> texts = OneLiners("out = add(x, ", ")");
+  lua_State* L = NewLuaState();
+  lua_pushnumber(L, 41);
+  lua_setglobal(L, "x");
+  int k = 0;
+  bool right = true;
+  for (auto _ : state) {
+    if (luaL_loadstring(L, texts[k].c_str()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
+    lua_getglobal(L, "out");
+    right = right && lua_tonumber(L, -1) == 41 + 1000 + k;
+    lua_pop(L, 1);
+    if (++k == kDifferentTexts) k = 0;
+  }
+  if (!right) state.SkipWithError("wrong result");
+  lua_close(L);
+}
+BENCHMARK(BM_LuaOneLineDifferentTexts);
 
 // 500 lines: declarations, assignments and calls in turn.
 std::string JasScript500() {
@@ -186,5 +262,26 @@ void BM_Lua500Lines(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_Lua500Lines);
+
+void BM_Lua500LinesCompiledChunk(benchmark::State& state) {
+  const std::string text = LuaScript500();
+  lua_State* L = NewLuaState();
+  if (luaL_loadstring(L, text.c_str()) != LUA_OK) state.SkipWithError("lua");
+  const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+  double out = 0;
+  for (auto _ : state) {
+    lua_pushnumber(L, 0);
+    lua_setglobal(L, "out");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
+    lua_getglobal(L, "out");
+    out = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+  }
+  if (out != 125 * 126) state.SkipWithError("wrong result");
+  state.SetItemsProcessed(state.iterations() * 500);
+  lua_close(L);
+}
+BENCHMARK(BM_Lua500LinesCompiledChunk);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // built-in, measured side by side with Lua 5.4 loading and calling the same statement; the same
 // operation with every built-in inserted into the context's own map (as each run did before contexts
 // shared one table); and one update of 50 global scripts that each run 300 operations, the last a
-// blocking wait.
+// blocking wait. The operation and the tick run the same texts again, so each also stands beside Lua
+// calling chunks it compiled before the timing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "runtime/action_scripts.h"
@@ -102,6 +104,29 @@ void BM_LuaLoadAndCall(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaLoadAndCall);
 
+lua_State* NewAvarState() {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_register(L, "avar", LuaAvar);
+  for (int i = 0; i < kRegistrySize; ++i) lua_register(L, ("builtin_" + std::to_string(i)).c_str(), LuaAvar);
+  return L;
+}
+
+void BM_LuaCompiledChunk(benchmark::State& state) {
+  ActionScripts::Reset();
+  lua_State* L = NewAvarState();
+  if (luaL_loadstring(L, kLuaOperation) != LUA_OK) state.SkipWithError("lua");
+  const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
+  }
+  if (Counter() != static_cast<double>(state.iterations())) state.SkipWithError("wrong result");
+  lua_close(L);
+  ActionScripts::Reset();
+}
+BENCHMARK(BM_LuaCompiledChunk);
+
 constexpr int kScripts = 50;
 
 void BM_RuntimeTickOf50Scripts(benchmark::State& state) {
@@ -131,5 +156,32 @@ void BM_RuntimeTickOf50Scripts(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RuntimeTickOf50Scripts)->Unit(benchmark::kMillisecond);
+
+int LuaWait(lua_State*) { return 0; }
+
+// The same tick in Lua: 50 scripts of 300 chunks each, every chunk compiled once before the timing and
+// called in turn, the last a wait.
+void BM_LuaTickOf50Scripts(benchmark::State& state) {
+  ActionScripts::Reset();
+  lua_State* L = NewAvarState();
+  lua_register(L, "wait", LuaWait);
+  std::vector<int> chunks;
+  for (int i = 0; i < kScripts * 300; ++i) {
+    const char* text = i % 300 == 299 ? "wait(0.001)" : kLuaOperation;
+    if (luaL_loadstring(L, text) != LUA_OK) state.SkipWithError("lua");
+    chunks.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+  }
+  for (auto _ : state) {
+    for (const int chunk : chunks) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+      if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
+    }
+  }
+  if (Counter() != 299.0 * kScripts * static_cast<double>(state.iterations())) state.SkipWithError("wrong result");
+  state.SetItemsProcessed(state.iterations() * kScripts * 300);
+  lua_close(L);
+  ActionScripts::Reset();
+}
+BENCHMARK(BM_LuaTickOf50Scripts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,65 +1,231 @@
 #pragma once
-// The player or an NPC. What the world needs of a character so far: its player id, name and switches,
-// its entries in the world's services (the world's character list, the terrain, the collision world
-// through its attached shape, the scene, the model-body registry) and its record in level files and save
-// games. Its model, controls, stats and record come with the characters' own subsystem; until then a
-// character has no record, so writing or reading one fails. The camera can follow a character.
+// The player or an NPC: one class for both. A character is a world object with a round shape and a rigid
+// body, a drawn and ray-testable body model, named stats, a light-spirit set, a stack of behaviour
+// controls, skill slots, an inventory of item descriptions and three sensors. It takes part in the world
+// through a row of interfaces: replicated to network views, drawn by the scene, collided, listed with the
+// terrain, linked by id, deformed as a model body, damaged, a collision-damage party, tested by faction,
+// offered for interaction, anchoring screen indicators and followed by the camera.
+//
+// Only the world makes characters (CActionWorld::MakeCharacter), which also enters their parts in its
+// services; the destructor leaves them all. Until its .npc file is read (LoadNpc) a character is
+// "Fennick", a circle of radius 0.1 at (-100, -100).
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
+#include "characters/character_model.h"
+#include "characters/indicator_registry.h"
 #include "characters/model_body.h"
+#include "characters/quaternion.h"
+#include "characters/sensors.h"
 #include "characters/stats.h"
+#include "collision/replication/view_handler.h"
 #include "collision/world_object.h"
+#include "controls/char_control.h"
+#include "effects/light_spirits.h"
+#include "gui/color.h"
+#include "objects/damage_interfaces.h"
+#include "objects/item_desc.h"
 #include "platform/ref_registry.h"
+#include "platform/sound.h"
+#include "render/model/model.h"
 #include "render/renderable.h"
 #include "terrain/terrain_ref.h"
 #include "world/camera_controller.h"
+#include "world/factions.h"
+#include "world/link_set.h"
 
 class CActionWorld;
-class CLightSpiritSet;
+class CCollidable;
+class CInventoryItemPanel;
+class CSkill;
+class CTexture;
 
-class CCharacter : public CRefRegistrant<CActionWorld>,
-                   public CTerrainRef,
-                   public CWorldObject,
+class CCharacter : public CReplicatedObject,
                    public CRenderable,
+                   public CWorldObject,
+                   public CTerrainRef,
+                   public CLinkSet,
                    public CModelBody,
-                   public CCameraFollowTarget {
+                   public CDamageTarget,
+                   public CPushTarget,
+                   public CFaction,
+                   public CInteractTarget,
+                   public CIndicatorRegistry,
+                   public CCameraFollowTarget,
+                   public CRefRegistrant<CActionWorld> {
  public:
-  static constexpr float kRadius = 0.5f;
+  // The collision mask of a character and its shape: 0x200 marks a character, 0x80 with 0x8000 admits
+  // collision damage, 0x100000 is what target sensors look for.
+  static constexpr std::uint32_t kCharacterMask = 0x10c283;
+  static constexpr std::uint32_t kCharacterBit = 0x200;
+  static constexpr std::uint32_t kIgnoreMask = 0x40840;
+  // Every character not named exactly "player" carries it; player-only items ignore it.
+  static constexpr std::uint32_t kNotPlayerBit = 0x80000;
 
-  // A character of the player (0: the local player, and every character the level, a save, a script or
-  // the editor makes) standing on a circle at the origin.
+  // ch_light_brackets, and the light maximum of the character made last divided by it: skills put a
+  // character's light into a bracket with them.
+  static std::int32_t lightBrackets;
+  static float lightPerBracket;
+
   explicit CCharacter(std::uint32_t playerId);
   ~CCharacter() override;
 
-  // The character's record, the same in level files and in save games.
+  // The character that owns the shape (a character's circle or polygon), or null.
+  static CCharacter* FromCollidable(CCollidable* shape);
+
+  // ---- replication ----
+  CViewBase* CreateView() override;
+
+  // ---- the record (level files and save games); written and read with the character update ----
   bool Save(std::ostream& out) override;
   bool Load(std::istream& in) override;
 
+  // ---- the world ----
   CActionWorld* GetWorld() const { return CRefRegistrant<CActionWorld>::GetOwner(); }
   int GetWorldIndex() const { return CRefRegistrant<CActionWorld>::GetIndex(); }
-  // The set of light spirits the character carries; none so far.
-  CLightSpiritSet* GetLightSpirits() const { return nullptr; }
-  // The camera follows the character's attached shape.
+  CLightSpiritSet* GetLightSpirits() { return &lightSpirits; }
   CWorldObject* GetFollowedObject() override { return this; }
   // Whether the collision world is to take the character out (its own flag or its shape's).
   bool IsMarkedForRemoval() const;
+  void OnCollide(CCollidable* other) override;
+  // A character that moves has its world matrix and box recomputed before it is drawn again.
+  void SetMoved(bool on) override {
+    CWorldObject::SetMoved(on);
+    if (on) CRenderable::MarkMoved();
+  }
+  void SetBaseHeight(float z) override {
+    CWorldObject::SetBaseHeight(z);
+    CRenderable::MarkMoved();
+  }
 
-  // CRenderable: nothing to draw yet.
+  // ---- drawing ----
   using CWorldObject::Draw;
-  void Draw(CDrawParams& params) override {}
-  void DrawStrokes(CVector3D eye) override {}
-  void DrawShadowVolume(CVector3D light, bool depthPassAllowed) override {}
+  // The body model under the character's brightness: its light against its capacity, dying, the colour
+  // override.
+  void Draw(CDrawParams& params) override;
+  // A character drawn outside the scene: under its own matrix with a default pass record.
+  void Draw() override;
+  void DrawStrokes(CVector3D eye) override { bodyModel.DrawStrokes(eye); }
+  void DrawShadowVolume(CVector3D light, bool depthPassAllowed) override {
+    bodyModel.DrawShadowVolume(light, depthPassAllowed);
+  }
+  // Position, then the heading (or the rolling orientation), then model_rot about the vertical axis.
   const float* CalcMatrix(float scratch[16]) override;
-  void GetLocalBounds(CVector3D& min, CVector3D& max) override;
-  bool IntersectsSegment(const CVector3D& a, const CVector3D& b) override { return false; }
+  void GetLocalBounds(CVector3D& min, CVector3D& max) override { bodyModel.GetLocalBounds(min, max); }
+  bool IntersectsSegment(const CVector3D& a, const CVector3D& b) override {
+    return bodyModel.IntersectsSegment(a, b);
+  }
 
-  std::uint32_t playerId;
-  // "player" for the player.
-  std::string name;
-  // While clear the character's controls do not run (the editor clears it).
-  std::uint8_t controlUpdate = 1;
-  float damageTaken = 0.0f;
+  // ---- model body ----
+  CModel* GetBodyModel() override { return &bodyModel; }
+  CRenderable* GetRenderable() override { return this; }
+  CDamageTarget* GetDamageTarget() override { return this; }
+
+  // ---- damage (the damage rules come with the character update) ----
+  float TakeDamage(float amount, std::int32_t typeBits, const CVector3D& direction) override {
+    return ApplyDamage(amount, typeBits);
+  }
+  float ApplyDamage(float amount, std::int32_t typeBits) override;
+  float Heal(float amount) override;
+
+  // ---- collision-damage values ----
+  float GetHardness() override { return hardness; }
+  float GetDamageIgnore() override { return colDamIgnore; }
+  float GetDamageCap() override { return colDamCap; }
+
+  // ---- faction: the shape's centre and base height ----
+  CVector3D GetFactionPosition() override;
+
+  // ---- interaction (what examining does comes with character interaction) ----
+  float GetDistance(const CVector3D& point) override;
+  void Highlight(float probability) override {}
+  bool Examine() override { return false; }
+
+  // ---- controls ----
+  // Queues a push request.
+  void PushControl(const std::string& typeName, const std::string& source, bool flag);
+
+  // ---- definition file ----
+  // Reads path_character + name + ".npc" into the character; false after the reader's box.
+  bool LoadNpc(const std::string& npcFileName);
+  // The general block: its keys bound, run, then applied. False, nothing applied, when the run fails or
+  // rad is not a finite number above 0.
+  bool ReadGeneral(std::istream& in);
+
+  // ---- skills ----
+  bool SetSkillCount(std::int32_t count);
+  bool SelectSkill(std::int32_t index);
+  bool SetSkill(std::int32_t index, const std::string& identifier);
+  void ClearSkills();
+  void ActivateSelectedSkill();
+  static std::string GetSkillName(const CSkill* skill);
+
+  // ---- inventory ----
+  void AddInventoryItem(const CItemDesc& item);
+  void FindInventoryItems(const std::string& itemName, std::vector<CItemDesc*>& out);
+  void CompactInventory();
+  void ListInventory(CInventoryItemPanel& panel);
+
+  // ---- members ----
+  float damage = 0;
+  float bleedTimer = 0;
+  float bleedRate = 5.0f;
+  std::vector<std::string> damageParticles;
+  std::vector<std::string> leakDecals;
+  float dyingTimer = 0;
+  // 0 alive; deathMode once dying.
+  std::uint16_t deathState = 0;
+  // 1 flattened (smoosh), 3 burst; the definition file chooses.
+  std::uint16_t deathMode = 3;
+  std::string onDamageScript;
+  std::string onDeathScript;
+  float hardness = 3.5f;
+  float colDamIgnore = 15.0f;
+  float colDamCap = 500.0f;
+  // Owned; null = empty slot.
+  std::vector<CSkill*> skills = std::vector<CSkill*>(3, nullptr);
+  std::int32_t selectedSkill = -1;
+  std::vector<CItemDesc> inventory;
+  std::int32_t selectedItem = -1;
+  float runPhase = 0;
+  float trackedPosition[2] = {0, 0};
+  float trackedVelocity[2] = {0, 0};
+  float trackingTimer = 0;
+  // 1: the body rolls like a ball.
+  std::int32_t roll = 0;
+  CSoundInstance footstepSound;
+  float stepTimer = 0;
+  CQuaternion rollOrientation;
+  float levelUpTimer = 0;
+  std::string levelSound;
+  std::string levelParticle;
+  std::string interactAction;
+  std::string interactEvent;
+  CTargetSensor targetSensor{this};
+  CAttractSensor attractSensor;
+  CInteractSensor interactSensor;
+  std::string name = "Fennick";
+  std::string customName;
+  std::string npcName;
   TStatTracker stats;
+  CLightSpiritSet lightSpirits;
+  CCharacterModel model;
+  CModel bodyModel;
+  CTexture* texture = nullptr;
+  // Degrees about the vertical axis.
+  float modelRot = 180.0f;
+  std::uint8_t overrideColor = 0;
+  CColorRGBA overrideColorValue{0, 0, 0, 1};
+  // Owned; the last is the top.
+  std::vector<CCharControl*> controls;
+  std::deque<CControlRequest> requests;
+  std::string localControlScript;
+  // The top control runs only while set (the editor clears it).
+  std::uint8_t controlsActive = 1;
+  float aimPoint[2] = {0, 0};
+  // The network player the character belongs to; 0 for the level's own characters.
+  std::uint32_t playerId;
 };

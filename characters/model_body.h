@@ -1,18 +1,35 @@
 #pragma once
 // The deformable-model part of characters, items and obstacles. The world keeps a registry of them, which
-// projectiles ray-test; each object's body joins it when the world enters the object. The body's geometry
-// comes with the characters and objects that carry one.
+// projectiles ray-test; each object's body joins it when the world enters the object. The squash of a
+// character that dies flattened is its only deformation; it works on a copy of the model's vertices.
 #include "platform/ref_registry.h"
+#include "render/model_records.h"
 
+class CDamageTarget;
+class CModel;
 class CModelBodyRegistry;
+class CRenderable;
 
 class CModelBody : public CRefRegistrant<CModelBodyRegistry> {
  public:
   CModelBody() = default;
   ~CModelBody() override = default;
 
+  // Pushes the object from one point toward another.
+  virtual void Pull(float fromX, float fromY, float toX, float toY, float maxForce, float time) {}
+  // The drawn, ray-tested and deformed model; its renderable part; its damage part. Null for objects
+  // whose own subsystem has not given them one yet.
+  virtual CModel* GetBodyModel() { return nullptr; }
+  virtual CRenderable* GetRenderable() { return nullptr; }
+  virtual CDamageTarget* GetDamageTarget() { return nullptr; }
+
   // The registry this body is listed in, or null.
   CModelBodyRegistry* GetBodyRegistry() const { return CRefRegistrant<CModelBodyRegistry>::GetOwner(); }
+
+  // Within a frame the undeformed vertices; between frames the vertices last shown deformed.
+  CVertexList savedVertices;
+  // Strength of the squash, 0..1.
+  float squash = 0;
 };
 
 // The world's model bodies in the order they joined; a body that goes leaves by itself, and the registry

@@ -1,6 +1,7 @@
 #include "skills/skill_desc.h"
 
-#include <vector>
+#include "characters/character.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -10,6 +11,29 @@ std::vector<CSkillDesc*>& Registry() {
 }
 
 }  // namespace
+
+CSkill::~CSkill() {
+  // The skill's effect on its character ends with it.
+  for (auto& handle : modifiers) handle->DeleteModifier();
+}
+
+CSkill* CSkillDesc::MakeSkill(CCharacter* character) {
+  auto* skill = new CSkill;
+  skill->owner = character;
+  Add(skill);
+  AttachModifiers(skill, character);
+  return skill;
+}
+
+void CSkillDesc::AttachModifiers(CSkill* skill, CCharacter* character) const {
+  if (character == nullptr) return;
+  for (const CSkillAttributeModifier& m : attributeModifiers) {
+    auto handle = std::make_unique<TStatModifierRef>();
+    handle->CreateModifier(m.mul, m.add);
+    character->stats.Get(m.attribute).AddModifier(*handle);
+    skill->modifiers.push_back(std::move(handle));
+  }
+}
 
 void CSkillDesc::Register(CSkillDesc* desc) {
   if (desc) Registry().push_back(desc);
@@ -28,3 +52,14 @@ void CSkillDesc::UnloadAll() {
 }
 
 std::size_t CSkillDesc::RegisteredCount() { return Registry().size(); }
+
+CSkillDesc* CSkillDesc::Find(const std::string& identifier) {
+  CSkillDesc* first = nullptr;
+  for (CSkillDesc* desc : Registry()) {
+    if (desc->identifier == identifier) return desc;
+    if (first == nullptr || desc->identifier < first->identifier) first = desc;
+  }
+  ShowMessageBox("Skill Desc Error!", identifier + " is an unrecognized skill identifier.", MsgButtons::Ok,
+                 MsgIcon::Warning);
+  return first;
+}

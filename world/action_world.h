@@ -45,7 +45,7 @@ class CActionWorld;
 class CAudioSystem;
 class CCharacter;
 class CObstacle;
-class CPaintingState;
+class CGlyphMatcher;
 class CWorldView;
 
 // The program-wide pointer to the current world. Setting it also points the screen-effect and camera
@@ -69,7 +69,7 @@ struct CSpawnPoint {
 };
 
 // The characters' painting state joins this list; the world only holds it in its scene.
-class CPaintingList : public CSceneDrawable, public CRefRegistry<CPaintingState, CPaintingList> {
+class CPaintingList : public CSceneDrawable, public CRefRegistry<CGlyphMatcher, CPaintingList> {
  public:
   void Draw() override {}
 };
@@ -131,6 +131,8 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   CObstacle* ReadObstacle(std::istream& in);
   // Never null: placed at a random spawn point, or at the origin when there is none.
   CCharacter* MakeCharacter(std::uint32_t playerId);
+  // Takes a character that is going out of the character list (the last one moves into its place).
+  void ForgetCharacter(CCharacter* character);
   // Null when no class is registered for the GUID or the object refuses the world.
   CLevelObject* CreateObject(const GUID& guid);
   // Delete the object through its own destructor (nothing for null); always true.

@@ -87,6 +87,11 @@ void ClearFactions() { Table().clear(); }
 
 int FactionCount() { return static_cast<int>(Table().size()); }
 
+CInterfaceCasterList<CFaction>& CFaction::GetCasters() {
+  static CInterfaceCasterList<CFaction> casters;
+  return casters;
+}
+
 bool CFaction::Includes(const std::int32_t& other) const {
   return other != 0 && (mask & other) == other;
 }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "objects/interface_caster.h"
 #include "render/vector3d.h"
 
 // The faction record of a world object. An object is in a faction when its mask holds all of that faction's
@@ -21,6 +22,9 @@ class CFaction {
   bool Includes(const std::int32_t& other) const;
   // Takes the mask of a declared faction; false, and the record unchanged, for an undeclared name.
   bool SetByName(const std::string& name);
+
+  // The casters that find the faction record of the object a collidable belongs to.
+  static CInterfaceCasterList<CFaction>& GetCasters();
 
   std::int32_t mask = 0;
 };

@@ -54,7 +54,7 @@ void CActionWorld::ServeLevelChange() {
   CCharacter* player = FindCharacter("player");
   const bool playerSaved = player != nullptr && player->Save(carried);
   if (playerSaved && !pendingLevel.saveFolder.empty() && !pendingLevel.newGame) {
-    const double health = player->stats.Get("health").GetValue() - player->damageTaken;
+    const double health = player->stats.Get("health").GetValue() - player->damage;
     if (health > 0) SaveGame(pendingLevel.saveFolder, pendingLevel.nextLevel);
   }
 

@@ -132,10 +132,11 @@ void CActionWorld::Draw() {
   const float w = x1 - x0, h = y1 - y0;
   terrain_.SetDrawWindow(x0 - 0.15f * w, y0 - 0.1f * h, x1 + 0.15f * w, y1 + 0.1f * h);
 
-  // The player glows; a character has no model of its own yet, so only its renderable is named.
+  // The player's hand glows (once it has a model to draw), its body is drawn with it.
   CCharacter* player = FindCharacter("player");
   outline_.renderable = player;
-  outline_.model = nullptr;
+  CModel* hand = player != nullptr ? &player->model.grasperModel : nullptr;
+  outline_.model = hand != nullptr && hand->IsLinked() ? hand : nullptr;
   outline_.colour = CColorRGBA{1.0f, 1.0f, 0.75f, 0.04f};
 
   scene_.Draw();

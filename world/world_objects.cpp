@@ -118,6 +118,8 @@ bool CActionWorld::DeleteObject(CObstacle* obstacle) {
   return true;
 }
 
+void CActionWorld::ForgetCharacter(CCharacter* character) { characters_.Remove(character); }
+
 bool CActionWorld::DeleteObject(CCharacter* character) {
   delete character;
   return true;
@@ -159,7 +161,7 @@ void CActionWorld::FindCharactersInRect(std::vector<CCharacter*>& out, float x1,
 }
 
 void CActionWorld::SetCharactersActive(bool active) {
-  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->controlUpdate = active ? 1 : 0;
+  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->controlsActive = active ? 1 : 0;
 }
 
 CParticleRef CActionWorld::MakeParticles(const std::string& name) {

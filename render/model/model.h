@@ -104,6 +104,10 @@ class CModel : public CRenderable, public CDisplayList {
   // The cached shadow volumes, newest first.
   const std::vector<std::unique_ptr<CShadowVolumeList>>& ShadowCache() const { return shadowCache_; }
 
+  // A new scale: the pose's positions are multiplied by new / old (left alone when that is not a finite
+  // number), the box and matrix go stale and the model counts as just drawn.
+  void SetScale(float newScale);
+
   bool keepBlendFunction = false;  // the caller sets the blend function
   float scale = 1;                 // applied to positions (not normals) of the pose
   float strokeOpacity = 1;         // strokes are drawn while above 0

@@ -4,6 +4,15 @@
 
 #include "render/model/model.h"
 
+void CModel::SetScale(float newScale) {
+  const float factor = newScale / scale;
+  if (std::isfinite(factor)) vertices_.Scale(factor);
+  scale = newScale;
+  MarkReshaped();
+  MarkMoved();
+  renderCountdown = 2;
+}
+
 bool CModelDesc::Link(CModel* model) {
   if (model == nullptr || model->desc_ == this) return false;
   if (model->desc_ != nullptr) model->desc_->Unlink(model);

@@ -63,6 +63,8 @@ class WorldTest : public ::testing::Test {
         {"path_obstacle", "obstacles"}, {"path_land_type", "land_types"}, {"path_script", "scripts"},
         {"path_event", "events"}};
     for (const auto& [global, sub] : folders) SetGlobalString(global, std::string("Data/") + sub + "/");
+    // Every character's interaction sensor reads its range.
+    SetGlobalFloat("ch_int_detect_range", 6.0f);
     for (const char* name : kTerrainTextures) WriteTexture(name);
     Write("Data/land_types/grass.jas", "*traction = 0.9;\n");
     CLandType::Request("grass");

@@ -163,7 +163,7 @@ TEST_F(WorldTest, CharactersAreFoundByNameAndAreaAndDeletedByPlayer) {
   EXPECT_TRUE(found.empty());
 
   world.SetCharactersActive(false);
-  for (CCharacter* ch : {a, b, c}) EXPECT_EQ(ch->controlUpdate, 0);
+  for (CCharacter* ch : {a, b, c}) EXPECT_EQ(ch->controlsActive, 0);
 
   EXPECT_TRUE(world.DeleteCharacterOfPlayer(5));
   EXPECT_EQ(world.GetCharacterCount(), 2);

@@ -1,0 +1,319 @@
+// Reading a character's definition file into the character.
+#include "characters/npc_parser.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "characters/character.h"
+#include "jas/bindings.h"
+#include "jas/globals.h"
+#include "platform/ascii.h"
+#include "platform/paths.h"
+#include "platform/texture.h"
+#include "render/model/model_desc.h"
+#include "render/scene.h"
+#include "runtime/context.h"
+
+namespace {
+
+const std::string kScriptMarker = "\n##";
+
+bool IsBlank(const std::string& body) {
+  return body.find_first_not_of(" \n\r\t") == std::string::npos;
+}
+
+// Requests, loads and links the named description to the model; false when none of that name loaded.
+bool LinkModel(const std::string& name, CModel& model) {
+  const std::string lower = AsciiLower(name);
+  CModelDesc::Request(lower);
+  CModelDesc::LoadRequested();
+  CModelDesc* desc = CModelDesc::Find(lower);
+  if (desc == nullptr) return false;
+  desc->Link(&model);
+  return true;
+}
+
+}  // namespace
+
+bool CNpcParser::Open(const std::string& path) {
+  fileName_ = path;
+  return CDedReader::Open(path);
+}
+
+bool CNpcParser::Refuse(const std::string& path) {
+  fileName_ = path;
+  Error("Could Not Open File.");
+  return false;
+}
+
+bool CNpcParser::EvaluateString(const std::string& body, std::string& target) {
+  CJasContext context;
+  std::istringstream in("*s=" + body);
+  return context.RunWithString(in, &target, "s");
+}
+
+bool CNpcParser::EvaluateNumber(const std::string& body, double& target) {
+  CJasContext context;
+  std::istringstream in("*num=" + body);
+  return context.RunWithNumber(in, &target, "num");
+}
+
+void CNpcParser::CommitAttribute() {
+  if (block_ != kAttribute || attributeName_.empty()) return;
+  TStatTracker& stats = owner_->stats;
+  stats.GetOrCreateQuietly(attributeName_);
+  stats.Get(attributeName_).SetBase(attributeBase_);
+  if (attributeStep_ != 0.0)
+    stats.attributes.emplace_back(attributeName_, attributeBase_, attributeStep_, attributeHelp_);
+}
+
+void CNpcParser::SetBlock(int block) {
+  CommitAttribute();
+  block_ = block;
+}
+
+bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBody) {
+  const std::string term = AsciiLower(termName);
+  const std::string body = IsBlank(rawBody) ? std::string() : rawBody;
+  CCharacter& ch = *owner_;
+
+  if (term == "general") {
+    SetBlock(kGeneral);
+    std::istringstream in(body);
+    if (!ch.ReadGeneral(in)) {
+      Error("Could Not Interpret General Character Info:\n" + body);
+      return false;
+    }
+    return true;
+  }
+  if (term == "on_damage" || term == "on_death") {
+    SetBlock(kScript);
+    (term == "on_damage" ? ch.onDamageScript : ch.onDeathScript) = body;
+    return true;
+  }
+  if (term == "attribute") {
+    SetBlock(kAttribute);
+    attributeName_.clear();
+    attributeHelp_.clear();
+    attributeBase_ = 0.0;
+    attributeStep_ = 0.0;
+    if (!EvaluateString(body, attributeName_)) {
+      Error("Could Not Interpret Attribute Name:\n" + body);
+      return false;
+    }
+    return true;
+  }
+  if (term == "help") {
+    if (block_ != kAttribute) {
+      Error("Help Text Declared Outside Of An Attribute Block:\n" + body);
+      return false;
+    }
+    if (!EvaluateString(body, attributeHelp_)) {
+      Error("Could Not Interpret Attribute Help Text:\n" + body);
+      return false;
+    }
+    return true;
+  }
+  if (term == "base" || term == "step") {
+    const bool isBase = term == "base";
+    if (block_ != kAttribute) {
+      Error(isBase ? "Attribute Base Value Declared Outside Of An Attribute Block:\n" + body
+                   : "Attribute Level Step Declared Outside Of An Attribute Block:\n" + body);
+      return false;
+    }
+    if (!EvaluateNumber(body, isBase ? attributeBase_ : attributeStep_)) {
+      Error(isBase ? "Could Not Interpret Attribute Base Value:\n" + body
+                   : "Could Not Interpret Attribute Level Step:\n" + body);
+      return false;
+    }
+    return true;
+  }
+  if (term == "interaction") {
+    SetBlock(kInteraction);
+    ch.interactAction.clear();
+    ch.interactEvent.clear();
+    return true;
+  }
+  if (term == "action") {
+    if (block_ != kInteraction) {
+      Error("Action Declared Outside Of An Interaction Block:\n" + body);
+      return false;
+    }
+    ch.interactAction = body;
+    return true;
+  }
+  if (term == "event") {
+    scriptMode_ = kEventScript;
+    marker_ = kScriptMarker;
+    separator_ = kScriptMarker;
+    return true;
+  }
+  if (term == "on_punch") {
+    SetBlock(kPunch);
+    ch.model.punchScript = body;
+    return true;
+  }
+  if (term.rfind("on_spell_", 0) == 0) {
+    SetBlock(kSpell);
+    ch.model.spellHandlers[term.substr(9)] = body;
+    return true;
+  }
+  if (term == "control") {
+    SetBlock(kControl);
+    std::string typeName;
+    if (!EvaluateString(body, typeName)) {
+      Error("Could Not Interpret Control Name:\n" + body);
+      return false;
+    }
+    ch.PushControl(typeName, std::string(), true);
+    scriptMode_ = kControlScript;
+    marker_ = kScriptMarker;
+    separator_ = kScriptMarker;
+    return true;
+  }
+  if (term == "begin") {
+    if (scriptMode_ == kNoScript) {
+      Error("BEGIN/END Block Must Follow Directly After EVENT Or CONTROL Term.\n" + body);
+      return false;
+    }
+    if (scriptMode_ == kEventScript) {
+      if (block_ != kInteraction) {
+        Error("Event Declared Outside Of An Interaction Block:\n" + body);
+        return false;
+      }
+      ch.interactEvent = body;
+    } else {
+      ch.localControlScript = body;
+    }
+    scriptMode_ = kNoScript;
+    separator_ = "\n#";
+    return true;
+  }
+  if (term == "end") {
+    marker_ = "\n#";
+    return true;
+  }
+  Error(".npc Parser Could Not Interpret Term: " + term + ", With Contents:\n" + body);
+  return false;
+}
+
+bool CCharacter::LoadNpc(const std::string& npcFileName) {
+  if (&npcFileName != &npcName) npcName = npcFileName;
+  const std::string* folder = JasGlobalStore.GetString("path_character");
+  const std::string path = (folder != nullptr ? *folder : std::string()) + npcName + ".npc";
+  CNpcParser parser(this);
+  // The name comes from records, scripts and the editor: it stays inside path_character (sub-folders
+  // are fine); any other name opens nothing.
+  if (!IsPlainRelativeName(npcName)) return parser.Refuse(path);
+  return parser.Open(path);
+}
+
+bool CCharacter::ReadGeneral(std::istream& in) {
+  std::string newName = name;
+  std::string faction;
+  std::string enemyFaction;
+  float rad = 1.0f;
+  float mass = 1.0f;
+  float elasticity = 1.0f;
+  float drag = 1.0f;
+  float friction = 8.0f;
+  float newHardness = hardness;
+  float newIgnore = colDamIgnore;
+  float newCap = colDamCap;
+  std::uint32_t newRoll = static_cast<std::uint32_t>(roll);
+  std::string modelName;
+  float newModelRot = modelRot;
+  float modelScale = 1.0f;
+  std::int32_t modelCol = 0;
+  std::string tex;
+  std::string grasperName;
+  float newBleedRate = bleedRate;
+  std::vector<std::string> newDamageParticles = damageParticles;
+  std::vector<std::string> newLeakDecals = leakDecals;
+  std::int32_t smoosh = 0;
+  std::vector<std::string> ccSounds = targetSensor.strikeSounds;
+  std::string newLevelSound = levelSound;
+  std::string newLevelParticle = levelParticle;
+
+  CJasContext context;
+  CJasBindings& b = context.Bindings();
+  BindJasString(b, "name", &newName);
+  BindJasString(b, "faction", &faction);
+  BindJasString(b, "enemy_faction", &enemyFaction);
+  BindJasFloat(b, "rad", &rad);
+  BindJasFloat(b, "mass", &mass);
+  BindJasFloat(b, "elasticity", &elasticity);
+  BindJasFloat(b, "drag", &drag);
+  BindJasFloat(b, "friction", &friction);
+  BindJasFloat(b, "hardness", &newHardness);
+  BindJasFloat(b, "col_dam_ignore", &newIgnore);
+  BindJasFloat(b, "col_dam_cap", &newCap);
+  BindJasUnsignedInt(b, "roll", &newRoll);
+  BindJasString(b, "model", &modelName);
+  BindJasFloat(b, "model_rot", &newModelRot);
+  BindJasFloat(b, "model_scale", &modelScale);
+  BindJasLong(b, "model_col", &modelCol);
+  BindJasString(b, "tex", &tex);
+  BindJasString(b, "grasper_model", &grasperName);
+  BindJasFloat(b, "bleed_rate", &newBleedRate);
+  BindJasStringVector(b, "dam_part_vec", &newDamageParticles);
+  BindJasStringVector(b, "leak_decal_vec", &newLeakDecals);
+  BindJasLong(b, "smoosh", &smoosh);
+  BindJasStringVector(b, "cc_sound_vec", &ccSounds);
+  BindJasString(b, "level_sound", &newLevelSound);
+  BindJasString(b, "level_part", &newLevelParticle);
+  if (!context.Run(in)) return false;
+  // A radius that is not a positive number would give a shape of size 0, which the next scale divides by.
+  if (!std::isfinite(rad) || !(rad > 0.0f)) return false;
+
+  name = newName;
+  hardness = newHardness;
+  colDamIgnore = newIgnore;
+  colDamCap = newCap;
+  roll = static_cast<std::int32_t>(newRoll);
+  modelRot = newModelRot;
+  bleedRate = newBleedRate;
+  damageParticles = std::move(newDamageParticles);
+  leakDecals = std::move(newLeakDecals);
+  targetSensor.strikeSounds = std::move(ccSounds);
+  levelSound = std::move(newLevelSound);
+  levelParticle = std::move(newLevelParticle);
+
+  if (name != "player") AddMask(kNotPlayerBit);
+  SetByName(faction);
+  targetSensor.enemyMask = GetFactionMask(enemyFaction);
+  const float size = GetShapeSize();
+  if (size > 0.0f) ScaleSize(rad / (size * 0.5f));
+  AddRigidBody();
+  SetMass(mass);
+  SetElasticity(elasticity);
+  SetDrag(drag);
+  SetFriction(friction);
+  SetRollingFriction(friction);
+
+  if (!modelName.empty()) {
+    LinkModel(modelName, bodyModel);
+    castsShadows = bodyModel.castsShadows;
+    bodyModel.SetScale(modelScale);
+    CRenderable::MarkReshaped();
+    if (modelCol != 0) {
+      const auto packed = static_cast<std::uint32_t>(modelCol);
+      overrideColor = 1;
+      overrideColorValue = CColorRGBA((packed & 0xff) / 255.0f, ((packed >> 8) & 0xff) / 255.0f,
+                                      ((packed >> 16) & 0xff) / 255.0f, 1.0f);
+    }
+  }
+  if (!tex.empty()) {
+    const std::string* folder = JasGlobalStore.GetString("path_texture");
+    texture = GetTexture(((folder != nullptr ? *folder : std::string()) + tex).c_str());
+  }
+  if (!grasperName.empty()) {
+    CModel& grasper = model.grasperModel;
+    LinkModel(grasperName, grasper);
+    // A hand without a model would only draw its error text into the scene.
+    CScene* scene = GetScene();
+    if (grasper.IsLinked() && scene != nullptr && grasper.GetScene() != scene) scene->AddRenderable(&grasper);
+  }
+  deathMode = smoosh != 0 ? 1 : 3;
+  return true;
+}

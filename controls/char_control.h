@@ -1,0 +1,67 @@
+#pragma once
+// Behaviour controls drive characters: each character keeps a stack of them and only the top one acts.
+// Scripts and other objects never touch the stack; they queue control requests on the character, which
+// applies them at the start of its next update. Each control type has one maker, registered at start-up
+// under the type's key ("human", "script", "do nothing", ...).
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+class CCharacter;
+class CJasContext;
+
+class CCharControl {
+ public:
+  CCharControl() = default;
+  CCharControl(const CCharControl&) = delete;
+  CCharControl& operator=(const CCharControl&) = delete;
+  virtual ~CCharControl() = default;
+
+  // The control's per-frame work.
+  virtual void Update(float dt) = 0;
+  // Called once after creation with the parameter or program text of the request.
+  virtual bool Init(const std::string& scriptText, const std::string& sourceName) { return true; }
+  virtual bool Save(std::ostream& out) { return true; }
+  virtual bool Load(std::istream& in) { return true; }
+  // Makes the owner the character that the this_* built-ins act on while the context's script runs.
+  virtual void RegisterBuiltins(CJasContext& context);
+
+  // The character the this_* built-ins act on: the owner of the control that registered them last.
+  static CCharacter* GetBuiltinCharacter();
+  // A character that goes stops being the built-ins' character.
+  static void ForgetCharacter(const CCharacter* character);
+
+  CCharacter* owner = nullptr;
+  // The type key it was made under, and the request's source and flag.
+  std::string name;
+  std::string source;
+  bool flag = false;
+};
+
+class CCharControlMaker {
+ public:
+  virtual ~CCharControlMaker() = default;
+  // A new control of the maker's type for the owner, every parameter at its default.
+  virtual CCharControl* Create(CCharacter* owner) = 0;
+};
+
+// Type key (exact, case-sensitive) to maker; made on first use. A second maker under a key replaces the
+// first.
+std::map<std::string, CCharControlMaker*>& GetControlMakers();
+
+// One queued change of a character's control stack.
+class CControlRequest {
+ public:
+  enum Kind : std::int32_t { kJump = 0, kPush = 1, kPop = 2 };
+
+  CControlRequest(std::int32_t requestKind, std::string typeName, std::string requestSource, bool requestFlag)
+      : kind(requestKind), name(std::move(typeName)), source(std::move(requestSource)), flag(requestFlag) {}
+
+  std::int32_t kind;
+  // The control type key; empty for a pop.
+  std::string name;
+  // With the flag: a .gus script name, or empty for the character's own script; without: inline JAS.
+  std::string source;
+  bool flag;
+};

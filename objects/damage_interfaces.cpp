@@ -1,0 +1,49 @@
+#include "objects/damage_interfaces.h"
+
+#include <cmath>
+
+#include "collision/collidable.h"
+#include "collision/rigid_body.h"
+#include "jas/globals.h"
+
+CInterfaceCasterList<CDamageTarget>& CDamageTarget::GetCasters() {
+  static CInterfaceCasterList<CDamageTarget> casters;
+  return casters;
+}
+
+CInterfaceCasterList<CPushTarget>& CPushTarget::GetCasters() {
+  static CInterfaceCasterList<CPushTarget> casters;
+  return casters;
+}
+
+CInterfaceCasterList<CInteractTarget>& CInteractTarget::GetCasters() {
+  static CInterfaceCasterList<CInteractTarget> casters;
+  return casters;
+}
+
+float ApplyCollisionDamage(CCollidable* self, CCollidable* other) {
+  constexpr std::uint32_t kDamageBits = 0x8080;
+  if (self == nullptr || other == nullptr) return 0;
+  if ((self->GetMask() & kDamageBits) != kDamageBits || (other->GetMask() & kDamageBits) != kDamageBits) return 0;
+  CRigidBody* selfBody = self->GetRigidBody();
+  CRigidBody* otherBody = other->GetRigidBody();
+  if (selfBody == nullptr || otherBody == nullptr) return 0;
+  float n[2] = {0, 0};
+  self->GetPushOut(other, n);
+  const CPlaneVector& vs = selfBody->Velocity();
+  const CPlaneVector& vo = otherBody->Velocity();
+  float speed = n[0] * (vo.x - vs.x) + n[1] * (vo.y - vs.y);
+  if (speed < 0) speed = 0;
+  CPushTarget* striker = CastInterface<CPushTarget>(other);
+  if (striker == nullptr || !(striker->GetHardness() > 0)) return 0;
+  const double mult = JasGlobalStore.GetNumber("col_damage_mult");
+  float d = static_cast<float>(std::sqrt(striker->GetHardness() * mult * speed * speed));
+  CPushTarget* struck = CastInterface<CPushTarget>(self);
+  if (struck == nullptr) return 0;
+  d -= struck->GetDamageIgnore();
+  if (d < 0) return 0;
+  if (struck->GetDamageCap() < d) d = struck->GetDamageCap();
+  if (CDamageTarget* target = CastInterface<CDamageTarget>(self))
+    target->TakeDamage(d, kDamageBlunt, CVector3D(-n[0], -n[1], 0));
+  return d;
+}

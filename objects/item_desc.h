@@ -1,0 +1,26 @@
+#pragma once
+// An item description: what an item is, carried by value in inventories and copied into items made from
+// them. So far it holds the file it came from, the item's name and the removed mark that inventories use
+// to drop entries; what an item does comes with the items' own subsystem.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+class CItemDesc {
+ public:
+  CItemDesc() = default;
+  virtual ~CItemDesc() = default;
+  CItemDesc(const CItemDesc&) = default;
+  CItemDesc& operator=(const CItemDesc&) = default;
+
+  // The item's own record; none can be written or read yet.
+  virtual bool Save(std::ostream& out) const { return false; }
+  virtual bool Load(std::istream& in) { return false; }
+
+  // The file name it was loaded from (path_item + fileName + ".itm").
+  std::string fileName;
+  // The .itm file's `name` key; empty when the file has none.
+  std::string itemName;
+  // Set when the entry is to leave its inventory at the next compaction.
+  std::uint8_t removed = 0;
+};

@@ -1,0 +1,232 @@
+// Character definition files: each term into its member, the failure texts, the general keys and the
+// names that may become paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "characters/npc_parser.h"
+#include "collision/rigid_body.h"
+#include "tests/characters/character_fixture.h"
+#include "tests/render/dam_writer.h"
+
+namespace {
+
+using chartest::CharacterTest;
+
+class NpcTest : public CharacterTest {
+ protected:
+  // Loads the text as Data/characters/test.npc into a fresh character of the world.
+  bool Load(const std::string& text) {
+    WriteNpc("test", text);
+    ch_ = Make();
+    return ch_->LoadNpc("test");
+  }
+  std::string Caption() const {
+    return msgbox::Recorded().empty() ? std::string() : msgbox::Recorded().back().caption;
+  }
+  CCharacter* ch_ = nullptr;
+};
+
+TEST_F(NpcTest, EachTermLandsInItsMember) {
+  ASSERT_TRUE(Load(
+      "#general\n*name = \"guard\";\n*faction = \"villagers\";\n*enemy_faction = \"bandits\";\n"
+      "*hardness = 6; *col_dam_ignore = 3; *col_dam_cap = 40; *roll = 1; *model_rot = 90;\n"
+      "*bleed_rate = 2; *dam_part_vec = {\"a\", \"b\"}; *leak_decal_vec = {\"d\"}; *smoosh = 1;\n"
+      "*cc_sound_vec = {\"hit\"}; *level_sound = \"ding\"; *level_part = \"sparkle\";\n"
+      "#on_damage\n*x = 1;\n"
+      "#on_death\n*y = 2;\n"
+      "#attribute\n\"strength\";\n#base\n4;\n#step\n2;\n#help\n\"How hard.\";\n"
+      "#interaction\n#action\n*z = 3;\n"
+      "#event\n# a comment line\n##begin\nprompt\n# not a term\n##end\n"
+      "#on_punch\npunch();\n"
+      "#On_Spell_Fire\nburn();\n"
+      "#control\n\"script\";\n##begin\nsequence(\"main\")\n##end\n"));
+  EXPECT_TRUE(TakeBoxTexts().empty());
+  EXPECT_EQ(ch_->name, "guard");
+  EXPECT_EQ(ch_->mask, GetFactionMask("villagers"));
+  EXPECT_EQ(ch_->targetSensor.enemyMask, GetFactionMask("bandits"));
+  EXPECT_FLOAT_EQ(ch_->hardness, 6);
+  EXPECT_FLOAT_EQ(ch_->colDamIgnore, 3);
+  EXPECT_FLOAT_EQ(ch_->colDamCap, 40);
+  EXPECT_EQ(ch_->roll, 1);
+  EXPECT_FLOAT_EQ(ch_->modelRot, 90);
+  EXPECT_FLOAT_EQ(ch_->bleedRate, 2);
+  EXPECT_EQ(ch_->damageParticles, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ch_->leakDecals, (std::vector<std::string>{"d"}));
+  EXPECT_EQ(ch_->deathMode, 1);
+  EXPECT_EQ(ch_->targetSensor.strikeSounds, (std::vector<std::string>{"hit"}));
+  EXPECT_EQ(ch_->levelSound, "ding");
+  EXPECT_EQ(ch_->levelParticle, "sparkle");
+  EXPECT_EQ(ch_->onDamageScript, "\n*x = 1;");
+  EXPECT_EQ(ch_->onDeathScript, "\n*y = 2;");
+  ASSERT_NE(ch_->stats.Find("strength"), nullptr);
+  EXPECT_EQ(ch_->stats.Find("strength")->GetValue(), 4);
+  ASSERT_EQ(ch_->stats.attributes.size(), 1u);
+  EXPECT_EQ(ch_->stats.attributes[0].name, "strength");
+  EXPECT_EQ(ch_->stats.attributes[0].step, 2);
+  EXPECT_EQ(ch_->stats.attributes[0].help, "How hard.");
+  EXPECT_EQ(ch_->interactAction, "\n*z = 3;");
+  EXPECT_EQ(ch_->interactEvent, "\nprompt\n# not a term");
+  EXPECT_EQ(ch_->model.punchScript, "\npunch();");
+  ASSERT_EQ(ch_->model.spellHandlers.count("fire"), 1u);
+  EXPECT_EQ(ch_->model.spellHandlers["fire"], "\nburn();");
+  ASSERT_EQ(ch_->requests.size(), 1u);
+  EXPECT_EQ(ch_->requests[0].kind, CControlRequest::kPush);
+  EXPECT_EQ(ch_->requests[0].name, "script");
+  EXPECT_EQ(ch_->requests[0].source, "");
+  EXPECT_TRUE(ch_->requests[0].flag);
+  EXPECT_EQ(ch_->localControlScript, "\nsequence(\"main\")");
+  EXPECT_EQ(ch_->npcName, "test");
+}
+
+TEST_F(NpcTest, EveryFailureIsReportedUnderTheFilePathAndStopsTheFile) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"#help\n\"x\";\n", "Help Text Declared Outside Of An Attribute Block:\n\n\"x\";"},
+      {"#base\n1;\n", "Attribute Base Value Declared Outside Of An Attribute Block:\n\n1;"},
+      {"#step\n1;\n", "Attribute Level Step Declared Outside Of An Attribute Block:\n\n1;"},
+      {"#action\n*a=1;\n", "Action Declared Outside Of An Interaction Block:\n\n*a=1;"},
+      {"#event\n##begin\ntext\n##end\n", "Event Declared Outside Of An Interaction Block:\n\ntext"},
+      {"#begin\ntext\n", "BEGIN/END Block Must Follow Directly After EVENT Or CONTROL Term.\n\ntext"},
+      {"#Unknown_Term\nbody\n", ".npc Parser Could Not Interpret Term: unknown_term, With Contents:\n\nbody"},
+      {"#general\n*rad = 0;\n", "Could Not Interpret General Character Info:\n\n*rad = 0;"},
+      {"#general\n*rad = -1;\n", "Could Not Interpret General Character Info:\n\n*rad = -1;"},
+      {"#general\n*rad = 1e999;\n", "Could Not Interpret General Character Info:\n\n*rad = 1e999;"},
+  };
+  const std::string path = "Data/characters/test.npc";
+  for (const Case& c : cases) {
+    msgbox::ClearRecorded();
+    EXPECT_FALSE(Load(c.text + "#on_damage\nreached\n")) << c.text;
+    const std::vector<std::string> texts = RecordedBoxTexts();
+    ASSERT_FALSE(texts.empty()) << c.text;
+    EXPECT_EQ(texts.back(), c.message);
+    EXPECT_EQ(Caption(), "DED Parsing Error In " + path);
+    EXPECT_EQ(ch_->onDamageScript, "") << "the file went on after " << c.text;
+  }
+}
+
+TEST_F(NpcTest, AnUnreadableRadiusAppliesNothingOfTheGeneralBlock) {
+  EXPECT_FALSE(Load("#general\n*name = \"guard\"; *mass = 5; *rad = 0;\n"));
+  EXPECT_EQ(ch_->name, "Fennick");
+  EXPECT_FLOAT_EQ(ch_->GetCircle()->GetRadius(), 0.1f);
+  EXPECT_FLOAT_EQ(ch_->GetShape()->GetRigidBody()->GetMass(), 1.0f);
+  EXPECT_EQ(ch_->GetMask() & CCharacter::kNotPlayerBit, 0u);
+}
+
+TEST_F(NpcTest, OnlyTheNamePlayerGoesWithoutTheNotPlayerBit) {
+  const std::pair<const char*, bool> cases[] = {
+      {"player", false}, {"Player", true}, {"guard", true}, {"player ", true}};
+  for (const auto& [name, bit] : cases) {
+    ASSERT_TRUE(Load(std::string("#general\n*name = \"") + name + "\";\n"));
+    EXPECT_EQ((ch_->GetMask() & CCharacter::kNotPlayerBit) != 0, bit) << name;
+    EXPECT_EQ((ch_->GetShape()->GetMask() & CCharacter::kNotPlayerBit) != 0, bit) << name;
+  }
+}
+
+TEST_F(NpcTest, TheGeneralKeysSetTheBody) {
+  ASSERT_TRUE(Load("#general\n*rad = 0.6; *mass = 3; *elasticity = 0.5; *drag = 2; *friction = 4;\n"));
+  EXPECT_FLOAT_EQ(ch_->GetCircle()->GetRadius(), 0.6f);
+  EXPECT_FLOAT_EQ(ch_->GetShapeSize(), 1.2f);
+  EXPECT_FLOAT_EQ(ch_->GetShape()->GetRigidBody()->GetMass(), 3);
+  EXPECT_FLOAT_EQ(ch_->GetShape()->GetRigidBody()->GetRestitution(), 0.5f);
+  EXPECT_FLOAT_EQ(ch_->GetDrag(), 2);
+  EXPECT_FLOAT_EQ(ch_->GetFriction(), 4);
+  EXPECT_FLOAT_EQ(ch_->GetRollingFriction(), 4);
+  EXPECT_EQ(ch_->deathMode, 3);
+}
+
+TEST_F(NpcTest, ASecondGeneralBlockAppliesTheLocalDefaultsAgain) {
+  ASSERT_TRUE(Load("#general\n*rad = 0.6; *mass = 3; *enemy_faction = \"bandits\"; *hardness = 9;\n"
+                   "#general\n*name = \"again\";\n"));
+  EXPECT_FLOAT_EQ(ch_->GetCircle()->GetRadius(), 1.0f);
+  EXPECT_FLOAT_EQ(ch_->GetShape()->GetRigidBody()->GetMass(), 1.0f);
+  EXPECT_EQ(ch_->targetSensor.enemyMask, 0);
+  EXPECT_FLOAT_EQ(ch_->hardness, 9);  // a member key keeps what the first block set
+}
+
+TEST_F(NpcTest, TermsAndBodiesAreReadAsWritten) {
+  ASSERT_TRUE(Load("#ON_DAMAGE\n  \n\t\n#On_Death\n  keep();  \n"));
+  EXPECT_EQ(ch_->onDamageScript, "");
+  EXPECT_EQ(ch_->onDeathScript, "\n  keep();  \n");  // the last body runs to the end of the file
+}
+
+TEST_F(NpcTest, AttributeBlocksCommitOnlyWhenACommittingTermFollows) {
+  ASSERT_TRUE(Load("#attribute\n\"a\";\n#base\n3;\n"                 // step 0: the base only
+                   "#attribute\n\"\";\n#base\n7;\n#step\n1;\n"        // no name: nothing
+                   "#attribute\n\"b\";\n#base\n1;\n#step\n1;\n"
+                   "#attribute\n\"b\";\n#base\n2;\n#step\n1;\n"       // twice: two entries, the later base
+                   "#interaction\n"
+                   "#attribute\n\"c\";\n#base\n5;\n#step\n1;\n"       // open at the end: never committed
+                   "#end\n"));
+  EXPECT_TRUE(TakeBoxTexts().empty());
+  ASSERT_NE(ch_->stats.Find("a"), nullptr);
+  EXPECT_EQ(ch_->stats.Find("a")->GetValue(), 3);
+  EXPECT_EQ(ch_->stats.Find(""), nullptr);
+  EXPECT_EQ(ch_->stats.Find("b")->GetValue(), 2);
+  EXPECT_EQ(ch_->stats.Find("c"), nullptr);
+  ASSERT_EQ(ch_->stats.attributes.size(), 2u);
+  EXPECT_EQ(ch_->stats.attributes[0].base, 1);
+  EXPECT_EQ(ch_->stats.attributes[1].base, 2);
+}
+
+TEST_F(NpcTest, ASyntaxErrorInABodyIsTheScriptEnginesReportAndNoFailure) {
+  ASSERT_TRUE(Load("#general\n*name = \"half\"; *rad = 0.5; *mass = ;\n#on_damage\nreached\n"));
+  const std::vector<std::string> texts = TakeBoxTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(ch_->name, "half");
+  EXPECT_FLOAT_EQ(ch_->GetCircle()->GetRadius(), 0.5f);
+  EXPECT_EQ(ch_->onDamageScript, "\nreached\n");
+}
+
+TEST_F(NpcTest, NamesThatLeavePathCharacterOpenNothing) {
+  Write("outside.npc", "#general\n*name = \"escaped\";\n");
+  WriteNpc("sub/inner", "#general\n*name = \"inner\";\n");
+  for (const char* name : {"../../outside", "/etc/passwd", "C:outside", "sub/../../../outside", "..", ""}) {
+    msgbox::ClearRecorded();
+    CCharacter* ch = Make();
+    EXPECT_FALSE(ch->LoadNpc(name)) << name;
+    EXPECT_EQ(ch->name, "Fennick");
+    EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Could Not Open File."}) << name;
+    EXPECT_EQ(ch->npcName, name);
+  }
+  CCharacter* ch = Make();
+  EXPECT_TRUE(ch->LoadNpc("sub/inner"));
+  EXPECT_EQ(ch->name, "inner");
+  msgbox::ClearRecorded();
+  EXPECT_FALSE(ch->LoadNpc("missing"));
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Could Not Open File."});
+  EXPECT_EQ(Caption(), "DED Parsing Error In Data/characters/missing.npc");
+}
+
+TEST_F(NpcTest, ModelNamesAreFoundInLowerCaseAndLinked) {
+  damtest::Model cube = damtest::Cube(0.5f);
+  Write("Data/models/rock.dam", damtest::Write(cube));
+  ASSERT_TRUE(Load("#general\n*model = \"Rock\"; *model_scale = 2; *model_col = 33023;\n"
+                   "*grasper_model = \"ROCK\";\n"));
+  EXPECT_TRUE(TakeBoxTexts().empty());
+  ASSERT_TRUE(ch_->bodyModel.IsLinked());
+  EXPECT_EQ(ch_->bodyModel.GetDesc(), CModelDesc::Find("rock"));
+  EXPECT_FLOAT_EQ(ch_->bodyModel.scale, 2);
+  float biggest = 0;
+  for (const CVector3D& p : ch_->bodyModel.GetVertices().positions) biggest = std::fmax(biggest, p.x);
+  EXPECT_FLOAT_EQ(biggest, 1.0f);
+  EXPECT_EQ(ch_->overrideColor, 1);
+  EXPECT_FLOAT_EQ(ch_->overrideColorValue.r, 1.0f);
+  EXPECT_FLOAT_EQ(ch_->overrideColorValue.g, 128 / 255.0f);
+  EXPECT_FLOAT_EQ(ch_->overrideColorValue.b, 0.0f);
+  EXPECT_FLOAT_EQ(ch_->overrideColorValue.a, 1.0f);
+  EXPECT_TRUE(ch_->model.grasperModel.IsLinked());
+  EXPECT_EQ(ch_->model.grasperModel.GetScene(), ch_->GetScene());
+}
+
+TEST_F(NpcTest, AMissingModelFileIsTheModelLoadersReportAndDrawsNothing) {
+  ASSERT_TRUE(Load("#general\n*model = \"nothing_here\"; *model_col = 255;\n"));
+  ASSERT_EQ(TakeBoxTexts().size(), 1u);  // the model loader's own report
+  EXPECT_TRUE(ch_->bodyModel.GetVertices().positions.empty());
+  EXPECT_EQ(ch_->overrideColor, 1);
+}
+
+}  // namespace

@@ -147,6 +147,18 @@ inline ChildExit RunChild(const ChildSpec& spec) {
   return child.Wait();
 }
 
+// Runs a data generator of tools/ with no arguments in a game root; its output is dropped, its stderr
+// kept in `stderrFile`.
+inline ChildExit RunDataTool(const std::filesystem::path& tool, const std::filesystem::path& root,
+                             const std::filesystem::path& stderrFile) {
+  ChildSpec spec;
+  spec.argv = {tool.string()};
+  spec.workDir = root;
+  spec.stdoutFile = "/dev/null";
+  spec.stderrFile = stderrFile;
+  return RunChild(spec);
+}
+
 inline std::string ThisExecutable() {
   std::error_code error;
   return std::filesystem::read_symlink("/proc/self/exe", error).string();

@@ -1,0 +1,173 @@
+// Makes the demo's character definition files under path_character: the player and two NPCs of the
+// meadow. Run from the game's root (the folder holding Data/); the output is the same on every run.
+//   npcmaker
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "jas/globals.h"
+#include "platform/file_handler.h"
+
+namespace {
+
+struct Attribute {
+  const char* name;
+  double base;
+  double step;  // 0: not spendable in the skills window
+  const char* help;
+};
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+std::string Attributes(const std::vector<Attribute>& attributes) {
+  std::string out;
+  for (const Attribute& a : attributes) {
+    out += "#attribute\n\"" + std::string(a.name) + "\";\n";
+    out += "#base\n" + Number(a.base) + ";\n";
+    if (a.step != 0) out += "#step\n" + Number(a.step) + ";\n";
+    if (a.help != nullptr && *a.help != '\0') out += "#help\n\"" + std::string(a.help) + "\";\n";
+  }
+  return out;
+}
+
+// Everything the player's update, combat, painting and the skills window read.
+const std::vector<Attribute> kPlayerAttributes = {
+    {"health", 100, 10, "Health: how much harm you can take."},
+    {"res", 1, 0, ""},
+    {"regen", 0.5, 0.25, "Regeneration: health won back each second."},
+    {"exp", 0, 0, ""},
+    {"level", 1, 0, ""},
+    {"skill", 0, 0, ""},
+    {"speed", 6, 0.5, "Speed: how fast you walk."},
+    {"ccspeed", 2, 0.2, "Strike speed: punches each second."},
+    {"ccrange", 1.5, 0, ""},
+    {"ccdamage", 10, 2, "Strike: the harm one punch does."},
+    {"ccdamagerange", 2, 0, ""},
+    {"attract", 1, 0, ""},
+    {"item range", 1.5, 0, ""},
+    {"paint max", 500, 50, "Ink: how much you can paint at once."},
+    {"paint rate", 0.5, 0, ""},
+    {"paint refill level", 0.2, 0, ""},
+    {"paint refill rate", 25, 5, "Ink refill: ink won back each second."},
+    {"pull", 1, 0, ""},
+    {"punch", 10, 1, "Punch: how far a punch throws."},
+};
+
+std::string Player() {
+  return "// The player's character.\n"
+         "#general\n"
+         "*name = \"player\";\n"
+         "*faction = \"player\";\n"
+         "*rad = 0.6;\n"
+         "*mass = 2;\n"
+         "*elasticity = 0.2;\n"
+         "*friction = 8;\n"
+         "*model = \"hero_01\";\n"
+         "*grasper_model = \"hand_01\";\n"
+         "*tex = \"models/hero_01.tga\";\n"
+         "*dam_part_vec = {\"rock_dust_01\"};\n"
+         "*level_part = \"sparkle_01\";\n" +
+         Attributes(kPlayerAttributes) +
+         "#control\n"
+         "\"human\";\n";
+}
+
+// The village elder: talks to the player when examined, and remembers being hurt.
+std::string Elder() {
+  return "// The village elder by the spring.\n"
+         "#general\n"
+         "*name = \"elder\";\n"
+         "*faction = \"villagers\";\n"
+         "*rad = 0.6;\n"
+         "*mass = 3;\n"
+         "*model = \"hero_01\";\n"
+         "*model_scale = 1.1;\n"
+         "*model_col = colorRGB(0.55, 0.7, 0.95);\n"
+         "*tex = \"models/hero_01.tga\";\n" +
+         Attributes({{"health", 60, 0, ""},
+                     {"res", 2, 0, ""},
+                     {"regen", 1, 0, ""},
+                     {"speed", 3, 0, ""},
+                     {"exp", 0, 0, ""},
+                     {"level", 3, 0, ""}}) +
+         "#on_damage\n"
+         "avar(\"elder_hurt\", add(avar(\"elder_hurt\"), 1));\n"
+         "#interaction\n"
+         "#action\n"
+         "avar(\"elder_met\", 1);\n"
+         "#event\n"
+         "##begin\n"
+         "#prompt \"hello\";\n"
+         "#text if(eq(avar(\"elder_hurt\"), 0),\n"
+         "         \"<b>Elder:</b> Welcome to the meadow, traveller. Mind the wisps by the spring.\",\n"
+         "         \"<b>Elder:</b> You again. My arm still aches.\");\n"
+         "#response\n"
+         "#text \"Thank you.\";\n"
+         "##end\n";
+}
+
+// A boar of the woods: heavy, flattened when it dies, gives experience.
+std::string Boar() {
+  return "// A boar of the woods.\n"
+         "#general\n"
+         "*name = \"boar\";\n"
+         "*faction = \"wildlife\";\n"
+         "*enemy_faction = \"player\";\n"
+         "*rad = 0.9;\n"
+         "*mass = 6;\n"
+         "*elasticity = 0.4;\n"
+         "*hardness = 5;\n"
+         "*model = \"50_01\";\n"
+         "*model_rot = 180;\n"
+         "*tex = \"models/50_01.tga\";\n"
+         "*dam_part_vec = {\"rock_dust_01\"};\n"
+         "*smoosh = 1;\n" +
+         Attributes({{"health", 40, 0, ""},
+                     {"res", 1, 0, ""},
+                     {"regen", 0, 0, ""},
+                     {"speed", 5, 0, ""},
+                     {"exp", 25, 0, ""},
+                     {"level", 2, 0, ""},
+                     {"ccspeed", 1, 0, ""},
+                     {"ccrange", 1.5, 0, ""},
+                     {"ccdamage", 6, 0, ""}}) +
+         "#on_damage\n"
+         "avar(\"boar_hits\", add(avar(\"boar_hits\"), 1));\n"
+         "#interaction\n"
+         "#action\n"
+         "avar(\"boar_seen\", 1);\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: npcmaker (run from the folder that holds Data/)\n");
+    return 2;
+  }
+  PendingGlobalVarsReady = true;
+  if (!JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas")) {
+    std::fprintf(stderr, "npcmaker: no Data/global_vars/vell_globals.jas here\n");
+    return 1;
+  }
+  const std::string* folder = JasGlobalStore.GetString("path_character");
+  if (folder == nullptr) {
+    std::fprintf(stderr, "npcmaker: the setting path_character is missing\n");
+    return 1;
+  }
+  CFileHandler::CreateDirectory(*folder, false);
+  const std::pair<const char*, std::string> files[] = {{"player", Player()}, {"elder", Elder()}, {"boar", Boar()}};
+  for (const auto& [name, text] : files) {
+    const std::string path = *folder + name + ".npc";
+    if (!CFileHandler::SaveFile(path, text)) {
+      std::fprintf(stderr, "npcmaker: could not save %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -90,7 +90,9 @@ bool CVellEvent::ChooseResponse(int choiceIndex) {
   const CVellChoice choice = choices_[static_cast<std::size_t>(choiceIndex)];
   const CVellResponse& response = prompts_[static_cast<std::size_t>(choice.promptIndex)]
                                       .responses[static_cast<std::size_t>(choice.responseIndex)];
-  if (!RunCode(response.actionCode)) return false;
+  // A failing action has shown its script error; the choice still stands, so the dialogue moves on as
+  // chosen rather than offering the same broken response for ever while the world waits.
+  RunCode(response.actionCode);
   if (choice.nextPrompt.empty()) {
     // Ended, the event offers nothing more: a second release cannot run the response again.
     ended_ = true;

@@ -156,6 +156,32 @@ TEST_F(VellEventTest, ReadingErrors) {
   EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Open File."});
 }
 
+TEST_F(VellEventTest, AFailingResponseActionIsReportedOnceAndTheDialogueMovesOn) {
+  struct Case {
+    const char* action;
+    const char* target;  // the response's next prompt; empty: it leads nowhere
+    const char* text;    // on show after the choice
+    bool ended;
+  } cases[] = {
+      {"add(1;", "\"b\";", "B", false},
+      {"this is not JAS;", "\"b\";", "B", false},
+      {"add(1;", "", "A", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " -> " + c.target);
+    CVellEvent event;
+    std::istringstream in(std::string("#prompt \"a\";\n#text \"A\";\n#response ") + c.target +
+                          "\n#text \"go\";\n#action " + c.action + "\n#prompt \"b\";\n#text \"B\";\n#response\n#text \"bye\";\n");
+    ASSERT_TRUE(event.ReadStream(in));
+    ASSERT_TRUE(event.Begin());
+    EXPECT_TRUE(event.ChooseResponse(0));
+    EXPECT_EQ(TakeBoxTexts().size(), 1u) << "the script error, once";
+    EXPECT_EQ(event.CurrentText(), c.text);
+    EXPECT_EQ(event.IsEnded(), c.ended);
+    EXPECT_EQ(event.Choices().size(), c.ended ? 0u : 1u);
+  }
+}
+
 TEST_F(VellEventTest, EventsThatCannotRunCountAsEnded) {
   // Nothing to begin.
   EXPECT_FALSE(event_.Begin());

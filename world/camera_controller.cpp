@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -20,6 +21,18 @@ constexpr double kRadiansToDegrees = 57.29579;
 // An offset of up to half the magnitude either way, from one draw of the game's generator.
 float ShakeOffset(float magnitude) {
   return (0.5f - static_cast<float>(GameRandom::Draw() % 1001) * 0.001f) * magnitude;
+}
+
+using Vec3 = std::array<double, 3>;
+
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vec3 Unit(const Vec3& v) {
+  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length == 0) return v;
+  return {v[0] / length, v[1] / length, v[2] / length};
 }
 
 // The followed object's place: the centre of its circle or polygon and its shape's base height.
@@ -61,6 +74,7 @@ void CCameraController::SetupView() {
   }
   eye.Set(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
   farPlane = static_cast<float>(far);
+  fieldOfView = fov;
 
   std::unique_ptr<CCameraView> view(CCamera3D::CreateView());
   if (view != nullptr) {
@@ -84,38 +98,27 @@ void CCameraController::SetupView() {
 }
 
 CVector3D& CCameraController::ScreenToGround(CVector3D& out, int x, int y) const {
-  CConvexHull view;
-  BuildViewHull(view);
-  return ScreenToGround(out, view, x, y);
-}
-
-CVector3D& CCameraController::ScreenToGround(CVector3D& out, const CConvexHull& view, int x, int y) const {
-  const std::vector<CVector3D>& v = view.Vertices();
-  // Corners: 1 top, + 2 right, + 4 far.
-  const CVector3D& nearTopLeft = v[1];
-  const CVector3D& nearBottomLeft = v[0];
-  const CVector3D& nearTopRight = v[3];
-  const CVector3D& farTopLeft = v[5];
-  const CVector3D& farBottomLeft = v[4];
-  const CVector3D& farTopRight = v[7];
-  const float fx = static_cast<float>(x) / static_cast<float>(CCamera3D::GetScreenWidth());
-  const float fy = static_cast<float>(y) / static_cast<float>(CCamera3D::GetScreenHeight());
-  const CVector3D nearPoint =
-      nearTopLeft + (nearBottomLeft - nearTopLeft) * fy + (nearTopRight - nearTopLeft) * fx;
-  const CVector3D farPoint = farTopLeft + (farBottomLeft - farTopLeft) * fy + (farTopRight - farTopLeft) * fx;
-  const float t = -nearPoint.z / (farPoint.z - nearPoint.z);
-  if (std::isfinite(t)) {
-    out.x = nearPoint.x + t * (farPoint.x - nearPoint.x);
-    out.y = nearPoint.y + t * (farPoint.y - nearPoint.y);
-  } else if (std::isfinite(farPoint.x) && std::isfinite(farPoint.y)) {
-    // The ray runs parallel to the ground and never meets it: the far end of the view is the best answer.
-    out.x = farPoint.x;
-    out.y = farPoint.y;
-  } else {
-    // No view yet (the matrices are still zero).
+  // The view of gluLookAt: f forward, s to the side, u up; gluPerspective's mirrored aspect turns the
+  // screen's x against s.
+  const Vec3 f = Unit({forward.x, forward.y, forward.z});
+  const Vec3 s = Unit(Cross(f, {up.x, up.y, up.z}));
+  const Vec3 u = Cross(s, f);
+  const double width = CCamera3D::GetScreenWidth(), height = CCamera3D::GetScreenHeight();
+  const double halfHeight = std::tan(fieldOfView / 2);
+  const double across = (2 * x / width - 1) * CCamera3D::PerspectiveAspect(-1) * halfHeight;
+  const double upward = (1 - 2 * y / height) * halfHeight;
+  Vec3 ray;
+  for (int i = 0; i < 3; ++i) ray[i] = f[i] + s[i] * across + u[i] * upward;
+  const Vec3 from = {eye.x, eye.y, eye.z};
+  double along = ray[2] != 0 ? -from[2] / ray[2] : farPlane;  // parallel: the far end of the view
+  if (fieldOfView <= 0 || !std::isfinite(along) || !std::isfinite(ray[0]) || !std::isfinite(ray[1])) {
+    // No view yet.
     out.x = basePoint.x;
     out.y = basePoint.y;
+    return out;
   }
+  out.x = static_cast<float>(from[0] + along * ray[0]);
+  out.y = static_cast<float>(from[1] + along * ray[1]);
   return out;
 }
 

@@ -34,10 +34,10 @@ class CCameraController : public CRefRegistry<CCameraFollowTarget, CCameraContro
   void SetupView();
   // The point of the ground plane z = 0 under the screen pixel (x, y), counted from the top-left corner of
   // the view; writes out.x and out.y only. A view ray parallel to the ground answers the far point.
+  // The ray is traced from the eye, forward, up and field of view of the last view in double precision,
+  // not read back from the single-precision matrices: a steep view has a far plane so distant that its
+  // matrices no longer say where the top of the screen meets the ground.
   CVector3D& ScreenToGround(CVector3D& out, int x, int y) const;
-  // The same through the frustum of the last view already built (BuildViewHull), for several pixels of one
-  // view.
-  CVector3D& ScreenToGround(CVector3D& out, const CConvexHull& view, int x, int y) const;
   // The frustum of the last view.
   void BuildViewHull(CConvexHull& hull) const;
   // Counts the shake time down.
@@ -62,7 +62,9 @@ class CCameraController : public CRefRegistry<CCameraFollowTarget, CCameraContro
   float shakeTime = 0;
   CAudioSystem* audio = nullptr;
 
-  // What the last SetupView used: the eye (shake included) and the far plane.
+  // What the last SetupView used: the eye (shake included), the far plane and the vertical field of view
+  // in radians (0: no view yet).
   CVector3D eye;
   float farPlane = 0;
+  double fieldOfView = 0;
 };

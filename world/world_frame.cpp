@@ -13,7 +13,6 @@
 #include "platform/font.h"
 #include "platform/mouse.h"
 #include "platform/timer.h"
-#include "render/convex_hull.h"
 #include "runtime/action_scripts.h"
 #include "world/action_world.h"
 #include "world/class_guids.h"
@@ -121,12 +120,10 @@ void CActionWorld::Draw() {
   // The ground the screen shows, with a margin: the top edge is the widest part of the tilted view.
   const int width = CCamera3D::GetScreenWidth();
   const int height = CCamera3D::GetScreenHeight();
-  CConvexHull view;
-  camera_.BuildViewHull(view);
   CVector3D a, b, c;
-  camera_.ScreenToGround(a, view, 0, 0);
-  camera_.ScreenToGround(b, view, width, height);
-  camera_.ScreenToGround(c, view, width, 0);
+  camera_.ScreenToGround(a, 0, 0);
+  camera_.ScreenToGround(b, width, height);
+  camera_.ScreenToGround(c, width, 0);
   const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x);
   const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   const float w = x1 - x0, h = y1 - y0;

@@ -122,6 +122,25 @@ TEST_F(CameraTest, TopAndBottomOfTheScreenAverageToTheBasePoint) {
   }
 }
 
+TEST_F(CameraTest, ASteepViewStillMapsTheTopEdgeToTheFarGround) {
+  // At tilt 70 the top edge of a 40 degree view is all but level: the far plane lies about 10^8 away.
+  camera_.viewHeight = 20;
+  double previous = 0;
+  for (float tilt : {60.0f, 69.0f, 69.99f, 70.0f}) {
+    SCOPED_TRACE(tilt);
+    SetGlobalFloat("cam_tilt", tilt);
+    camera_.SetupView();
+    CVector3D top;
+    camera_.ScreenToGround(top, 400, 0);
+    ASSERT_TRUE(std::isfinite(top.x) && std::isfinite(top.y));
+    EXPECT_NEAR(top.x, 0, 1e-3 * std::fabs(top.y) + 1e-3);
+    // The top of the screen shows the lower y, further away the steeper the view.
+    EXPECT_LT(top.y, previous);
+    previous = top.y;
+  }
+  EXPECT_LT(previous, -1e6);
+}
+
 TEST_F(CameraTest, ARayParallelToTheGroundAnswersTheFarPoint) {
   // Mode 3: the base point is the eye and forward and up stay as set; level with the ground, the rays of
   // the middle row never meet it.

@@ -1,7 +1,6 @@
 #include "jas/ded_reader.h"
 
-#include <fstream>
-
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -34,8 +33,8 @@ CDedReader::CDedReader() : marker_("#"), separator_("\n#") {}
 CDedReader::~CDedReader() = default;
 
 bool CDedReader::Open(const std::string& path) {
-  std::ifstream file(ResolvePath(path));
-  if (!file.is_open()) {
+  CInputFile file(ResolvePath(path));
+  if (!file.IsOpen()) {
     Error("Could Not Open File.");
     return false;
   }

@@ -1,10 +1,9 @@
-#include <fstream>
-
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
 #include "jas/errors.h"
 #include "jas/program.h"
 #include "platform/binary_stream.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 
 bool CJasFramework::Run(std::istream& in, CJasBindings& bindings, std::string containerName) {
@@ -52,8 +51,8 @@ bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBinding
 
 bool CJasFramework::RunFile(std::string path, CJasBindings& bindings, std::string containerName) {
   m_name = path;
-  std::ifstream file(ResolvePath(path));
-  if (!file.is_open()) {
+  CInputFile file(ResolvePath(path));
+  if (!file.IsOpen()) {
     ReportJasError("Could Not Open " + path + ".");
     return false;
   }

@@ -1,9 +1,9 @@
 #include "model_compiler/frame_data.h"
 
 #include <cstring>
-#include <fstream>
 
 #include "platform/binary_stream.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 
 namespace {
@@ -50,8 +50,8 @@ bool Consistent(const CFrameData& f) {
 }  // namespace
 
 bool CFrameData::Load(const std::string& path) {
-  std::ifstream file(ResolvePath(path), std::ios::binary);
-  return file.is_open() && Read(file);
+  CInputFile file(ResolvePath(path));
+  return file.IsOpen() && Read(file);
 }
 
 bool CFrameData::Read(std::istream& in) {

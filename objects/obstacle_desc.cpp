@@ -1,12 +1,12 @@
 #include "objects/obstacle_desc.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "jas/globals.h"
 #include "platform/ascii.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 
 namespace {
@@ -37,7 +37,7 @@ void CObstacleDesc::LoadPending() {
   pending.swap(Pending());
   for (std::string& name : pending) {
     if (folder == nullptr || Find(name) != nullptr) continue;
-    std::ifstream file(ResolvePath(*folder + name + ".jas"));
+    CInputFile file(ResolvePath(*folder + name + ".jas"));
     if (!file) continue;
     auto desc = std::make_unique<CObstacleDesc>();
     desc->name = std::move(name);

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include "platform/sys/files.h"
+
 bool ByteSource::Read(void* out, std::size_t count) {
   if (count > Remaining()) return false;
   if (count == 0) return true;
@@ -48,7 +50,7 @@ FileSource::~FileSource() {
 }
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = sysfiles::OpenRegularFileStream(path);
   if (!file) return nullptr;
   auto source = std::make_unique<FileSource>(file);
   source->owned_ = true;

@@ -1,12 +1,12 @@
 #include "runtime/action_scripts.h"
 
-#include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "jas/numeric.h"
 #include "platform/audio_system.h"
 #include "platform/binary_stream.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 #include "runtime/action_state.h"
 #include "runtime/builtins.h"
@@ -174,8 +174,8 @@ bool LoadGlobalScript(const std::string& name) {
   if (!IsPlainRelativeName(name)) return false;
   const std::string* folder = JasGlobalStore.Get<std::string>("path_script", kJasGlobalString);
   if (folder == nullptr) return false;
-  std::ifstream file(ResolvePath(*folder + name + ".gus"), std::ios::binary);
-  if (!file.is_open()) return false;
+  CInputFile file(ResolvePath(*folder + name + ".gus"));
+  if (!file.IsOpen()) return false;
   std::string text;
   if (!ReadRestOfStream(file, text)) return false;
   auto script = std::make_unique<CActionScript>();

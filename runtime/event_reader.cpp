@@ -1,15 +1,14 @@
 #include "runtime/event_reader.h"
 
-#include <fstream>
-
 #include "platform/ascii.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 #include "runtime/vell_event.h"
 
 bool CEventReader::Open(const std::string& path) {
   fileName_ = path;
-  std::ifstream file(ResolvePath(path));
-  if (!file.is_open()) {
+  CInputFile file(ResolvePath(path));
+  if (!file.IsOpen()) {
     Error("Could Not Open File.");
     return false;
   }

@@ -2,10 +2,10 @@
 
 #include "jas/errors.h"
 #include "jas/framework.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 #include "runtime/context.h"
 
-#include <fstream>
 #include <map>
 
 namespace {
@@ -60,7 +60,7 @@ bool RunFactions(std::istream& in, const std::string& name) {
 }  // namespace
 
 bool LoadFactions(const std::string& path) {
-  std::ifstream in(ResolvePath(path));
+  CInputFile in(ResolvePath(path));
   if (!in) {
     // Reported as the script runner reports any file it cannot open; the table stays as it was.
     ReportJasError("Could Not Open " + path + ".");

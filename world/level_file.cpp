@@ -3,7 +3,6 @@
 //
 // Every count read is checked against the bytes left before anything is made from it, and the file is
 // written whole to a temporary that replaces the old file only once it is complete.
-#include <fstream>
 #include <sstream>
 
 #include "characters/character.h"
@@ -12,6 +11,7 @@
 #include "objects/obstacle_desc.h"
 #include "platform/binary_stream.h"
 #include "platform/file_handler.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "runtime/action_scripts.h"
@@ -112,13 +112,13 @@ bool CActionWorld::WriteLevelBody(std::ostream& out) {
 bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder) {
   // The name comes from scripts, saves and peers and becomes a file name: nothing else.
   if (!IsBareFileName(name)) return false;
-  std::ifstream in;
-  if (!folder.empty()) in.open(ResolvePath(folder + name + ".lvl"), std::ios::binary);
-  if (!in.is_open()) {
+  CInputFile in;
+  if (!folder.empty()) in.Open(ResolvePath(folder + name + ".lvl"));
+  if (!in.IsOpen()) {
     const std::string* base = LevelFolder();
     if (base == nullptr) return false;
-    in.open(ResolvePath(*base + name + ".lvl"), std::ios::binary);
-    if (!in.is_open()) return false;
+    in.Open(ResolvePath(*base + name + ".lvl"));
+    if (!in.IsOpen()) return false;
   }
 
   std::int32_t version = 0;

@@ -2,12 +2,12 @@
 // screen indicators, the script runtime's state and one flag) and a level file for every level saved into
 // it. Both files of a save are written whole before either replaces its old copy, and nothing is written
 // unless the save can be made complete.
-#include <fstream>
 #include <sstream>
 
 #include "characters/character.h"
 #include "platform/binary_stream.h"
 #include "platform/file_handler.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 #include "runtime/action_scripts.h"
 #include "world/action_world.h"
@@ -32,8 +32,8 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
 }
 
 bool CActionWorld::LoadGame(const std::string& folder) {
-  std::ifstream in(ResolvePath(folder + "lump.sav"), std::ios::binary);
-  if (!in.is_open()) return false;
+  CInputFile in(ResolvePath(folder + "lump.sav"));
+  if (!in.IsOpen()) return false;
   std::string name;
   if (!ReadCString(in, name)) return false;
   if (!LoadLevel(name, folder)) return false;

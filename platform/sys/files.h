@@ -4,6 +4,7 @@
 // create, clear or write, already passed through the confinement rule by CFileHandler; nothing here shows a
 // box.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,18 @@ bool CreateEmptyFile(const std::string& path);
 enum class MakeFolderResult { Created, AlreadyExists, Failed };
 // Makes one folder (its parent must exist). AlreadyExists when anything of that name is there.
 MakeFolderResult MakeFolder(const std::string& path);
+
+// Opens a file for reading when it is a regular file (or a link to one); -1 otherwise. The test is made on
+// the opened descriptor, which is opened without waiting, so a FIFO, a device, a socket or a folder fails
+// at once instead of blocking a reader or feeding it endless bytes, and nothing can be swapped in between
+// a look and the open. A path holding a NUL fails too. The descriptor is the caller's to close.
+int OpenRegularFileForReading(const std::string& path);
+// The same as a stdio stream in binary read mode; null when it cannot be opened. The caller closes it.
+std::FILE* OpenRegularFileStream(const std::string& path);
+
+// The whole of a regular file, as OpenRegularFileForReading opens it; false when it cannot be opened or
+// read, or when it is longer than `maxBytes`.
+bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes);
 
 bool Exists(const std::string& path);
 bool IsFolder(const std::string& path);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 
-#include "platform/binary_stream.h"
 #include "platform/paths.h"
+#include "platform/sys/files.h"
 #include "platform/sys/fluid_pieces.h"
 #include "platform/sys/openal_device.h"
 #include "platform/sys/openal_stream.h"
@@ -27,6 +27,9 @@ std::string FindSoundFont() {
   return "";
 }
 
+// Music files are read whole, however long.
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+
 // The synthesiser's own chatter (warnings about the sound font, timers) is not the game's business.
 void QuietFluidLogs() {
   static bool done = false;
@@ -35,14 +38,6 @@ void QuietFluidLogs() {
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (!in || !ReadRestOfStream(in, text)) return false;
-  bytes->assign(text.begin(), text.end());
-  return true;
 }
 
 }  // namespace
@@ -113,7 +108,7 @@ void CMusicPerformance::ReturnSynth(std::unique_ptr<Synth> synth) {
 std::unique_ptr<CMusicPiece> CMusicPerformance::CreatePieceFromFile(const std::string& fileName,
                                                                    MusicLoadError* error) {
   std::vector<uint8_t> bytes;
-  if (fileName.empty() || !ReadWholeFile(ResolvePath(fileName), &bytes)) {
+  if (fileName.empty() || !sysfiles::ReadWholeFile(ResolvePath(fileName), kNoLimit, bytes)) {
     if (error) *error = MusicLoadError::Unreadable;
     return nullptr;
   }

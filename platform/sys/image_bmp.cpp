@@ -3,12 +3,12 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 
 #include "platform/byte_order.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -86,15 +86,9 @@ bool ReadBmp(const std::uint8_t* data, std::size_t size, DecodedImage& image) {
 
 bool ReadBmpFile(const std::string& path, DecodedImage& image) {
   image = DecodedImage{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  std::streamoff length = in.tellg();
   // The largest bitmap we accept is 8192 x 8192 at 32 bits plus its headers.
-  constexpr std::streamoff kMaxLength = static_cast<std::streamoff>(kMaxImageSide) * kMaxImageSide * 4 + 4096;
-  if (length <= 0 || length > kMaxLength) return false;
-  in.seekg(0, std::ios::beg);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return false;
+  constexpr std::uint64_t kMaxLength = static_cast<std::uint64_t>(kMaxImageSide) * kMaxImageSide * 4 + 4096;
+  std::vector<std::uint8_t> bytes;
+  if (!sysfiles::ReadWholeFile(path, kMaxLength, bytes) || bytes.empty()) return false;
   return ReadBmp(bytes.data(), bytes.size(), image);
 }

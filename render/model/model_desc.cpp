@@ -1,11 +1,11 @@
 // The registry of model descriptions and the loading of one description from its file.
 #include "render/model/model_desc.h"
 
-#include <fstream>
 #include <memory>
 
 #include "jas/globals.h"
 #include "platform/ascii.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "render/model/model.h"
@@ -83,9 +83,9 @@ bool CModelDesc::Load(const std::string& name) {
   if (folder == nullptr) return false;  // the store has said so
   const std::string path = *folder + name + ".dam";
   // Names come from definition files: they stay inside the model folder.
-  std::ifstream file;
-  if (IsPlainRelativeName(name)) file.open(ResolvePath(path), std::ios::binary);
-  if (!file.is_open()) {
+  CInputFile file;
+  if (IsPlainRelativeName(name)) file.Open(ResolvePath(path));
+  if (!file.IsOpen()) {
     ShowModelLoadingError("Could Not Open File:\n  " + path);
     return false;
   }

@@ -149,13 +149,16 @@ TEST_F(JasRun, MissingFile) {
   EXPECT_EQ(env.Name(), path);
 }
 
+// Only a regular file is a script: a folder (or a FIFO, a device) fails as a file that cannot be opened.
 TEST_F(JasRun, AFolderInPlaceOfTheScriptIsReportedNotThrown) {
   const std::filesystem::path folder = std::filesystem::path(MORVANE_BINARY_DIR) / "jas-run-test" / "folder.jas";
   std::filesystem::create_directories(folder);
   double a = 1;
   BindJasDouble(bindings, "a", &a);
-  EXPECT_NO_THROW(env.RunFile(folder.string(), bindings, ""));
-  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + folder.string()});
+  bool ran = true;
+  EXPECT_NO_THROW(ran = env.RunFile(folder.string(), bindings, ""));
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Open " + folder.string() + "."});
   EXPECT_EQ(a, 1.0);
 }
 

@@ -21,6 +21,7 @@ namespace ctest {
 
 struct CompilerRun {
   bool exited = false;
+  bool timedOut = false;  // still running at the time limit: it was killed
   int status = -1;
   std::string out;
   std::string err;
@@ -29,7 +30,7 @@ struct CompilerRun {
 inline std::string CompilerProgram() { return std::string(MORVANE_BINARY_DIR) + "/model_compiler"; }
 
 inline CompilerRun RunCompiler(const std::filesystem::path& folder, const std::string& input,
-                               long fileSizeLimit = -1) {
+                               long fileSizeLimit = -1, int secondsLimit = 120) {
   const std::filesystem::path io = folder / ".compiler_io";
   std::filesystem::create_directories(io);
   const std::string in = (io / "in").string(), out = (io / "out").string(), err = (io / "err").string();
@@ -62,7 +63,19 @@ inline CompilerRun RunCompiler(const std::filesystem::path& folder, const std::s
   }
   CompilerRun run;
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+  // A program stuck (on a file that never answers) is killed at the limit instead of stalling the suite.
+  pid_t waited = 0;
+  for (int tick = 0; pid > 0 && tick < secondsLimit * 50; ++tick) {
+    waited = waitpid(pid, &status, WNOHANG);
+    if (waited != 0) break;
+    usleep(20000);
+  }
+  if (pid > 0 && waited == 0) {
+    kill(pid, SIGKILL);
+    waited = waitpid(pid, &status, 0);
+    run.timedOut = true;
+  }
+  if (pid > 0 && waited == pid && !run.timedOut) {
     run.exited = WIFEXITED(status);
     run.status = run.exited ? WEXITSTATUS(status) : -1;
   }

@@ -41,6 +41,10 @@ class TightRows {
 
 }  // namespace
 
+void ReportTextureNotOpened(const std::string& fileName) {
+  ShowLoadBox(kLoadCaption, "Could not open texture file " + fileName);
+}
+
 CTexture::~CTexture() { ReleaseGL(); }
 
 unsigned CTexture::GetGLName() const {
@@ -89,7 +93,7 @@ bool CTexture::LoadFromFile(const std::string& fileName) {
 bool CTexture::LoadTga(const std::string& path) {
   std::unique_ptr<FileSource> source = FileSource::Open(path);
   if (!source) {
-    ShowLoadBox(kLoadCaption, "Could not open texture file " + name_);
+    ReportTextureNotOpened(name_);
     return false;
   }
   DecodedImage image;

@@ -109,3 +109,5 @@ CTexture* CreateAnonymousTexture(int width, int height);
 void ReleaseTexture(const char* name);
 // Binds the texture's GL object to the 2-D target, or object 0 for null.
 void BindTexture(CTexture* texture);
+// The box of a texture file that could not be opened, for callers that refuse a name before trying it.
+void ReportTextureNotOpened(const std::string& fileName);

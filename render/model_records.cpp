@@ -117,14 +117,20 @@ bool CMaterial::ReadRecord(std::istream& in, std::string& textureName) {
   return true;
 }
 
-bool CMaterial::IsUsableTextureName(const std::string& name) { return name.empty() || IsPlainRelativeName(name); }
+CTexture* CMaterial::LoadTexture(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (!IsPlainRelativeName(name)) {
+    ReportTextureNotOpened(name);
+    return nullptr;
+  }
+  return GetTexture(name.c_str());
+}
 
 bool CMaterial::Read(std::istream& in) {
   CMaterial read;
   std::string name;
   if (!read.ReadRecord(in, name)) return false;
-  if (!IsUsableTextureName(name)) return false;
-  read.texture = name.empty() ? nullptr : GetTexture(name.c_str());
+  read.texture = LoadTexture(name);
   *this = read;
   return true;
 }

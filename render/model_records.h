@@ -68,12 +68,13 @@ class CTriangleIndexList {
 
 class CMaterial {
  public:
-  // The record with its texture loaded through the texture manager (shared by name). A texture name that
-  // is not a plain relative path fails the read.
+  // The record with its texture loaded through LoadTexture.
   bool Read(std::istream& in);
-  // Whether a texture name read from a model file may be used: empty (no texture) or a plain relative path.
-  // It is used as a path, so a model file may only name textures inside the game's folders.
-  static bool IsUsableTextureName(const std::string& name);
+  // The texture a model file names, through the texture manager (shared by name); null for an empty name
+  // or one that cannot be loaded. The name is used as a path, so only a plain relative one (inside the
+  // game's folders) is tried: any other is reported as a texture that cannot be opened and never opened.
+  // Either way only the texture is lost; the material and its model stay.
+  static CTexture* LoadTexture(const std::string& name);
   // The record alone: the texture name goes to `textureName` and no texture is loaded.
   bool ReadRecord(std::istream& in, std::string& textureName);
   // False when the stream failed, also for a texture name holding a NUL (it could not be read back).

@@ -4,7 +4,6 @@
 
 #include "platform/binary_stream.h"
 #include "platform/byte_order.h"
-#include "platform/texture.h"
 #include "render/model/model.h"
 #include "render/model/model_desc.h"
 
@@ -78,7 +77,7 @@ bool ReadContents(std::istream& in, CModelContents& c, std::vector<std::string>&
 }
 
 // What the drawing, silhouette and animation code index without looking.
-bool IsConsistent(const CModelContents& c, const std::vector<std::string>& textureNames) {
+bool IsConsistent(const CModelContents& c) {
   const std::vector<std::uint32_t>& corners = c.triangles.corners;
   const std::vector<std::uint32_t>& adjacency = c.triangles.second;
   if (corners.size() % 3 != 0 || adjacency.size() != corners.size()) return false;
@@ -90,8 +89,6 @@ bool IsConsistent(const CModelContents& c, const std::vector<std::string>& textu
     if (static_cast<std::int32_t>(entry) >= 0 && entry >= 3 * triangleCount) return false;
   if (c.texCoords.size() < 2 * vertexCount) return false;
 
-  for (const std::string& name : textureNames)
-    if (!CMaterial::IsUsableTextureName(name)) return false;
   for (const std::vector<std::uint32_t>& list : c.materialLists) {
     if (list.size() < triangleCount) return false;
     for (std::uint32_t m : list)
@@ -111,12 +108,12 @@ bool CModelDesc::Read(std::istream& in) {
   UnlinkAll();
   CModelContents read;
   std::vector<std::string> textureNames;
-  if (!ReadContents(in, read, textureNames) || !IsConsistent(read, textureNames)) {
+  if (!ReadContents(in, read, textureNames) || !IsConsistent(read)) {
     Clear();
     return false;
   }
   for (std::size_t i = 0; i < textureNames.size(); ++i)
-    read.materials[i].texture = textureNames[i].empty() ? nullptr : GetTexture(textureNames[i].c_str());
+    read.materials[i].texture = CMaterial::LoadTexture(textureNames[i]);
   static_cast<CModelContents&>(*this) = std::move(read);
   BuildRuns();
   return true;

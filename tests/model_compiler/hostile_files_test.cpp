@@ -35,6 +35,8 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"an absolute texture name", kAbsoluteTexture, nullptr},
+    {"a texture name climbing out with ..", "textures/../../outside.tga", nullptr},
     {"a FIFO", "", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
     {"a folder", "", [](const fs::path& p) { fs::create_directory(p); }},
     {"a link to /dev/zero", "", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},

@@ -170,8 +170,6 @@ TEST(ModelFile, DamagedFilesGiveTheCorruptBoxAndAnEmptyDescription) {
       {"a key naming a frame past the last", [](damtest::Model& m) { damtest::AddAnimation(m, "bad", {{1, 1}}); }},
       {"an adjacency list shorter than the corners", [](damtest::Model& m) { m.adjacency.pop_back(); }},
       {"an adjacency entry at three times the triangles", [](damtest::Model& m) { m.adjacency[7] = 36; }},
-      {"a texture name leaving the game's folders", [](damtest::Model& m) { m.materials[0].texture = "../x.tga"; }},
-      {"an absolute texture name", [](damtest::Model& m) { m.materials[0].texture = "/etc/x.tga"; }},
   };
   for (const Case& c : cases) {
     ModelFolder folder;

@@ -188,8 +188,6 @@ TEST(MaterialRecord, DamagedOrHostileRecordsFail) {
   } cases[] = {
       {"cut inside the name", "Data/tex"},
       {"cut inside the colours", std::string(1, '\0') + kColours.substr(0, 40)},
-      {"a name climbing out of the game", std::string("../../secret.tga") + '\0' + kColours},
-      {"an absolute name", std::string("/etc/passwd") + '\0' + kColours},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,13 +198,20 @@ TEST(MaterialRecord, DamagedOrHostileRecordsFail) {
   }
 }
 
-TEST(MaterialRecord, AMissingTextureLeavesTheMaterialUntextured) {
-  msgbox::ClearRecorded();
-  std::istringstream in(std::string("Data/textures/no_such_texture.tga") + '\0' + kColours);
-  CMaterial material;
-  EXPECT_TRUE(material.Read(in));
-  EXPECT_EQ(material.texture, nullptr);
-  EXPECT_FALSE(msgbox::Recorded().empty());  // the texture manager reported it
+// A texture that is missing, or whose name may not be used as a path (never opened), costs the texture
+// only: the material reads, untextured, and the box names the texture.
+TEST(MaterialRecord, ATextureThatCannotBeLoadedLeavesTheMaterialUntextured) {
+  for (const char* name : {"Data/textures/no_such_texture.tga", "../../secret.tga", "/etc/passwd"}) {
+    SCOPED_TRACE(name);
+    msgbox::ClearRecorded();
+    std::istringstream in(std::string(name) + '\0' + kColours);
+    CMaterial material;
+    EXPECT_TRUE(material.Read(in));
+    EXPECT_EQ(material.texture, nullptr);
+    EXPECT_EQ(material.diffuse, CColorRGBA(1, 0.5f, 0.25f, 0.75f)) << "the colours stand";
+    ASSERT_EQ(msgbox::Recorded().size(), 1u);
+    EXPECT_EQ(msgbox::Recorded()[0].text, std::string("Could not open texture file ") + name);
+  }
   msgbox::ClearRecorded();
 }
 

@@ -60,8 +60,6 @@ TEST(FrameFile, DamagedFramesFailAndChangeNothing) {
       {"material index at the material count", [](Frame& f) { f.materialList[3] = 1; }},
       {"material index beyond the triangles", [](Frame& f) { f.materialList.push_back(5); }},
       {"no materials for the list", [](Frame& f) { f.materials.clear(); }},
-      {"texture name that climbs out", [](Frame& f) { f.materials[0].texture = "../outside.tga"; }},
-      {"absolute texture name", [](Frame& f) { f.materials[0].texture = "/etc/passwd"; }},
   };
   for (const Case& c : cases) {
     Frame bad = good;

@@ -1,5 +1,6 @@
 #include "jas/errors.h"
 
+#include <algorithm>
 #include <iostream>
 #include <ostream>
 
@@ -9,6 +10,26 @@
 void WriteJasConsoleError(std::ostream& out, const std::string& message) {
   out << '\n' << std::flush;
   out << "JAS Parsing Error: " << message << '\n' << std::flush;
+}
+
+void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  const std::size_t lineStart = text.rfind('\n', offset == 0 ? std::string_view::npos : offset - 1);
+  const std::size_t from = lineStart == std::string_view::npos || offset == 0 ? 0 : lineStart + 1;
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + from, '\n'));
+  std::size_t to = text.find('\n', from);
+  if (to == std::string_view::npos) to = text.size();
+  // The start of the line is enough to find it; control bytes are not written to the terminal.
+  constexpr std::size_t kShown = 80;
+  std::string shown;
+  for (std::size_t i = from; i < to && shown.size() < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') continue;
+    shown += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c);
+  }
+  if (to - from > kShown) shown += "...";
+  out << name << ": reading stopped at line " << line << ", column " << (offset - from + 1) << ": " << shown << '\n'
+      << std::flush;
 }
 
 void ReportJasError(std::string message) {

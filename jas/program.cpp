@@ -39,6 +39,6 @@ int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedL
   CJasInput input = CJasInput::Borrowing(text);
   const int result = JasInterpretProgram(input, &variables, shared, use.replay.get(), record.get());
   if (record) JasTextCacheStore(std::move(record));
-  LastCounters() = {input.Spent(), input.CharactersRead(), input.PeakDepth(), input.Exhausted()};
+  LastCounters() = {input.Spent(), input.CharactersRead(), input.PeakDepth(), input.Exhausted(), input.Tell()};
   return result;
 }

@@ -29,11 +29,14 @@ int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedL
 
 
 // What the last program run on this thread counted: work units spent, characters read, the deepest
-// nesting, and whether the work or nesting limit ended it. For tests and tools that compare runs.
+// nesting, and whether the work or nesting limit ended it. For tests and tools that compare runs, and
+// `stoppedAt`, the offset in the text where reading stopped (the start of the item that did not match;
+// the text's length when the run reached its end), for telling a person where a script went wrong.
 struct CJasRunCounters {
   std::size_t spent = 0;
   std::size_t read = 0;
   int peakDepth = 0;
   bool exhausted = false;
+  std::size_t stoppedAt = 0;
 };
 const CJasRunCounters& JasLastRunCounters();

@@ -1,3 +1,5 @@
+#include <iostream>
+
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
 #include "jas/errors.h"
@@ -56,5 +58,10 @@ bool CJasFramework::RunFile(std::string path, CJasBindings& bindings, std::strin
     ReportJasError("Could Not Open " + path + ".");
     return false;
   }
-  return Run(file, bindings, containerName);
+  std::string text;
+  if (!ReadRestOfStream(file, text)) return Run(file, bindings, containerName);  // fails as unreadable
+  const bool ran = Run(std::string_view(text), bindings, containerName);
+  // The box names the file; the terminal says where in it reading stopped, so the person can mend it.
+  if (m_lastRunFailed) WriteJasStopPlace(std::cerr, path, text, JasLastRunCounters().stoppedAt);
+  return ran;
 }

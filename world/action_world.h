@@ -187,7 +187,10 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // Reads the level from the folder when given and holding it, else from path_level.
   bool LoadLevel(const std::string& name, const std::string& folder);
   bool WriteLevelBody(std::ostream& out);
-  bool ReadLevelBody(std::istream& in);
+  // LoadLevel's reading of an open file; `stop` as for ReadLevelBody, also for the header.
+  bool ReadLevel(std::istream& in, const std::string& name, const std::string& folder, std::string& stop);
+  // On failure `stop`, when given, tells what was being read and the byte offset where it began.
+  bool ReadLevelBody(std::istream& in, std::string* stop = nullptr);
   // The whole level file's bytes as SaveLevel writes them.
   bool WriteLevelFile(std::ostream& out);
   // Obstacle descriptions and land types named in the list.

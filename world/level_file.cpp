@@ -3,6 +3,7 @@
 //
 // Every count read is checked against the bytes left before anything is made from it, and the file is
 // written whole to a temporary that replaces the old file only once it is complete.
+#include <cstdio>
 #include <sstream>
 
 #include "characters/character.h"
@@ -37,6 +38,42 @@ void WriteGuid(std::ostream& out, const GUID& guid) {
   StoreGuid(bytes, guid);
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
+
+// Notes where a level file stopped reading, for the person who has to mend it: what was being read and
+// the byte offset where that began. Each Begin marks the next item; Fail writes the note and answers false.
+class ReadStop {
+ public:
+  ReadStop(std::istream& in, std::string* note) : in_(in), note_(note) {}
+  void Begin(std::string what) {
+    if (note_ == nullptr) return;
+    what_ = std::move(what);
+    offset_ = static_cast<long long>(in_.tellg());
+  }
+  bool Fail(const std::string& detail = "") {
+    if (note_ != nullptr) *note_ = what_ + " at byte " + std::to_string(offset_) + (detail.empty() ? "" : ": " + detail);
+    return false;
+  }
+  // A count of items of at least `itemBytes` each, as ReadLeCount reads it, failing with a note that
+  // says whether the file ended or the count asks for more than it holds.
+  bool Count(const std::string& what, std::int32_t& count, std::uint64_t itemBytes) {
+    Begin(what + " count");
+    if (!ReadLeS32(in_, count)) return Fail("the file ends");
+    if (count < 0) return Fail(std::to_string(count) + " is negative");
+    if (!StreamHasRoomFor(in_, static_cast<std::uint64_t>(count), itemBytes))
+      return Fail(std::to_string(count) + " is more than the bytes left hold");
+    return true;
+  }
+  // Marks item i of n (counted from 1) of a section.
+  void Item(const std::string& what, std::int32_t i, std::int32_t n) {
+    if (note_ != nullptr) Begin(what + " " + std::to_string(i + 1) + " of " + std::to_string(n));
+  }
+
+ private:
+  std::istream& in_;
+  std::string* note_;
+  std::string what_;
+  long long offset_ = 0;
+};
 
 // The level folder setting; null after the store's own box when it is missing.
 const std::string* LevelFolder() { return JasGlobalStore.GetString("path_level"); }
@@ -113,24 +150,38 @@ bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder)
   // The name comes from scripts, saves and peers and becomes a file name: nothing else.
   if (!IsBareFileName(name)) return false;
   CInputFile in;
-  if (!folder.empty()) in.Open(ResolvePath(folder + name + ".lvl"));
+  std::string path;
+  if (!folder.empty()) in.Open(ResolvePath(path = folder + name + ".lvl"));
   if (!in.IsOpen()) {
     const std::string* base = LevelFolder();
     if (base == nullptr) return false;
-    in.Open(ResolvePath(*base + name + ".lvl"));
+    in.Open(ResolvePath(path = *base + name + ".lvl"));
     if (!in.IsOpen()) return false;
   }
+  std::string stop;
+  if (!ReadLevel(in, name, folder, stop)) {
+    // The caller's box says which level failed; the terminal says where, once.
+    if (!stop.empty()) std::fprintf(stderr, "Level %s: reading stopped at %s.\n", path.c_str(), stop.c_str());
+    return false;
+  }
+  return true;
+}
 
+bool CActionWorld::ReadLevel(std::istream& in, const std::string& name, const std::string& folder, std::string& stop) {
+  ReadStop trace(in, &stop);
   std::int32_t version = 0;
-  if (!ReadLeS32(in, version)) return false;
+  trace.Begin("the version");
+  if (!ReadLeS32(in, version)) return trace.Fail("the file ends");
   if (!levelScriptName.empty()) ActionScripts::QueueKill(levelScriptName);
   std::int32_t players[2] = {};
-  if (!ReadLeS32(in, players[0]) || !ReadLeS32(in, players[1])) return false;
+  trace.Begin("the player counts");
+  if (!ReadLeS32(in, players[0]) || !ReadLeS32(in, players[1])) return trace.Fail("the file ends");
   minPlayers = players[0];
   maxPlayers = players[1];
 
   CResourceList required;
-  if (!required.Read(in)) return false;
+  trace.Begin("the required resources");
+  if (!required.Read(in)) return trace.Fail();
   const CResourceList& catalogue = GetResourceCatalogue();
   if (catalogue.LacksAnyOf(required)) {
     required.RemoveAll(catalogue);
@@ -143,19 +194,24 @@ bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder)
   }
   requiredResources_ = required;
   if (!LoadTypeDescriptions(requiredResources_)) return false;
-  if (!ReadLevelBody(in)) return false;
+  if (!ReadLevelBody(in, &stop)) return false;
 
   levelName = name;
   if (!folder.empty() && !levelScriptName.empty()) ActionScripts::QueueLoad(levelScriptName);
   return true;
 }
 
-bool CActionWorld::ReadLevelBody(std::istream& in) {
+bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
+  ReadStop trace(in, stop);
   if (IsEventOpen()) EndEvent();
   levelName.clear();
   levelScriptName.clear();
-  if (!ReadCString(in, levelName) || !ReadCString(in, levelScriptName)) return false;
-  if (!terrain_.Load(in)) return false;
+  trace.Begin("the level's name");
+  if (!ReadCString(in, levelName)) return trace.Fail("the file ends");
+  trace.Begin("the level script's name");
+  if (!ReadCString(in, levelScriptName)) return trace.Fail("the file ends");
+  trace.Begin("the terrain");
+  if (!terrain_.Load(in)) return trace.Fail();
 
   lightSpirits_.Clear();
   DeleteAllObjects();
@@ -164,50 +220,57 @@ bool CActionWorld::ReadLevelBody(std::istream& in) {
   particles_.KillAllParticles();
 
   std::int32_t count = 0;
-  if (!ReadLeCount(in, count, 1)) return false;
-  for (std::int32_t i = 0; i < count; ++i)
-    if (ReadObstacle(in) == nullptr) return false;
-
-  if (!ReadLeCount(in, count, 1)) return false;
+  if (!trace.Count("the obstacle", count, 1)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
+    trace.Item("obstacle", i, count);
+    if (ReadObstacle(in) == nullptr) return trace.Fail();
+  }
+
+  if (!trace.Count("the character", count, 1)) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    trace.Item("character", i, count);
     CCharacter* character = MakeCharacter(0);
     if (!character->Load(in)) {
       DeleteObject(character);
-      return false;
+      return trace.Fail();
     }
   }
 
-  if (!ReadLeCount(in, count, kGuidBytes)) return false;
+  if (!trace.Count("the level object", count, kGuidBytes)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
+    trace.Item("level object", i, count);
     GUID guid;
-    if (!ReadGuid(in, guid)) return false;
+    if (!ReadGuid(in, guid)) return trace.Fail("the file ends");
     CLevelObject* object = CreateObject(guid);
-    if (object == nullptr) return false;
+    if (object == nullptr) return trace.Fail("no class has its class identifier");
     if (!object->Load(in)) {
       DeleteLevelObject(object);
-      return false;
+      return trace.Fail();
     }
   }
 
-  if (!ReadLeCount(in, count, 8)) return false;
+  if (!trace.Count("the spawn point", count, 8)) return false;
   std::vector<CSpawnPoint> spawns(static_cast<std::size_t>(count));
   for (CSpawnPoint& p : spawns)
     if (!ReadLeFloat(in, p.x) || !ReadLeFloat(in, p.y)) return false;
   spawns_ = std::move(spawns);
 
+  trace.Begin("the ambient light");
   const int flag = in.get();
-  if (flag == std::char_traits<char>::eof()) return false;
+  if (flag == std::char_traits<char>::eof()) return trace.Fail("the file ends");
   CLightManager& lights = scene_.GetLightManager();
   lights.SetAmbientEnabled(flag == kAmbientOn);
   if (flag == kAmbientOn) {
     float c[4];
     for (float& v : c)
-      if (!ReadLeFloat(in, v)) return false;
+      if (!ReadLeFloat(in, v)) return trace.Fail("the file ends");
     ambientColour = CColorRGBA{c[0], c[1], c[2], c[3]};
     sunWeight = c[3];
     lights.SetAmbient(ambientColour, 0.5f);
   }
-  return in.get() == 0;
+  trace.Begin("the end mark");
+  if (in.get() != 0) return trace.Fail("missing");
+  return true;
 }
 
 bool CActionWorld::LoadTypeDescriptions(const CResourceList& list) {

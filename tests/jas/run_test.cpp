@@ -112,6 +112,45 @@ TEST_F(JasRun, SyntaxErrorReportsOnceAndKeepsEarlierStatements) {
   EXPECT_TRUE(env.Variables().empty());
 }
 
+// The box names the file only; the terminal gets, once, the line and column where reading stopped and the
+// start of that line.
+TEST_F(JasRun, AScriptThatStopsReadingSaysWhereOnce) {
+  const std::string longLine = "*c = add(1, 2, " + std::string(100, ' ') + ";";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string place;
+  } cases[] = {
+      {"a garbled number on line 3", "*a = 1;\n*b = 2;\n  *c = 4O;\n*d = 5;\n", "line 3, column 3:   *c = 4O;"},
+      {"at the very start", "]", "line 1, column 1: ]"},
+      {"Windows line ends", "*a = 1;\r\n*a = (;\r\n", "line 2, column 1: *a = (;"},
+      {"a long line, shown by its start", "*a = 1;\n" + longLine,
+       "line 2, column 1: " + longLine.substr(0, 80) + "..."},
+  };
+  double a = 0, b = 0, c3 = 0, d = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CJasBindings four;
+    BindJasDouble(four, "a", &a);
+    BindJasDouble(four, "b", &b);
+    BindJasDouble(four, "c", &c3);
+    BindJasDouble(four, "d", &d);
+    const std::string path = WriteScript("stops.jas", c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(env.RunFile(path, four, ""));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + path});
+    // Headless, the box itself is written to stderr as well.
+    EXPECT_EQ(err.substr(err.find(path + ": reading")), path + ": reading stopped at " + c.place + "\n");
+  }
+  // A script that runs to its end says nothing.
+  BindJasDouble(bindings, "a", &a);
+  const std::string path = WriteScript("fine.jas", "*a = 1;\n");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(env.RunFile(path, bindings, ""));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(JasRun, FailingBuiltinDoesNotEndTheRun) {
   double a = 0, b = 0;
   BindJasDouble(bindings, "a", &a);

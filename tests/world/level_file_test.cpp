@@ -266,6 +266,51 @@ TEST_F(LevelFileTest, DamagedLevelsFailCleanly) {
   EXPECT_GT(header, 12u);
 }
 
+// A level that fails to read tells the terminal, once, which section and which count or item stopped it
+// and at which byte, so that a person can find the fault (the caller's box names only the level).
+TEST_F(LevelFileTest, AFailedReadSaysWhereItStopped) {
+  MakeMeadow();
+  const std::string good = LevelBytes();
+  const std::size_t spawnCount = good.size() - 18 - 20;
+  const std::size_t objectCount = spawnCount - 2 * (16 + 4) - 4;
+  const std::size_t obstacleCount = objectCount - 8;
+  const std::size_t secondThing = objectCount + 4 + 20;
+  std::string huge = good;
+  StoreLe32(reinterpret_cast<std::uint8_t*>(huge.data() + obstacleCount), 0x7FFFFFFF);
+  std::string unknownGuid = good;
+  unknownGuid[secondThing] ^= 0x55;
+  const std::string at = "Level Data/levels/bad.lvl: reading stopped at ";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {"cut inside the version", good.substr(0, 2), at + "the version at byte 0: the file ends."},
+      {"cut inside the obstacle count", good.substr(0, obstacleCount + 3),
+       at + "the obstacle count at byte " + std::to_string(obstacleCount) + ": the file ends."},
+      {"an obstacle count beyond the file", huge,
+       at + "the obstacle count at byte " + std::to_string(obstacleCount) +
+           ": 2147483647 is more than the bytes left hold."},
+      {"cut inside the second thing's value", good.substr(0, secondThing + 18),
+       at + "level object 2 of 2 at byte " + std::to_string(secondThing) + "."},
+      {"cut inside the second thing's class", good.substr(0, secondThing + 10),
+       at + "the level object count at byte " + std::to_string(objectCount) + ": 2 is more than the bytes left hold."},
+      {"an unknown class", unknownGuid,
+       at + "level object 2 of 2 at byte " + std::to_string(secondThing) + ": no class has its class identifier."},
+      {"cut before the end mark", good.substr(0, good.size() - 1),
+       at + "the end mark at byte " + std::to_string(good.size() - 1) + ": missing."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("Data/levels/bad.lvl", c.bytes);
+    CActionWorld other(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(other.LoadLevel("bad", ""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line + "\n");
+  }
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
 TEST_F(LevelFileTest, OnlyBareLevelNamesAreOpenedOrWritten) {
   MakeLevel("meadow");
   const std::string bytes = LevelBytes();

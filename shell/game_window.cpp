@@ -11,6 +11,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+
 namespace {
 
 GameWindowState g_window;
@@ -55,6 +57,12 @@ const char* CreateStepText(glwin::CreateStep step) {
   return "Window Creation Error.";
 }
 
+// The box keeps its fixed text; what the system itself said of the failing step goes to stderr.
+bool WindowFailed(glwin::CreateStep step) {
+  std::fprintf(stderr, "morvane: the window could not be made: %s\n", glwin::LastError().c_str());
+  return CreationFailed(CreateStepText(step));
+}
+
 CMouse::Button ButtonOf(MouseButton button) {
   switch (button) {
     case MouseButton::Left: return CMouse::kLeft;
@@ -86,10 +94,10 @@ bool CreateGameWindow(const char* title, int width, int height, int bits, bool f
   glwin::CreateStep failed = glwin::CreateStep::None;
   if (!glwin::Create(request, &failed)) {
     // A full-screen window that the display turns down at creation gets the same question.
-    if (!(request.fullscreen && failed == glwin::CreateStep::Window)) return CreationFailed(CreateStepText(failed));
+    if (!(request.fullscreen && failed == glwin::CreateStep::Window)) return WindowFailed(failed);
     if (!AcceptWindowedInstead()) return false;
     request.fullscreen = false;
-    if (!glwin::Create(request, &failed)) return CreationFailed(CreateStepText(failed));
+    if (!glwin::Create(request, &failed)) return WindowFailed(failed);
   }
 
   ResizeViewport(width, height);

@@ -24,8 +24,16 @@ constinit WindowState g_state;
 
 WindowState& State() { return g_state; }
 
-bool StartVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+bool DisplayNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+// One try at the video system. SDL's error is cleared first, so that what it holds after a failure is
+// this call's own, never an earlier call's.
+bool TryStartVideo() {
+  SDL_ClearError();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // With no display SDL falls back to a driver that draws nowhere; the game would then run unseen.
   // Such a driver is used only when asked for by name (tests ask for "offscreen").
@@ -33,9 +41,31 @@ bool StartVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && !(asked && std::strcmp(asked, driver) == 0)) {
+    // SDL gives no error of its own here: the text it holds is whatever the drivers it passed over left.
+    const char* display = std::getenv("DISPLAY");
+    SDL_SetError("no display could be opened (DISPLAY \"%s\"); SDL offered only its \"%s\" driver",
+                 display ? display : "", driver);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  return true;
+}
+
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // An X server refuses connections for a moment now and then: Xvfb, for one, resets itself when its last
+  // client leaves and drops whoever connects meanwhile. A named display therefore gets a few more tries,
+  // some 3 seconds in all, before the start counts as failed; with no display named there is nothing to
+  // wait for.
+  constexpr Uint32 kDelaysMs[] = {5, 10, 20, 40, 80, 160, 320, 640, 640, 640, 640};
+  bool started = TryStartVideo();
+  if (DisplayNamed())
+    for (Uint32 delay : kDelaysMs) {
+      if (started) break;
+      SDL_Delay(delay);
+      started = TryStartVideo();
+    }
+  if (!started) return false;
   // Held for the whole run, so the GL driver stays loaded across F11 re-creations instead of being
   // unloaded with each window and loaded again.
   SDL_GL_LoadLibrary(nullptr);

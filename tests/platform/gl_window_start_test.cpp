@@ -1,0 +1,119 @@
+// Window starts against a display that refuses a connection for a moment. Xvfb does so each time its last
+// client leaves: it resets itself, and whoever connects meanwhile is dropped. A private Xvfb whose only
+// client is this test sees such a reset before every start.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/sys/gl_window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/read_file.h"
+
+namespace {
+
+// Without the retry about one start in five fails here, so 60 starts all but always catch it; a longer
+// run asks for more with MORVANE_WINDOW_STARTS.
+int Starts() {
+  const char* asked = std::getenv("MORVANE_WINDOW_STARTS");
+  return asked ? std::atoi(asked) : 60;
+}
+constexpr const char* kChildMark = "MORVANE_GL_START_CHILD";
+
+// An Xvfb of its own, on a display number it picks itself; empty name when it could not start.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    numberFile_ = ::testing::TempDir() + std::to_string(getpid()) + "_xvfb_display";
+    ChildSpec spec;
+    spec.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"};
+    spec.stdoutFile = numberFile_;
+    spec.stderrFile = ::testing::TempDir() + std::to_string(getpid()) + "_xvfb.log";
+    if (!server_.Start(spec)) return;
+    // Xvfb writes its number once it takes connections.
+    for (int i = 0; i < 200 && name_.empty() && !server_.Ended(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::string number = ReadFile(numberFile_);
+      if (!number.empty() && number.back() == '\n') name_ = ":" + number.substr(0, number.size() - 1);
+    }
+  }
+  ~PrivateDisplay() {
+    server_.Signal(SIGTERM);
+    server_.Wait();
+    std::error_code ignored;
+    std::filesystem::remove(numberFile_, ignored);
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  ChildProcess server_;
+  std::string numberFile_;
+  std::string name_;
+};
+
+bool InChild() { return std::getenv(kChildMark) != nullptr; }
+
+// Runs the named test again in a child whose only display is `display`. Mesa's shader cache is off there:
+// closing the display joins the cache's worker thread, which can hang when the video system is closed
+// and opened again in one process, as only this test does.
+bool RunOnDisplay(const std::string& test, const std::string& display) {
+  return RunThisTestInChild("GlWindowStart." + test, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"},
+                            {"DISPLAY=" + display, "MESA_SHADER_CACHE_DISABLE=true", std::string(kChildMark) + "=1"},
+                            "gl_start_child.log");
+}
+
+TEST(GlWindowStart, EveryStartSucceedsOnADisplayThatResetsBetweenThem) {
+  if (!InChild()) {
+    PrivateDisplay display;
+    if (display.Name().empty()) GTEST_SKIP() << "no private Xvfb could be started";
+    EXPECT_TRUE(RunOnDisplay("EveryStartSucceedsOnADisplayThatResetsBetweenThem", display.Name()));
+    return;
+  }
+  const int starts = Starts();
+  int failures = 0;
+  std::string firstError;
+  for (int i = 0; i < starts; ++i) {
+    glwin::CreateRequest request;
+    request.width = 64;
+    request.height = 64;
+    if (glwin::Create(request)) {
+      glwin::Destroy();
+    } else if (failures++ == 0) {
+      firstError = glwin::LastError();
+    }
+    // Closing the video system closes the display connection: the server, left without clients, resets.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  EXPECT_EQ(failures, 0) << "of " << starts << " starts; the first said: " << firstError;
+  std::printf("%d of %d window starts failed\n", failures, starts);
+}
+
+// A display that never answers fails the start with a text that names it, not with whatever an earlier
+// SDL call left behind.
+TEST(GlWindowStart, ADisplayThatNeverAnswersIsNamedInTheError) {
+  if (!InChild()) {
+    std::string gone;
+    {
+      PrivateDisplay display;
+      if (display.Name().empty()) GTEST_SKIP() << "no private Xvfb could be started";
+      gone = display.Name();
+    }
+    EXPECT_TRUE(RunOnDisplay("ADisplayThatNeverAnswersIsNamedInTheError", gone));
+    return;
+  }
+  SDL_SetError("an earlier call's error");
+  glwin::CreateStep step = glwin::CreateStep::None;
+  EXPECT_FALSE(glwin::Create(glwin::CreateRequest{}, &step));
+  EXPECT_EQ(step, glwin::CreateStep::VideoInit);
+  const std::string error = glwin::LastError();
+  EXPECT_NE(error.find(std::getenv("DISPLAY")), std::string::npos) << error;
+  EXPECT_FALSE(glwin::GlContextExists());
+}
+
+}  // namespace

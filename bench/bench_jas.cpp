@@ -21,6 +21,7 @@
 
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
+#include "jas/program.h"
 #include "jas/text_cache.h"
 
 namespace {
@@ -241,6 +242,7 @@ void BM_Jas500LinesWarm(benchmark::State& state) {
   double out = 0;
   for (auto _ : state) out = RunJas500(text);
   if (out != 125 * 126) state.SkipWithError("wrong result");
+  state.counters["compiled_items"] = static_cast<double>(JasLastRunCounters().compiledItems);
   state.SetItemsProcessed(state.iterations() * 500);
 }
 BENCHMARK(BM_Jas500LinesWarm);

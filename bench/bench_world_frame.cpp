@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@
 #include "render/light.h"
 #include "render/model/model_desc.h"
 #include "render/particles/particle.h"
+#include "runtime/action_scripts.h"
+#include "runtime/action_state.h"
 #include "tests/render/placed_model.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/test_window.h"
@@ -106,6 +109,9 @@ class BenchWorld {
     if (swap) glwin::Swap();
     glFinish();
   }
+
+  // The world's update alone: what runs between the script runtime's frames.
+  void WorldUpdate() { world_->Update(1.0f / 60); }
 
   // The anchor: the scene of the same view drawn by itself.
   void SceneFrame() {
@@ -209,5 +215,28 @@ void BM_SceneDrawAlone(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SceneDrawAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The demo level's script load per frame at 60 fps: the script runtime's update (timers, script loads,
+// one tick of every global script) with the level's `main` global script running its camp fire,
+// torches, steam and wisps through particle_make, rand and lvar. The world's update runs between the
+// timed updates, so that the particles the script makes live and die as in play.
+void BM_DemoLevelScripts(benchmark::State& state) {
+  BenchWorld* bench = Bench();
+  if (bench == nullptr) {
+    state.SkipWithError("no GL window or the demo level did not load (run under Xvfb)");
+    return;
+  }
+  ActionScripts::Reset();
+  if (!ActionScripts::QueueLoad("main")) state.SkipWithError("main.gus did not queue");
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ActionScripts::Update(1.0f / 60);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    bench->WorldUpdate();
+  }
+  if (ActionScripts::State().scripts.size() != 1) state.SkipWithError("main.gus is not running");
+  ActionScripts::Reset();
+}
+BENCHMARK(BM_DemoLevelScripts)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3);
 
 }  // namespace

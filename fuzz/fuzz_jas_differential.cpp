@@ -1,5 +1,6 @@
 // Differential check of the script reader: every input runs through the game's interpreter, with its
-// caches on, and through the reference copy of the interpreter as it was before the reader was rewritten
+// caches on, once running the items it compiled and once reading them with its per-text cache alone,
+// and through the reference copy of the interpreter as it was before the reader was rewritten
 // (fuzz/fuzz_jas_differential/, namespace jasref), with the same built-ins, bindings and container name.
 // Both must give the same run result, the same boxes (captions and texts, the work limit's included),
 // the same built-in calls with the same arguments and results in the same order, the same values read
@@ -26,6 +27,7 @@
 #include "fuzz/fuzz_jas_differential/ref_program.h"
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
+#include "jas/interpreter.h"
 #include "jas/program.h"
 #include "platform/message_box.h"
 
@@ -484,6 +486,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome reference = RunOnce<jasref::CJasFramework>(text, setup, mode, true);
     const Outcome game = RunOnce<CJasFramework>(text, setup, mode, false);
     if (!(reference == game)) Report("run (mode " + std::to_string(mode) + ")", text, Join(reference), Join(game));
+    JasRunCompiledItems(false);
+    const Outcome read = RunOnce<CJasFramework>(text, setup, mode, false);
+    JasRunCompiledItems(true);
+    if (!(reference == read)) Report("read run (mode " + std::to_string(mode) + ")", text, Join(reference), Join(read));
   }
 
   for (int pass = 0; pass < 2; ++pass) {

@@ -92,11 +92,12 @@ struct NameMemo {
 constexpr std::size_t kNameMemoSlots = 1024;
 
 // One name of the environment's own variables as last looked up in a run: the variable it named, as
-// long as that variable exists, or, until something next runs, is declared or assigned, that it named
-// none. Names are found again this way across statements without searching the map.
+// long as that variable exists, or, until the environment gains or loses a name, that it named none.
+// Names are found again this way across statements without searching the map.
 struct RootName {
   std::uint64_t run = 0;
-  std::uint64_t epoch = 0;  // when it named none
+  std::uint64_t inserts = 0;  // when it named none: the names the environment had gained, and how many
+  std::size_t size = 0;       // it held
   std::string_view name;
   CJasValue* value = nullptr;
   CJasValue::CWatch watch;
@@ -113,6 +114,7 @@ thread_local std::unique_ptr<NameMemo[]> t_nameMemo;
 thread_local std::vector<RootName> t_recordNames;
 thread_local std::unique_ptr<RootName[]> t_rootNames;
 thread_local std::uint64_t t_run = 0;
+thread_local bool t_runCompiled = true;
 // Argument lists keep their storage from one call to the next.
 thread_local std::vector<JasValueVector> t_argumentStorage;
 
@@ -250,13 +252,28 @@ class CJasInterpreter {
     if (root_ == nullptr) return -1;
     Scope environment;
     environment.root = root_;
-    while (Item(environment, environment) == 1) {
+    // The text's second run compiles the items it reads; later runs run what was compiled.
+    const CJasItemPlan* plans = replay_ != nullptr ? replay_->plans.data() : nullptr;
+    const std::size_t planCount = replay_ != nullptr && t_runCompiled ? replay_->plans.size() : 0;
+    std::size_t next = 0;
+    for (;;) {
+      int result;
+      while (next < planCount && plans[next].pos < pos_) ++next;
+      if (next < planCount && plans[next].pos == pos_)
+        result = Execute(plans[next++], environment);
+      else if (record_ != nullptr)
+        result = Compiled(environment);
+      else
+        result = Item(environment, environment);
+      if (result != 1) break;
     }
     SkipBlanks();
     const int result = pos_ == n_ && !exhausted_ ? 1 : -1;
     Store();
     return result;
   }
+
+  CJasCompiledCounts Counts() const { return counts_; }
 
  private:
   // A located value, and while a text is recorded, where it came from.
@@ -596,24 +613,29 @@ class CJasInterpreter {
   // else what it found for the same name elsewhere.
   CJasValue* FindRecordName(std::uint32_t id, std::string_view name) {
     RootName& slot = t_recordNames[id];
-    if (slot.run == run_ && (slot.value != nullptr ? slot.watch.Get() == slot.value : slot.epoch == epoch_)) return slot.value;
+    if (slot.run == run_ && (slot.value != nullptr ? slot.watch.Get() == slot.value : Unchanged(slot))) return slot.value;
     CJasValue* value = Find(root_, true, name);
     slot.run = run_;
-    slot.epoch = epoch_;
+    slot.inserts = rootInserts_;
+    slot.size = root_->size();
     slot.name = name;
     slot.value = value;
     slot.watch = CJasValue::CWatch(value);
     return value;
   }
 
+  // Whether the environment has the same names as when the slot found its name missing.
+  bool Unchanged(const RootName& slot) const { return slot.inserts == rootInserts_ && slot.size == root_->size(); }
+
   // The name in the environment's own variables, through what `slot` remembers of it.
   CJasValue* FindRoot(RootName& slot, std::string_view name) {
     if (slot.run == run_ && SameName(slot.name, name)) {
-      if (slot.value != nullptr ? slot.watch.Get() == slot.value : slot.epoch == epoch_) return slot.value;
+      if (slot.value != nullptr ? slot.watch.Get() == slot.value : Unchanged(slot)) return slot.value;
     }
     CJasValue* value = FindInMap(root_, true, name);
     slot.run = run_;
-    slot.epoch = epoch_;
+    slot.inserts = rootInserts_;
+    slot.size = root_->size();
     slot.name = name;
     slot.value = value;
     slot.watch = CJasValue::CWatch(value);
@@ -911,10 +933,12 @@ class CJasInterpreter {
         value = number;
         if (literal != nullptr) *literal = true;
         if (record_ != nullptr) origin_ = {CJasAttemptRecord::kNumber, number, kTagNone, {}};
+        if (Tracing()) source_ = {CJasPlanStep::kNumber, kTagNone, nullptr, number, {}};
         return 1;
       }
     }
-    return PathOrCall(kSiteNumberPath, kSiteNumberCall, kJasNumber, scope, [&](const CJasValue& from, const Loc* located) {
+    return PathOrCall(kSiteNumberPath, kSiteNumberCall, kJasNumber, CJasPlanStep::kNumberOf, CJasPlanStep::kNumberResult, scope,
+                      [&](const CJasValue& from, const Loc* located) {
       value = from.GetNumber();
       if (record_ != nullptr)
         origin_ = located != nullptr ? Origin{CJasAttemptRecord::kNumberOfLocated, 0, located->tag, {}} : Origin{};
@@ -924,11 +948,13 @@ class CJasInterpreter {
   // The path and call alternatives of a typed operand: a path to a value of the type, else a call whose
   // result has it. `take` reads the value, with the place it was located at (null for a call's result).
   template <class Take>
-  int PathOrCall(Site pathSite, Site callSite, std::uint32_t type, const Scope& scope, Take&& take) {
+  int PathOrCall(Site pathSite, Site callSite, std::uint32_t type, CJasPlanStep::Source ofPath, CJasPlanStep::Source ofCall,
+                 const Scope& scope, Take&& take) {
     {
       Loc target;
       if (SeqPath(pathSite, type, kPathAllForms, scope, target) == 1) {
         if (target.value == nullptr) return -1;
+        if (Tracing()) source_ = {ofPath, target.tag, nullptr, 0, {}};
         take(*target.value, &target);
         return 1;
       }
@@ -936,10 +962,26 @@ class CJasInterpreter {
     PooledCall pooled;
     CJasCall& call = pooled.call;
     if (Seq(callSite, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) != 1 ||
-        call.result.GetType() != type)
+        !ResultIs(call, type))
       return -1;
+    if (Tracing()) source_ = {ofCall, kTagNone, &call, 0, {}};
     take(call.result, nullptr);
     return 1;
+  }
+
+  // Whether the call's result has the type (a Function: has a Function record); while an item is
+  // compiled, the answer is one of its steps.
+  bool ResultIs(const CJasCall& call, std::uint32_t type) {
+    const bool is = type == kJasFunction ? call.result.GetFunctionRecord() != nullptr : call.result.GetType() == type;
+    if (Tracing()) {
+      CJasPlanStep step;
+      step.op = CJasPlanStep::kResultIs;
+      step.call = CallNumber(call);
+      step.type = type;
+      step.answer = is ? 1 : 0;
+      Trace(step);
+    }
+    return is;
   }
 
   // string_operand -> string | path<String> | call<String>
@@ -949,12 +991,14 @@ class CJasInterpreter {
       std::string written;
       if (Seq(kSiteStringLiteral, 0, nullptr, kKeepFailures, {}, [&] { return Next(StringLiteral(written)); }) == 1) {
         if (record_ != nullptr) origin_ = {CJasAttemptRecord::kText, 0, kTagNone, written};
+        if (Tracing()) source_ = {CJasPlanStep::kText, kTagNone, nullptr, 0, written};
         text = std::move(written);
         literal = true;
         return 1;
       }
     }
-    return PathOrCall(kSiteStringPath, kSiteStringCall, kJasString, scope, [&](const CJasValue& from, const Loc*) {
+    return PathOrCall(kSiteStringPath, kSiteStringCall, kJasString, CJasPlanStep::kStringOf, CJasPlanStep::kStringResult, scope,
+                      [&](const CJasValue& from, const Loc*) {
       text = from.GetString();
       if (record_ != nullptr) origin_ = {};
     });
@@ -969,6 +1013,7 @@ class CJasInterpreter {
         if (target.value == nullptr) return -1;
         // A copy of the Pointer: it refers to the same value and goes stale with it.
         pointer.SetOwnedCopy(*target.value);
+        if (Tracing()) source_ = {CJasPlanStep::kPointerCopy, target.tag, nullptr, 0, {}};
         return 1;
       }
     }
@@ -979,6 +1024,7 @@ class CJasInterpreter {
         target.value == nullptr)
       return -1;
     pointer.SetPointer(target.value);
+    if (Tracing()) source_ = {CJasPlanStep::kAddress, target.tag, nullptr, 0, {}};
     return 1;
   }
 
@@ -993,14 +1039,18 @@ class CJasInterpreter {
         if (source == nullptr) return -1;
         elements = *source;
         fixed = false;
+        if (Tracing()) source_ = {CJasPlanStep::kVectorOf, target.tag, nullptr, 0, {}};
         return 1;
       }
     }
     if (Seq(kSiteVectorEmpty, 0, nullptr, kKeepNothing, {}, [&] { return Next(Literal('{')) && Next(Literal('}')); }) == 1) {
       fixed = true;
+      // Brace lists are not compiled: the item is read every time.
+      if (Tracing()) trace_.broken = true;
       return 1;
     }
     if (SeqLiteral(kSiteVectorOpen, '{') != 1) return -1;
+    if (Tracing()) trace_.broken = true;
     fixed = true;
     for (;;) {
       CJasValue element;
@@ -1026,7 +1076,8 @@ class CJasInterpreter {
     CJasCall& call = pooled.call;
       if (Seq(kSiteFunctionCall, 0, &scope, kKeepFailures, {}, [&] { return Next(CallElement(scope, call)); }) == 1) {
         // A call that returns no Function still matches: it stands for a Function that does nothing.
-        if (const CJasFunction* record = call.result.GetFunctionRecord()) function = *record;
+        if (ResultIs(call, kJasFunction)) function = *call.result.GetFunctionRecord();
+        if (Tracing()) source_ = {CJasPlanStep::kFunctionResult, kTagNone, &call, 0, {}};
         return 1;
       }
     }
@@ -1035,12 +1086,20 @@ class CJasInterpreter {
     const CJasFunction* record = target.value->GetFunctionRecord();
     if (record == nullptr) return -1;
     function = *record;
+    if (Tracing()) source_ = {CJasPlanStep::kFunctionOf, target.tag, nullptr, 0, {}};
     return 1;
   }
 
   // call -> path<Function> '(' [operand {',' operand}] ')'
   int CallElement(const Scope& scope, CJasCall& call) {
     if (MapOf(scope) == nullptr) return -1;
+    if (Tracing()) {
+      CJasPlanStep step;
+      step.op = CJasPlanStep::kCall;
+      step.call = static_cast<std::uint16_t>(trace_.calls.size());
+      trace_.calls.emplace_back(&call, step.call);
+      Trace(step);
+    }
     Loc function;
     if (SeqPath(kSiteCallPath, kJasFunction, kPathAllForms, scope, function) != 1) return -1;
     // The Function is held while the arguments run and read when they have: whatever they did to it,
@@ -1060,6 +1119,13 @@ class CJasInterpreter {
           call.args.pop_back();
           return -1;
         }
+        if (Tracing()) {
+          CJasPlanStep step;
+          step.op = CJasPlanStep::kArgument;
+          step.call = CallNumber(call);
+          step.value = trace_.lastValue;
+          Trace(step);
+        }
         if (SeqLiteral(kSiteCallComma, ',') == 1) {
           if (pos_ == n_) return -1;
           continue;
@@ -1075,9 +1141,27 @@ class CJasInterpreter {
     const CJasFunction* record = function.value != nullptr ? function.value->GetFunctionRecord() : nullptr;
     // Through a copy of the record, so the built-in may replace the Function freely.
     const CJasFunction copy = record != nullptr ? *record : CJasFunction();
-    if (copy.flag != 1 || copy.handler == nullptr) {
+    const bool runs = copy.flag == 1 && copy.handler != nullptr;
+    if (Tracing()) {
+      CJasPlanStep step;
+      step.op = CJasPlanStep::kInvoke;
+      step.base = Register(function.tag);
+      step.call = CallNumber(call);
+      step.answer = runs ? 1 : 0;
+      Trace(step);
+    }
+    if (!runs) {
       if (record_ != nullptr) Log(CJasCondition::kInvoke, function.tag, 0, 0, 0, 0);
       return;
+    }
+    // A compiled item that stopped short has made this call already: its result is taken over.
+    if (ffNext_ < ffLog_.size()) {
+      if (ffLog_[ffNext_].handler == copy.handler) {
+        call.result.Assign(*ffLog_[ffNext_++].result);
+        Changed();
+        return;
+      }
+      ffLog_.clear();  // not the call that was made: nothing more is taken over
     }
     for (Held& held : held_) {
       if (held.slot->value != held.watched) {
@@ -1111,6 +1195,13 @@ class CJasInterpreter {
           if (code != kJasNumber && code != kJasString) origin_ = {};
         }
         if (fixedWeight != nullptr) *fixedWeight = fixed;
+        if (Tracing()) {
+          TraceValue();
+          const std::size_t before = spent_;
+          Spend(JasValueWeight(value));
+          trace_.copies += spent_ - before;
+          return exhausted_ ? -1 : 1;
+        }
         Spend(JasValueWeight(value));
         return exhausted_ ? -1 : 1;
       }
@@ -1146,6 +1237,7 @@ class CJasInterpreter {
             const JasVarMap* map = target.value != nullptr ? target.value->GetContainerMap() : nullptr;
             if (map == nullptr) return -1;
             value.SetContainer(*map);
+            if (Tracing()) source_ = {CJasPlanStep::kContainerOf, target.tag, nullptr, 0, {}};
             return 1;
           }
         }
@@ -1155,11 +1247,12 @@ class CJasInterpreter {
         if (Seq(kSiteKindContainerCall, 0, &scope, kKeepFailures, {},
                 [&] { return Next(CallElement(scope, call)); }) != 1)
           return -1;
-        if (call.result.GetType() != kJasContainer) {
+        if (!ResultIs(call, kJasContainer)) {
           pos_ = at;  // the call has run; the next alternative reads it again
           return -1;
         }
         value.SetOwnedCopy(call.result);
+        if (Tracing()) source_ = {CJasPlanStep::kContainerResult, kTagNone, &call, 0, {}};
         return 1;
       }
       case kJasPointer: {
@@ -1227,6 +1320,13 @@ class CJasInterpreter {
         }) != 1)
       return -1;
     if (target.value == nullptr) return -1;
+    if (Tracing()) {
+      CJasPlanStep step;
+      step.op = CJasPlanStep::kAssign;
+      step.base = Register(target.tag);
+      step.value = trace_.lastValue;
+      Trace(step);
+    }
     target.value->Assign(operand);
     Changed();
     return 1;
@@ -1248,7 +1348,9 @@ class CJasInterpreter {
     }
     if (taken) return -1;
     const std::string key(name);
+    if (Tracing()) TraceName(CJasPlanStep::kDefine, name);
     JasDefineVariable(*map, key);
+    if (map == root_) ++rootInserts_;
     Changed();
     if (SeqLiteral(kSiteDeclarationEquals, '=') == 1) {
       CJasValue operand;
@@ -1259,6 +1361,14 @@ class CJasInterpreter {
       map = scope.Map();
       CJasValue* value = map != nullptr ? JasFindValue(*map, key) : nullptr;
       if (value == nullptr) return -1;
+      if (Tracing()) {
+        CJasPlanStep step;
+        step.op = CJasPlanStep::kDeclare;
+        step.namePos = static_cast<std::uint32_t>(name.data() - reinterpret_cast<const char*>(s_));
+        step.nameLength = static_cast<std::uint32_t>(name.size());
+        step.value = trace_.lastValue;
+        Trace(step);
+      }
       value->SetOwnedCopy(operand);
       Changed();
       return 1;
@@ -1303,6 +1413,367 @@ class CJasInterpreter {
     return Holding(prefixed.container, [&] {
       return Seq(kSiteStatement, 1, &prefixed, kKeepAll, {}, [&] { return Next(Statement(prefixed)); });
     });
+  }
+
+  // ---- compiled items ----
+
+  // While an item is compiled: whether what it does can still be written down as steps.
+  bool Tracing() const { return trace_.active && !trace_.broken; }
+
+  void Trace(const CJasPlanStep& step) {
+    if (trace_.steps.size() >= kMaxSteps) trace_.broken = true;
+    if (!trace_.broken) trace_.steps.push_back(step);
+  }
+
+  // The register of a value located while the item was read: the number of the lookup that found it.
+  std::uint16_t Register(std::int32_t tag) {
+    if (tag < 0 || static_cast<std::size_t>(tag) < trace_.firstQuery || static_cast<std::size_t>(tag) - trace_.firstQuery >= 0xffff) {
+      trace_.broken = true;
+      return 0;
+    }
+    return static_cast<std::uint16_t>(static_cast<std::size_t>(tag) - trace_.firstQuery);
+  }
+
+  // The number of a call record of the item: the last one made at that address.
+  std::uint16_t CallNumber(const CJasCall& call) {
+    for (auto it = trace_.calls.rbegin(); it != trace_.calls.rend(); ++it) {
+      if (it->first == &call) return it->second;
+    }
+    trace_.broken = true;
+    return 0;
+  }
+
+  void TraceName(CJasPlanStep::Op op, std::string_view name) {
+    CJasPlanStep step;
+    step.op = op;
+    step.namePos = static_cast<std::uint32_t>(name.data() - reinterpret_cast<const char*>(s_));
+    step.nameLength = static_cast<std::uint32_t>(name.size());
+    Trace(step);
+  }
+
+  // A lookup of the reading: only those in the environment's own variables, and what Pointers found
+  // there point to, are steps; anything else (members of Containers, elements of Vectors) leaves the
+  // item to be read every time.
+  void TraceQuery(CJasCondition::Op op, std::int32_t base, std::uint32_t namePos, std::uint32_t nameLength, std::uint32_t answer) {
+    CJasPlanStep step;
+    step.namePos = namePos;
+    step.nameLength = nameLength;
+    step.answer = answer;
+    step.reg = Register(static_cast<std::int32_t>(queries_.size()));
+    switch (op) {
+      case CJasCondition::kLookup:
+        if (base != kTagRoot) trace_.broken = true;
+        step.op = CJasPlanStep::kFind;
+        break;
+      case CJasCondition::kHolds:
+        if (base != kTagRoot) trace_.broken = true;
+        step.op = CJasPlanStep::kHolds;
+        break;
+      case CJasCondition::kDeref:
+        step.op = CJasPlanStep::kDeref;
+        step.base = Register(base);
+        break;
+      case CJasCondition::kInvoke:
+        return;  // the call's own step says it
+      default:
+        trace_.broken = true;
+        return;
+    }
+    Trace(step);
+  }
+
+  // The operand just made: where its value came from (set by the element that made it).
+  void TraceValue() {
+    CJasPlanStep step;
+    step.op = CJasPlanStep::kValue;
+    step.source = source_.kind;
+    step.value = trace_.values;
+    switch (source_.kind) {
+      case CJasPlanStep::kNumber:
+        step.number = source_.number;
+        break;
+      case CJasPlanStep::kText:
+        step.text = static_cast<std::uint32_t>(trace_.texts.size());
+        trace_.texts.push_back(source_.text);
+        break;
+      case CJasPlanStep::kNumberResult:
+      case CJasPlanStep::kStringResult:
+      case CJasPlanStep::kContainerResult:
+      case CJasPlanStep::kFunctionResult:
+        step.call = source_.call != nullptr ? CallNumber(*source_.call) : 0;
+        if (source_.call == nullptr) trace_.broken = true;
+        break;
+      default:
+        step.base = Register(source_.tag);
+        break;
+    }
+    source_ = {};
+    if (trace_.values == 0xffff) trace_.broken = true;
+    trace_.lastValue = trace_.values++;
+    Trace(step);
+    CJasPlanStep spend;
+    spend.op = CJasPlanStep::kSpend;
+    spend.value = step.value;
+    Trace(spend);
+  }
+
+  // Reads an item of the text's second run and, when it matched, keeps it compiled in the record.
+  int Compiled(const Scope& environment) {
+    const std::size_t pos = pos_, spent = spent_, read = read_;
+    const int outerPeak = peak_;
+    peak_ = depth_;
+    trace_.active = true;
+    trace_.broken = false;
+    trace_.firstQuery = queries_.size();
+    trace_.steps.clear();
+    trace_.calls.clear();
+    trace_.texts.clear();
+    trace_.values = 0;
+    trace_.lastValue = 0;
+    trace_.copies = 0;
+    const int result = Item(environment, environment);
+    trace_.active = false;
+    const int peak = peak_ - depth_;
+    peak_ = std::max(peak_, outerPeak);
+    if (result == 1 && !trace_.broken && !exhausted_ && pos_ <= 0xffffffffu && spent_ - spent - trace_.copies <= 0xffffffffu &&
+        read_ - read <= 0xffffffffu && peak <= 0xffff && trace_.calls.size() < 0xffff)
+      KeepPlan(pos, spent_ - spent - trace_.copies, read_ - read, peak);
+    return result;
+  }
+
+  // Writes the item's steps into the record. A lookup made again before anything ran, was declared or
+  // was assigned gives the same answer: it is made once, and its register stands for the later ones.
+  void KeepPlan(std::size_t pos, std::size_t spent, std::size_t read, int peak) {
+    CJasItemPlan plan;
+    plan.pos = static_cast<std::uint32_t>(pos);
+    plan.end = static_cast<std::uint32_t>(pos_);
+    plan.spent = static_cast<std::uint32_t>(spent);
+    plan.read = static_cast<std::uint32_t>(read);
+    plan.peak = static_cast<std::uint16_t>(peak);
+    plan.values = trace_.values;
+    plan.calls = static_cast<std::uint16_t>(trace_.calls.size());
+    plan.firstStep = static_cast<std::uint32_t>(record_->steps.size());
+    const std::uint32_t firstText = static_cast<std::uint32_t>(record_->texts.size());
+    record_->texts.insert(record_->texts.end(), trace_.texts.begin(), trace_.texts.end());
+    std::vector<std::uint16_t>& alias = alias_;
+    alias.clear();
+    std::uint16_t registers = 0;
+    for (const CJasPlanStep& step : trace_.steps) {
+      if (step.op == CJasPlanStep::kFind || step.op == CJasPlanStep::kDeref) registers = std::max<std::uint16_t>(registers, step.reg + 1);
+    }
+    alias.resize(registers);
+    for (std::uint16_t r = 0; r < registers; ++r) alias[r] = r;
+    std::size_t since = record_->steps.size();  // the steps since the last call, declaration or assignment
+    for (CJasPlanStep step : trace_.steps) {
+      const auto Same = [&](const CJasPlanStep& other) {
+        return other.op == step.op && other.answer == step.answer &&
+               (step.op == CJasPlanStep::kDeref
+                    ? other.base == step.base
+                    : std::string_view(reinterpret_cast<const char*>(s_) + other.namePos, other.nameLength) ==
+                          std::string_view(reinterpret_cast<const char*>(s_) + step.namePos, step.nameLength));
+      };
+      switch (step.op) {
+        case CJasPlanStep::kDeref:
+        case CJasPlanStep::kInvoke:
+        case CJasPlanStep::kAssign:
+          step.base = alias[step.base];
+          break;
+        case CJasPlanStep::kValue:
+          if (step.source >= CJasPlanStep::kNumberOf && step.source <= CJasPlanStep::kAddress) step.base = alias[step.base];
+          if (step.source == CJasPlanStep::kText) step.text += firstText;
+          break;
+        default:
+          break;
+      }
+      if (step.op == CJasPlanStep::kFind || step.op == CJasPlanStep::kDeref || step.op == CJasPlanStep::kHolds) {
+        bool made = false;
+        for (std::size_t i = since; i < record_->steps.size() && !made; ++i) {
+          if (Same(record_->steps[i])) {
+            if (step.op != CJasPlanStep::kHolds) alias[step.reg] = record_->steps[i].reg;
+            made = true;
+          }
+        }
+        if (made) continue;
+      }
+      record_->steps.push_back(step);
+      if ((step.op == CJasPlanStep::kInvoke && step.answer == 1) || step.op == CJasPlanStep::kDefine ||
+          step.op == CJasPlanStep::kDeclare || step.op == CJasPlanStep::kAssign)
+        since = record_->steps.size();
+    }
+    plan.registers = registers;
+    plan.stepCount = static_cast<std::uint32_t>(record_->steps.size() - plan.firstStep);
+    record_->plans.push_back(plan);
+  }
+
+  // Whether a value holds a Pointer, in itself or among its members or elements: a built-in given one
+  // may change what the reading sees.
+  static bool HoldsPointer(const CJasValue& value) {
+    switch (value.GetType()) {
+      case kJasPointer:
+        return true;
+      case kJasContainer:
+        if (const JasVarMap* map = value.GetContainerMap()) {
+          for (const auto& [name, variable] : *map)
+            if (HoldsPointer(variable.Value())) return true;
+        }
+        return false;
+      case kJasVector:
+        if (const JasValueVector* elements = value.GetVectorElements()) {
+          for (const CJasValue& element : *elements)
+            if (HoldsPointer(element)) return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  static constexpr std::uint32_t kMaxMisses = 8;
+
+  // Runs a compiled item. Each lookup must give the answer it gave when the item was compiled; then the
+  // item reads exactly as it did, so its calls, declarations and assignments are made, and its work
+  // charged, without reading it. At the first different answer the item is read from its start, taking
+  // over the results of the calls made so far (which were given no Pointer, so they changed nothing the
+  // reading sees; a call given one is made only as the item's last step). A declaration made so far is
+  // taken back first, as the reading makes it again.
+  int Execute(const CJasItemPlan& plan, const Scope& environment) {
+    if (exhausted_ || plan.misses >= kMaxMisses || !Fits(plan.spent, plan.read, plan.peak)) return Item(environment, environment);
+    ++counts_.items;
+    if (registers_.size() < plan.registers) registers_.resize(plan.registers);
+    if (values_.size() < plan.values) values_.resize(plan.values);
+    if (calls_.size() < plan.calls) calls_.resize(plan.calls);
+    ffLog_.clear();
+    ffNext_ = 0;
+    declared_.clear();
+    std::size_t copies = 0;
+    const CJasPlanStep* steps = replay_->steps.data() + plan.firstStep;
+    const std::size_t count = plan.stepCount;
+    CJasValue** registers = registers_.data();
+    CJasValue* values = values_.data();
+    const auto Name = [&](const CJasPlanStep& step) {
+      return std::string_view(reinterpret_cast<const char*>(s_) + step.namePos, step.nameLength);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+      const CJasPlanStep& step = steps[i];
+      switch (step.op) {
+        case CJasPlanStep::kFind: {
+          CJasValue* value = Find(root_, true, Name(step));
+          if (Answer(value) != step.answer) goto miss;
+          registers[step.reg] = value;
+          break;
+        }
+        case CJasPlanStep::kHolds:
+          if ((Holds(root_, true, Name(step)) ? 1u : 0u) != step.answer) goto miss;
+          break;
+        case CJasPlanStep::kDeref: {
+          const CJasValue* holder = registers[step.base];
+          CJasValue* target = holder != nullptr ? holder->GetPointerTarget() : nullptr;
+          if (Answer(target) != step.answer) goto miss;
+          registers[step.reg] = target;
+          break;
+        }
+        case CJasPlanStep::kCall:
+          calls_[step.call].args.clear();
+          calls_[step.call].result.Clear();
+          break;
+        case CJasPlanStep::kInvoke: {
+          const CJasValue* function = registers[step.base];
+          const CJasFunction* record = function != nullptr ? function->GetFunctionRecord() : nullptr;
+          const bool runs = record != nullptr && record->flag == 1 && record->handler != nullptr;
+          if ((runs ? 1u : 0u) != step.answer) goto miss;
+          if (!runs) break;
+          CJasCall& call = calls_[step.call];
+          // A built-in given a Pointer may change anything the reading sees: only the item's last step
+          // makes such a call; elsewhere the reading makes it.
+          if (i + 1 < count) {
+            for (const CJasValue& argument : call.args)
+              if (HoldsPointer(argument)) goto miss;
+          }
+          const CJasFunction copy = *record;
+          copy.Invoke(&call);
+          ffLog_.push_back(MadeCall{copy.handler, &call.result});
+          Changed();
+          break;
+        }
+        case CJasPlanStep::kResultIs: {
+          const CJasValue& result = calls_[step.call].result;
+          const bool is = step.type == kJasFunction ? result.GetFunctionRecord() != nullptr : result.GetType() == step.type;
+          if ((is ? 1u : 0u) != step.answer) goto miss;
+          break;
+        }
+        case CJasPlanStep::kValue: {
+          CJasValue& value = values[step.value];
+          const bool fromCall = step.source >= CJasPlanStep::kNumberResult;
+          const CJasValue* from = step.source >= CJasPlanStep::kNumberOf && !fromCall ? registers[step.base] : nullptr;
+          const CJasValue& result = fromCall ? calls_[step.call].result : value;
+          switch (step.source) {
+            case CJasPlanStep::kNumber: value.SetNumber(step.number); break;
+            case CJasPlanStep::kText: value.SetString(replay_->texts[step.text]); break;
+            case CJasPlanStep::kNumberOf: value.SetNumber(from->GetNumber()); break;
+            case CJasPlanStep::kStringOf: value.SetString(from->GetString()); break;
+            case CJasPlanStep::kContainerOf: value.SetContainer(*from->GetContainerMap()); break;
+            case CJasPlanStep::kVectorOf: value.SetVector(*from->GetVectorElements()); break;
+            case CJasPlanStep::kFunctionOf: value.SetFunction(*from->GetFunctionRecord()); break;
+            case CJasPlanStep::kPointerCopy: value.SetOwnedCopy(*from); break;
+            case CJasPlanStep::kAddress: value.SetPointer(registers[step.base]); break;
+            case CJasPlanStep::kNumberResult: value.SetNumber(result.GetNumber()); break;
+            case CJasPlanStep::kStringResult: value.SetString(result.GetString()); break;
+            case CJasPlanStep::kContainerResult: value.SetOwnedCopy(result); break;
+            case CJasPlanStep::kFunctionResult: {
+              const CJasFunction* record = result.GetFunctionRecord();
+              value.SetFunction(record != nullptr ? *record : CJasFunction());
+              break;
+            }
+          }
+          break;
+        }
+        case CJasPlanStep::kSpend: {
+          const std::size_t weight = JasValueWeight(values[step.value]);
+          if (!Fits(plan.spent + copies + weight, plan.read, plan.peak)) goto miss;
+          copies += weight;
+          break;
+        }
+        case CJasPlanStep::kArgument:
+          calls_[step.call].args.push_back(std::move(values[step.value]));
+          break;
+        case CJasPlanStep::kDefine:
+          JasDefineVariable(*root_, std::string(Name(step)));
+          ++rootInserts_;
+          declared_.push_back(i);
+          Changed();
+          break;
+        case CJasPlanStep::kDeclare: {
+          auto it = root_->find(Name(step));
+          if (it == root_->end()) goto miss;
+          it->second.Value().SetOwnedCopy(values[step.value]);
+          Changed();
+          break;
+        }
+        case CJasPlanStep::kAssign:
+          registers[step.base]->Assign(values[step.value]);
+          Changed();
+          break;
+      }
+    }
+    spent_ += plan.spent + copies;
+    read_ += plan.read;
+    pos_ = plan.end;
+    if (depth_ + plan.peak > peak_) peak_ = depth_ + plan.peak;
+    ffLog_.clear();
+    return 1;
+  miss:
+    ++plan.misses;
+    ++counts_.readAgain;
+    for (auto it = declared_.rbegin(); it != declared_.rend(); ++it) {
+      auto found = root_->find(Name(steps[*it]));
+      if (found != root_->end()) root_->erase(found);
+      ++rootInserts_;
+    }
+    Changed();
+    const int result = Item(environment, environment);
+    ffLog_.clear();
+    ffNext_ = 0;
+    return result;
   }
 
   // ---- taking over recorded attempts ----
@@ -1432,6 +1903,7 @@ class CJasInterpreter {
 
   std::int32_t Log(CJasCondition::Op op, std::int32_t base, std::uint32_t namePos, std::uint32_t nameLength, std::int64_t index,
                    std::uint32_t answer) {
+    if (trace_.active && !trace_.broken) TraceQuery(op, base, namePos, nameLength, answer);
     queries_.push_back(Query{op, base, namePos, nameLength, index, answer});
     return static_cast<std::int32_t>(queries_.size() - 1);
   }
@@ -1618,10 +2090,55 @@ class CJasInterpreter {
   const JasVarMap* checkedRoot_ = nullptr;
   CJasValue* checked_[kMaxConditions];
   std::size_t lastList_ = 0;  // where the last condition list added to the record begins
+
+  // Compiling an item: its steps so far, its call records by address, its texts, its values and the
+  // units its copies charged (which a compiled run charges as it makes them).
+  static constexpr std::size_t kMaxSteps = 4096;
+  struct ItemTrace {
+    bool active = false;
+    bool broken = false;
+    std::size_t firstQuery = 0;
+    std::vector<CJasPlanStep> steps;
+    std::vector<std::pair<const CJasCall*, std::uint16_t>> calls;
+    std::vector<std::string> texts;
+    std::uint16_t values = 0;
+    std::uint16_t lastValue = 0;
+    std::size_t copies = 0;
+  } trace_;
+  // Where the operand made last took its value from, while an item is compiled.
+  struct OperandSource {
+    CJasPlanStep::Source kind = CJasPlanStep::kNumber;
+    std::int32_t tag = kTagNone;
+    const CJasCall* call = nullptr;
+    double number = 0;
+    std::string text;
+  } source_;
+  std::vector<std::uint16_t> alias_;
+  // Running a compiled item: its registers, values and call records, the results of the calls it made
+  // (which a reading after a different answer takes over, from ffNext_ on) and its declarations.
+  std::vector<CJasValue*> registers_;
+  std::vector<CJasValue> values_;
+  std::vector<CJasCall> calls_;
+  struct MadeCall {
+    JasBuiltin handler;
+    const CJasValue* result;
+  };
+  std::vector<MadeCall> ffLog_;
+  std::size_t ffNext_ = 0;
+  std::vector<std::size_t> declared_;
+  CJasCompiledCounts counts_;
+  // Names the environment's own variables gained (or lost) during the run. Only the reading declares
+  // them: a built-in reaches the environment through Pointers to its values, never its map, so a name
+  // found missing stays missing until this changes.
+  std::uint64_t rootInserts_ = 0;
 };
 
+void JasRunCompiledItems(bool on) { t_runCompiled = on; }
+
 int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared, const CJasTextRecord* replay,
-                        CJasTextRecord* record) {
+                        CJasTextRecord* record, CJasCompiledCounts* compiled) {
   CJasInterpreter interpreter(in, variables, shared, replay, record);
-  return interpreter.Program();
+  const int result = interpreter.Program();
+  if (compiled != nullptr) *compiled = interpreter.Counts();
+  return result;
 }

@@ -16,5 +16,16 @@
 // match or at the work limit (what ran before stays done). Null variables do not match.
 // With `replay`, attempts recorded for this same text are taken over where their lookups still give the
 // same answers; with `record`, the attempts that ran nothing are recorded into it (see text_cache.h).
+// `compiled`, when given, learns how many items ran compiled and how many of those met a different
+// answer and were read after all.
+struct CJasCompiledCounts {
+  std::size_t items = 0;
+  std::size_t readAgain = 0;
+};
+// Whether runs of a text run its compiled items (on unless turned off; the differential fuzz target
+// compares runs with and without them). Texts are compiled either way. Per thread.
+void JasRunCompiledItems(bool on);
+
 int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared,
-                        const CJasTextRecord* replay = nullptr, CJasTextRecord* record = nullptr);
+                        const CJasTextRecord* replay = nullptr, CJasTextRecord* record = nullptr,
+                        CJasCompiledCounts* compiled = nullptr);

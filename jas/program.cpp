@@ -37,8 +37,10 @@ int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedL
     record->text = text;
   }
   CJasInput input = CJasInput::Borrowing(text);
-  const int result = JasInterpretProgram(input, &variables, shared, use.replay.get(), record.get());
+  CJasCompiledCounts compiled;
+  const int result = JasInterpretProgram(input, &variables, shared, use.replay.get(), record.get(), &compiled);
   if (record) JasTextCacheStore(std::move(record));
-  LastCounters() = {input.Spent(), input.CharactersRead(), input.PeakDepth(), input.Exhausted(), input.Tell()};
+  LastCounters() = {input.Spent(), input.CharactersRead(), input.PeakDepth(), input.Exhausted(), input.Tell(),
+                    compiled.items, compiled.readAgain};
   return result;
 }

@@ -38,5 +38,8 @@ struct CJasRunCounters {
   int peakDepth = 0;
   bool exhausted = false;
   std::size_t stoppedAt = 0;
+  // Items that ran in their compiled form, and those of them read after all (an answer had changed).
+  std::size_t compiledItems = 0;
+  std::size_t compiledReadAgain = 0;
 };
 const CJasRunCounters& JasLastRunCounters();

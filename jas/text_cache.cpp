@@ -18,6 +18,7 @@ void CJasTextRecord::BuildIndex() {
 std::size_t CJasTextRecord::Bytes() const {
   return sizeof(*this) + text.capacity() + attempts.capacity() * sizeof(CJasAttemptRecord) +
          conditions.capacity() * sizeof(CJasCondition) + starts.capacity() * sizeof(std::uint32_t) +
+         plans.capacity() * sizeof(CJasItemPlan) + steps.capacity() * sizeof(CJasPlanStep) +
          texts.capacity() * sizeof(std::string) + [this] {
            std::size_t bytes = 0;
            for (const std::string& t : texts) bytes += t.capacity();

@@ -60,6 +60,73 @@ struct CJasAttemptRecord {
   double number = 0;       // kNumber: the number; also the number a number literal read
 };
 
+// One step of a compiled item (see CJasItemPlan): a lookup, a built-in call or a value, in the order in
+// which reading the item made it.
+struct CJasPlanStep {
+  enum Op : std::uint8_t {
+    kFind,        // reg = the name in the environment's variables; its answer must be `answer`
+    kHolds,       // whether the environment holds the name must be `answer`
+    kDeref,       // reg = what the Pointer in register `base` points to; answer as for kFind
+    kCall,        // call record `call` begins, empty
+    kInvoke,      // the Function in register `base` runs with call record `call`; answer: whether it runs
+    kResultIs,    // whether call `call`'s result has the type `type` must be `answer`
+    kValue,       // value `value` is made from `source`
+    kSpend,       // value `value`'s copy is charged
+    kArgument,    // value `value` joins call `call`'s arguments
+    kDefine,      // the name is declared in the environment's variables, none
+    kDeclare,     // the declared name, found again, takes an owned copy of value `value`
+    kAssign,      // register `base` takes value `value`
+  };
+  enum Source : std::uint8_t {
+    kNumber,           // `number`
+    kText,             // the record's texts[`text`]
+    kNumberOf,         // the Number in register `base`
+    kStringOf,         // the String in register `base`
+    kContainerOf,      // a copy of the Container in register `base`
+    kVectorOf,         // a copy of the Vector in register `base`
+    kFunctionOf,       // the Function in register `base`
+    kPointerCopy,      // a copy of the Pointer in register `base`
+    kAddress,          // a Pointer to the value in register `base`
+    kNumberResult,     // the Number call `call` gave
+    kStringResult,     // the String call `call` gave
+    kContainerResult,  // a copy of the Container call `call` gave
+    kFunctionResult,   // the Function call `call` gave, or one that never runs
+  };
+  Op op = kFind;
+  Source source = kNumber;
+  std::uint16_t reg = 0;
+  std::uint16_t base = 0;
+  std::uint16_t call = 0;
+  std::uint16_t value = 0;
+  std::uint32_t type = 0;
+  std::uint32_t answer = 0;
+  std::uint32_t namePos = 0;
+  std::uint32_t nameLength = 0;
+  std::uint32_t text = 0;
+  double number = 0;
+};
+
+// An item of the text (a statement with its prefix) compiled from a reading of it that matched: the
+// lookups, calls and values that reading made, in order, and the work it charged besides the copies of
+// values. A later run whose lookups give the same answers makes the same calls with the same arguments,
+// so it runs the steps instead of reading, and charges the same work. Where an answer differs, the item
+// is read as usual: the calls already made are not made again, the reading takes their results over
+// (none of them could change what the reading sees: they were given no Pointer).
+struct CJasItemPlan {
+  std::uint32_t pos = 0;  // where the item begins
+  std::uint32_t end = 0;  // where it ends
+  std::uint32_t spent = 0;
+  std::uint32_t read = 0;
+  std::uint16_t peak = 0;
+  std::uint16_t registers = 0;
+  std::uint16_t values = 0;
+  std::uint16_t calls = 0;
+  std::uint32_t firstStep = 0;
+  std::uint32_t stepCount = 0;
+  // Runs that met a different answer; past a few the item is read again as usual.
+  mutable std::uint32_t misses = 0;
+};
+
 struct CJasTextRecord {
   std::string text;
   std::vector<CJasAttemptRecord> attempts;
@@ -69,6 +136,9 @@ struct CJasTextRecord {
   // The attempts in the order of their keys, and for each place of the text where its attempts begin:
   // attempts[starts[pos]] to attempts[starts[pos + 1]] are those made there.
   std::vector<std::uint32_t> starts;
+  // The items compiled from the recorded reading, in the order of the text, and their steps.
+  std::vector<CJasItemPlan> plans;
+  std::vector<CJasPlanStep> steps;
 
   // The attempt recorded under key, or null.
   const CJasAttemptRecord* Find(std::uint64_t key) const {

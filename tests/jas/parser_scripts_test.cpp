@@ -17,6 +17,7 @@
 #include "jas/builtins_core.h"
 #include "jas/framework.h"
 #include "jas/program.h"
+#include "jas/text_cache.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -250,13 +251,9 @@ std::string ScriptText(const Case& c) {
 
 class ScriptFixture : public testing::TestWithParam<Case> {};
 
-TEST_P(ScriptFixture, RunsAsExpected) {
-  const Case& c = GetParam();
-  SCOPED_TRACE(c.file + ".jas line " + std::to_string(c.firstLine) + " (" + c.name + ")");
-  CallCounts().clear();
-  msgbox::ClearRecorded();
-
-  CJasFramework env;
+// The environment every case runs in: the math and logic sets, the core built-ins, colorRGB, the
+// counting built-ins and a Function that never runs.
+void Prepare(CJasFramework& env) {
   env.AddMathFunctions().AddLogicFunctions();
   AddJasCoreBuiltins(env);
   env.AddFunction(JasColorRGB, "colorRGB");
@@ -271,6 +268,16 @@ TEST_P(ScriptFixture, RunsAsExpected) {
   env.AddFunction(Grow, "grow");
   env.AddFunction(Retype, "retype");
   JasDefineVariable(env.Variables(), "dead").Value().SetFunction(CJasFunction{CountNum, 0});
+}
+
+TEST_P(ScriptFixture, RunsAsExpected) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.file + ".jas line " + std::to_string(c.firstLine) + " (" + c.name + ")");
+  CallCounts().clear();
+  msgbox::ClearRecorded();
+
+  CJasFramework env;
+  Prepare(env);
 
   std::string script = ScriptText(c);
   std::istringstream in(script);
@@ -322,6 +329,58 @@ TEST_P(ScriptFixture, RunsAsExpected) {
   for (const RecordedMsgBox& box : msgbox::Recorded()) boxes.push_back(box.caption + " | " + box.text);
   EXPECT_EQ(boxes, expectedBoxes);
   msgbox::ClearRecorded();
+}
+
+// What one run of a case gives: its result, every variable left, the calls, the boxes and the work.
+struct RunOutcome {
+  int result = 0;
+  std::vector<std::string> variables;
+  std::map<std::string, int> calls;
+  std::vector<std::string> boxes;
+  std::size_t spent = 0, read = 0;
+  int peak = 0;
+  bool exhausted = false;
+  bool operator==(const RunOutcome&) const = default;
+};
+
+void PrintTo(const RunOutcome& o, std::ostream* os) {
+  *os << "result " << o.result << ", work " << o.spent << "/" << o.read << "/" << o.peak << "/" << o.exhausted;
+  for (const std::string& v : o.variables) *os << "\n  " << v;
+  for (const auto& [name, count] : o.calls) *os << "\n  calls " << name << ": " << count;
+  for (const std::string& b : o.boxes) *os << "\n  box " << b;
+}
+
+RunOutcome RunCase(const Case& c, CJasRunCounters& counters) {
+  CallCounts().clear();
+  msgbox::ClearRecorded();
+  CJasFramework env;
+  Prepare(env);
+  std::istringstream in(ScriptText(c));
+  RunOutcome o;
+  o.result = RunJasProgram(in, env.Variables());
+  counters = JasLastRunCounters();
+  for (const auto& [name, variable] : env.Variables()) o.variables.push_back(name + " = " + Describe(variable.Value()));
+  o.calls = CallCounts();
+  for (const RecordedMsgBox& box : msgbox::Recorded()) o.boxes.push_back(box.caption + " | " + box.text);
+  msgbox::ClearRecorded();
+  o.spent = counters.spent;
+  o.read = counters.read;
+  o.peak = counters.peakDepth;
+  o.exhausted = counters.exhausted;
+  return o;
+}
+
+// A case run again gives what its first reading gave: its second run compiles the items it reads, its
+// third runs them compiled (an item whose call is given a Pointer before it goes on is read there).
+TEST_P(ScriptFixture, RunsAgainAsItsFirstReading) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.file + ".jas line " + std::to_string(c.firstLine) + " (" + c.name + ")");
+  JasClearTextCache();
+  CJasRunCounters counters;
+  const RunOutcome first = RunCase(c, counters);
+  EXPECT_EQ(RunCase(c, counters), first) << "second run";
+  EXPECT_EQ(RunCase(c, counters), first) << "third run";
+  JasClearTextCache();
 }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {

@@ -47,16 +47,10 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome RunText(const std::string& text, double out = 1) {
-  calls.clear();
-  msgbox::ClearRecorded();
-  Outcome o;
-  CJasFramework env;
-  env.AddMathFunctions().AddLogicFunctions();
-  env.AddFunction(Pick, "pick");
-  env.AddFunction(Log, "log");
-  CJasBindings bindings;
+// Runs the text in env with out bound (and the bindings given), and gathers what anyone could see.
+Outcome RunIn(CJasFramework& env, CJasBindings& bindings, const std::string& text, double out) {
   BindJasDouble(bindings, "out", &out);
+  Outcome o;
   o.result = env.Run(text, bindings, "");
   o.out = out;
   o.calls = calls;
@@ -64,6 +58,17 @@ Outcome RunText(const std::string& text, double out = 1) {
   o.spent = JasLastRunCounters().spent;
   o.read = JasLastRunCounters().read;
   return o;
+}
+
+Outcome RunText(const std::string& text, double out = 1) {
+  calls.clear();
+  msgbox::ClearRecorded();
+  CJasFramework env;
+  env.AddMathFunctions().AddLogicFunctions();
+  env.AddFunction(Pick, "pick");
+  env.AddFunction(Log, "log");
+  CJasBindings bindings;
+  return RunIn(env, bindings, text, out);
 }
 
 class JasTextCache : public ::testing::Test {
@@ -145,6 +150,62 @@ TEST_F(JasTextCache, ReplayChecksTheTypesOfWhatItNames) {
   const auto numberF = runWith(false, true);
   EXPECT_EQ(numberF.first, 0.0);
   EXPECT_EQ(numberF.second, 1u);
+}
+
+// A text whose items run compiled meets a built-in that answers with another type, a binding of
+// another type and a variable of another type: the item is read after all (the calls already made are
+// not made again), and the run gives exactly what a first reading of the same set-up gives.
+TEST_F(JasTextCache, CompiledItemsAreReadWhenAnAnswerChanged) {
+  const std::string text = "var r = f(*b, x, 2); *out = add(r, 1); log(r);";
+  struct Setup {
+    const char* what;
+    bool pickForF, stringBinding, stringX;
+  };
+  auto run = [&](const Setup& setup) {
+    calls.clear();
+    msgbox::ClearRecorded();
+    kind = setup.pickForF ? 1 : 0;
+    double b = 5;
+    std::string text5 = "five";
+    CJasFramework env;
+    env.AddMathFunctions();
+    env.AddFunction(setup.pickForF ? Pick : Log, "f");
+    env.AddFunction(Log, "log");
+    if (setup.stringX)
+      JasDefineVariable(env.Variables(), "x").Value().SetString("x");
+    else
+      JasDefineVariable(env.Variables(), "x").Value().SetNumber(3);
+    CJasBindings bindings;
+    if (setup.stringBinding)
+      BindJasString(bindings, "b", &text5);
+    else
+      BindJasDouble(bindings, "b", &b);
+    const Outcome o = RunIn(env, bindings, text, 1);
+    return std::make_pair(o, JasLastRunCounters());
+  };
+  const Setup usual{"usual", false, false, false};
+  const Setup changes[] = {{"a built-in", true, false, false},
+                           {"a binding", false, true, false},
+                           {"a variable's type", false, false, true}};
+  for (const Setup& changed : changes) {
+    SCOPED_TRACE(changed.what);
+    JasClearTextCache();
+    const auto plain = run(changed);
+    JasClearTextCache();
+    const auto first = run(usual);
+    run(usual);
+    const auto compiled = run(usual);
+    EXPECT_EQ(compiled.first, first.first);
+    EXPECT_EQ(compiled.second.compiledItems, 3u);
+    EXPECT_EQ(compiled.second.compiledReadAgain, 0u);
+    const auto fallback = run(changed);
+    EXPECT_GE(fallback.second.compiledReadAgain, 1u);
+    EXPECT_EQ(fallback.first, plain.first);
+    EXPECT_EQ(fallback.second.spent, plain.second.spent);
+    EXPECT_EQ(fallback.second.peakDepth, plain.second.peakDepth);
+    // And back: the usual set-up still runs compiled and gives what it gave.
+    EXPECT_EQ(run(usual).first, first.first);
+  }
 }
 
 // The work limit stops a replayed run where it stopped the first one, with the same report.

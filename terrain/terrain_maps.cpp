@@ -1,5 +1,6 @@
 #include "terrain/terrain_maps.h"
 
+#include "effects/decal.h"
 #include "jas/globals.h"
 #include "platform/texture.h"
 #include "render/scene.h"
@@ -17,7 +18,11 @@ const std::string* TerrainTextureFolder() { return JasGlobalStore.GetString("pat
 
 CTerrainMaps::CTerrainMaps() = default;
 
-CTerrainMaps::~CTerrainMaps() { DetachAll(); }
+CTerrainMaps::~CTerrainMaps() {
+  DetachAll();
+  ClearPendingMarks();
+  while (!tiles_.empty()) tiles_.pop_back();
+}
 
 void CTerrainMaps::SetGridSize(int cols, int rows, float cellWidth, float cellHeight) {
   cols_ = cols;
@@ -66,6 +71,14 @@ void CTerrainMaps::MarkRenderablesChanged() {
   }
 }
 
+void CTerrainMaps::AddMark(CDecal* mark) {
+  if (mark != nullptr) pendingMarks_.emplace_back(mark);
+}
+
+void CTerrainMaps::ClearPendingMarks() {
+  while (!pendingMarks_.empty()) pendingMarks_.pop_back();
+}
+
 void CTerrainMaps::MakeHeatLayer() { heatLayer_ = CreateNamedTexture(kHeatLayerName, kHeatLayerSize, kHeatLayerSize); }
 
 void CTerrainMaps::AddToScene(CScene* scene) {
@@ -92,18 +105,3 @@ void CTerrainMaps::Update(float dt) {
   BakePendingMarks();
 }
 
-void CTerrainMaps::StepWater() { ++waterSteps_; }
-
-void CTerrainMaps::RebuildAllSplats() {}
-
-void CTerrainMaps::BakePendingMarks() {}
-
-void CTerrainMaps::ClearPendingMarks() {}
-
-void CTerrainMaps::DrawGround(CDrawParams&) {}
-
-void CTerrainMaps::DrawGroundStrokes(CVector3D) {}
-
-void CTerrainMaps::DrawWater(CDrawParams&) {}
-
-void CTerrainMaps::DrawHeat() {}

@@ -10,14 +10,18 @@
 // (col * cell width, row * cell height) and has the index col + row * cols.
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/ref_registry.h"
 #include "render/vector3d.h"
 #include "terrain/terrain_drawables.h"
 #include "terrain/terrain_ref.h"
+#include "terrain/terrain_tiles.h"
 
+class CDecal;
 class CDrawParams;
 class CLandType;
 class CScene;
@@ -85,15 +89,98 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // countdown runs down by dt; so never more than one step a frame. Then the pending ground marks.
   void Update(float dt);
 
-  // The parts of the terrain not built yet; each does nothing so far.
+  // Water (terrain_water.cpp). One step of the flow over the whole grid; the editor's and the stirring
+  // objects' changes of depth, in stored units. Coordinates outside the grid change nothing.
   void StepWater();
+  void SetWaterDepth(int col, int row, float depth);
+  // A flat surface at level world units (clamped to 0..20) wherever it is above the ground; nothing where
+  // not. Every velocity 0.
+  void SetWaterLevel(float level);
+  // The whole 4-connected wet region (depth above 0.1) of the vertex set to one depth; nothing on a dry one.
+  void SetPoolDepth(int col, int row, float depth);
+  void AddWater(int col, int row, float amount);
+
+  // Edits (terrain_edits.cpp); each renews the splats of what it changes.
+  // Clamped to 0..10000 stored units.
+  void RaiseGround(int col, int row, float delta);
+  // Stored as given, unclamped: the editor's own tools keep it in range.
+  void SetGround(int col, int row, float height);
+  // The 4-connected area of the start vertex's land type takes the new one.
+  void FillLandType(int col, int row, int landType);
+  // The program-wide switch that draws splats at 0.4 of their size; a change drops this terrain's tiles.
+  void SetSplatPreview(bool on);
+  static bool GetSplatPreview() { return CTerrainSplat::preview; }
+
+  // Tiles and splats (terrain_tiles.cpp).
+  // Makes ceil(width / tileSize) x ceil(height / tileSize) tiles of tileSize texels, none up to date.
+  void SetTextureDetail(int width, int height, int tileSize);
+  // False (and nothing touched) for a vertex outside the grid or the land type it already has.
+  bool SetLandType(int vertex, int landType);
   void RebuildAllSplats();
+  // Remakes the vertex's splats from its land type (none without one) and marks the tiles they touch.
+  void RebuildVertexSplats(int vertex);
+  // Rebuilds every tile not up to date (every tile under the rebuild-all flag): its texture from the
+  // splats (while splat baking is on, or under rebuild-all) and always its mesh.
+  void UpdateTiles();
+  // Off: tile updates keep the baked textures (and the marks in them) and remake meshes only.
+  void SetSplatBaking(bool on) { splatBaking_ = on; }
+  bool GetSplatBaking() const { return splatBaking_; }
+  // Takes ownership of a ground mark; it is baked and deleted at the next update.
+  void AddMark(CDecal* mark);
+  // Draws the pending marks into the tiles they overlap, then deletes them. Without tiles they are
+  // deleted unbaked.
   void BakePendingMarks();
+  // Deletes the pending marks unbaked.
   void ClearPendingMarks();
-  void DrawGround(CDrawParams& params);
+  std::size_t PendingMarkCount() const { return pendingMarks_.size(); }
+  // Drawing into tile (i, j)'s texture, in texels with y downwards; clear starts from transparent black,
+  // else from the tile's content.
+  void BeginTileBake(int i, int j, bool clear);
+  void EndTileBake();
+  // World units onto the texels of tile (i, j), with a one-texel border.
+  void ApplyTileTransform(int i, int j) const;
+
+  int GetTileSize() const { return tileSize_; }
+  int GetTilesAcross() const { return tilesAcross_; }
+  int GetTilesDown() const { return tilesDown_; }
+  float GetTileWorldSize() const { return tileWorldSize_; }
+  int GetTileCount() const { return static_cast<int>(tiles_.size()); }
+  CTerrainTile* GetTile(int index) const { return tiles_[static_cast<std::size_t>(index)].get(); }
+  int GetSplatsAcross() const { return splatsAcross_; }
+  int GetSplatsDown() const { return splatsDown_; }
+  int GetSplatsPerVertex() const { return splatsPerVertex_; }
+  const std::vector<CTerrainSplat>& GetSplats() const { return splats_; }
+
+  // Drawing (terrain_draw.cpp). The ground's tiles under the draw window, with the pass's material and
+  // the sphere-mapped shine that the tile alpha masks; brings the tiles up to date first when the pass
+  // asks for texturing.
+  void DrawGround(const CDrawParams& params);
+  // The ground's back faces in black, shifted (0, 0.3, 0.42): the dark rim of ridges.
   void DrawGroundStrokes(CVector3D eye);
-  void DrawWater(CDrawParams& params);
+  // The translucent water sheet over the draw window; nothing in an additive pass.
+  void DrawWater(const CDrawParams& params);
+  // The water sheet over the draw window, one vertex of margin each side: positions (world units; dry
+  // vertices sunk under the ground), normals and alphas by the water's thickness, window row by row.
+  struct WaterSheet {
+    int c0 = 0, r0 = 0, cols = 0, rows = 0;
+    std::vector<CVector3D> positions, normals;
+    std::vector<float> alphas;
+    std::vector<float> lift;  // scratch of the shore smoothing
+  };
+  // False, with an empty sheet, when the window has fewer than two columns or rows.
+  bool BuildWaterSheet(WaterSheet& sheet) const;
+  // The heat shimmer. Nothing ever fills its grid, so it draws nothing.
   void DrawHeat();
+
+  // The heat shimmer's members: a grid of drifting points that would distort the frame; kept empty.
+  struct HeatRecord {
+    float startX = 0, startY = 0, endX = 0, endY = 0, elapsed = 0, duration = 0, unused = 0;
+  };
+  bool heatOn = false;
+  std::vector<HeatRecord> heatGrid;
+  int heatGridWidth = -1, heatGridHeight = -1;
+  int heatRecordCount = -1;
+  int heatOriginCol = 0, heatOriginRow = 0;
 
   // The terrain section of the level body (terrain_section.cpp). Save: false only when the stream failed.
   // Load: replaces the whole terrain when the section reads whole and names only loaded land types;
@@ -111,6 +198,10 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   bool HasGrid() const { return cols_ > 0 && rows_ > 0; }
   // The land-type index of every vertex in vertex order (kNoLandType: none); empty before the first sizing.
   const std::vector<std::uint16_t>& GetLandTypeGrid() const { return landTypes_; }
+  const std::vector<float>& GetGroundGrid() const { return groundHeights_; }
+  const std::vector<float>& GetWaterGrid() const { return waterDepths_; }
+  const std::vector<float>& GetVelocityGrid() const { return velocity_; }
+  const std::vector<std::int32_t>& GetActiveGrid() const { return active_; }
 
   CTexture* GetSkyTexture() const { return sky_; }
   CTexture* GetWaterRippleTexture() const { return waterRipple_; }
@@ -135,6 +226,15 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Both renderables' boxes and matrices are stale and they draw again.
   void MarkRenderablesChanged();
   void MakeHeatLayer();
+  // The tiles whose squares meet the world rectangle; each goes out of date and drops its list.
+  void MarkTilesUnder(float x0, float y0, float x1, float y1);
+  // The tile range under the draw window; empty before the tile size is known.
+  void VisibleTiles(int& c0, int& c1, int& r0, int& r1) const;
+  void DrawVisibleTiles() const;
+  // The side of a tile in world units: the larger of the map's sides over the tile count.
+  float ComputeTileWorldSize() const;
+  void BakeTileTexture(int i, int j, float x0, float y0, float x1, float y1);
+  void BuildTileMesh(CTerrainTile& tile, float x0, float y0);
 
   int cols_ = -1;
   int rows_ = -1;
@@ -154,6 +254,24 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   std::uint64_t waterSteps_ = 0;
   DrawWindow drawWindow_;
   bool rebuildAll_ = false;
+
+  std::vector<std::unique_ptr<CTerrainTile>> tiles_;
+  int tileSize_ = -1;
+  int tilesAcross_ = -1;
+  int tilesDown_ = -1;
+  float tileWorldSize_ = -1.0f;
+  int detailWidth_ = -1;
+  int detailHeight_ = -1;
+  bool splatBaking_ = true;
+  // The GL context the tile textures were last baked in: blank textures come back black in a new one.
+  unsigned bakedGeneration_ = 0;
+  std::vector<std::unique_ptr<CDecal>> pendingMarks_;
+  int splatsAcross_ = -1;
+  int splatsDown_ = -1;
+  int splatsPerVertex_ = -1;
+  std::vector<CTerrainSplat> splats_;
+  CDrawList splatDrawList_;
+  WaterSheet waterSheet_;
 
   CTexture* sky_ = nullptr;
   CTexture* waterRipple_ = nullptr;

@@ -126,7 +126,9 @@ TEST_F(WorldTest, CharactersStandOnASpawnPointOnTheGround) {
   EXPECT_EQ(alone->GetBodyRegistry(), &world.GetModelBodies());
 
   for (float x : {3.0f, 7.0f, 11.0f}) world.AddSpawn(x, 5.0f);
-  // The game's generator from 1 draws 41, 18467, 6334: spawn points 2, 2 and 1.
+  // The new level's splats drew from the game's generator; from 1 again it draws 41, 18467, 6334: spawn
+  // points 2, 2 and 1.
+  GameRandom::ResetForTests();
   const float expected[] = {11.0f, 11.0f, 7.0f};
   for (float x : expected) {
     CCharacter* c = world.MakeCharacter(0);

@@ -1,0 +1,363 @@
+// Ground, outline, marks and water drawn under Xvfb and read back. An 8 x 8 map of unit cells is seen
+// from straight above at 32 pixels a unit, so world point (x, y) is pixel (32 x, 32 y) from the bottom.
+// Tile bakes draw in a corner of the frame buffer, so the window is as large as a tile texture.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "effects/effect_sprite.h"
+#include "effects/texture_decal.h"
+#include "platform/display_list.h"
+#include "platform/texture.h"
+#include "render/draw_params.h"
+#include "terrain/terrain_maps.h"
+#include "tests/support/gl_pixels.h"
+#include "tests/support/test_window.h"
+#include "tests/terrain/terrain_fixture.h"
+
+namespace {
+
+constexpr int kPixels = 256;
+constexpr int kMap = 8;
+constexpr float kScale = static_cast<float>(kPixels) / kMap;
+// Splats on ground at height 0 are tinted by 0.875 (higher ground is brighter): a full channel reads 223.
+constexpr int kFull = 223;
+
+class TerrainPixelTest : public terraintest::TerrainDataTest {
+ protected:
+  void SetUp() override {
+    TerrainDataTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(OpenTestWindow(kPixels, kPixels, &error)) << error;
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    ASSERT_GT(alphaBits, 0) << "the ground's shine mask needs destination alpha";
+    for (const char* name : {"white.tga", "sky_01.tga", "water_sparkle.tga", "water_ripple.tga"})
+      WriteSolid(name, {255, 255, 255, 255});
+    // Each land type covers its cell exactly: half-size 0.5 on unit cells, no jitter, no rotation.
+    WriteLandType("red", Flat("colorRGB(1, 0, 0)", ""));
+    WriteLandType("green", Flat("colorRGB(0, 1, 0)", ""));
+    WriteLandType("shiny", Flat("colorRGB(0.2, 0.2, 0.2)", "*spec_textures = {\"white.tga\"};\n*spec_intensities = {1.0};\n"));
+    WriteLandType("dull", Flat("colorRGB(0.2, 0.2, 0.2)", ""));
+    LoadLandTypes({"red", "green", "shiny", "dull"});
+    View(false);
+  }
+  void TearDown() override {
+    terrain_.reset();
+    CDisplayListRegistry::DeleteAll();
+    glwin::Destroy();
+    TerrainDataTest::TearDown();
+  }
+
+  static std::string Flat(const std::string& colour, const std::string& extra) {
+    return "*textures = {\"white.tga\"};\n*colors = {" + colour + "};\n*jitter = 0;\n" + extra;
+  }
+  void WriteSolid(const std::string& name, texfix::Rgba p) const {
+    const texfix::Bytes bytes = texfix::Tga2(2, 2, 32, std::vector<texfix::Rgba>(4, p));
+    std::ofstream(dir_ / "textures" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static int Type(const char* name) { return CLandType::Find(name)->index; }
+
+  // From straight above; flipped, the ground's front faces point at the viewer as in the game.
+  static void View(bool flipped) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (flipped)
+      glOrtho(0, kMap, kMap, 0, -100, 100);
+    else
+      glOrtho(0, kMap, 0, kMap, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+  }
+  // A map of one land type at detail d (d x d tiles of 256 texels), the whole map in view.
+  CTerrainMaps& Make(const char* type, int detail, float ground = 0) {
+    terrain_ = std::make_unique<CTerrainMaps>();
+    terrain_->Create(kMap, kMap, 1, 1, CLandType::Find(type), ground, 0);
+    terrain_->SetTextureDetail(detail * 255, detail * 255, 256);
+    terrain_->SetDrawWindow(0, 0, kMap, kMap);
+    return *terrain_;
+  }
+  // The colour channels only: the ground writes its shine mask into the frame buffer's alpha.
+  static bool RgbNear(std::array<int, 4> got, std::array<int, 3> want, int tolerance) {
+    return PixelsNear(got, {want[0], want[1], want[2], got[3]}, tolerance);
+  }
+  static std::array<int, 4> At(float x, float y) {
+    return ReadGlPixel(static_cast<int>(x * kScale), static_cast<int>(y * kScale));
+  }
+  static void Clear(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  void DrawGround(CDrawParams params = CDrawParams()) { terrain_->DrawGround(params); }
+  static std::vector<unsigned char> TexturePixels(CTexture* t) {
+    std::vector<unsigned char> out(static_cast<std::size_t>(t->GetWidth() * t->GetHeight() * 4));
+    BindTexture(t);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+  }
+
+  std::unique_ptr<CTerrainMaps> terrain_;
+};
+
+TEST_F(TerrainPixelTest, RedSplatsDrawRed) {
+  CTerrainMaps& t = Make("red", 1);
+  Clear(0, 0, 1, 1);
+  DrawGround();
+  for (auto p : {std::pair{4.0f, 4.0f}, {0.3f, 0.3f}, {7.7f, 7.7f}, {2.5f, 6.1f}})
+    EXPECT_TRUE(RgbNear(At(p.first, p.second), {kFull, 0, 0}, 2))
+        << p.first << "," << p.second << ": " << At(p.first, p.second)[0] << " " << At(p.first, p.second)[2];
+  EXPECT_EQ(t.GetTile(0)->upToDate, true);
+}
+
+TEST_F(TerrainPixelTest, TwoLandTypesDrawSideBySide) {
+  CTerrainMaps& t = Make("red", 4);
+  for (int r = 0; r < kMap; ++r)
+    for (int c = 4; c < kMap; ++c) t.SetLandType(c + r * kMap, Type("green"));
+  Clear(0, 0, 0, 1);
+  DrawGround();
+  EXPECT_TRUE(RgbNear(At(1.5f, 3.5f), {kFull, 0, 0}, 2));
+  EXPECT_TRUE(RgbNear(At(6.5f, 3.5f), {0, kFull, 0}, 2));
+}
+
+TEST_F(TerrainPixelTest, SphereMapBrightensOnlyWhereTheTileHoldsShine) {
+  CTerrainMaps& t = Make("dull", 1);
+  for (int r = 0; r < kMap; ++r)
+    for (int c = 0; c < 4; ++c) t.SetLandType(c + r * kMap, Type("shiny"));
+  Clear(0, 0, 0, 0);
+  DrawGround();
+  const auto shinyPlain = At(1.5f, 4.5f), dullPlain = At(6.5f, 4.5f);
+  EXPECT_GT(shinyPlain[3], 250) << "the shine mask reaches the frame buffer's alpha";
+  EXPECT_LT(dullPlain[3], 5);
+  glEnable(GL_BLEND);
+  Clear(0, 0, 0, 0);
+  CDrawParams params;
+  params.highlightTexture = CTextureManager::Instance().GetTexture(Folder("textures") + "white.tga");
+  params.specularScale = 0.5f;
+  DrawGround(params);
+  const auto shiny = At(1.5f, 4.5f), dull = At(6.5f, 4.5f);
+  EXPECT_GT(shiny[0], shinyPlain[0] + 100) << shiny[0] << " vs " << shinyPlain[0];
+  EXPECT_TRUE(PixelsNear(dull, dullPlain, 1)) << dull[0] << " vs " << dullPlain[0];
+  GLint src = 0;
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  EXPECT_EQ(src, GL_DST_ALPHA) << "the blend function stays as the shine pass set it";
+}
+
+TEST_F(TerrainPixelTest, AdditivePassKeepsDestinationAlphaAndRestoresTheMask) {
+  Make("red", 1);
+  glEnable(GL_BLEND);
+  Clear(0, 0, 0.2f, 0.5f);
+  CDrawParams params;
+  params.additive = true;
+  params.textured = false;
+  DrawGround();  // bakes first
+  Clear(0, 0, 0.2f, 0.5f);
+  DrawGround(params);
+  const auto p = At(4, 4);
+  EXPECT_NEAR(p[3], 128, 1);
+  EXPECT_NEAR(p[0], kFull, 1);
+  EXPECT_NEAR(p[2], 51, 1) << "additive keeps what was there";
+  GLboolean mask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  for (GLboolean m : mask) EXPECT_TRUE(m);
+}
+
+TEST_F(TerrainPixelTest, OutlineDrawsBlackBackFacesShiftedUpAndAlong) {
+  Make("red", 4);
+  terrain_->SetDrawWindow(2, 2, 4, 4);
+  DrawGround();  // bakes (an update pass) before the outline, which never does
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  Clear(1, 1, 1, 1);
+  terrain_->DrawGroundStrokes(CVector3D(0, 0, 0));
+  EXPECT_TRUE(RgbNear(At(3, 4.2f), {0, 0, 0}, 0)) << "moved 0.3 along y " << At(3, 4.2f)[0];
+  EXPECT_TRUE(RgbNear(At(3, 2.1f), {255, 255, 255}, 0));
+  EXPECT_TRUE(RgbNear(At(1.8f, 3), {255, 255, 255}, 0)) << "only the window's tile";
+  float depth = 0;
+  glReadPixels(static_cast<int>(3 * kScale), static_cast<int>(3 * kScale), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_NEAR(depth, 0.5f - 0.42f / 200, 2e-4f) << "raised by 0.42";
+  // Seen from the side its front faces face, nothing is drawn.
+  View(true);
+  glEnable(GL_DEPTH_TEST);
+  Clear(1, 1, 1, 1);
+  terrain_->DrawGroundStrokes(CVector3D(0, 0, 0));
+  EXPECT_TRUE(RgbNear(At(3, 8 - 3.2f), {255, 255, 255}, 0));
+}
+
+TEST_F(TerrainPixelTest, AWindowOfOneTileDrawsOnlyThatTile) {
+  Make("red", 4);
+  terrain_->SetDrawWindow(2, 2, 4, 4);
+  Clear(0, 0, 1, 1);
+  DrawGround();
+  EXPECT_TRUE(RgbNear(At(3, 3), {kFull, 0, 0}, 2));
+  for (auto p : {std::pair{1.5f, 3.0f}, {4.5f, 3.0f}, {3.0f, 1.5f}, {3.0f, 4.5f}, {6, 6}})
+    EXPECT_TRUE(RgbNear(At(p.first, p.second), {0, 0, 255}, 0)) << p.first << "," << p.second;
+}
+
+TEST_F(TerrainPixelTest, AMarkOverFourTilesChangesThoseFour) {
+  CTerrainMaps& t = Make("red", 4);
+  Clear(0, 0, 0, 1);
+  DrawGround();
+  std::vector<std::vector<unsigned char>> before;
+  for (int i = 0; i < t.GetTileCount(); ++i) before.push_back(TexturePixels(t.GetTile(i)->texture));
+  auto* mark = new CTextureDecal;
+  mark->texture = CTextureManager::Instance().GetTexture(Folder("textures") + "white.tga");
+  mark->colour = CColorRGBA{0, 0, 1, 1};
+  mark->x = mark->y = 4;
+  mark->width = mark->height = 1;
+  t.AddMark(mark);
+  t.Update(0.001f);  // bakes and deletes the mark
+  EXPECT_EQ(t.PendingMarkCount(), 0u);
+  for (int i = 0; i < t.GetTileCount(); ++i) {
+    const bool under = i == 5 || i == 6 || i == 9 || i == 10;
+    EXPECT_EQ(TexturePixels(t.GetTile(i)->texture) != before[static_cast<std::size_t>(i)], under) << "tile " << i;
+  }
+  Clear(0, 0, 0, 1);
+  DrawGround();
+  EXPECT_TRUE(RgbNear(At(4.2f, 4.2f), {0, 0, 255}, 2));
+  EXPECT_TRUE(RgbNear(At(3.2f, 3.2f), {kFull, 0, 0}, 2));
+}
+
+TEST_F(TerrainPixelTest, AnUnswirledSpriteKeepsTheGroundsLook) {
+  CTerrainMaps& t = Make("red", 1);
+  for (int r = 0; r < kMap; ++r)
+    for (int c = 4; c < kMap; ++c) t.SetLandType(c + r * kMap, Type("green"));
+  Clear(0, 0, 0, 1);
+  DrawGround();
+  auto* sprite = new CEffectSprite;
+  sprite->x = 4;
+  sprite->y = 4;
+  sprite->radius = 0.8f;
+  sprite->CaptureGround(&t);
+  ASSERT_NE(sprite->texture, nullptr);
+  EXPECT_EQ(sprite->texture->GetWidth(), 128);
+  t.AddMark(sprite);
+  t.BakePendingMarks();
+  t.SetDrawWindow(0, 0, kMap, kMap);
+  View(false);
+  Clear(0, 0, 0, 1);
+  CDrawParams params;
+  params.textured = false;
+  DrawGround(params);
+  EXPECT_TRUE(RgbNear(At(3.6f, 4), {kFull, 0, 0}, 8));
+  EXPECT_TRUE(RgbNear(At(4.4f, 4), {0, kFull, 0}, 8));
+}
+
+TEST_F(TerrainPixelTest, TheGroundLooksTheSameAfterTheWindowIsMadeAgain) {
+  CTerrainMaps& t = Make("red", 2);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < kMap; ++c) t.SetLandType(c + r * kMap, Type("green"));
+  Clear(0, 0, 0, 1);
+  DrawGround();
+  const std::vector<unsigned char> before = ReadGlFrame(0, 0, kPixels, kPixels);
+  CDisplayListRegistry::DeleteAll();
+  glwin::Destroy();
+  std::string error;
+  ASSERT_TRUE(OpenTestWindow(kPixels, kPixels, &error)) << error;
+  CDisplayListRegistry::RebuildAll();
+  View(false);
+  Clear(0, 0, 0, 1);
+  DrawGround();
+  const std::vector<unsigned char> after = ReadGlFrame(0, 0, kPixels, kPixels);
+  ASSERT_EQ(before.size(), after.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) worst = std::max(worst, std::abs(before[i] - after[i]));
+  EXPECT_LE(worst, 1);
+}
+
+TEST_F(TerrainPixelTest, DryWaterChangesNothingAndALakeBlendsByItsThickness) {
+  CTerrainMaps& t = Make("red", 1, 5000);  // ground at 10 world units
+  glEnable(GL_BLEND);
+  Clear(0.2f, 0.2f, 0.2f, 1);
+  const std::vector<unsigned char> empty = ReadGlFrame(0, 0, kPixels, kPixels);
+  CDrawParams params;
+  t.DrawWater(params);
+  EXPECT_EQ(ReadGlFrame(0, 0, kPixels, kPixels), empty) << "a dry map's sheet is fully transparent";
+  for (int r = 0; r < kMap; ++r)
+    for (int c = 5; c < kMap; ++c) t.SetGround(c, r, 4000);  // 4 units deep at the last columns: opaque
+  t.SetWaterLevel(12);  // 2 units over the ground elsewhere: alpha 0.727
+  Clear(0, 0, 0, 1);
+  View(false);
+  glEnable(GL_BLEND);
+  t.DrawWater(params);
+  EXPECT_NEAR(At(3, 4)[0], 185, 2);  // white at 0.727 over black
+  EXPECT_NEAR(At(6.5f, 4)[0], 255, 1);
+}
+
+// The polygons a splat sends in the specular pass, counted through GL's feedback mode.
+int SpecularPolygons(float intensity) {
+  CTerrainSplat splat;
+  splat.halfSize = 1;
+  splat.specularIntensity = intensity;
+  splat.specularPass = true;
+  std::vector<GLfloat> buffer(4096);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  splat.Draw();
+  const GLint values = glRenderMode(GL_RENDER);
+  int polygons = 0;
+  for (GLint k = 0; k < values;) {
+    const auto token = static_cast<GLint>(buffer[static_cast<std::size_t>(k)]);
+    if (token == GL_POLYGON_TOKEN) {
+      ++polygons;
+      k += 2 + 3 * static_cast<GLint>(buffer[static_cast<std::size_t>(k) + 1]);
+    } else {
+      ++k;
+    }
+  }
+  return polygons;
+}
+
+TEST_F(TerrainPixelTest, SpecularPassSkipsFaintSplats) {
+  EXPECT_EQ(SpecularPolygons(0.0004f), 0);
+  EXPECT_GT(SpecularPolygons(0.0005f), 0);
+}
+
+// Enables, blend function, colour, matrices and binding: what a draw could leave changed.
+std::vector<float> GlStateSnapshot() {
+  std::vector<float> out;
+  for (GLenum cap : {GL_BLEND, GL_LIGHTING, GL_TEXTURE_2D, GL_DEPTH_TEST, GL_CULL_FACE, GL_COLOR_MATERIAL,
+                     GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
+    out.push_back(glIsEnabled(cap) ? 1.0f : 0.0f);
+  for (GLenum q : {GL_BLEND_SRC, GL_BLEND_DST, GL_TEXTURE_BINDING_2D, GL_MATRIX_MODE}) {
+    GLint v = 0;
+    glGetIntegerv(q, &v);
+    out.push_back(static_cast<float>(v));
+  }
+  for (GLenum q : {GL_CURRENT_COLOR, GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX, GL_VIEWPORT}) {
+    GLfloat v[16] = {};
+    glGetFloatv(q, v);
+    out.insert(out.end(), v, v + 16);
+  }
+  return out;
+}
+
+TEST_F(TerrainPixelTest, HeatShimmerLeavesEveryStateAsFound) {
+  CTerrainMaps& t = Make("red", 1);
+  glEnable(GL_BLEND);
+  glEnable(GL_LIGHTING);
+  glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+  Clear(0.3f, 0.3f, 0.3f, 1);
+  const std::vector<float> state = GlStateSnapshot();
+  const std::vector<unsigned char> frame = ReadGlFrame(0, 0, kPixels, kPixels);
+  t.GetHeat().Draw();
+  EXPECT_EQ(GlStateSnapshot(), state);
+  // Switched on with a grid of still points it draws nothing either.
+  t.heatOn = true;
+  t.heatGridWidth = t.heatGridHeight = 3;
+  t.heatGrid.assign(9, CTerrainMaps::HeatRecord{});
+  t.heatRecordCount = 9;
+  t.GetHeat().Draw();
+  EXPECT_EQ(GlStateSnapshot(), state);
+  EXPECT_EQ(ReadGlFrame(0, 0, kPixels, kPixels), frame);
+}
+
+}  // namespace

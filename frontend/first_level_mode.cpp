@@ -27,6 +27,9 @@ bool CFirstLevelMode::Begin() {
     if (Manager() != nullptr) Manager()->RequestPop();
     return true;
   }
+  // The ground's tile textures: gfx_terrain_detail x 255 texels each way, in tiles of 256.
+  if (const int* detail = JasGlobalStore.Get<int>("gfx_terrain_detail", kJasGlobalInt))
+    world.GetTerrain().SetTextureDetail(*detail * 255, *detail * 255, 256);
   world.playing = true;
   world.ShowTerrain(true);
   world.ShowObstacles(true);

@@ -8,13 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/read_file.h"
+#include "tests/support/x_window_capture.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +29,11 @@ constexpr const char* kFrameLine = "morvane: frame 100 done";
 constexpr const char* kGravityLine = "Global Var Error: env_gravity does not exist or is of the incorrect type.";
 constexpr const char* kSilentLine = "Audio: no sound device could be opened; running with silent output.";
 constexpr int kExitFailure = 1;
+// Where the start camera (over the first spawn point, (32, 32)) shows the demo level's grass at (32, 48),
+// the middle of its dirt band at (32, 38) and the middle of its lake at (41, 25).
+constexpr int kGrassX = 400, kGrassY = 540;
+constexpr int kDirtX = 400, kDirtY = 380;
+constexpr int kLakeX = 590, kLakeY = 125;
 
 struct RunResult {
   bool reachedMark = false;
@@ -55,6 +65,8 @@ struct GameRun {
   fs::path binary = GameBinary();
   std::vector<std::string> dropEnv;
   std::vector<std::string> addEnv;
+  // Runs once the mark is reached, while the game still shows its frames.
+  std::function<void()> onMark;
 };
 
 std::string FrameLine(long frame) { return "morvane: frame " + std::to_string(frame) + " done"; }
@@ -93,6 +105,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
     }
     if (Contains(ReadFileLines(stderrFile), FrameLine(run.frameMark))) {
       result.reachedMark = true;
+      if (run.onMark) run.onMark();
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -166,6 +179,39 @@ TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFig
 }
 
 // A start level that does not load ends the game at once with its own box and a failure status.
+// The demo level shows its ground: grass, the band of dirt and the lake, each at the place the start
+// camera projects it to (measured once from the level's layout; the screenshot is kept beside the test's
+// scratch folder for a person to look at).
+TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
+  GameRun game(MORVANE_SOURCE_DIR);
+  game.frameMark = 120;
+  // Other tests' windows share the display: this game's window is found by a class name of its own.
+  const std::string wmClass = "morvane-ground-" + std::to_string(getpid());
+  game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass};
+  XWindowPixels frame;
+  game.onMark = [&] { frame = CaptureXWindow(wmClass, std::chrono::milliseconds(500)); };
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  ASSERT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.exited && run.exitCode == 0);
+  ASSERT_FALSE(frame.Empty()) << "no window of class " << wmClass << " on the display";
+  WritePng((scratch_ / "meadow.png").string(), frame.width, frame.height, frame.BottomUp());
+  struct Spot {
+    const char* what;
+    int x, y;  // pixels from the top left of the 800 x 600 frame
+    bool (*looks)(int r, int g, int b);
+  };
+  const auto grass = [](int r, int g, int b) { return g > r + 20 && g > b + 20; };
+  const auto dirt = [](int r, int g, int b) { return r > g + 10 && g > b + 10 && r > 60; };
+  // The lake is opaque there and shows the pale sky it reflects under the level's light.
+  const auto lake = [](int r, int g, int b) { return r > 80 && g > 90 && b > 80; };
+  for (const Spot& spot : {Spot{"grass", kGrassX, kGrassY, grass}, Spot{"dirt", kDirtX, kDirtY, dirt},
+                           Spot{"lake", kLakeX, kLakeY, lake}}) {
+    const unsigned char* p = frame.At(spot.x, spot.y);
+    EXPECT_TRUE(spot.looks(p[0], p[1], p[2])) << spot.what << " at " << spot.x << "," << spot.y << " reads "
+                                               << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+}
+
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
   const fs::path data = scratch_ / "Data";
   fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", data, fs::copy_options::recursive);

@@ -1,12 +1,16 @@
-// Makes the demo's start level: a new flat level of the first land type, named by the setting
-// sp_start_level, with its spawn points and ambient light, saved into path_level + sp_start_level + ".lvl".
+// Makes the demo's start level, named by the setting sp_start_level: a meadow of grass with rolling hills,
+// a band of dirt across it, a lake and a small pond, with its spawn points and ambient light, saved into
+// path_level + sp_start_level + ".lvl".
 // Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   levelmaker
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "jas/globals.h"
 #include "platform/audio_system.h"
+#include "terrain/land_type.h"
+#include "terrain/terrain_maps.h"
 #include "world/action_world.h"
 #include "world/resource_catalogue.h"
 
@@ -18,6 +22,54 @@ constexpr CSpawnPoint kSpawns[] = {{32.0f, 32.0f}, {28.0f, 30.0f}, {36.0f, 30.0f
 // A cool morning light, half of it from the level's own colour.
 constexpr CColorRGBA kAmbient{0.55f, 0.6f, 0.7f, 1.0f};
 constexpr float kSunWeight = 0.5f;
+
+// Stored units (500 a world unit).
+constexpr float kMeadow = 2000.0f;  // 4 world units: the lake's rim and the plain around it
+
+struct Hill {
+  float x, y, height, spread;
+};
+constexpr Hill kHills[] = {{12, 50, 3000, 7}, {52, 52, 2200, 6}, {16, 12, 1600, 5}, {30, 58, 1200, 4}};
+
+// The lake: a bowl whose bottom lies 4 world units under the meadow, filled to half a unit under it, deep
+// enough in its middle to hide its bed.
+constexpr float kLakeX = 41, kLakeY = 25, kLakeRadius = 6;
+constexpr float kLakeDepth = 2000.0f;
+constexpr float kWaterLevel = 3.5f;  // world units
+// The pond: a flat hollow on the plain, left shallow.
+constexpr int kPondX = 20, kPondY = 30;
+constexpr float kPondBed = 1500.0f, kPondDepth = 150.0f;
+// The dirt band, between two rows of dirt that bound the fill.
+constexpr int kDirtFirstRow = 36, kDirtLastRow = 40;
+
+float Smooth(float t) { return t <= 0 ? 0 : t >= 1 ? 1 : t * t * (3 - 2 * t); }
+
+void ShapeLand(CTerrainMaps& terrain, int grass, int dirt) {
+  const int cols = terrain.GetCols(), rows = terrain.GetRows();
+  terrain.FillLandType(0, 0, grass);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const float x = static_cast<float>(c), y = static_cast<float>(r);
+      float ground = kMeadow;
+      const float lake = std::hypot(x - kLakeX, y - kLakeY) / kLakeRadius;
+      ground -= kLakeDepth * Smooth(1.2f - lake);
+      const float pond = std::hypot(x - static_cast<float>(kPondX), y - static_cast<float>(kPondY));
+      if (pond <= 2.0f) ground = kPondBed;
+      terrain.SetGround(c, r, ground);
+      for (const Hill& h : kHills) {
+        const float d2 = (x - h.x) * (x - h.x) + (y - h.y) * (y - h.y);
+        terrain.RaiseGround(c, r, h.height * std::exp(-d2 / (2 * h.spread * h.spread)));
+      }
+    }
+  }
+  for (int c = 0; c < cols; ++c) {
+    terrain.SetLandType(c + kDirtFirstRow * cols, dirt);
+    terrain.SetLandType(c + kDirtLastRow * cols, dirt);
+  }
+  terrain.FillLandType(0, (kDirtFirstRow + kDirtLastRow) / 2, dirt);
+  terrain.SetWaterLevel(kWaterLevel);
+  terrain.SetPoolDepth(kPondX, kPondY, kPondDepth);
+}
 
 const std::string* Setting(const char* name) {
   const std::string* value = JasGlobalStore.GetString(name);
@@ -51,6 +103,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   world.NewLevel(*name, kColumns, kRows);
+  const CLandType* grass = CLandType::Find("grass");
+  const CLandType* dirt = CLandType::Find("dirt");
+  if (grass == nullptr || dirt == nullptr) {
+    std::fprintf(stderr, "levelmaker: the land types grass and dirt are needed\n");
+    return 1;
+  }
+  ShapeLand(world.GetTerrain(), grass->index, dirt->index);
   for (const CSpawnPoint& spawn : kSpawns) world.AddSpawn(spawn.x, spawn.y);
   world.ambientColour = kAmbient;
   world.sunWeight = kSunWeight;

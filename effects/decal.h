@@ -15,3 +15,7 @@ class CDecal {
   // Draws the mark in world units on the ground plane (z = 0), under the tile bake's transform.
   virtual void Draw() = 0;
 };
+
+// The square or rectangle that ground marks and terrain splats paint: half-width hw and half-height hh
+// about the origin at z = 0, texture (0, 0) at (-hw, hh) and (1, 1) at (hw, -hh), as one GL quad.
+void DrawGroundQuad(float hw, float hh);

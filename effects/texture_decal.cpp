@@ -26,23 +26,6 @@ void CTextureDecal::GetExtent(float min[2], float max[2]) {
   max[1] += y;
 }
 
-namespace {
-
-void DecalQuad(float hw, float hh) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex3f(-hw, hh, 0);
-  glTexCoord2f(1, 0);
-  glVertex3f(hw, hh, 0);
-  glTexCoord2f(1, 1);
-  glVertex3f(hw, -hh, 0);
-  glTexCoord2f(0, 1);
-  glVertex3f(-hw, -hh, 0);
-  glEnd();
-}
-
-}  // namespace
-
 void CTextureDecal::Draw() {
   if (texture == nullptr && alphaTexture == nullptr) return;
   glPushMatrix();
@@ -54,7 +37,7 @@ void CTextureDecal::Draw() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     BindTexture(texture);
     glColor4f(colour.r, colour.g, colour.b, colour.a);
-    DecalQuad(hw, hh);
+    DrawGroundQuad(hw, hh);
   }
   if (alphaAmount != 0) {
     if (alphaAmount < 0)
@@ -64,7 +47,7 @@ void CTextureDecal::Draw() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     BindTexture(alphaTexture != nullptr ? alphaTexture : texture);
     glColor4f(0, 0, 0, std::fabs(alphaAmount) * colour.a);
-    DecalQuad(hw, hh);
+    DrawGroundQuad(hw, hh);
   }
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -317,19 +317,17 @@ void CTerrainMaps::DrawHeat() {
       if (still(a) && still(b) && still(c) && still(d)) continue;
       const float nx = sx + static_cast<float>(j) * dx, ox = nx + dx;
       const float ry = sy + static_cast<float>(k) * dy, py = ry + dy;
-      float oxv, oyv;
-      offset(c, oxv, oyv);
-      glTexCoord2f(nx, 1 - py);
-      glVertex2f(nx + oxv * ax, py + oyv * ay);
-      offset(d, oxv, oyv);
-      glTexCoord2f(ox, 1 - py);
-      glVertex2f(ox + oxv * ax, py + oyv * ay);
-      offset(b, oxv, oyv);
-      glTexCoord2f(ox, 1 - ry);
-      glVertex2f(ox + oxv * ax, ry + oyv * ay);
-      offset(a, oxv, oyv);
-      glTexCoord2f(nx, 1 - ry);
-      glVertex2f(nx + oxv * ax, ry + oyv * ay);
+      // Texture coordinates stay put; each corner's position moves by its point's offset.
+      const auto corner = [&](int k, float x, float y) {
+        float shiftX, shiftY;
+        offset(k, shiftX, shiftY);
+        glTexCoord2f(x, 1 - y);
+        glVertex2f(x + shiftX * ax, y + shiftY * ay);
+      };
+      corner(c, nx, py);
+      corner(d, ox, py);
+      corner(b, ox, ry);
+      corner(a, nx, ry);
     }
   }
   glEnd();

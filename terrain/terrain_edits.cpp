@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "terrain/flood_fill.h"
 #include "terrain/terrain_maps.h"
 
 void CTerrainMaps::RaiseGround(int col, int row, float delta) {
@@ -29,23 +30,10 @@ void CTerrainMaps::FillLandType(int col, int row, int landType) {
   const int start = VertexIndex(col, row);
   if (start < 0) return;
   const std::uint16_t old = landTypes_[static_cast<std::size_t>(start)];
-  std::vector<unsigned char> seen(static_cast<std::size_t>(vertexCount_), 0);
-  std::vector<int> list{start};
-  SetLandType(start, landType);
-  seen[static_cast<std::size_t>(start)] = 1;
-  for (std::size_t n = 0; n < list.size(); ++n) {
-    const int v = list[n];
-    const int c = v % cols_, r = v / cols_;
-    const int next[4] = {c < cols_ - 1 ? v + 1 : -1, r < rows_ - 1 ? v + cols_ : -1, r > 0 ? v - cols_ : -1,
-                         c > 0 ? v - 1 : -1};
-    for (int t : next) {
-      if (t < 0 || seen[static_cast<std::size_t>(t)]) continue;
-      seen[static_cast<std::size_t>(t)] = 1;
-      if (landTypes_[static_cast<std::size_t>(t)] != old) continue;
-      list.push_back(t);
-      SetLandType(t, landType);
-    }
-  }
+  const auto same = [this, old](int v) { return landTypes_[static_cast<std::size_t>(v)] == old; };
+  // The walk compares with the old land type only, so the area is the same whether each vertex changes
+  // as it is found or, as here, in the order found once the walk is done.
+  for (int v : FloodFill4(cols_, rows_, start, same)) SetLandType(v, landType);
 }
 
 void CTerrainMaps::SetSplatPreview(bool on) {

@@ -39,17 +39,7 @@ void CTerrainSplat::Draw() {
     glColor4f(0.0f, 0.0f, 0.0f, specularIntensity);
   else
     glColor4f(colour.r, colour.g, colour.b, colour.a);
-  const float r = halfSize;
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex3f(-r, r, 0);
-  glTexCoord2f(1, 0);
-  glVertex3f(r, r, 0);
-  glTexCoord2f(1, 1);
-  glVertex3f(r, -r, 0);
-  glTexCoord2f(0, 1);
-  glVertex3f(-r, -r, 0);
-  glEnd();
+  DrawGroundQuad(halfSize, halfSize);
   glPopMatrix();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/random.h"
+#include "terrain/flood_fill.h"
 #include "terrain/terrain_maps.h"
 
 namespace {
@@ -16,28 +17,6 @@ constexpr float kDamping = 1.0f - 1.5f * kStep;
 constexpr float kWetDepth = 0.1f;
 constexpr float kSurfaceCap = 9700.0f;
 constexpr int kDebtTries = 20;
-
-// Visits the wet 4-connected region of the start vertex, east, south, north, west of each listed one in
-// list order; dry neighbours are marked but not listed.
-std::vector<int> WetRegion(const std::vector<float>& depth, int cols, int rows, int start) {
-  std::vector<int> list;
-  if (depth[static_cast<std::size_t>(start)] <= kWetDepth) return list;
-  std::vector<unsigned char> seen(depth.size(), 0);
-  seen[static_cast<std::size_t>(start)] = 1;
-  list.push_back(start);
-  for (std::size_t n = 0; n < list.size(); ++n) {
-    const int v = list[n];
-    const int col = v % cols, row = v / cols;
-    const int next[4] = {col < cols - 1 ? v + 1 : -1, row < rows - 1 ? v + cols : -1, row > 0 ? v - cols : -1,
-                         col > 0 ? v - 1 : -1};
-    for (int t : next) {
-      if (t < 0 || seen[static_cast<std::size_t>(t)]) continue;
-      seen[static_cast<std::size_t>(t)] = 1;
-      if (depth[static_cast<std::size_t>(t)] > kWetDepth) list.push_back(t);
-    }
-  }
-  return list;
-}
 
 }  // namespace
 
@@ -141,7 +120,9 @@ void CTerrainMaps::SetWaterLevel(float level) {
 void CTerrainMaps::SetPoolDepth(int col, int row, float depth) {
   const int start = VertexIndex(col, row);
   if (start < 0) return;
-  for (int v : WetRegion(waterDepths_, cols_, rows_, start)) SetWaterDepth(v % cols_, v / cols_, depth);
+  if (waterDepths_[static_cast<std::size_t>(start)] <= kWetDepth) return;
+  const auto wet = [this](int v) { return waterDepths_[static_cast<std::size_t>(v)] > kWetDepth; };
+  for (int v : FloodFill4(cols_, rows_, start, wet)) SetWaterDepth(v % cols_, v / cols_, depth);
 }
 
 void CTerrainMaps::AddWater(int col, int row, float amount) {

@@ -183,18 +183,6 @@ TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFig
 // camera projects it to (measured once from the level's layout; the screenshot is kept beside the test's
 // scratch folder for a person to look at).
 TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
-  GameRun game(MORVANE_SOURCE_DIR);
-  game.frameMark = 120;
-  // Other tests' windows share the display: this game's window is found by a class name of its own.
-  const std::string wmClass = "morvane-ground-" + std::to_string(getpid());
-  game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass};
-  XWindowPixels frame;
-  game.onMark = [&] { frame = CaptureXWindow(wmClass, std::chrono::milliseconds(500)); };
-  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
-  ASSERT_TRUE(run.reachedMark) << Joined(run.stderrLines);
-  EXPECT_TRUE(run.exited && run.exitCode == 0);
-  ASSERT_FALSE(frame.Empty()) << "no window of class " << wmClass << " on the display";
-  WritePng((scratch_ / "meadow.png").string(), frame.width, frame.height, frame.BottomUp());
   struct Spot {
     const char* what;
     int x, y;  // pixels from the top left of the 800 x 600 frame
@@ -204,11 +192,35 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
   const auto dirt = [](int r, int g, int b) { return r > g + 10 && g > b + 10 && r > 60; };
   // The lake is opaque there and shows the pale sky it reflects under the level's light.
   const auto lake = [](int r, int g, int b) { return r > 80 && g > 90 && b > 80; };
-  for (const Spot& spot : {Spot{"grass", kGrassX, kGrassY, grass}, Spot{"dirt", kDirtX, kDirtY, dirt},
-                           Spot{"lake", kLakeX, kLakeY, lake}}) {
+  const Spot spots[] = {{"grass", kGrassX, kGrassY, grass}, {"dirt", kDirtX, kDirtY, dirt}, {"lake", kLakeX, kLakeY, lake}};
+  const auto shows = [&](const XWindowPixels& frame, const Spot& spot) {
     const unsigned char* p = frame.At(spot.x, spot.y);
-    EXPECT_TRUE(spot.looks(p[0], p[1], p[2])) << spot.what << " at " << spot.x << "," << spot.y << " reads "
-                                               << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    return spot.looks(p[0], p[1], p[2]);
+  };
+
+  GameRun game(MORVANE_SOURCE_DIR);
+  game.frameMark = 120;
+  // Other tests' windows share the display: this game's window is found by a class name of its own, raised,
+  // and read again until it shows a whole frame (a loaded machine may take a while to draw after the raise).
+  const std::string wmClass = "morvane-ground-" + std::to_string(getpid());
+  game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass};
+  XWindowPixels frame;
+  game.onMark = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do {
+      frame = CaptureXWindow(wmClass, std::chrono::milliseconds(300));
+      if (!frame.Empty() && shows(frame, spots[0]) && shows(frame, spots[1]) && shows(frame, spots[2])) break;
+    } while (std::chrono::steady_clock::now() < deadline);
+  };
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  ASSERT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.exited && run.exitCode == 0);
+  ASSERT_FALSE(frame.Empty()) << "no window of class " << wmClass << " on the display";
+  WritePng((scratch_ / "meadow.png").string(), frame.width, frame.height, frame.BottomUp());
+  for (const Spot& spot : spots) {
+    const unsigned char* p = frame.At(spot.x, spot.y);
+    EXPECT_TRUE(shows(frame, spot)) << spot.what << " at " << spot.x << "," << spot.y << " reads " << int(p[0]) << " "
+                                    << int(p[1]) << " " << int(p[2]);
   }
 }
 

@@ -27,6 +27,13 @@
 
 namespace {
 
+// Every character's interaction sensor reads it.
+void DeclareDetectRange() {
+  if (JasGlobalStore.GetType("ch_int_detect_range") != 0) return;
+  JasGlobalStore.DeclareFloat("ch_int_detect_range", 0);
+  *JasGlobalStore.Get<float>("ch_int_detect_range", kJasGlobalFloat) = 6;
+}
+
 // ---- stats ----
 
 void BM_StatGetValueClean(benchmark::State& state) {
@@ -95,6 +102,7 @@ class NpcFiles {
     Declare("path_character", root_ + "/characters/");
     Declare("path_model", root_ + "/models/");
     Declare("path_texture", root_ + "/textures/");
+    DeclareDetectRange();
     std::string text = "#general\n*name = \"bench\"; *rad = 0.6; *mass = 2; *friction = 8;\n";
     for (int i = 0; i < 20; ++i) {
       text += "#attribute\n\"stat_" + std::to_string(i) + "\";\n#base\n" + std::to_string(10 + i) +
@@ -161,9 +169,7 @@ class DrawBench {
     if (!OpenTestWindow(800, 600, &error)) return false;
     // The model's texture is found from the game's root.
     std::filesystem::current_path(MORVANE_SOURCE_DIR);
-    JasGlobalStore.Remove("ch_int_detect_range");
-    JasGlobalStore.DeclareFloat("ch_int_detect_range", 0);
-    *JasGlobalStore.Get<float>("ch_int_detect_range", kJasGlobalFloat) = 6;
+    DeclareDetectRange();
     std::ifstream in("Data/models/hero_01.dam", std::ios::binary);
     if (!desc_.Read(in)) return false;
     for (int i = 0; i < 100; ++i) {

@@ -34,11 +34,13 @@ class TFunctionCaster : public CInterfaceCaster<Interface> {
   Interface* Cast(CCollidable* c) override { return Convert(c); }
 };
 
-// Appends the caster to the interface's list once per process (the first call wins).
+// Appends the caster to the interface's list once per process (the first call wins). The caster lives as
+// long as the program.
 template <class Interface, Interface* (*Convert)(CCollidable*)>
 void RegisterCasterOnce() {
+  static TFunctionCaster<Interface, Convert> caster;
   static const bool registered = [] {
-    Interface::GetCasters().push_back(new TFunctionCaster<Interface, Convert>);
+    Interface::GetCasters().push_back(&caster);
     return true;
   }();
   (void)registered;

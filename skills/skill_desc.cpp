@@ -5,9 +5,17 @@
 
 namespace {
 
+// The registered descriptions; those still registered when the program ends go with it.
+struct CSkillRegistry {
+  ~CSkillRegistry() {
+    for (CSkillDesc* desc : descs) delete desc;
+  }
+  std::vector<CSkillDesc*> descs;
+};
+
 std::vector<CSkillDesc*>& Registry() {
-  static std::vector<CSkillDesc*> registry;
-  return registry;
+  static CSkillRegistry registry;
+  return registry.descs;
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ TEST_F(DriverTest, NamesAreLoweredAndLoseTheirScriptExtension) {
       {"CUBE", "cube"}, {"Cube.Jas", "cube"}, {"cube.JAS~", "cube"}, {"cube.jas.Jas", "cube.jas"}};
   for (const auto& [typed, name] : cases) {
     std::filesystem::remove(Model(std::string(name) + ".dam"));
-    EXPECT_EQ(Console([&] { EXPECT_TRUE(CompileModel(typed)); }), Good(name)) << typed;
+    // A structured binding cannot be captured by clang 14's lambdas; a plain copy can.
+    const char* text = typed;
+    EXPECT_EQ(Console([&] { EXPECT_TRUE(CompileModel(text)); }), Good(name)) << typed;
     EXPECT_TRUE(std::filesystem::exists(Model(std::string(name) + ".dam"))) << typed;
   }
   EXPECT_EQ(Console([] { EXPECT_FALSE(CompileModel("")); }),

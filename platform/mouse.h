@@ -6,7 +6,8 @@
 
 class CMouse {
  public:
-  enum Button { kLeft = 0, kMiddle = 1, kRight = 2 };
+  // A fixed underlying type: callers may pass any number, which the handlers refuse.
+  enum Button : int { kLeft = 0, kMiddle = 1, kRight = 2 };
 
   // lastX/lastY/last buttons := the present values; the double-click flags are cleared; a button released
   // in the frame it was pressed in goes up now. dt is not used.

@@ -119,8 +119,15 @@ void CTerrainMaps::RebuildAllSplats() {
     splats_.clear();
     return;
   }
-  splatsAcross_ = std::max(0, static_cast<int>(cellWidth_ / kSplatSpacing));
-  splatsDown_ = std::max(0, static_cast<int>(cellHeight_ / kSplatSpacing));
+  // A level file may hold any cell size; past this many splats a side a cell's splats only spread wider,
+  // where an unbounded count would not fit in memory (or in an int).
+  static constexpr float kMaxSplatsPerSide = 16.0f;
+  const auto perSide = [](float cell) {
+    const float n = cell / kSplatSpacing;
+    return n >= 1.0f ? static_cast<int>(std::min(n, kMaxSplatsPerSide)) : 0;
+  };
+  splatsAcross_ = perSide(cellWidth_);
+  splatsDown_ = perSide(cellHeight_);
   splatsPerVertex_ = splatsAcross_ * splatsDown_;
   splats_.resize(static_cast<std::size_t>(splatsPerVertex_) * static_cast<std::size_t>(vertexCount_));
   for (int i = 0; i < cols_; ++i)

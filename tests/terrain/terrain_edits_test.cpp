@@ -1,4 +1,5 @@
 // Ground and land-type edits, splats and the tile list.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "terrain/terrain_maps.h"
@@ -132,6 +133,18 @@ TEST_F(TerrainEditsTest, SplatsPerVertexFollowTheCellSize) {
       EXPECT_NEAR(s.halfSize, c.halfSize, 1e-5f) << c.cell;
       EXPECT_EQ(s.landType, red_);
     }
+  }
+}
+
+// A level file's cell size is any float: a huge one caps the splats a side instead of overflowing the
+// count and the splat table, and one that is no number gets none.
+TEST_F(TerrainEditsTest, AnyStoredCellSizeGivesABoundedSplatTable) {
+  for (const auto& [cell, perVertex] : std::initializer_list<std::pair<float, int>>{
+           {4.2e22f, 256}, {1e9f, 256}, {14.4f, 256}, {std::numeric_limits<float>::quiet_NaN(), 0},
+           {std::numeric_limits<float>::infinity(), 256}}) {
+    Make(3, 2, cell);
+    EXPECT_EQ(terrain_.GetSplatsPerVertex(), perVertex) << cell;
+    EXPECT_EQ(terrain_.GetSplats().size(), static_cast<std::size_t>(perVertex) * 6) << cell;
   }
 }
 

@@ -247,20 +247,27 @@ void BM_Jas500LinesWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_Jas500LinesWarm);
 
-void BM_Lua500Lines(benchmark::State& state) {
-  const std::string text = LuaScript500();
-  lua_State* L = NewLuaState();
+// Runs the 500-line Lua script once per iteration through `run` (which answers false on a Lua error) and
+// checks the sum it leaves in `out`.
+template <typename Run>
+void RunLua500(benchmark::State& state, lua_State* L, Run run) {
   double out = 0;
   for (auto _ : state) {
     lua_pushnumber(L, 0);
     lua_setglobal(L, "out");
-    if (luaL_loadstring(L, text.c_str()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
+    if (!run()) state.SkipWithError("lua");
     lua_getglobal(L, "out");
     out = lua_tonumber(L, -1);
     lua_pop(L, 1);
   }
   if (out != 125 * 126) state.SkipWithError("wrong result");
   state.SetItemsProcessed(state.iterations() * 500);
+}
+
+void BM_Lua500Lines(benchmark::State& state) {
+  const std::string text = LuaScript500();
+  lua_State* L = NewLuaState();
+  RunLua500(state, L, [&] { return luaL_loadstring(L, text.c_str()) == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK; });
   lua_close(L);
 }
 BENCHMARK(BM_Lua500Lines);
@@ -270,18 +277,10 @@ void BM_Lua500LinesCompiledChunk(benchmark::State& state) {
   lua_State* L = NewLuaState();
   if (luaL_loadstring(L, text.c_str()) != LUA_OK) state.SkipWithError("lua");
   const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-  double out = 0;
-  for (auto _ : state) {
-    lua_pushnumber(L, 0);
-    lua_setglobal(L, "out");
+  RunLua500(state, L, [&] {
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("lua");
-    lua_getglobal(L, "out");
-    out = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-  }
-  if (out != 125 * 126) state.SkipWithError("wrong result");
-  state.SetItemsProcessed(state.iterations() * 500);
+    return lua_pcall(L, 0, 0, 0) == LUA_OK;
+  });
   lua_close(L);
 }
 BENCHMARK(BM_Lua500LinesCompiledChunk);

@@ -122,6 +122,8 @@ class BenchWorld {
     glFinish();
   }
 
+  void SetLighting(bool on) { world_->GetScene().lighting = on; }
+
   // The scene renderer's own CPU work in its last draw (culling, sorting, lights, hulls), GL aside.
   double SceneCpuMilliseconds() const { return world_->GetScene().LastCpuMilliseconds(); }
 
@@ -182,7 +184,10 @@ void BM_WorldFrame(benchmark::State& state) {
     state.SkipWithError("no GL window or the demo level did not load (run under Xvfb)");
     return;
   }
-  *JasGlobalStore.Get<std::int32_t>("gfx_shadows", kJasGlobalInt) = static_cast<std::int32_t>(state.range(0));
+  // 2: the ambient pass alone (no light passes at all), the floor the light passes add to.
+  const std::int64_t mode = state.range(0);
+  *JasGlobalStore.Get<std::int32_t>("gfx_shadows", kJasGlobalInt) = mode == 1 ? 1 : 0;
+  bench->SetLighting(mode != 2);
   double sums[std::size(kParts)] = {};
   double sceneCpu = 0;
   for (auto _ : state) {
@@ -194,9 +199,10 @@ void BM_WorldFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   for (std::size_t i = 0; i < std::size(kParts); ++i) state.counters[kParts[i]] = sums[i] / frames;
   state.counters["scene_cpu_ms"] = sceneCpu / frames;
+  bench->SetLighting(true);
 }
-// The argument is gfx_shadows: the goal is with shadows on (1); off (0) for comparison.
-BENCHMARK(BM_WorldFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// mode: 1 shadows on (the goal), 0 shadows off, 2 the ambient pass alone (no light passes).
+BENCHMARK(BM_WorldFrame)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_SceneDrawAlone(benchmark::State& state) {
   BenchWorld* bench = Bench();

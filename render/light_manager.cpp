@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/sys/gl_window.h"
 #include "platform/texture.h"
 
 CLightManager::~CLightManager() {
   if (highlightTexture_ != nullptr) ReleaseTexture(std::string(highlightTexture_->GetName()).c_str());
+  for (const CKeptHighlight& kept : keptHighlights_) ReleaseTexture(std::string(kept.texture->GetName()).c_str());
 }
 
 void CLightManager::AddLight(CLight* light) {
@@ -96,8 +98,46 @@ bool CLightManager::ApplySingleLight(CLight* light, const CVector3D& centre, flo
   return true;
 }
 
-CTexture* CLightManager::RenderHighlight(CLight* light, const float modelview[16], const CVector3D& point) {
+CLightManager::CKeptHighlight* CLightManager::KeptHighlight(const CLight* light) {
+  for (CKeptHighlight& kept : keptHighlights_)
+    if (kept.light == light) return &kept;
+  // A light that left (or was deleted) gives its texture to this one; its address is only compared.
+  for (CKeptHighlight& kept : keptHighlights_) {
+    bool listed = false;
+    for (int i = 0; i < GetSize() && !listed; ++i) listed = GetMember(i) == kept.light;
+    if (!listed) {
+      kept.light = light;
+      kept.generation = 0;
+      return &kept;
+    }
+  }
+  CTexture* texture = CreateAnonymousTexture(256, 256);
+  if (texture == nullptr) return nullptr;
+  keptHighlights_.push_back({});
+  keptHighlights_.back().light = light;
+  keptHighlights_.back().texture = texture;
+  return &keptHighlights_.back();
+}
+
+CTexture* CLightManager::RenderHighlight(CLight* light, const float modelview[16], const CVector3D& point,
+                                         bool kept) {
   if (light == nullptr || Lightness(light->highlight) < 0.002f) return nullptr;
+  if (kept) {
+    CKeptHighlight* k = KeptHighlight(light);
+    if (k == nullptr) return nullptr;
+    const unsigned generation = glwin::ContextGeneration();
+    const CColorRGBA& c = light->highlight;
+    if (k->generation == generation && std::equal(modelview, modelview + 16, k->modelview) && k->point == point &&
+        k->position == light->position && k->colour.r == c.r && k->colour.g == c.g && k->colour.b == c.b)
+      return k->texture;
+    light->RenderHighlightMap(modelview, point, k->texture);
+    std::copy(modelview, modelview + 16, k->modelview);
+    k->point = point;
+    k->position = light->position;
+    k->colour = c;
+    k->generation = generation;
+    return k->texture;
+  }
   if (highlightTexture_ == nullptr) highlightTexture_ = CreateAnonymousTexture(256, 256);
   light->RenderHighlightMap(modelview, point, highlightTexture_);
   return highlightTexture_;

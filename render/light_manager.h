@@ -23,7 +23,7 @@ class CLightManager : public CRefRegistry<CLight, CLightManager> {
   CLightManager() = default;
   CLightManager(const CLightManager&) = delete;
   CLightManager& operator=(const CLightManager&) = delete;
-  // Releases the highlight texture when one was made; the lights are detached, not deleted.
+  // Releases the highlight textures made; the lights are detached, not deleted.
   ~CLightManager() override;
 
   // Lists the light here, taking it out of the manager it was in; nothing when it is already listed here.
@@ -59,7 +59,9 @@ class CLightManager : public CRefRegistry<CLight, CLightManager> {
 
   // The light's highlight map for a shiny object at `point`, in the manager's one 256 x 256 texture
   // (made on first use, redrawn each call); null for a null light or a highlight colour too dark to show.
-  CTexture* RenderHighlight(CLight* light, const float modelview[16], const CVector3D& point);
+  // Kept: each light has a texture of its own, drawn again only when what the picture is made of changed
+  // (the view, the point, the light's place and highlight colour, a new GL context).
+  CTexture* RenderHighlight(CLight* light, const float modelview[16], const CVector3D& point, bool kept = false);
   CTexture* GetHighlightTexture() const { return highlightTexture_; }
 
   // Advances the ambient fade, then updates every light in list order.
@@ -75,6 +77,17 @@ class CLightManager : public CRefRegistry<CLight, CLightManager> {
   bool ambientEnabled_ = true;
   int maxLights_ = kGlLights;
   CTexture* highlightTexture_ = nullptr;
+  // The kept highlight maps, one per light, with what each was drawn from.
+  struct CKeptHighlight {
+    const CLight* light = nullptr;
+    CTexture* texture = nullptr;
+    float modelview[16] = {};
+    CVector3D point, position;
+    CColorRGBA colour;
+    unsigned generation = 0;
+  };
+  CKeptHighlight* KeptHighlight(const CLight* light);
+  std::vector<CKeptHighlight> keptHighlights_;
   // Reused by every ApplyLights call, so choosing lights per object allocates nothing once warm.
   std::vector<std::pair<CLight*, float>> reaching_;
 };

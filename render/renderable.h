@@ -38,6 +38,13 @@ class CRenderable : public CRefRegistrant<CSceneRenderables> {
   virtual void GetLocalBounds(CVector3D& min, CVector3D& max) = 0;
   // Whether the segment a-b, in object space, meets the object's geometry.
   virtual bool IntersectsSegment(const CVector3D& a, const CVector3D& b) = 0;
+  // A world box around the part of the drawn surface standing over the x-y rectangle of the given world
+  // box, for a large object much tighter than its world box (the ground over a few cells); false when the
+  // object has none to offer, and its world box stands for it. The scene bounds shadows by it.
+  virtual bool GetSurfaceBoxOver(const CVector3D& min, const CVector3D& max, CVector3D* surfaceMin,
+                                 CVector3D* surfaceMax) {
+    return false;
+  }
 
   // The object drawn, or its strokes drawn as seen from an eye given in world space, with the world matrix
   // multiplied onto the modelview around the call.

@@ -17,6 +17,7 @@
 #include "render/draw_params.h"
 #include "render/light_manager.h"
 #include "render/renderable.h"
+#include "render/shadow_bounds.h"
 
 class CScene;
 
@@ -89,6 +90,21 @@ class CScene {
   bool shadows = true;
   bool highlights = true;
   bool outlines = true;
+
+  // Ways of drawing the same picture with less work. Each can be switched off, which draws the frame the
+  // plain way: the pixel tests compare the two.
+  struct CShortcuts {
+    // Each light's work kept to the screen rectangle of the receivers within its reach, each caster's
+    // volume to the rectangle of the part of its shadow that can fall on them (none when it cannot), the
+    // stencil cleared only where the previous light wrote; a light that reaches nothing costs nothing.
+    bool lightRects = true;
+    // Both faces of a volume counted in one pass where the driver has separate front and back stencil.
+    bool twoSidedStencil = true;
+    // A light's highlight texture drawn again only when its light, colour or view changed.
+    bool keptHighlights = true;
+    // Billboards' lighting state set only when it changes from one draw to the next.
+    bool billboardState = true;
+  } shortcuts;
   float viewMatrix[16] = {};
   float cameraMatrix[16] = {};  // the world sets it; Draw does not read it
 
@@ -99,6 +115,12 @@ class CScene {
   void ChooseLights();
   void LightPass(CLight* light, CDrawParams& params, const float combined[16]);
   void DrawShadowVolume(CRenderable* caster, const CLight* light, bool depthPass);
+  // The receivers of the light kept to its reach, their box, and the light's screen rectangle; false when
+  // the light can change no pixel.
+  bool LimitLightPass(const CLight* light, const float combined[16], bool scissored, const int scissor[4]);
+  // The screen rectangle of the part of a caster's shadow that can fall on this light's receivers; empty
+  // when none can.
+  CScreenRect CasterRect(const CLight* light, CRenderable* caster, const float combined[16]);
   void DrawStrokes();
   void DrawBillboards(CDrawParams& params);
 
@@ -113,6 +135,13 @@ class CScene {
   CVector3D eye_;
   std::vector<CRenderable*> litInView_, unlitInView_, outsideView_, receivers_, casters_;
   std::vector<bool> casterDepthPass_;
+  std::vector<CScreenRect> casterRects_;
+  CScreenRect lightRect_, stencilDirty_;
+  // This light's receivers: the box of those that offer no surface box, and those that do (the ground).
+  CVector3D plainMin_, plainMax_, reachMin_, reachMax_, receiversMin_, receiversMax_;
+  bool hasPlain_ = false;
+  std::vector<CRenderable*> surfaceReceivers_;
+  std::vector<CVector3D> surfaceBoxes_;  // min and max of each, over all the receivers' box
   std::vector<CBillboard*> billboardsInView_;
   std::vector<CLight*> lightsInView_;
 

@@ -10,6 +10,7 @@
 #include "platform/thread_clock.h"
 #include "render/intersect.h"
 #include "render/scene.h"
+#include "render/shadow_stencil.h"
 
 // Adds the thread CPU time of a stretch of the renderer's own work to the frame's total while profiling.
 class CSceneCpuSection {
@@ -130,6 +131,8 @@ void CScene::Draw() {
 
   CullAndSort(params);
   ChooseLights();
+  // Whatever the stencil holds from before this frame counts as written everywhere.
+  stencilDirty_ = CScreenRect::Whole(CCamera3D::GetScreenWidth(), CCamera3D::GetScreenHeight());
 
   // Depth and ambient pass: lays down the depth of every lit object.
   const int maxLights = lightManager_.GetMaxLights();
@@ -221,53 +224,164 @@ void CScene::DrawShadowVolume(CRenderable* caster, const CLight* light, bool dep
   glPopMatrix();
 }
 
+namespace {
+
+CVector3D Lower(const CVector3D& a, const CVector3D& b) {
+  return CVector3D(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+}
+CVector3D Upper(const CVector3D& a, const CVector3D& b) {
+  return CVector3D(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+// Grows the box lo-hi (empty while `any` is false) to hold another.
+void GrowBox(bool& any, CVector3D& lo, CVector3D& hi, const CVector3D& addLo, const CVector3D& addHi) {
+  lo = any ? Lower(lo, addLo) : addLo;
+  hi = any ? Upper(hi, addHi) : addHi;
+  any = true;
+}
+
+}  // namespace
+
+bool CScene::LimitLightPass(const CLight* light, const float combined[16], bool scissored, const int scissor[4]) {
+  const float reach = LightReach(*light);
+  const float reachSquared = reach * reach;
+  std::size_t kept = 0;
+  for (CRenderable* r : receivers_)
+    if (BoxDistanceSquared(light->position, r->GetWorldMin(), r->GetWorldMax()) <= reachSquared)
+      receivers_[kept++] = r;
+  receivers_.resize(kept);
+  if (receivers_.empty()) return false;
+  // Nothing beyond the reach matters: the box of the reach bounds everything below.
+  constexpr float kBig = 1e30f;
+  const float r = std::isfinite(reach) ? reach : kBig;
+  reachMin_ = light->position - CVector3D(r, r, r);
+  reachMax_ = light->position + CVector3D(r, r, r);
+  hasPlain_ = false;
+  surfaceReceivers_.clear();
+  surfaceBoxes_.clear();
+  bool any = false;
+  CVector3D& allMin = receiversMin_;
+  CVector3D& allMax = receiversMax_;
+  for (CRenderable* receiver : receivers_) {
+    const CVector3D lo = Upper(receiver->GetWorldMin(), reachMin_), hi = Lower(receiver->GetWorldMax(), reachMax_);
+    CVector3D surfaceMin, surfaceMax;
+    if (receiver->GetSurfaceBoxOver(lo, hi, &surfaceMin, &surfaceMax)) {
+      surfaceReceivers_.push_back(receiver);
+      surfaceBoxes_.push_back(Upper(surfaceMin, lo));
+      surfaceBoxes_.push_back(Lower(surfaceMax, hi));
+      GrowBox(any, allMin, allMax, surfaceBoxes_[surfaceBoxes_.size() - 2], surfaceBoxes_.back());
+    } else {
+      GrowBox(hasPlain_, plainMin_, plainMax_, lo, hi);
+      GrowBox(any, allMin, allMax, lo, hi);
+    }
+  }
+  const int width = CCamera3D::GetScreenWidth(), height = CCamera3D::GetScreenHeight();
+  lightRect_ = BoxScreenRect(allMin, allMax, combined, width, height);
+  if (scissored)
+    lightRect_.Intersect({scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]});
+  return !lightRect_.Empty();
+}
+
+CScreenRect CScene::CasterRect(const CLight* light, CRenderable* caster, const float combined[16]) {
+  const CVector3D& lo = caster->GetWorldMin();
+  const CVector3D& hi = caster->GetWorldMax();
+  // The shadow's part over the plain receivers' box and over each surface's box under the part found
+  // before; each round can only shrink it, since the surfaces lie under it.
+  CVector3D partMin = receiversMin_, partMax = receiversMax_;
+  for (int round = 0; round < 3; ++round) {
+    bool any = false;
+    CVector3D nextMin, nextMax, m, n;
+    if (hasPlain_ && ShadowPartInBox(light->position, lo, hi, Upper(plainMin_, partMin), Lower(plainMax_, partMax), &m, &n))
+      GrowBox(any, nextMin, nextMax, m, n);
+    for (std::size_t i = 0; i < surfaceReceivers_.size(); ++i) {
+      CVector3D sMin = surfaceBoxes_[2 * i], sMax = surfaceBoxes_[2 * i + 1];
+      if (round > 0) surfaceReceivers_[i]->GetSurfaceBoxOver(partMin, partMax, &sMin, &sMax);
+      if (ShadowPartInBox(light->position, lo, hi, Upper(sMin, partMin), Lower(sMax, partMax), &m, &n))
+        GrowBox(any, nextMin, nextMax, m, n);
+    }
+    if (!any) return {};
+    partMin = nextMin;
+    partMax = nextMax;
+    if (surfaceReceivers_.empty()) break;
+  }
+  const int width = CCamera3D::GetScreenWidth(), height = CCamera3D::GetScreenHeight();
+  CScreenRect rect = BoxScreenRect(partMin, partMax, combined, width, height);
+  // The shadow within the part also lies in the hull of the caster's corners and their images where it
+  // leaves the part, whose screen rectangle is often much smaller than the part's box.
+  rect.Intersect(ShadowScreenRect(light->position, lo, hi, ShadowEnd(light->position, lo, hi, partMin, partMax),
+                                  combined, width, height));
+  rect.Intersect(lightRect_);
+  return rect;
+}
+
+namespace {
+
+void Scissor(const CScreenRect& r) { glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0); }
+
+}  // namespace
+
 void CScene::LightPass(CLight* light, CDrawParams& params, const float combined[16]) {
+  const bool limited = shortcuts.lightRects;
+  int scissor[4] = {0, 0, 0, 0};
+  bool scissored = false;
+  const bool castsShadows = shadows && light->castsShadows;
+  {
+    CSceneCpuSection cpu(*this);
+    if (light->spot) {
+      light->EnsureVolume();
+      scissored = SpotScissorRect(light->volume.Vertices(), combined, CCamera3D::GetScreenWidth(),
+                                  CCamera3D::GetScreenHeight(), scissor);
+    }
+    receivers_.clear();
+    for (CRenderable* r : litInView_)
+      if (!light->spot || BoxTouchesHull(r->GetWorldMin(), r->GetWorldMax(), light->volume)) receivers_.push_back(r);
+    // Nothing within the light's reach and rectangle: no pixel would change.
+    if (limited && !LimitLightPass(light, combined, scissored, scissor)) return;
+  }
+
   if (highlights) {
     CVector3D centre;
     const std::vector<CVector3D>& corners = frustum_.Vertices();
     for (const CVector3D& v : corners) centre += v;
     if (!corners.empty()) centre /= static_cast<float>(corners.size());
     const CVector3D point = centre + (centre - eye_) * 0.9f;
-    params.highlightTexture = lightManager_.RenderHighlight(light, viewMatrix, point);
+    params.highlightTexture = lightManager_.RenderHighlight(light, viewMatrix, point, shortcuts.keptHighlights);
   } else {
     params.highlightTexture = nullptr;
   }
 
-  int scissor[4] = {0, 0, 0, 0};
-  bool scissored = false;
-  const bool castsShadows = shadows && light->castsShadows;
   {
     CSceneCpuSection cpu(*this);
     const std::vector<CVector3D>& v = frustum_.Vertices();
     nearPyramid_.SetTruncatedPyramid(light->position, 0.001f, v[0], v[1], v[3], v[2]);
-    if (light->spot) {
-      light->EnsureVolume();
-      scissored = SpotScissorRect(light->volume.Vertices(), combined, CCamera3D::GetScreenWidth(),
-                                  CCamera3D::GetScreenHeight(), scissor);
-    }
     // Casters first (outside the view, then the receivers that cast), each with its counting method: the
-    // depth-pass count fails when the caster reaches between the light and the near rectangle.
+    // depth-pass count fails when the caster reaches between the light and the near rectangle, or when the
+    // eye may stand in its shadow.
     casters_.clear();
     if (castsShadows && !PointInHull(light->position, frustum_)) {
       const CConvexHull region = light->BuildCasterRegion(frustum_);
       for (CRenderable* r : outsideView_)
         if (r->castsShadows && BoxTouchesHull(r->GetWorldMin(), r->GetWorldMax(), region)) casters_.push_back(r);
     }
-    receivers_.clear();
-    for (CRenderable* r : litInView_)
-      if (!light->spot || BoxTouchesHull(r->GetWorldMin(), r->GetWorldMax(), light->volume)) receivers_.push_back(r);
     if (castsShadows)
       for (CRenderable* r : receivers_)
         if (r->castsShadows) casters_.push_back(r);
     casterDepthPass_.clear();
-    for (CRenderable* r : casters_)
-      casterDepthPass_.push_back(!BoxTouchesHull(r->GetWorldMin(), r->GetWorldMax(), nearPyramid_));
-  }
-  if (scissored) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
+    casterRects_.clear();
+    std::size_t kept = 0;
+    for (CRenderable* r : casters_) {
+      const CVector3D& lo = r->GetWorldMin();
+      const CVector3D& hi = r->GetWorldMax();
+      if (limited) {
+        // Only the part of the shadow that can fall on a receiver needs counting.
+        const CScreenRect rect = CasterRect(light, r, combined);
+        if (rect.Empty()) continue;
+        casterRects_.push_back(rect);
+      }
+      casters_[kept++] = r;
+      casterDepthPass_.push_back(!BoxTouchesHull(lo, hi, nearPyramid_) && !SegmentHitsBox(light->position, eye_, lo, hi));
+    }
+    casters_.resize(kept);
   }
 
   lightManager_.SetLighting(false);
@@ -277,8 +391,37 @@ void CScene::LightPass(CLight* light, CDrawParams& params, const float combined[
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_ALWAYS, 0, ~0u);
   glStencilMask(~0u);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  for (std::size_t i = 0; i < casters_.size(); ++i) DrawShadowVolume(casters_[i], light, casterDepthPass_[i]);
+  SetTwoSidedStencil(shortcuts.twoSidedStencil && TwoSidedStencilAvailable());
+  if (limited) {
+    // The stencil is 0 outside what the previous light's volumes wrote; this light's volumes write only
+    // inside their rectangles.
+    CScreenRect written;
+    for (const CScreenRect& r : casterRects_) written.Unite(r);
+    CScreenRect clear = stencilDirty_;
+    clear.Unite(written);
+    glEnable(GL_SCISSOR_TEST);
+    if (!clear.Empty()) {
+      Scissor(clear);
+      glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    stencilDirty_ = written;
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+      Scissor(casterRects_[i]);
+      DrawShadowVolume(casters_[i], light, casterDepthPass_[i]);
+    }
+    Scissor(lightRect_);
+  } else {
+    if (scissored) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glClear(GL_STENCIL_BUFFER_BIT);
+    stencilDirty_ = CScreenRect::Whole(CCamera3D::GetScreenWidth(), CCamera3D::GetScreenHeight());
+    for (std::size_t i = 0; i < casters_.size(); ++i) DrawShadowVolume(casters_[i], light, casterDepthPass_[i]);
+  }
+  SetTwoSidedStencil(false);
 
   glShadeModel(GL_SMOOTH);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -309,6 +452,12 @@ void CScene::DrawBillboards(CDrawParams& params) {
   static const std::vector<CRenderable*> kIgnoreNone;
   bool textureSet = false;  // the first billboard always sets texturing, a null texture included
   CTexture* current = nullptr;
+  const bool keepState = shortcuts.billboardState;
+  // What the GL lighting state is known to be: the ambient draw's (no light, ambient on), every GL light
+  // off but litSlot, and which light each GL light holds.
+  bool ambientOnly = false, lightsOff = false;
+  int litSlot = -1;
+  const CLight* programmed[CLightManager::kGlLights] = {};
   for (CBillboard* b : billboardsInView_) {
     if (!textureSet || b->texture != current) {
       current = b->texture;
@@ -320,10 +469,19 @@ void CScene::DrawBillboards(CDrawParams& params) {
         glDisable(GL_TEXTURE_2D);
       }
     }
-    lightManager_.SetLighting(true);
-    lightManager_.SetAmbientEnabled(true);
-    lightManager_.SetMaxLights(0);
-    lightManager_.ApplyLights(kOrigin, 1000);
+    // The lighting of the ambient draw: set in full each time, or only where the last draw changed it (a
+    // light on GL_LIGHT0 and the ambient off).
+    if (!keepState || !ambientOnly) {
+      if (!keepState) lightManager_.SetLighting(true);
+      lightManager_.SetAmbientEnabled(true);
+      lightManager_.SetMaxLights(0);
+      if (!keepState || !lightsOff)
+        lightManager_.ApplyLights(kOrigin, 1000);
+      else if (litSlot >= 0)
+        glDisable(GL_LIGHT0 + static_cast<GLenum>(litSlot));
+      litSlot = -1;
+      ambientOnly = lightsOff = true;
+    }
     params.additive = false;
     params.ambientScale = params.emissionScale = params.diffuseScale = 1;
     params.highlightTexture = nullptr;
@@ -331,16 +489,34 @@ void CScene::DrawBillboards(CDrawParams& params) {
     if (!b->lit) continue;
 
     lightManager_.SetAmbientEnabled(false);
+    ambientOnly = false;
     SetUpAdditivePass(params);
     params.specularScale = 1;
-    for (CLight* light : lightsInView_) {
+    for (std::size_t i = 0; i < lightsInView_.size(); ++i) {
+      CLight* light = lightsInView_[i];
       if (light->spot) {
         light->EnsureVolume();
         if (!BoxTouchesHull(b->boundsMin, b->boundsMax, light->volume)) continue;
       }
-      if (LineOfSight(light->position, b->position, kIgnoreNone) &&
-          lightManager_.ApplySingleLight(light, kOrigin, 100000))
-        b->Draw(params);
+      if (!LineOfSight(light->position, b->position, kIgnoreNone)) continue;
+      if (keepState) {
+        // One GL light on at a time, as ApplySingleLight leaves it; each of the first eight lights keeps
+        // a GL light of its own, programmed once, the others share the last.
+        if (light->GetInfluence(kOrigin, 100000) <= 0) continue;
+        const int slot = static_cast<int>(std::min<std::size_t>(i, CLightManager::kGlLights - 1));
+        if (litSlot >= 0 && litSlot != slot) glDisable(GL_LIGHT0 + static_cast<GLenum>(litSlot));
+        if (programmed[slot] != light) {
+          light->Apply(GL_LIGHT0 + static_cast<GLenum>(slot));
+          programmed[slot] = light;
+        } else if (litSlot != slot) {
+          glEnable(GL_LIGHT0 + static_cast<GLenum>(slot));
+        }
+        litSlot = slot;
+        lightsOff = true;
+      } else if (!lightManager_.ApplySingleLight(light, kOrigin, 100000)) {
+        continue;
+      }
+      b->Draw(params);
     }
   }
 }

@@ -26,6 +26,12 @@ class CTerrainGround : public CTerrainSurface {
   explicit CTerrainGround(CTerrainMaps* terrain) : CTerrainSurface(terrain) {}
   void Draw(CDrawParams& params) override;
   void DrawStrokes(CVector3D eye) override;
+  // The grid's box widened to the tiles' squares where they overhang it.
+  void GetLocalBounds(CVector3D& min, CVector3D& max) override;
+  // From the lowest to the highest grid vertex under the rectangle widened by one step of the tiles'
+  // meshes: every triangle drawn over the rectangle lies between those heights.
+  bool GetSurfaceBoxOver(const CVector3D& min, const CVector3D& max, CVector3D* surfaceMin,
+                         CVector3D* surfaceMax) override;
 };
 
 class CTerrainWater : public CTerrainSurface {

@@ -140,6 +140,13 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // World units onto the texels of tile (i, j), with a one-texel border.
   void ApplyTileTransform(int i, int j) const;
 
+  // The side of a square of the tiles' meshes in world units (-1 without tiles). The meshes sample the
+  // ground's heights at their own vertices, so the triangle drawn over a point may rise to a height read
+  // up to one step away from it.
+  float GroundMeshStep() const;
+  // How far the tiles reach from the origin: the grid's own size, or more along a side that a tile
+  // straddles, since every tile draws its whole square (flat at height 0 past the grid).
+  void GetTiledExtent(float& width, float& height) const;
   int GetTileSize() const { return tileSize_; }
   int GetTilesAcross() const { return tilesAcross_; }
   int GetTilesDown() const { return tilesDown_; }
@@ -233,6 +240,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   void DrawVisibleTiles() const;
   // The side of a tile in world units: the larger of the map's sides over the tile count.
   float ComputeTileWorldSize() const;
+  // Squares along a tile's side in its mesh.
+  int TileMeshCells(float tileWorldSize) const;
   void BakeTileTexture(int i, int j, float x0, float y0, float x1, float y1);
   void BuildTileMesh(CTerrainTile& tile, float x0, float y0);
 

@@ -100,6 +100,8 @@ void CTerrainMaps::SetTextureDetail(int width, int height, int tileSize) {
   }
   for (int n = 0; n < tilesAcross_ * tilesDown_; ++n) tiles_.push_back(std::make_unique<CTerrainTile>(tileSize, tileSize));
   tileWorldSize_ = -1.0f;
+  // The ground's box follows the tiles.
+  MarkRenderablesChanged();
 }
 
 bool CTerrainMaps::SetLandType(int vertex, int landType) {
@@ -286,8 +288,7 @@ void CTerrainMaps::BuildTileMesh(CTerrainTile& tile, float x0, float y0) {
   tile.texCoords.clear();
   tile.normals.clear();
   tile.vertices.clear();
-  int n = static_cast<int>(s * 0.12f) + 8;
-  if (2.0f * s / cellWidth_ < static_cast<float>(n)) n = static_cast<int>(2.0f * s / cellWidth_) + 1;
+  const int n = TileMeshCells(s);
   tile.stripLength = 2 * n + 2;
   const float texScale = (t - 2) / t, texShift = 1 / t;
   for (int m = 0; m < n; ++m) {
@@ -306,6 +307,29 @@ void CTerrainMaps::BuildTileMesh(CTerrainTile& tile, float x0, float y0) {
   for (const CVector3D& p : tile.vertices) tile.normals.push_back(GetGroundNormal(p.x, p.y));
   tile.displayList.DeleteLists();
   tile.upToDate = true;
+}
+
+int CTerrainMaps::TileMeshCells(float tileWorldSize) const {
+  const float s = tileWorldSize;
+  int n = static_cast<int>(s * 0.12f) + 8;
+  if (2.0f * s / cellWidth_ < static_cast<float>(n)) n = static_cast<int>(2.0f * s / cellWidth_) + 1;
+  return n;
+}
+
+float CTerrainMaps::GroundMeshStep() const {
+  if (tiles_.empty() || !HasGrid() || tilesAcross_ <= 0 || tilesDown_ <= 0) return -1.0f;
+  const float s = tileWorldSize_ > 0.0f ? tileWorldSize_ : ComputeTileWorldSize();
+  const int n = TileMeshCells(s);
+  return n > 0 ? s / static_cast<float>(n) : -1.0f;
+}
+
+void CTerrainMaps::GetTiledExtent(float& width, float& height) const {
+  width = static_cast<float>(cols_) * cellWidth_;
+  height = static_cast<float>(rows_) * cellHeight_;
+  if (tiles_.empty() || !HasGrid() || tilesAcross_ <= 0 || tilesDown_ <= 0) return;
+  const float s = ComputeTileWorldSize();
+  width = std::max(width, static_cast<float>(tilesAcross_) * s);
+  height = std::max(height, static_cast<float>(tilesDown_) * s);
 }
 
 float CTerrainMaps::ComputeTileWorldSize() const {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "render/model/model.h"
+#include "render/shadow_stencil.h"
 
 void CModel::FindSilhouetteEdges(const CVector3D& point, std::vector<float>& facing,
                                  std::vector<std::uint32_t>& edges, std::vector<float>& alphas,
@@ -58,7 +59,9 @@ void CModel::DrawShadowVolume(CVector3D light, bool depthPass) {
   if (desc_ == nullptr) return;
   drawCountdown_ = 2;
   for (const std::unique_ptr<CShadowVolumeList>& entry : shadowCache_) {
-    if (entry->geometry.depthPass != depthPass || !entry->geometry.lightPosition.IsNear(light)) continue;
+    if (entry->geometry.depthPass != depthPass || entry->geometry.twoSided != TwoSidedStencil() ||
+        !entry->geometry.lightPosition.IsNear(light))
+      continue;
     CDisplayListRegistry& registry = CDisplayListRegistry::Instance();
     if (!registry.Contains(entry.get())) registry.Add(entry.get());
     if (!entry->HasLiveLists()) entry->Rebuild();
@@ -76,6 +79,7 @@ void CModel::DrawShadowVolume(CVector3D light, bool depthPass) {
   entry->used = true;
   entry->geometry.lightPosition = light;
   entry->geometry.depthPass = depthPass;
+  entry->geometry.twoSided = TwoSidedStencil();
   BuildShadowVolume(entry->geometry);
   DrawShadowGeometry(entry->geometry);
   shadowCache_.insert(shadowCache_.begin(), std::move(entry));
@@ -106,27 +110,14 @@ void CModel::BuildShadowVolume(CShadowVolumeGeometry& g) const {
 }
 
 void CModel::DrawShadowGeometry(const CShadowVolumeGeometry& g) {
-  auto drawVolume = [&g] {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  CountShadowVolume(g.depthPass, [&g] {
     glVertexPointer(4, GL_FLOAT, 0, g.sides.data());
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(g.sides.size()));
     if (g.depthPass) return;
     glVertexPointer(4, GL_FLOAT, 0, g.caps.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.caps.size()));
-  };
-  // Faces turned towards the eye count up, the others down: where they pass the depth test (depth pass)
-  // or where they fail it (depth fail, caps included).
-  auto countPass = [&g, &drawVolume](GLenum frontFace, GLenum change) {
-    glFrontFace(frontFace);
-    if (g.depthPass)
-      glStencilOp(GL_KEEP, GL_KEEP, change);
-    else
-      glStencilOp(GL_KEEP, change, GL_KEEP);
-    drawVolume();
-  };
-  glEnableClientState(GL_VERTEX_ARRAY);
-  countPass(g.depthPass ? GL_CCW : GL_CW, GL_INCR);
-  countPass(g.depthPass ? GL_CW : GL_CCW, GL_DECR);
-  glFrontFace(GL_CCW);
+  });
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 

@@ -16,6 +16,7 @@ struct CShadowVolumeGeometry {
   std::vector<CVector4D> caps;   // three per triangle for depth-fail counting, none for depth-pass
   CVector3D lightPosition;       // object space; with depthPass, the cache key
   bool depthPass = true;
+  bool twoSided = false;         // counted in one pass (part of the cache key: the list holds the counting)
 };
 
 class CShadowVolumeList : public CDisplayList {

@@ -92,6 +92,84 @@ TEST_F(TerrainGridTest, AVertexReadsItsOwnHeightAndPointsBetweenBlend) {
   EXPECT_EQ(terrain.GetGroundAt(0, -1), 0.0f);
 }
 
+// The scene bounds the shadows falling on the ground by the heights of the cells under a rectangle; a box
+// that leaves out a drawn height would cut a shadow short.
+TEST_F(TerrainGridTest, TheGroundsSurfaceBoxSpansTheHeightsOfTheCellsUnderARectangle) {
+  // Heights 0, 2, 4 / 6, 8, 10 world units.
+  LoadGrid(3, 2, {0, 0, 0, 0, 0, 0}, {0, 1000, 2000, 3000, 4000, 5000});
+  const struct {
+    CVector3D min, max;
+    float low, high;  // world heights, before the margin
+  } cases[] = {
+      {{0.2f, 0.2f, 0}, {0.8f, 0.8f, 20}, 0, 8},      // one cell: its four corners
+      {{1, 0, 0}, {1, 0, 20}, 2, 2},                  // a vertex alone
+      {{1.2f, 0.1f, 0}, {1.9f, 0.3f, 20}, 2, 10},     // the right-hand cell
+      {{2.2f, 0.5f, 0}, {2.5f, 0.6f, 20}, 0, 10},     // past the last vertex the ground falls to 0
+      {{0.5f, 1.5f, 0}, {0.6f, 1.6f, 20}, 0, 8},      // and past the last row
+      {{-5, -5, 0}, {-4, -4, 20}, 0, 0},              // off the grid
+  };
+  for (const auto& c : cases) {
+    CVector3D lo, hi;
+    ASSERT_TRUE(terrain.GetGround().GetSurfaceBoxOver(c.min, c.max, &lo, &hi));
+    EXPECT_NEAR(lo.z, c.low - 0.05f, 1e-4f) << c.min.x << ", " << c.min.y;
+    EXPECT_NEAR(hi.z, c.high + 0.05f, 1e-4f) << c.min.x << ", " << c.min.y;
+    EXPECT_EQ(lo.x, c.min.x);
+    EXPECT_EQ(hi.y, c.max.y);
+  }
+  CVector3D lo, hi;
+  EXPECT_FALSE(terrain.GetGround().GetSurfaceBoxOver({1, 1, 0}, {0, 0, 0}, &lo, &hi));
+}
+
+// What the tiles really draw: every triangle of their meshes over a rectangle lies in the rectangle's
+// surface box, even where a mesh square spans several cells and a spike stands just outside the rectangle,
+// and the ground's box holds every mesh vertex, the overhang past a narrow grid's edge included.
+TEST_F(TerrainGridTest, TheTilesTrianglesOverARectangleLieInItsSurfaceBox) {
+  const int cols = 40, rows = 30;
+  std::vector<std::int16_t> ids(cols * rows, 0), ground(cols * rows);
+  unsigned seed = 7;
+  for (std::int16_t& h : ground) {
+    seed = seed * 1103515245u + 12345u;
+    h = static_cast<std::int16_t>((seed >> 16) % 3 == 0 ? (seed >> 8) % 10000 : (seed >> 12) % 500);
+  }
+  LoadGrid(cols, rows, ids, ground);
+  terrain.SetTextureDetail(255, 255, 256);
+  terrain.UpdateTiles();
+  ASSERT_GT(terrain.GroundMeshStep(), 2.0f);  // mesh squares wider than a cell: the case that needs the step
+  CVector3D boxMin, boxMax;
+  terrain.GetGround().GetLocalBounds(boxMin, boxMax);
+  const CTerrainTile& tile = *terrain.GetTile(0);
+  const std::vector<CVector3D>& v = tile.vertices;
+  ASSERT_GT(v.size(), 3u);
+  for (const CVector3D& p : v) {
+    EXPECT_GE(p.x, boxMin.x);
+    EXPECT_LE(p.x, boxMax.x);
+    EXPECT_LE(p.y, boxMax.y);
+  }
+  EXPECT_GT(boxMax.y, static_cast<float>(rows));  // the square tile overhangs the shorter side
+  const std::size_t strip = static_cast<std::size_t>(tile.stripLength);
+  int checked = 0;
+  for (int k = 0; k < 60; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const float x = static_cast<float>((seed >> 8) % 4000) / 100.0f, y = static_cast<float>((seed >> 20) % 3000) / 100.0f;
+    const float w = 0.05f + static_cast<float>(k % 7) * 0.6f;
+    const CVector3D rMin(x, y, 0), rMax(x + w, y + w * 0.5f, 20);
+    CVector3D lo, hi;
+    ASSERT_TRUE(terrain.GetGround().GetSurfaceBoxOver(rMin, rMax, &lo, &hi));
+    for (std::size_t s0 = 0; s0 + strip <= v.size(); s0 += strip)
+      for (std::size_t t = s0; t + 2 < s0 + strip; ++t)
+        for (int a = 0; a <= 8; ++a)
+          for (int b = 0; a + b <= 8; ++b) {
+            const float fa = static_cast<float>(a) / 8, fb = static_cast<float>(b) / 8;
+            const CVector3D p = v[t] * (1 - fa - fb) + v[t + 1] * fa + v[t + 2] * fb;
+            if (p.x < rMin.x || p.x > rMax.x || p.y < rMin.y || p.y > rMax.y) continue;
+            ++checked;
+            ASSERT_GE(p.z, lo.z) << "rectangle at " << x << ", " << y;
+            ASSERT_LE(p.z, hi.z) << "rectangle at " << x << ", " << y;
+          }
+  }
+  EXPECT_GT(checked, 100);
+}
+
 TEST_F(TerrainGridTest, LandTypesAndTractionAnswerOutsideAndWithoutALandType) {
   LoadGrid(3, 2, {0, 0, 1, -1, 1, 0}, {0, 0, 0, 0, 0, 0});
   const struct {

@@ -139,18 +139,6 @@ class SceneShortcutsTest : public FloorSceneTest, public ::testing::WithParamInt
     return Frame(0, 0, width_, height_);
   }
 
-  // The number of pixels more than one step apart in some channel.
-  static int Differences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int count = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-      for (std::size_t c = 0; c < 3; ++c)
-        if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 1) {
-          ++count;
-          break;
-        }
-    return count;
-  }
-
   void RemakeWindow() {
     CDisplayListRegistry::DeleteAll();
     glwin::Destroy();
@@ -187,7 +175,7 @@ TEST_P(SceneShortcutsTest, DrawTheSamePictureAsThePlainWay) {
   for (const bool twoSided : {true, false}) {
     const std::vector<unsigned char> quick = Picture(true, twoSided);
     SaveScreenshot(shot + (twoSided ? "_two_sided" : "_two_pass"));
-    EXPECT_EQ(Differences(plain, quick), 0) << (twoSided ? "two-sided stencil" : "two-pass stencil");
+    EXPECT_EQ(PixelsApart(plain, quick), 0) << (twoSided ? "two-sided stencil" : "two-pass stencil");
   }
   if (s.depthFail) {
     bool counted = false;
@@ -196,7 +184,7 @@ TEST_P(SceneShortcutsTest, DrawTheSamePictureAsThePlainWay) {
   }
   if (s.newWindow) {
     const std::vector<unsigned char> plainAgain = Picture(false, false);
-    EXPECT_EQ(Differences(plain, plainAgain), 0);
+    EXPECT_EQ(PixelsApart(plain, plainAgain), 0);
   }
 }
 

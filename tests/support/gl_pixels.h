@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -27,4 +28,16 @@ inline bool PixelsNear(const std::array<int, 4>& got, const std::array<int, 4>& 
   for (int i = 0; i < 4; ++i)
     if (std::abs(got[i] - want[i]) > tolerance) return false;
   return true;
+}
+
+// How many pixels of two RGBA frames differ by more than one step in some colour channel (alpha left out).
+inline int PixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  int count = 0;
+  for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 1) {
+        ++count;
+        break;
+      }
+  return count;
 }

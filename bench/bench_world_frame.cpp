@@ -1,10 +1,11 @@
 // One frame of play at 800 x 600: the world's update and draw on the demo's start level, as the game loads
-// it from its own settings and data, with 200 still rocks, 200 camp-fire particles (topped up as they
-// die) and two shadow-casting point lights (a camp fire and a torch) added around the first spawn point,
-// shadows on (and off, for comparison). Reported as frames per second, the milliseconds of each part the
-// world times into its profiling globals and the scene renderer's own CPU milliseconds (the rest of a frame
-// is GL, which Mesa's software rasteriser does on the same two cores). The anchor is the scene draw alone over the same view (no update, no terrain window,
-// no GUI), so the difference is the rest of the world's frame.
+// it from its own settings and data (the ground's tiles at the settings' detail), with 200 still rocks,
+// 200 camp-fire particles (topped up as they die) and two shadow-casting point lights (a camp fire and a
+// torch) added around the first spawn point, shadows on (and off, for comparison); and the demo level
+// alone as the game plays it. Reported as frames per second, the milliseconds of each part the world times
+// into its profiling globals and the scene renderer's own CPU milliseconds (the rest of a frame is GL,
+// which Mesa's software rasteriser does on the same two cores). The anchor is the scene draw alone over
+// the same view (no update, no terrain window, no GUI), so the difference is the rest of the world's frame.
 // Run from anywhere, pinned to two cores:
 //   xvfb-run -a -s "-screen 0 800x600x24" taskset -c 0,1 build/release/bench/bench_world_frame
 #include <GL/gl.h>
@@ -56,6 +57,9 @@ class BenchWorld {
     if (!world_->LoadTypeDescriptions(GetResourceCatalogue())) return false;
     const std::string* start = JasGlobalStore.GetString("sp_start_level");
     if (start == nullptr || !world_->LoadLevel(*start, "") || world_->GetSpawns().empty()) return false;
+    // The ground's tiles at the settings' detail, as the game makes them when it starts the level.
+    if (const int* detail = JasGlobalStore.Get<int>("gfx_terrain_detail", kJasGlobalInt))
+      world_->GetTerrain().SetTextureDetail(*detail * 255, *detail * 255, 256);
     world_->playing = true;
     world_->ShowTerrain(true);
     world_->ShowObstacles(true);
@@ -109,6 +113,33 @@ class BenchWorld {
     if (swap) glwin::Swap();
     glFinish();
   }
+
+  // The demo level as the game plays it: the bench's rocks, lights and fire out of the scene, the
+  // level's `main` script running its camp, and past its dawn before the first timed frame.
+  void BeginPlayedLevel() {
+    for (auto& rock : rocks_) world_->GetScene().Unregister(rock.get());
+    for (CLight& light : lights_) world_->GetScene().GetLightManager().RemoveLight(&light);
+    ActionScripts::Reset();
+    ActionScripts::QueueLoad("main");
+    for (int i = 0; i < 120; ++i) {
+      ActionScripts::Update(1.0f / 60);
+      world_->Update(1.0f / 60);
+    }
+  }
+  void PlayedFrame() {
+    ActionScripts::Update(1.0f / 60);
+    world_->Update(1.0f / 60);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    world_->Draw();
+    glwin::Swap();
+    glFinish();
+  }
+  void EndPlayedLevel() {
+    ActionScripts::Reset();
+    for (auto& rock : rocks_) world_->GetScene().AddRenderable(rock.get());
+    for (CLight& light : lights_) world_->GetScene().GetLightManager().AddLight(&light);
+  }
+  int SceneLightCount() { return world_->GetScene().GetLightManager().LightCount(); }
 
   // The world's update alone: what runs between the script runtime's frames.
   void WorldUpdate() { world_->Update(1.0f / 60); }
@@ -221,6 +252,28 @@ void BM_SceneDrawAlone(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SceneDrawAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The demo level as the game plays it, with its own lights, ground and objects and its `main` script,
+// shadows on (mode 1) and off (mode 0).
+void BM_DemoLevelAsPlayed(benchmark::State& state) {
+  BenchWorld* bench = Bench();
+  if (bench == nullptr) {
+    state.SkipWithError("no GL window or the demo level did not load (run under Xvfb)");
+    return;
+  }
+  *JasGlobalStore.Get<std::int32_t>("gfx_shadows", kJasGlobalInt) = state.range(0) == 1 ? 1 : 0;
+  bench->BeginPlayedLevel();
+  double sceneCpu = 0;
+  for (auto _ : state) {
+    bench->PlayedFrame();
+    sceneCpu += bench->SceneCpuMilliseconds();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["scene_cpu_ms"] = sceneCpu / static_cast<double>(state.iterations());
+  state.counters["scene_lights"] = bench->SceneLightCount();
+  bench->EndPlayedLevel();
+}
+BENCHMARK(BM_DemoLevelAsPlayed)->ArgName("mode")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The demo level's script load per frame at 60 fps: the script runtime's update (timers, script loads,
 // one tick of every global script) with the level's `main` global script running its camp fire,

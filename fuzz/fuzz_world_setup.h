@@ -93,4 +93,16 @@ inline void MakeSeedLevel(CActionWorld& world, const std::string& name, int cols
   for (float v : {1.0f, -2.5f}) static_cast<CFloatObject*>(world.CreateObject(kFloatGuid))->value = v;
 }
 
+// Character files for the targets that read characters: an NPC "grunt", the "player", a control script,
+// and the character folder setting.
+inline void AddCharacterData() {
+  const std::string data = EnterScratchRoot("characters") + "/Data/";
+  std::filesystem::create_directories(data + "characters");
+  SetFolder("path_character", data + "characters/");
+  WriteFile(data + "characters/grunt.npc", "#general\n*name = \"grunt\";\n");
+  WriteFile(data + "characters/player.npc", "#general\n*name = \"player\";\n#control\n\"human\"\n");
+  WriteFile(data + "scripts/patrol.gus", "sequence main {\n}\n");
+  msgbox::ClearRecorded();
+}
+
 }  // namespace fuzzworld

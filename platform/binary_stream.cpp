@@ -116,6 +116,14 @@ bool ReadLeFloat(std::istream& in, float& value) {
   return true;
 }
 
+bool ReadLeDouble(std::istream& in, double& value) {
+  std::uint8_t bytes[8];
+  if (!ReadBytes(in, bytes, 8)) return false;
+  const std::uint64_t bits = LoadLe32(bytes) | static_cast<std::uint64_t>(LoadLe32(bytes + 4)) << 32;
+  value = std::bit_cast<double>(bits);
+  return true;
+}
+
 void WriteLeU16(std::ostream& out, std::uint16_t value) {
   std::uint8_t bytes[2];
   StoreLe16(bytes, value);
@@ -144,6 +152,14 @@ void WriteLeFloat(std::ostream& out, float value) {
   std::uint8_t bytes[4];
   StoreLeFloat(bytes, value);
   out.write(reinterpret_cast<const char*>(bytes), 4);
+}
+
+void WriteLeDouble(std::ostream& out, double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  std::uint8_t bytes[8];
+  StoreLe32(bytes, static_cast<std::uint32_t>(bits));
+  StoreLe32(bytes + 4, static_cast<std::uint32_t>(bits >> 32));
+  out.write(reinterpret_cast<const char*>(bytes), 8);
 }
 
 float LoadLeFloat(const std::uint8_t* p) { return std::bit_cast<float>(LoadLe32(p)); }

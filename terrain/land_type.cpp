@@ -171,3 +171,9 @@ void CLandType::AddResources(CResourceList& list) const {
     if (texture != nullptr) list.Add("texture", CFileHandler::GetFileName(texture->GetName()));
   for (const auto& emitter : footstep_sounds) list.Add("sound", CFileHandler::GetFileName(emitter->GetSoundName()));
 }
+
+const std::string& CLandType::GetRandomParticle() const {
+  static const std::string kNone;
+  if (particles.empty()) return kNone;
+  return particles[static_cast<std::size_t>(GameRandom::Draw()) % particles.size()];
+}

@@ -62,6 +62,9 @@ class CLandType {
   // Adds the file names of the textures (kind "texture") and footstep sounds (kind "sound") to the list;
   // specular textures are not listed.
   void AddResources(CResourceList& list) const;
+  // One name of the particle list, picked with one draw of the game's generator; empty (and no draw)
+  // when the list is empty.
+  const std::string& GetRandomParticle() const;
 
   const std::string& GetName() const { return name; }
   int GetIndex() const { return index; }

@@ -102,10 +102,6 @@ CViewBase* CCharacter::CreateView() {
   return new CCharacterView(characterViewMaker.GetIndex(), this, static_cast<std::int32_t>(playerId));
 }
 
-bool CCharacter::Save(std::ostream& out) { return false; }
-
-bool CCharacter::Load(std::istream& in) { return false; }
-
 bool CCharacter::IsMarkedForRemoval() const {
   return ShouldRemove() || (GetShape() != nullptr && GetShape()->ShouldRemove());
 }
@@ -114,17 +110,6 @@ void CCharacter::OnCollide(CCollidable* other) {
   CWorldObject::OnCollide(other);
   CViewHandler* handler = CReplicatedObject::GetHandler();
   if (handler != nullptr && handler->IsHost()) ApplyCollisionDamage(GetShape(), other);
-}
-
-float CCharacter::ApplyDamage(float amount, std::int32_t typeBits) {
-  damage += amount;
-  return amount;
-}
-
-float CCharacter::Heal(float amount) {
-  const float healed = std::min(amount, damage);
-  damage = std::max(damage - amount, 0.0f);
-  return healed;
 }
 
 CVector3D CCharacter::GetFactionPosition() { return CVector3D(GetX(), GetY(), GetZ()); }

@@ -21,6 +21,8 @@
 #include "characters/quaternion.h"
 #include "characters/sensors.h"
 #include "characters/stats.h"
+#include "characters/value_tracker.h"
+#include "controls/steering_input.h"
 #include "collision/replication/view_handler.h"
 #include "collision/world_object.h"
 #include "controls/char_control.h"
@@ -38,6 +40,9 @@
 #include "world/link_set.h"
 
 class CActionWorld;
+class CParticleRef;
+class CRigidBody;
+class CTextureDecal;
 class CCollidable;
 class CInventoryItemPanel;
 class CSkill;
@@ -148,6 +153,40 @@ class CCharacter : public CReplicatedObject,
   // Queues a push request.
   void PushControl(const std::string& typeName, const std::string& source, bool flag);
 
+
+  // ---- the update (character_update.cpp) ----
+  // Death states: 0 alive; 1 flattening; 2 flattened, to be removed; 3 bursting.
+  static constexpr std::uint16_t kAlive = 0, kFlattening = 1, kFlattenedDone = 2, kBursting = 3;
+  // The once-a-frame step: requests, the top control, motion, terrain contact, the grasper's sub-steps,
+  // death, regeneration, bleeding and the player's upkeep.
+  void Update(float dt) override;
+  // Makes the request's control, pushes it and initialises it with its script text; false when no maker
+  // knows the type or makes nothing (nothing pushed), when its .gus file cannot be had (pushed, not
+  // initialised), or when its Init fails.
+  bool MakeControl(const CControlRequest& request);
+  void Pull(float fromX, float fromY, float toX, float toY, float maxForce, float time) override;
+  // Every skill in a slot steps, in slot order.
+  void UpdateSkills(float dt);
+  // The grasper's sub-steps; they do nothing until the grasper's own work.
+  void UpdateCombat(float dt);
+  void UpdateAttraction(float dt);
+  void UpdateBodyAnimation(float dt);
+  void UpdateFootsteps(float dt);
+  void UpdateArms(float dt);
+  // The death sequence (character_death.cpp).
+  void UpdateDeath(float dt);
+
+  // ---- movement (character_movement.cpp) ----
+  // Scales the move by speed, mass, air and ground and adds it to the body's impulse; the move keeps the
+  // scaled value.
+  void ApplyMoveModifiers(float move[2]);
+  void TrackRemotePosition(float dt);
+  CParticleRef MakeBodyParticles(const std::string& particleName);
+  // A stain near the character, handed to the terrain's ground marks (null without a terrain).
+  CTextureDecal* MakeLeakDecal(const std::string& textureName, float width, float height);
+  // The rigid body of the attached shape, or null.
+  CRigidBody* GetBody() const;
+
   // ---- definition file ----
   // Reads path_character + name + ".npc" into the character; false after the reader's box.
   bool LoadNpc(const std::string& npcFileName);
@@ -226,6 +265,22 @@ class CCharacter : public CReplicatedObject,
   // The top control runs only while set (the editor clears it).
   std::uint8_t controlsActive = 1;
   float aimPoint[2] = {0, 0};
+  CSteeringInput steering;
+  TValueTracker valueTable;
   // The network player the character belongs to; 0 for the level's own characters.
   std::uint32_t playerId;
+ private:
+  void DrainControlRequests();
+  void UpdateBleeding(float dt);
+  void UpdatePlayerUpkeep(float dt);
+  void ShowDamageNumber(float amount);
+  float RunDamageScript(float amount, std::int32_t typeBits);
+  void ThrowDamageParticles(float amount);
+  void StartDying(float amount);
+  void Flatten(float dt);
+  void FinishDying();
+  void DropInventory();
 };
+
+// The name of a damage type set: that of its lowest set bit ("heat" .. "concussive"); "" for none.
+const char* DamageTypeName(std::int32_t typeBits);

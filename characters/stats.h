@@ -114,4 +114,10 @@ class TStatTracker {
   std::map<std::string, TStat> stats;
   bool warnOnCreate = true;
   std::vector<TAttributeDesc> attributes;
+
+  // The stat table of the character record: a 32-bit count, then per stat in name order its name and
+  // base value (a double). Load replaces every stat (current value 0, dirty, no links) and fails on any
+  // short read or a count beyond the bytes left; the attribute list is not touched.
+  bool Save(std::ostream& out) const;
+  bool Load(std::istream& in);
 };

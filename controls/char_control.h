@@ -58,6 +58,11 @@ class CControlRequest {
   CControlRequest(std::int32_t requestKind, std::string typeName, std::string requestSource, bool requestFlag)
       : kind(requestKind), name(std::move(typeName)), source(std::move(requestSource)), flag(requestFlag) {}
 
+  // The record of a saved control: a 0 byte when the flag is clear, then the type name and the source.
+  // The kind is not stored.
+  bool Save(std::ostream& out) const;
+  bool Load(std::istream& in);
+
   std::int32_t kind;
   // The control type key; empty for a pop.
   std::string name;

@@ -54,6 +54,11 @@ class CLightSpiritSet : public CRefRegistrant<CLightSpiritManager> {
   float height = 0;
   CLight lamp;
   CColorRGBA spiritColour{1, 1, 1, 1};
+
+  // The holder record: total light, max light, range, attraction, reserved, position, glow level, height
+  // (floats), then the lamp's record. Load takes the total as the light and fails on any short read.
+  bool Save(std::ostream& out) const;
+  bool Load(std::istream& in);
 };
 
 class CLightSpiritManager : public CRefRegistry<CLightSpiritSet, CLightSpiritManager> {

@@ -74,7 +74,7 @@ TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
   EXPECT_EQ(JasGlobalStore.GetType("mouse_x"), 6);
   EXPECT_FLOAT_EQ(OverlapPenalty, 1.0f);
   EXPECT_FLOAT_EQ(MaxOverlapPenalty, 800.0f);
-  EXPECT_FLOAT_EQ(PhysicsGravity, 9.81f);
+  EXPECT_FLOAT_EQ(PhysicsGravity, -9.81f);  // z points up
   EXPECT_EQ(GetFactionMask("neutral"), 1);
   EXPECT_EQ(GetFactionMask("villagers"), 4 | 1);
   EXPECT_EQ(GetFactionMask("guards"), 8 | 4 | 1);

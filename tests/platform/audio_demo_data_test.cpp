@@ -52,7 +52,7 @@ TEST(AudioDemoData, TuneIsHeard) {
 
 TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
   ExpectGeneratorMakesCommittedFiles("soundgen", kData,
-                                     {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav",
+                                     {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "sounds/level_up.wav",
                                       "sounds/step_grass_01.wav", "sounds/step_grass_02.wav", "sounds/step_dirt_01.wav",
                                       "sounds/step_dirt_02.wav", "music/morning_walk.mid"});
 }

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
       {data / "sounds" / "click.wav", soundgen::WaveFile(soundgen::Click())},
       {data / "sounds" / "whoosh.wav", soundgen::WaveFile(soundgen::Whoosh())},
       {data / "sounds" / "chime.wav", soundgen::WaveFile(soundgen::Chime())},
+      {data / "sounds" / "level_up.wav", soundgen::WaveFile(soundgen::LevelUp())},
       {data / "sounds" / "step_grass_01.wav", soundgen::WaveFile(soundgen::StepGrass(1))},
       {data / "sounds" / "step_grass_02.wav", soundgen::WaveFile(soundgen::StepGrass(2))},
       {data / "sounds" / "step_dirt_01.wav", soundgen::WaveFile(soundgen::StepDirt(1))},

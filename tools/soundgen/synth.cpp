@@ -78,6 +78,27 @@ std::vector<float> Chime() {
   return out;
 }
 
+std::vector<float> LevelUp() {
+  const int n = kRate * 12 / 10;
+  std::vector<float> out(n);
+  // C6, E6, G6 a tenth of a second apart, each a soft square-ish tone that rings on.
+  const double starts[] = {0.0, 0.1, 0.2};
+  const double pitches[] = {1046.5, 1318.5, 1568.0};
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double u = t - starts[k];
+      if (u < 0) continue;
+      const double envelope = std::min(1.0, u / 0.004) * std::exp(-u * (k == 2 ? 2.5 : 9.0));
+      const double phase = 2 * kPi * pitches[k] * u;
+      v += 0.22 * envelope * (std::sin(phase) + 0.3 * std::sin(3 * phase));
+    }
+    out[i] = static_cast<float>(v);
+  }
+  return out;
+}
+
 namespace {
 
 // A footstep: heel then toe, each a burst of noise through a band-pass filter around `centre` Hz with a

@@ -10,6 +10,8 @@ constexpr int kRate = 22050;
 std::vector<float> Click();
 std::vector<float> Whoosh();
 std::vector<float> Chime();
+// A character's level-up: three bright rising notes, the last held.
+std::vector<float> LevelUp();
 // Footsteps of the demo land types; each variant differs a little, so that a walk does not repeat.
 std::vector<float> StepGrass(int variant);
 std::vector<float> StepDirt(int variant);

@@ -83,4 +83,22 @@ DecodedImage ParticleSpark() {
   });
 }
 
+DecodedImage LeakStain() {
+  return Particle([](float u, float v, int x, int y) {
+    // A splash with a few drops thrown off, dark red, darker where it pooled.
+    float a = 0;
+    for (std::uint32_t k = 0; k < 9; ++k) {
+      const float far = k < 4 ? 0.25f : 0.7f;
+      const float cx = (Hash(k * 43U + 5U) - 0.5f) * 2.0f * far;
+      const float cy = (Hash(k * 71U + 6U) - 0.5f) * 2.0f * far;
+      const float radius = k < 4 ? 0.3f + 0.15f * Hash(k * 13U + 7U) : 0.06f + 0.06f * Hash(k * 17U + 8U);
+      const float d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy)) / radius;
+      a = std::max(a, 1.0f - Smooth(0.7f, 1.0f, d));
+    }
+    const float grain = 0.85f + 0.15f * Hash(static_cast<std::uint32_t>(y * kSide + x) * 2246822519U);
+    const float pool = 1.0f - 0.4f * (1.0f - Smooth(0.0f, 0.5f, std::sqrt(u * u + v * v)));
+    return Texel{0.45f * pool, 0.04f * pool, 0.03f * pool, a * grain * 0.85f};
+  });
+}
+
 }  // namespace texgen

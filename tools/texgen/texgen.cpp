@@ -36,6 +36,7 @@ std::vector<NamedImage> AllTextures() {
       {"particles/flame_01.tga", ParticleFlame()},
       {"particles/beam_01.tga", ParticleBeam()},
       {"particles/spark_01.tga", ParticleSpark()},
+      {"decals/leak_01.tga", LeakStain()},
   };
 }
 

@@ -40,6 +40,8 @@ DecodedImage ParticlePuff();
 DecodedImage ParticleFlame();
 DecodedImage ParticleBeam();
 DecodedImage ParticleSpark();
+// A dark red stain with drops around it, for the ground marks hurt characters leave: 64 x 64.
+DecodedImage LeakStain();
 
 struct NamedImage {
   std::string fileName;

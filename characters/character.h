@@ -164,6 +164,8 @@ class CCharacter : public CReplicatedObject,
   // knows the type or makes nothing (nothing pushed), when its .gus file cannot be had (pushed, not
   // initialised), or when its Init fails.
   bool MakeControl(const CControlRequest& request);
+  // Applies every queued request now, in order (the update's first step).
+  void DrainControlRequests();
   void Pull(float fromX, float fromY, float toX, float toY, float maxForce, float time) override;
   // Every skill in a slot steps, in slot order.
   void UpdateSkills(float dt);
@@ -270,7 +272,6 @@ class CCharacter : public CReplicatedObject,
   // The network player the character belongs to; 0 for the level's own characters.
   std::uint32_t playerId;
  private:
-  void DrainControlRequests();
   void UpdateBleeding(float dt);
   void UpdatePlayerUpkeep(float dt);
   void ShowDamageNumber(float amount);

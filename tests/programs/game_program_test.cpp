@@ -139,11 +139,17 @@ class GameProgramTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     scratch_ = FreshScratch(fs::path(MORVANE_BINARY_DIR) / "tests-programs");
   }
+  // The demo data copied into the scratch folder: the game saves its game there when it ends.
+  fs::path CopyData() const {
+    fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
+    fs::remove_all(scratch_ / "Data" / "saves" / "last_game");
+    return scratch_;
+  }
   fs::path scratch_;
 };
 
 TEST_F(GameProgramTest, RunsAHundredFramesAndQuitsCleanlyOnSigterm) {
-  const RunResult run = RunGame(GameRun(MORVANE_SOURCE_DIR), scratch_ / "stderr.txt");
+  const RunResult run = RunGame(GameRun(CopyData()), scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
@@ -155,7 +161,7 @@ TEST_F(GameProgramTest, RunsAHundredFramesAndQuitsCleanlyOnSigterm) {
 // profiling figures, and nothing goes wrong on the way.
 TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFigures) {
   const char* const figures[] = {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"};
-  GameRun game(MORVANE_SOURCE_DIR);
+  GameRun game(CopyData());
   game.frameMark = 600;
   std::string names;
   for (const char* name : figures) names += std::string(names.empty() ? "" : ",") + name;
@@ -176,6 +182,33 @@ TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFig
     EXPECT_GT(ms, 0.0) << line;
     EXPECT_LT(ms, 1000.0) << line;
   }
+}
+
+// Leaving saves the game into its folder, and the next start goes on with it: the player stands where it
+// stood, with what it had.
+TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
+  const fs::path root = CopyData();
+  const fs::path save = root / "Data" / "saves" / "last_game";
+  RunResult run = RunGame(GameRun(root), scratch_ / "stderr.txt");
+  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  ASSERT_TRUE(fs::is_regular_file(save / "lump.sav"));
+  ASSERT_TRUE(fs::is_regular_file(save / "meadow.lvl"));
+  const std::string lump = ReadFile(save / "lump.sav");
+  EXPECT_EQ(lump.substr(0, 7), std::string("meadow\0", 7));
+
+  // A second run reads it back without a word and saves it again on the way out.
+  run = RunGame(GameRun(root), scratch_ / "stderr2.txt");
+  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
+  EXPECT_TRUE(fs::is_regular_file(save / "lump.sav"));
+
+  // A damaged save is reported, not played over: the game ends with a failure and leaves it for a look.
+  { std::ofstream(save / "lump.sav", std::ios::binary | std::ios::trunc) << "meadow"; }
+  run = RunGame(GameRun(root), scratch_ / "stderr3.txt");
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  ASSERT_EQ(run.stderrLines.size(), 1u) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines[0].rfind("Game Loading Error!: Failed Loading Saved Game: ", 0), 0u) << run.stderrLines[0];
+  EXPECT_EQ(ReadFile(save / "lump.sav"), "meadow");
 }
 
 // A start level that does not load ends the game at once with its own box and a failure status.

@@ -1,12 +1,13 @@
 // Makes the demo's start level, named by the setting sp_start_level: a meadow of grass with rolling hills,
-// a band of dirt across it, a lake and a small pond, with its spawn points and ambient light, saved into
-// path_level + sp_start_level + ".lvl".
+// a band of dirt across it, a lake and a small pond, with its spawn points, its people (from their .npc
+// files) and ambient light, saved into path_level + sp_start_level + ".lvl".
 // Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   levelmaker
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "characters/character.h"
 #include "jas/globals.h"
 #include "platform/audio_system.h"
 #include "terrain/land_type.h"
@@ -22,6 +23,12 @@ constexpr CSpawnPoint kSpawns[] = {{32.0f, 32.0f}, {28.0f, 30.0f}, {36.0f, 30.0f
 // A cool morning light, half of it from the level's own colour.
 constexpr CColorRGBA kAmbient{0.55f, 0.6f, 0.7f, 1.0f};
 constexpr float kSunWeight = 0.5f;
+// The meadow's people: the elder on the dirt path near the first spawn point, two boars further out.
+struct CNpcPlace {
+  const char* npc;
+  float x, y;
+};
+constexpr CNpcPlace kNpcs[] = {{"elder", 30.0f, 37.0f}, {"boar", 46.0f, 40.0f}, {"boar", 22.0f, 44.0f}};
 
 // Stored units (500 a world unit).
 constexpr float kMeadow = 2000.0f;  // 4 world units: the lake's rim and the plain around it
@@ -111,6 +118,17 @@ int main(int argc, char** argv) {
   }
   ShapeLand(world.GetTerrain(), grass->index, dirt->index);
   for (const CSpawnPoint& spawn : kSpawns) world.AddSpawn(spawn.x, spawn.y);
+  for (const CNpcPlace& place : kNpcs) {
+    CCharacter* npc = world.MakeCharacter(0);
+    if (!npc->LoadNpc(place.npc)) {
+      std::fprintf(stderr, "levelmaker: the character %s could not be read\n", place.npc);
+      return 1;
+    }
+    // The controls its file asks for are made now, so that the level stores them.
+    npc->DrainControlRequests();
+    npc->SetPosition(place.x, place.y);
+    npc->SetBaseHeight(world.GetTerrain().GetGroundHeight(place.x, place.y));
+  }
   world.ambientColour = kAmbient;
   world.sunWeight = kSunWeight;
   if (!world.SaveLevel("")) {

@@ -70,7 +70,9 @@ std::string Player() {
          "*model = \"hero_01\";\n"
          "*grasper_model = \"hand_01\";\n"
          "*tex = \"models/hero_01.tga\";\n"
-         "*dam_part_vec = {\"rock_dust_01\"};\n"
+         "*dam_part_vec = {\"bleed_01\"};\n"
+         "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
+         "*level_sound = \"level_up.wav\";\n"
          "*level_part = \"sparkle_01\";\n" +
          Attributes(kPlayerAttributes) +
          "#control\n"
@@ -125,7 +127,8 @@ std::string Boar() {
          "*model = \"50_01\";\n"
          "*model_rot = 180;\n"
          "*tex = \"models/50_01.tga\";\n"
-         "*dam_part_vec = {\"rock_dust_01\"};\n"
+         "*dam_part_vec = {\"bleed_01\", \"rock_dust_01\"};\n"
+         "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
          "*smoosh = 1;\n" +
          Attributes({{"health", 40, 0, ""},
                      {"res", 1, 0, ""},

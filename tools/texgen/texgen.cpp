@@ -44,9 +44,9 @@ std::vector<NamedImage> AllTextures() {
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "Data/textures";
-  std::filesystem::create_directories(folder + "/particles");
   for (const texgen::NamedImage& texture : texgen::AllTextures()) {
     const std::string path = folder + "/" + texture.fileName;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (!SaveTga(path, texture.image, false)) {
       std::fprintf(stderr, "texgen: cannot write %s\n", path.c_str());
       return 1;

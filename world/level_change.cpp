@@ -63,7 +63,9 @@ void CActionWorld::ServeLevelChange() {
   ApplyTimeOfDay(clock_.time);
   if (playerSaved) {
     carried.seekg(0);
-    MakeCharacter(0)->Load(carried);
+    // A player whose record does not read back (its .npc file gone meanwhile) is not left half-made.
+    CCharacter* carriedPlayer = MakeCharacter(0);
+    if (!carriedPlayer->Load(carried)) DeleteObject(carriedPlayer);
   }
   pendingLevel.saveFolder.clear();
 }

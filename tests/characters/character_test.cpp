@@ -327,7 +327,9 @@ TEST_F(CharacterTest, HealingLowersDamageButNeverBelowZero) {
   ch.TakeDamage(10, kDamageBlunt, CVector3D(1, 0, 0));
   EXPECT_FLOAT_EQ(ch.damage, 10);
   EXPECT_FLOAT_EQ(ch.Heal(4), 4);
-  EXPECT_FLOAT_EQ(ch.Heal(20), 6);
+  EXPECT_FLOAT_EQ(ch.damage, 6);
+  // The amount given comes back, not what was left to heal.
+  EXPECT_FLOAT_EQ(ch.Heal(20), 20);
   EXPECT_FLOAT_EQ(ch.damage, 0);
 }
 

@@ -45,17 +45,22 @@ TEST_F(WorldFrameTest, ANewGameEmptiesItsSaveFolderResetsTheScriptsQueuesMainAnd
 TEST_F(WorldFrameTest, ALevelChangeWithoutAPlayerLoadsTheLevelAndMakesNone) {
   Write("Data/saves/slot/keep.txt", "kept");
   world_->playing = true;
-  // A character that is not the player, and a "player" whose record cannot be written yet: neither is
-  // carried over, and no game is saved for them.
+  // A character that is not the player, a "player" whose record cannot be written (it carries items) and
+  // one whose record cannot be read back (no .npc file): none is carried over, and no game is saved.
   world_->MakeCharacter(3)->name = "bob";
   const struct {
     const char* what;
     const char* name;
-  } cases[] = {{"no player", "bob"}, {"a player that cannot be saved", "player"}};
+    bool carrying;
+  } cases[] = {{"no player", "bob", false},
+               {"a player that cannot be saved", "player", true},
+               {"a player that cannot be read back", "player", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     world_->NewLevel("start", 8, 6);
-    world_->MakeCharacter(1)->name = c.name;
+    CCharacter* made = world_->MakeCharacter(1);
+    made->name = c.name;
+    if (c.carrying) made->inventory.emplace_back();
     world_->pendingLevel = {"next", SaveFolderOf("slot"), false};
     ASSERT_TRUE(runtime_test::RunScript("avar(\"kept\", 1);"));
     Frame();
@@ -64,6 +69,34 @@ TEST_F(WorldFrameTest, ALevelChangeWithoutAPlayerLoadsTheLevelAndMakesNone) {
     EXPECT_EQ(Snapshot(Path("Data/saves/slot")), (std::map<std::string, std::string>{{"keep.txt", "kept"}}));
     EXPECT_TRUE(HasActionVar("kept"));
   }
+}
+
+// The player goes over into the next level with what it had; the game is saved into its folder first,
+// with the level being left and the next level's name.
+TEST_F(WorldFrameTest, ALevelChangeCarriesThePlayerAndSavesTheGameOnTheWay) {
+  SetGlobalString("path_character", "Data/characters/");
+  Write("Data/characters/hero.npc", "#general\n*name = \"player\";\n");
+  Write("Data/saves/slot/keep.txt", "kept");
+  world_->playing = true;
+  world_->NewLevel("start", 8, 6);
+  CCharacter* player = world_->MakeCharacter(0);
+  player->stats.warnOnCreate = false;
+  ASSERT_TRUE(player->LoadNpc("hero"));
+  player->stats.Get("health").SetBase(50);
+  player->stats.Get("exp").SetBase(7);
+  player->damage = 20;
+  world_->pendingLevel = {"next", SaveFolderOf("slot"), false};
+  Frame();
+  EXPECT_EQ(world_->levelName, "next");
+  ASSERT_EQ(world_->GetCharacterCount(), 1);
+  CCharacter* carried = world_->FindCharacter("player");
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->npcName, "hero");
+  EXPECT_EQ(carried->damage, 20);
+  EXPECT_EQ(carried->stats.Get("exp").GetValue(), 7);
+  EXPECT_TRUE(fs::is_regular_file(Path("Data/saves/slot/lump.sav")));
+  EXPECT_TRUE(fs::is_regular_file(Path("Data/saves/slot/start.lvl")));
+  EXPECT_EQ(Read("Data/saves/slot/lump.sav").substr(0, 5), std::string("next\0", 5));
 }
 
 // A new game empties a saved game's own folder and nothing else, whatever the save folder says.

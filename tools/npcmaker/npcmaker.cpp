@@ -43,7 +43,8 @@ const std::vector<Attribute> kPlayerAttributes = {
     {"exp", 0, 0, ""},
     {"level", 1, 0, ""},
     {"skill", 0, 0, ""},
-    {"speed", 6, 0.5, "Speed: how fast you walk."},
+    {"speed", 30, 2, "Speed: how fast you walk."},
+    {"rot_speed", 40, 0, ""},
     {"ccspeed", 2, 0.2, "Strike speed: punches each second."},
     {"ccrange", 1.5, 0, ""},
     {"ccdamage", 10, 2, "Strike: the harm one punch does."},
@@ -94,7 +95,7 @@ std::string Elder() {
          Attributes({{"health", 60, 0, ""},
                      {"res", 2, 0, ""},
                      {"regen", 1, 0, ""},
-                     {"speed", 3, 0, ""},
+                     {"speed", 15, 0, ""},
                      {"exp", 0, 0, ""},
                      {"level", 3, 0, ""}}) +
          "#on_damage\n"
@@ -133,7 +134,7 @@ std::string Boar() {
          Attributes({{"health", 40, 0, ""},
                      {"res", 1, 0, ""},
                      {"regen", 0, 0, ""},
-                     {"speed", 5, 0, ""},
+                     {"speed", 25, 0, ""},
                      {"exp", 25, 0, ""},
                      {"level", 2, 0, ""},
                      {"ccspeed", 1, 0, ""},

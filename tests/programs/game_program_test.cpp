@@ -231,7 +231,7 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
     return spot.looks(p[0], p[1], p[2]);
   };
 
-  GameRun game(MORVANE_SOURCE_DIR);
+  GameRun game(CopyData());
   game.frameMark = 120;
   // Other tests' windows share the display: this game's window is found by a class name of its own, raised,
   // and read again until it shows a whole frame (a loaded machine may take a while to draw after the raise).
@@ -313,7 +313,14 @@ TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtT
 
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.
 TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
-  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  // A copy of the program in bin/ below a copy of the demo data, so that the game it saves stays there.
+  CopyData();
+  fs::create_directories(scratch_ / "bin");
+  fs::create_directories(scratch_ / "elsewhere");
+  fs::copy_file(GameBinary(), scratch_ / "bin" / "morvane");
+  GameRun game(scratch_ / "elsewhere");
+  game.binary = scratch_ / "bin" / "morvane";
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
   EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);

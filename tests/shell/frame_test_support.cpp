@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace frametest {
 
@@ -20,9 +23,25 @@ namespace {
 double TestClock() { return g_nowMs; }
 }  // namespace
 
+void EnterGameRootCopy() {
+  // The game saves its game into Data/saves when it ends: it runs on a copy of the demo data, one per
+  // test process, so that the source tree stays as it is and every run starts a new game.
+  static const std::filesystem::path root = [] {
+    const std::filesystem::path copy =
+        std::filesystem::path(MORVANE_BINARY_DIR) / "tests-shell" / std::to_string(::getpid());
+    std::filesystem::remove_all(copy);
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(std::filesystem::path(MORVANE_SOURCE_DIR) / "Data", copy / "Data",
+                          std::filesystem::copy_options::recursive);
+    return copy;
+  }();
+  std::filesystem::remove_all(root / "Data" / "saves" / "last_game");
+  std::filesystem::current_path(root);
+}
+
 void GameFixture::SetUp() {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-  std::filesystem::current_path(MORVANE_SOURCE_DIR);
+  EnterGameRootCopy();
   GameWindow() = GameWindowState{};
   g_nowMs = 1000.0;
   SetFrameClock(TestClock);

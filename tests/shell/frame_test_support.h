@@ -13,6 +13,10 @@ namespace frametest {
 // The clock the frame loop reads while a GameFixture runs, in milliseconds.
 extern double g_nowMs;
 
+// Makes the working folder a copy of the game's root with the demo data (made once per test process, its
+// save folder emptied at each call), as the game would run from it.
+void EnterGameRootCopy();
+
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "frame_test_support.h"
 #include <filesystem>
 
 namespace {
@@ -17,7 +19,7 @@ class RefusedFullscreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    std::filesystem::current_path(MORVANE_SOURCE_DIR);
+    frametest::EnterGameRootCopy();
     CCamera3D::Init();
     msgbox::ClearRecorded();
     gamewindow_test::RefuseFullscreen(true);

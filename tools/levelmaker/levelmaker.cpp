@@ -28,7 +28,7 @@ struct CNpcPlace {
   const char* npc;
   float x, y;
 };
-constexpr CNpcPlace kNpcs[] = {{"elder", 30.0f, 37.0f}, {"boar", 46.0f, 40.0f}, {"boar", 22.0f, 44.0f}};
+constexpr CNpcPlace kNpcs[] = {{"elder", 30.0f, 37.0f}, {"boar", 46.0f, 40.0f}, {"boar", 14.0f, 40.0f}};
 
 // Stored units (500 a world unit).
 constexpr float kMeadow = 2000.0f;  // 4 world units: the lake's rim and the plain around it

@@ -19,18 +19,7 @@ using fuzzworld::Check;
 
 std::string Root() { return fuzzworld::EnterScratchRoot("lump_player"); }
 
-std::map<std::string, std::string> Snapshot() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(Root())) {
-    std::string bytes;
-    if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    files[entry.path().string()] = bytes;
-  }
-  return files;
-}
+std::map<std::string, std::string> Snapshot() { return fuzzworld::Snapshot(Root()); }
 
 std::string Saved(CCharacter* c) {
   std::ostringstream out;

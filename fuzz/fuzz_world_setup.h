@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "jas/globals.h"
@@ -91,6 +93,20 @@ inline void MakeSeedLevel(CActionWorld& world, const std::string& name, int cols
   world.sunWeight = 0.5f;
   world.levelScriptName = name + "_main";
   for (float v : {1.0f, -2.5f}) static_cast<CFloatObject*>(world.CreateObject(kFloatGuid))->value = v;
+}
+
+// Every file below the root with its bytes, so a target can see that a load wrote nothing.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string bytes;
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    files[entry.path().string()] = bytes;
+  }
+  return files;
 }
 
 // Character files for the targets that read characters: an NPC "grunt", the "player", a control script,

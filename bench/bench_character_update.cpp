@@ -91,7 +91,7 @@ void Hit(benchmark::State& state, const std::string& script) {
   c->onDamageScript.clear();
 }
 void BM_HitWithoutScript(benchmark::State& state) { Hit(state, ""); }
-void BM_HitWithScript(benchmark::State& state) { Hit(state, "*health = *health + 0.5;"); }
+void BM_HitWithScript(benchmark::State& state) { Hit(state, "*health = add(*health, 0.5);"); }
 BENCHMARK(BM_HitWithoutScript);
 BENCHMARK(BM_HitWithScript);
 

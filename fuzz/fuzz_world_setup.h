@@ -115,6 +115,10 @@ inline void AddCharacterData() {
   const std::string data = EnterScratchRoot("characters") + "/Data/";
   std::filesystem::create_directories(data + "characters");
   SetFolder("path_character", data + "characters/");
+  // The reach of every character's interaction sensor.
+  JasGlobalStore.Remove("ch_int_detect_range");
+  JasGlobalStore.DeclareFloat("ch_int_detect_range", 0);
+  *JasGlobalStore.Get<float>("ch_int_detect_range") = 2.0f;
   WriteFile(data + "characters/grunt.npc", "#general\n*name = \"grunt\";\n");
   WriteFile(data + "characters/player.npc", "#general\n*name = \"player\";\n#control\n\"human\"\n");
   WriteFile(data + "scripts/patrol.gus", "sequence main {\n}\n");

@@ -282,8 +282,8 @@ bool CCharacter::ReadGeneral(std::istream& in) {
   if (name != "player") AddMask(kNotPlayerBit);
   SetByName(faction);
   targetSensor.enemyMask = GetFactionMask(enemyFaction);
-  const float size = GetShapeSize();
-  if (size > 0.0f) ScaleSize(rad / (size * 0.5f));
+  // Set, not scaled: whatever size a record left, the character ends with the file's to the bit.
+  SetShapeSize(2.0f * rad);
   AddRigidBody();
   SetMass(mass);
   SetElasticity(elasticity);

@@ -165,6 +165,20 @@ void CWorldObject::ScaleSize(float f) {
   ApplyScale(f);
 }
 
+void CWorldObject::SetShapeSize(float size) {
+  const float current = GetShapeSize();
+  const float f = size / current;
+  if (!std::isnormal(size) || size < 0.0f || !std::isnormal(f) || f < 0.0f) return;
+  SetMoved(true);
+  if (CAttachedCircle* c = GetCircle()) {
+    // Scaling the radius by size / current may land a unit off the size: the radius is set instead.
+    sizeFactor_ *= f;
+    c->SetRadius(0.5f * size);
+  } else {
+    ApplyScale(f);
+  }
+}
+
 bool CWorldObject::ContainsPoint(float x, float y) {
   if (CAttachedCircle* c = GetCircle()) {
     CCircleShape probe;

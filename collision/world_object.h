@@ -86,6 +86,10 @@ class CWorldObject : public CCollidable {
   void SetBaseHeight(float z) override;
   void Rotate(float a);
   void ScaleSize(float f);
+  // Gives the shape the size asked (a circle exactly that diameter, so that a size written and read again
+  // stays the same bytes), scaling the size factor alike; a size that is not a normal positive float, or a
+  // shape without a size to scale from, is left as it is.
+  void SetShapeSize(float size);
   bool ContainsPoint(float x, float y);
 
   // ---- motion ----

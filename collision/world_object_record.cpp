@@ -89,14 +89,7 @@ bool CWorldObject::Load(std::istream& in) {
   }
   TakeFinite(spin_, record.Float());
 
-  const float size = record.Float();
-  const float current = GetShapeSize();
-  const float f = size / current;
-  if (std::isfinite(size) && size > 0.0f && std::isfinite(current) && current > 0.0f && std::isfinite(f) &&
-      f > 0.0f) {
-    SetMoved(true);
-    ApplyScale(f);
-  }
+  SetShapeSize(record.Float());
 
   ignoreMask_ = record.Word();
   CColorRGBA color = GetColor();

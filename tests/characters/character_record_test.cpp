@@ -1,5 +1,6 @@
 // The character record: round trips, the control request record, and a reader that fails on every cut
 // and every false count.
+#include <cstdint>
 #include <sstream>
 
 #include "objects/item_desc.h"
@@ -87,6 +88,22 @@ TEST_F(CharacterRecordTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(back->overrideColor, character_->overrideColor);
     EXPECT_EQ(back->valueTable.Entries(), character_->valueTable.Entries());
     EXPECT_EQ(back->stats.Get("speed").GetValue(), character_->stats.Get("speed").GetValue());
+  }
+}
+
+// The size a record holds gives way to the .npc file's, to the bit, so the record saved after the load is the
+// plain one: a size whose ratio to the file's rounds (1.2017395) once came back a unit off, and one below the
+// normal floats (2.29e-40) came back infinite.
+TEST_F(CharacterRecordTest, ARecordsSizeGivesWayToTheFilesToTheBit) {
+  const std::string plain = Saved(character_);
+  for (const std::uint32_t size : {0x3f99d29au, 0x00027e9au, 0x7f7fffffu, 0x00000000u}) {
+    SCOPED_TRACE(size);
+    std::string bytes = plain;
+    for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>(size >> (8 * i));
+    bool ok = false;
+    CCharacter* back = Loaded(bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Saved(back), plain);
   }
 }
 

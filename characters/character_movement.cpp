@@ -21,11 +21,6 @@ constexpr float kTrackBlend = 0.1f;
 constexpr float kTrackSpring = 15.0f;
 constexpr float kDegree = 0.017453292f;
 
-int Cell(float x, float cell) {
-  const float v = x / cell;
-  return v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : -1;
-}
-
 // (0.5 - a draw in thousandths) x scale: a jitter within +-scale / 2.
 float Jitter(float scale) { return (0.5f - static_cast<float>(GameRandom::Draw() % 1001) * 0.001f) * scale; }
 
@@ -44,8 +39,7 @@ void CCharacter::ApplyMoveModifiers(float move[2]) {
     move[1] *= kAirborneMove;
   }
   if (const CTerrainMaps* terrain = GetTerrain()) {
-    const std::int16_t index =
-        terrain->GetLandTypeAt(Cell(GetX(), terrain->GetCellWidth()), Cell(GetY(), terrain->GetCellHeight()));
+    const std::int16_t index = terrain->GetLandTypeAt(terrain->ColumnOf(GetX()), terrain->RowOf(GetY()));
     const CLandType* landType = index < 0 ? nullptr : CLandType::AtIndex(index);
     const float factor = landType != nullptr ? landType->speed * landType->traction : 1.0f;
     move[0] *= factor;

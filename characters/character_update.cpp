@@ -27,12 +27,6 @@ constexpr float kShortestBleed = 0.02f;
 constexpr float kLevelUpTime = 2.0f;
 constexpr int kLevelUpParticles = 4;
 
-// x / cell truncated toward zero; a value no int holds lies off every grid (-1).
-int Cell(float x, float cell) {
-  const float v = x / cell;
-  return v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : -1;
-}
-
 // The text of a request's script file: path_script + source + ".gus", whole. A source that is not a plain
 // relative name (a "..", absolute or drive form from a record or a script) is refused like a missing file.
 bool ReadControlScript(const std::string& source, std::string& text) {
@@ -102,7 +96,7 @@ void CCharacter::Update(float dt) {
   const float friction = GetFriction();
   float traction = 1.0f;
   if (const CTerrainMaps* terrain = GetTerrain())
-    traction = terrain->GetTraction(Cell(GetX(), terrain->GetCellWidth()), Cell(GetY(), terrain->GetCellHeight()));
+    traction = terrain->GetTraction(terrain->ColumnOf(GetX()), terrain->RowOf(GetY()));
   SetFriction(friction * traction);
   SetRollingFriction(friction * traction);
   UpdateMotion(dt);

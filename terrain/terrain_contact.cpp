@@ -29,9 +29,6 @@ constexpr float kGroundGravity = 2.0f;
 constexpr float kFrictionSlope = 0.005f;
 constexpr float kStoredPerWorld = CTerrainMaps::kMaxStoredHeight / CTerrainMaps::kMaxWorldHeight;
 
-// x truncated toward zero; a value no int holds (NaN, far off the map) becomes -1, outside every grid.
-int Truncate(float x) { return x > -2147483648.0f && x < 2147483648.0f ? static_cast<int>(x) : -1; }
-
 // A draw of rand() % n - offset, as a float.
 float Draw(int n, int offset = 0) { return static_cast<float>(GameRandom::Draw() % n - offset); }
 
@@ -109,8 +106,8 @@ void CTerrainRef::UpdateContact(float dt, CWorldObject* object, CDamageTarget* d
 
   const float h = terrain->GetGroundHeight(x, y);
   CVector3D n = terrain->GetGroundNormal(x, y);
-  const int col = Truncate(x / terrain->GetCellWidth());
-  const int row = Truncate(y / terrain->GetCellHeight());
+  const int col = terrain->ColumnOf(x);
+  const int row = terrain->RowOf(y);
   const std::int16_t index = terrain->GetLandTypeAt(col, row);
   const CLandType* landType = index < 0 ? nullptr : CLandType::AtIndex(index);
   const float w = terrain->GetWaterDepth(x, y);

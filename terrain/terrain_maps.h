@@ -67,6 +67,10 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Unit slope vectors from differences 0.1 apart; the water's is built from the depth alone.
   CVector3D GetGroundNormal(float x, float y) const;
   CVector3D GetWaterNormal(float x, float y) const;
+  // The column and row of the cell holding a world x or y: the coordinate over the cell size truncated toward
+  // zero, -1 (off every grid) where no int holds it.
+  int ColumnOf(float x) const;
+  int RowOf(float y) const;
   // The vertex's land-type index, -1 outside the grid or where it has none.
   std::int16_t GetLandTypeAt(int col, int row) const;
   // The land type's traction; 1.0 outside the grid or where the vertex has no loaded land type.

@@ -28,6 +28,16 @@ float CTerrainMaps::ValueAt(const std::vector<float>& values, int col, int row) 
   return i >= 0 ? values[static_cast<std::size_t>(i)] : 0.0f;
 }
 
+int CTerrainMaps::ColumnOf(float x) const {
+  int col = -1;
+  return TruncateToInt(x / cellWidth_, col) ? col : -1;
+}
+
+int CTerrainMaps::RowOf(float y) const {
+  int row = -1;
+  return TruncateToInt(y / cellHeight_, row) ? row : -1;
+}
+
 float CTerrainMaps::GetGroundAt(int col, int row) const { return ValueAt(groundHeights_, col, row); }
 
 float CTerrainMaps::GetWaterAt(int col, int row) const { return ValueAt(waterDepths_, col, row); }

@@ -189,6 +189,21 @@ TEST_F(TerrainGridTest, LandTypesAndTractionAnswerOutsideAndWithoutALandType) {
   EXPECT_EQ(terrain.GetTraction(2, 0), 1.0f);
 }
 
+// A world point's cell truncates toward zero, so a point just left of the map still reads column 0; a
+// coordinate no int holds lies off every grid.
+TEST_F(TerrainGridTest, TheCellOfAWorldPointTruncatesTowardZero) {
+  LoadGrid(3, 2, {0, 0, 1, -1, 1, 0}, {0, 0, 0, 0, 0, 0});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float at;
+    int cell;
+  } cases[] = {{2.5f, 2}, {0.99f, 0}, {-0.5f, 0}, {-1.5f, -1}, {7.0f, 7}, {nan, -1}, {3e9f, -1}, {-3e9f, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(terrain.ColumnOf(c.at), c.cell) << c.at;
+    EXPECT_EQ(terrain.RowOf(c.at), c.cell) << c.at;
+  }
+}
+
 TEST_F(TerrainGridTest, SlopesPointDownhill) {
   terrain.Create(8, 8, 1.0f, 1.0f, CLandType::Find("grass"), 5000.0f, 290.0f);
   for (const CVector3D& n : {terrain.GetGroundNormal(3, 3), terrain.GetGroundNormal(2.37f, 5.81f),

@@ -23,6 +23,14 @@ class CModelBody : public CRefRegistrant<CModelBodyRegistry> {
   virtual CRenderable* GetRenderable() { return nullptr; }
   virtual CDamageTarget* GetDamageTarget() { return nullptr; }
 
+  // The ray parameter t >= 0 of the nearest triangle of the body's model that origin + t direction meets,
+  // or -1. A ray that misses the world box costs no triangle test.
+  float RayHit(const CVector3D& origin, const CVector3D& direction);
+  // The two halves of the per-frame squash, around the model's animation step: the model gets back its
+  // undeformed vertices, animates, then is pushed toward a ball and flattened by `squash`.
+  void RestoreVertices(float dt);
+  void Deform(float dt);
+
   // The registry this body is listed in, or null.
   CModelBodyRegistry* GetBodyRegistry() const { return CRefRegistrant<CModelBodyRegistry>::GetOwner(); }
 

@@ -98,6 +98,8 @@ class CModel : public CRenderable, public CDisplayList {
   CModelDesc* GetDesc() const { return desc_; }
   bool IsLinked() const { return desc_ != nullptr; }
   const CVertexList& GetVertices() const { return vertices_; }
+  // The current pose replaced (a deformed shape of it); the caller keeps the count and marks the boxes.
+  void SetVertices(const CVertexList& vertices) { vertices_ = vertices; }
   const CModelAnimationState& GetAnimationState() const { return animation_; }
   int GetDrawCountdown() const { return drawCountdown_; }
   bool IsPurgePending() const { return purgePending_; }

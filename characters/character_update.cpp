@@ -210,9 +210,8 @@ void CCharacter::UpdateSkills(float dt) {
     if (skill != nullptr) skill->Update(dt);
 }
 
-// The grasper's sub-steps come with the grasper's own work; until then they leave the character as it is.
+// Close combat, body animation and footsteps come with their own work; until then they leave the
+// character as it is.
 void CCharacter::UpdateCombat(float) {}
-void CCharacter::UpdateAttraction(float) {}
 void CCharacter::UpdateBodyAnimation(float) {}
 void CCharacter::UpdateFootsteps(float) {}
-void CCharacter::UpdateArms(float) {}

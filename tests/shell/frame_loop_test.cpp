@@ -1,6 +1,7 @@
 // The frame loop on the real window: frame timing, the caps, F11, minimising, the overlay, the done flag.
 #include "frame_test_support.h"
 
+#include "characters/character.h"
 #include "collision/overlap_penalty.h"
 #include "gui/root.h"
 #include "jas/globals.h"
@@ -17,6 +18,7 @@
 #include "shell/game_window.h"
 #include "shell/main_module.h"
 #include "terrain/physics_gravity.h"
+#include "world/action_world.h"
 #include "world/factions.h"
 
 #include <GL/gl.h>
@@ -99,7 +101,12 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefor
     g_nowMs += 20.0;
     RunFrames(1);
   }
-  // From here the clock stands still: every frame is a step of 0 and the world does not move.
+  // From here the clock stands still: every frame is a step of 0 and the world does not move. The glow
+  // of the player's hand turns by fresh angles at every draw: the hand is held off the screen.
+  CCharacter* player = CActionWorld::Current != nullptr ? CActionWorld::Current->FindCharacter("player") : nullptr;
+  ASSERT_NE(player, nullptr);
+  player->controlsActive = 0;
+  player->aimPoint[0] = player->aimPoint[1] = 0.0f;
   RunFrames(1);
   const std::vector<unsigned char> before = DrawAndRead();
   ASSERT_GT(CountBright(before), 100) << "the start level's fire should be on the screen";

@@ -97,7 +97,8 @@ std::string Elder() {
                      {"regen", 1, 0, ""},
                      {"speed", 15, 0, ""},
                      {"exp", 0, 0, ""},
-                     {"level", 3, 0, ""}}) +
+                     {"level", 3, 0, ""},
+                     {"attract", 1, 0, ""}}) +
          "#on_damage\n"
          "avar(\"elder_hurt\", add(avar(\"elder_hurt\"), 1));\n"
          "#interaction\n"
@@ -139,7 +140,8 @@ std::string Boar() {
                      {"level", 2, 0, ""},
                      {"ccspeed", 1, 0, ""},
                      {"ccrange", 1.5, 0, ""},
-                     {"ccdamage", 6, 0, ""}}) +
+                     {"ccdamage", 6, 0, ""},
+                     {"attract", 1, 0, ""}}) +
          "#on_damage\n"
          "avar(\"boar_hits\", add(avar(\"boar_hits\"), 1));\n"
          "#interaction\n"

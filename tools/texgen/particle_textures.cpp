@@ -101,4 +101,16 @@ DecodedImage LeakStain() {
   });
 }
 
+DecodedImage InkBlot() {
+  return Particle([](float u, float v, int x, int y) {
+    const float angle = std::atan2(v, u);
+    // The rim wobbles with the angle; the ink is thicker toward the middle.
+    const float rim = 0.75f + 0.08f * std::sin(angle * 5.0f + 1.3f) + 0.05f * std::sin(angle * 11.0f);
+    const float d = std::sqrt(u * u + v * v) / rim;
+    const float grain = 0.9f + 0.1f * Hash(static_cast<std::uint32_t>(y * kSide + x) * 2654435761U);
+    const float a = (1.0f - Smooth(0.8f, 1.0f, d)) * grain;
+    return Texel{0.02f, 0.02f, 0.04f, a};
+  });
+}
+
 }  // namespace texgen

@@ -37,6 +37,7 @@ std::vector<NamedImage> AllTextures() {
       {"particles/beam_01.tga", ParticleBeam()},
       {"particles/spark_01.tga", ParticleSpark()},
       {"decals/leak_01.tga", LeakStain()},
+      {"decals/ink_01.tga", InkBlot()},
   };
 }
 

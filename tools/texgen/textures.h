@@ -42,6 +42,8 @@ DecodedImage ParticleBeam();
 DecodedImage ParticleSpark();
 // A dark red stain with drops around it, for the ground marks hurt characters leave: 64 x 64.
 DecodedImage LeakStain();
+// A round blot of black ink with a ragged rim, for the trail the painting hand leaves.
+DecodedImage InkBlot();
 
 struct NamedImage {
   std::string fileName;

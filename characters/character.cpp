@@ -124,3 +124,7 @@ float CCharacter::GetDistance(const CVector3D& point) {
 void CCharacter::PushControl(const std::string& typeName, const std::string& source, bool flag) {
   requests.emplace_back(CControlRequest::kPush, typeName, source, flag);
 }
+
+void CCharacter::PopControl() { requests.emplace_back(CControlRequest::kPop, std::string(), std::string(), false); }
+
+float CCharacter::GetRemainingHealth() { return static_cast<float>(stats.Get("health").GetValue()) - damage; }

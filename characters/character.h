@@ -87,6 +87,11 @@ class CCharacter : public CReplicatedObject,
   // ---- the record (level files and save games); written and read with the character update ----
   bool Save(std::ostream& out) override;
   bool Load(std::istream& in) override;
+  // The control stack inside the record, bottom to top: a count, then per control its request record and
+  // what the control saves. Loading drops the stack and the queued requests first and remakes each control
+  // from its request (reading its parameters again), then lets it read its own part.
+  bool SaveControls(std::ostream& out);
+  bool LoadControls(std::istream& in);
 
   // ---- the world ----
   CActionWorld* GetWorld() const { return CRefRegistrant<CActionWorld>::GetOwner(); }
@@ -150,8 +155,12 @@ class CCharacter : public CReplicatedObject,
   bool Examine() override { return false; }
 
   // ---- controls ----
-  // Queues a push request.
+  // Queue a push request (the name is not checked) or a pop request; applied at the next update.
   void PushControl(const std::string& typeName, const std::string& source, bool flag);
+  void PopControl();
+  // The health stat's current value less the damage taken (the stat is made, with its warning, when
+  // missing).
+  float GetRemainingHealth();
 
 
   // ---- the update (character_update.cpp) ----

@@ -67,6 +67,30 @@ bool TStatTracker::Load(std::istream& in) {
   return true;
 }
 
+bool CCharacter::SaveControls(std::ostream& out) {
+  WriteLeS32(out, static_cast<std::int32_t>(controls.size()));
+  for (CCharControl* control : controls)
+    if (!CControlRequest(CControlRequest::kPush, control->name, control->source, control->flag).Save(out) ||
+        !control->Save(out))
+      return false;
+  return static_cast<bool>(out);
+}
+
+bool CCharacter::LoadControls(std::istream& in) {
+  while (!controls.empty()) {
+    delete controls.back();
+    controls.pop_back();
+  }
+  requests.clear();
+  std::int32_t controlCount = 0;
+  if (!ReadLeCount(in, controlCount, kControlBytes)) return false;
+  for (std::int32_t i = 0; i < controlCount; ++i) {
+    CControlRequest request(CControlRequest::kPush, "", "", true);
+    if (!request.Load(in) || !MakeControl(request) || !controls.back()->Load(in)) return false;
+  }
+  return true;
+}
+
 bool CCharacter::Save(std::ostream& out) {
   if (!CWorldObject::Save(out)) return false;
   WriteLeFloat(out, damage);
@@ -86,11 +110,7 @@ bool CCharacter::Save(std::ostream& out) {
   WriteCString(out, npcName);
   if (!out || !stats.Save(out) || !model.SavePaint(out)) return false;
 
-  WriteLeS32(out, static_cast<std::int32_t>(controls.size()));
-  for (CCharControl* control : controls)
-    if (!CControlRequest(CControlRequest::kPush, control->name, control->source, control->flag).Save(out) ||
-        !control->Save(out))
-      return false;
+  if (!SaveControls(out)) return false;
 
   if (!lightSpirits.Save(out) || !valueTable.Save(out)) return false;
 
@@ -149,17 +169,7 @@ bool CCharacter::Load(std::istream& in) {
 
   if (!model.LoadPaint(in)) return false;
 
-  while (!controls.empty()) {
-    delete controls.back();
-    controls.pop_back();
-  }
-  requests.clear();
-  std::int32_t controlCount = 0;
-  if (!ReadLeCount(in, controlCount, kControlBytes)) return false;
-  for (std::int32_t i = 0; i < controlCount; ++i) {
-    CControlRequest request(CControlRequest::kPush, "", "", true);
-    if (!request.Load(in) || !MakeControl(request) || !controls.back()->Load(in)) return false;
-  }
+  if (!LoadControls(in)) return false;
 
   if (!lightSpirits.Load(in) || !valueTable.Load(in)) return false;
 

@@ -86,6 +86,14 @@ void CWorldObject::AddRigidBody() {
     shape_->SetRigidBody(new CRigidBody(1.0f, 0.0f, 0.0f, shape_));
 }
 
+void CWorldObject::SetVerticalMotion(bool on) {
+  if (CRigidBody* body = shape_ != nullptr ? shape_->GetRigidBody() : nullptr) body->SetAirborne(on);
+}
+
+void CWorldObject::SetVerticalSpeed(float speed) {
+  if (CRigidBody* body = shape_ != nullptr ? shape_->GetRigidBody() : nullptr) body->SetVerticalSpeed(speed);
+}
+
 bool CWorldObject::SetMass(float m) {
   CRigidBody* body = shape_ != nullptr ? shape_->GetRigidBody() : nullptr;
   return body != nullptr && body->SetMass(m);

@@ -70,6 +70,9 @@ class CWorldObject : public CCollidable {
   bool SetPolygonOutline(const float centre[2], const std::vector<float>& points);
   // Gives the shape a body of mass 1 and restitution 0 when it has none.
   void AddRigidBody();
+  // The vertical-motion flag and the vertical speed of the shape's rigid body; nothing without one.
+  void SetVerticalMotion(bool on);
+  void SetVerticalSpeed(float speed);
   // False, and nothing changes, without a body or for a mass that is zero, negative or not finite.
   bool SetMass(float m);
   void SetElasticity(float e);

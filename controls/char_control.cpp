@@ -1,5 +1,15 @@
 #include "controls/char_control.h"
 
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "characters/character.h"
+#include "collision/rigid_body.h"
+#include "runtime/context.h"
+#include "world/action_world.h"
+
 namespace {
 
 CCharacter* g_builtinCharacter = nullptr;
@@ -12,6 +22,67 @@ CCharacter* CCharControl::GetBuiltinCharacter() { return g_builtinCharacter; }
 
 void CCharControl::ForgetCharacter(const CCharacter* character) {
   if (g_builtinCharacter == character) g_builtinCharacter = nullptr;
+}
+
+bool CCharControl::RunParameters(const std::string& text, const std::function<void(CJasBindings&)>& bind) {
+  CJasContext context;
+  RegisterBuiltins(context);
+  bind(context.Bindings());
+  return context.Run(std::string_view(text));
+}
+
+CCharacter* CCharControl::FindNearestTarget(std::int32_t factionMask, const CCharacter* excluded) const {
+  CActionWorld* world = owner != nullptr ? owner->GetWorld() : nullptr;
+  if (world == nullptr) return nullptr;
+  // A copy: reading a stat may warn, and nothing here may be disturbed by the list changing meanwhile.
+  std::vector<CCharacter*> candidates;
+  candidates.reserve(static_cast<std::size_t>(world->GetCharacterCount()));
+  for (int i = 0; i < world->GetCharacterCount(); ++i) candidates.push_back(world->GetCharacter(i));
+
+  const float ox = owner->GetX();
+  const float oy = owner->GetY();
+  float best = std::numeric_limits<float>::max();
+  CCharacter* found = nullptr;
+  for (CCharacter* candidate : candidates) {
+    if (candidate == nullptr || !candidate->CFaction::Includes(factionMask) || candidate == excluded) continue;
+    if (!(candidate->GetRemainingHealth() > 0.0f)) continue;
+    const float dx = candidate->GetX() - ox;
+    const float dy = candidate->GetY() - oy;
+    const float d2 = dx * dx + dy * dy;
+    if (!(d2 > best)) {
+      best = d2;
+      found = candidate;
+    }
+  }
+  return found;
+}
+
+void CCharControl::PredictIntercept(const CCharacter* target, const float ownPosition[2], float ownSpeed,
+                                    float out[2]) {
+  float vx = 0.0f, vy = 0.0f;
+  if (const CRigidBody* body = target->GetBody()) {
+    vx = body->Velocity().x;
+    vy = body->Velocity().y;
+  }
+  const float qx = target->GetX();
+  const float qy = target->GetY();
+  const float targetSpeed = std::sqrt(vx * vx + vy * vy);
+  if (targetSpeed + 0.1f > ownSpeed) ownSpeed = targetSpeed + 0.1f;
+  const float dx = qx - ownPosition[0];
+  const float dy = qy - ownPosition[1];
+  const float a = vx * vx + vy * vy - ownSpeed * ownSpeed;
+  const float b = 2.0f * (vx * dx + vy * dy);
+  const float c = dx * dx + dy * dy;
+  const float discriminant = b * b - 4.0f * a * c;
+  float t = 0.0f;
+  if (discriminant > 0.0f) {
+    const float root = std::sqrt(discriminant);
+    const float t1 = (-b + root) / (2.0f * a);
+    const float t2 = (-b - root) / (2.0f * a);
+    t = t1 > t2 ? t1 : t2;
+  }
+  out[0] = qx + t * vx;
+  out[1] = qy + t * vy;
 }
 
 std::map<std::string, CCharControlMaker*>& GetControlMakers() {

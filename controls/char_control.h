@@ -4,16 +4,18 @@
 // applies them at the start of its next update. Each control type has one maker, registered at start-up
 // under the type's key ("human", "script", "do nothing", ...).
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
 
 class CCharacter;
+class CJasBindings;
 class CJasContext;
 
 class CCharControl {
  public:
-  CCharControl() = default;
+  explicit CCharControl(CCharacter* controlOwner = nullptr) : owner(controlOwner) {}
   CCharControl(const CCharControl&) = delete;
   CCharControl& operator=(const CCharControl&) = delete;
   virtual ~CCharControl() = default;
@@ -32,11 +34,24 @@ class CCharControl {
   // A character that goes stops being the built-ins' character.
   static void ForgetCharacter(const CCharacter* character);
 
+  // The living character nearest to the owner whose faction record includes the mask (never for mask 0),
+  // other than `excluded`; of equal distances the later in the world's list. Null when none qualifies.
+  CCharacter* FindNearestTarget(std::int32_t factionMask, const CCharacter* excluded) const;
+  // Where a chaser at `ownPosition` running straight at `ownSpeed` (at least the target's speed + 0.1)
+  // meets the target if it keeps its velocity.
+  static void PredictIntercept(const CCharacter* target, const float ownPosition[2], float ownSpeed, float out[2]);
+
   CCharacter* owner = nullptr;
   // The type key it was made under, and the request's source and flag.
   std::string name;
   std::string source;
   bool flag = false;
+
+ protected:
+  // The common form of reading parameters: a fresh context with the owner's this_* built-ins, the
+  // bindings `bind` adds (each starting at the member's current value, read back after the run), and the
+  // text run in it. The run's result.
+  bool RunParameters(const std::string& text, const std::function<void(CJasBindings&)>& bind);
 };
 
 class CCharControlMaker {
@@ -49,6 +64,14 @@ class CCharControlMaker {
 // Type key (exact, case-sensitive) to maker; made on first use. A second maker under a key replaces the
 // first.
 std::map<std::string, CCharControlMaker*>& GetControlMakers();
+
+// The maker of a control class whose constructor takes the owner; a static one registers its class.
+template <class Control>
+class TControlMaker : public CCharControlMaker {
+ public:
+  explicit TControlMaker(const char* key) { GetControlMakers()[key] = this; }
+  CCharControl* Create(CCharacter* owner) override { return new Control(owner); }
+};
 
 // One queued change of a character's control stack.
 class CControlRequest {

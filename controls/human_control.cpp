@@ -9,6 +9,7 @@ namespace {
 
 class CHumanControl : public CCharControl {
  public:
+  using CCharControl::CCharControl;
   void Update(float) override {
     owner->steering.ReadPlayerInput(owner, Keyboard(), Mouse());
     owner->steering.Apply(owner);
@@ -16,19 +17,6 @@ class CHumanControl : public CCharControl {
   }
 };
 
-class CHumanControlMaker : public CCharControlMaker {
- public:
-  CCharControl* Create(CCharacter* owner) override {
-    auto* control = new CHumanControl;
-    control->owner = owner;
-    return control;
-  }
-};
-
-const bool kHumanRegistered = [] {
-  static CHumanControlMaker maker;
-  GetControlMakers()["human"] = &maker;
-  return true;
-}();
+TControlMaker<CHumanControl> g_maker("human");
 
 }  // namespace

@@ -37,11 +37,16 @@ float ApplyCollisionDamage(CCollidable* self, CCollidable* other) {
   CPushTarget* striker = CastInterface<CPushTarget>(other);
   if (striker == nullptr || !(striker->GetHardness() > 0)) return 0;
   const double mult = JasGlobalStore.GetNumber("col_damage_mult");
-  float d = static_cast<float>(std::sqrt(striker->GetHardness() * mult * speed * speed));
+  // A negative factor (or hardness) has no root: nothing is applied rather than a NaN that no threshold
+  // test would stop and that would stay in the target's damage and its saves for good.
+  const double product = striker->GetHardness() * mult * speed * speed;
+  if (!(product >= 0)) return 0;
+  float d = static_cast<float>(std::sqrt(product));
+  if (!std::isfinite(d)) return 0;
   CPushTarget* struck = CastInterface<CPushTarget>(self);
   if (struck == nullptr) return 0;
   d -= struck->GetDamageIgnore();
-  if (d < 0) return 0;
+  if (!(d >= 0)) return 0;
   if (struck->GetDamageCap() < d) d = struck->GetDamageCap();
   if (CDamageTarget* target = CastInterface<CDamageTarget>(self))
     target->TakeDamage(d, kDamageBlunt, CVector3D(-n[0], -n[1], 0));

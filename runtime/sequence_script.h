@@ -75,6 +75,10 @@ class CSequenceScript {
   CJasGlobals& Locals() { return m_locals; }
   CSequenceWait& Wait() { return *m_wait; }
 
+ protected:
+  // An owner with a wait record of its own (a derived one) installs it; it must outlive the script's use.
+  void InstallWait(CSequenceWait* wait) { m_wait = wait; }
+
  private:
   CSequenceWait* m_wait;
   std::vector<CSequence> m_stack;

@@ -16,6 +16,7 @@ void CTerrainMaps::RaiseGround(int col, int row, float delta) {
     g = kMaxStoredHeight;
   else
     g += delta;
+  updatesSinceGroundEdit_ = 0;
   RebuildVertexSplats(i);
 }
 
@@ -23,6 +24,7 @@ void CTerrainMaps::SetGround(int col, int row, float height) {
   const int i = VertexIndex(col, row);
   if (i < 0) return;
   groundHeights_[static_cast<std::size_t>(i)] = height;
+  updatesSinceGroundEdit_ = 0;
   RebuildVertexSplats(i);
 }
 

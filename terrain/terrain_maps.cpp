@@ -1,5 +1,7 @@
 #include "terrain/terrain_maps.h"
 
+#include <limits>
+
 #include "effects/decal.h"
 #include "jas/globals.h"
 #include "platform/texture.h"
@@ -25,6 +27,8 @@ CTerrainMaps::~CTerrainMaps() {
 }
 
 void CTerrainMaps::SetGridSize(int cols, int rows, float cellWidth, float cellHeight) {
+  // A new grid is new ground.
+  updatesSinceGroundEdit_ = 0;
   cols_ = cols;
   rows_ = rows;
   cellWidth_ = cellWidth;
@@ -102,6 +106,7 @@ void CTerrainMaps::Update(float dt) {
   } else {
     waterCountdown_ -= dt;
   }
+  if (updatesSinceGroundEdit_ < std::numeric_limits<std::int32_t>::max()) ++updatesSinceGroundEdit_;
   BakePendingMarks();
 }
 

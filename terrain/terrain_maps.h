@@ -128,6 +128,9 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   void UpdateTiles();
   // Off: tile updates keep the baked textures (and the marks in them) and remake meshes only.
   void SetSplatBaking(bool on) { splatBaking_ = on; }
+  // Terrain updates since the ground was last edited (raised or set): immobile objects keep re-snapping to
+  // the ground while it is below 2, so that they follow an edit once and then stand still.
+  std::int32_t GetUpdatesSinceGroundEdit() const { return updatesSinceGroundEdit_; }
   bool GetSplatBaking() const { return splatBaking_; }
   // Takes ownership of a ground mark; it is baked and deleted at the next update.
   void AddMark(CDecal* mark);
@@ -276,6 +279,7 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   int detailWidth_ = -1;
   int detailHeight_ = -1;
   bool splatBaking_ = true;
+  std::int32_t updatesSinceGroundEdit_ = 0;
   // The GL context the tile textures were last baked in: blank textures come back black in a new one.
   unsigned bakedGeneration_ = 0;
   std::vector<std::unique_ptr<CDecal>> pendingMarks_;

@@ -2,6 +2,7 @@
 #include "frame_test_support.h"
 
 #include "characters/character.h"
+#include "collision/rigid_body.h"
 #include "collision/overlap_penalty.h"
 #include "gui/root.h"
 #include "jas/globals.h"
@@ -107,6 +108,17 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefor
   ASSERT_NE(player, nullptr);
   player->controlsActive = 0;
   player->aimPoint[0] = player->aimPoint[1] = 0.0f;
+  // The level's people walk their controls' ways: they stop, and their bodies' animations settle into
+  // standing before the clock stops.
+  for (int i = 0; i < CActionWorld::Current->GetCharacterCount(); ++i) {
+    CCharacter* c = CActionWorld::Current->GetCharacter(i);
+    c->controlsActive = 0;
+    if (CRigidBody* body = c->GetBody()) body->Velocity() = CPlaneVector();
+  }
+  for (int i = 0; i < 50; ++i) {
+    g_nowMs += 20.0;
+    RunFrames(1);
+  }
   RunFrames(1);
   const std::vector<unsigned char> before = DrawAndRead();
   ASSERT_GT(CountBright(before), 100) << "the start level's fire should be on the screen";

@@ -23,12 +23,21 @@ constexpr CSpawnPoint kSpawns[] = {{32.0f, 32.0f}, {28.0f, 30.0f}, {36.0f, 30.0f
 // A cool morning light, half of it from the level's own colour.
 constexpr CColorRGBA kAmbient{0.55f, 0.6f, 0.7f, 1.0f};
 constexpr float kSunWeight = 0.5f;
-// The meadow's people: the elder on the dirt path near the first spawn point, two boars further out.
+// The meadow's people: the elder walking the dirt path near the first spawn point (the script control of
+// path_script "patrol.gus"), two boars further out, the eastern one lurking: it waits for the player to
+// come within 7 units (or for a hurt) and then leaps at them with the jumper of "boar_leap.gus".
 struct CNpcPlace {
   const char* npc;
   float x, y;
+  const char* control;  // pushed over what the .npc file gives; null for none
+  const char* source;
+  bool fromFile;
 };
-constexpr CNpcPlace kNpcs[] = {{"elder", 30.0f, 37.0f}, {"boar", 46.0f, 40.0f}, {"boar", 14.0f, 40.0f}};
+constexpr CNpcPlace kNpcs[] = {
+    {"elder", 30.0f, 37.0f, "script", "patrol", true},
+    {"boar", 46.0f, 40.0f, "wait for faction",
+     "*faction = \"player\"; *range = 7; *control = \"jumper\"; *init = \"boar_leap\"; *file = 1;", false},
+    {"boar", 14.0f, 40.0f, nullptr, nullptr, false}};
 
 // Stored units (500 a world unit).
 constexpr float kMeadow = 2000.0f;  // 4 world units: the lake's rim and the plain around it
@@ -124,10 +133,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "levelmaker: the character %s could not be read\n", place.npc);
       return 1;
     }
-    // The controls its file asks for are made now, so that the level stores them.
-    npc->DrainControlRequests();
     npc->SetPosition(place.x, place.y);
     npc->SetBaseHeight(world.GetTerrain().GetGroundHeight(place.x, place.y));
+    if (place.control != nullptr) npc->PushControl(place.control, place.source, place.fromFile);
+    // The controls its file and its place ask for are made now, so that the level stores them.
+    npc->DrainControlRequests();
   }
   world.ambientColour = kAmbient;
   world.sunWeight = kSunWeight;

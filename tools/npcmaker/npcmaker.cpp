@@ -96,6 +96,7 @@ std::string Elder() {
                      {"res", 2, 0, ""},
                      {"regen", 1, 0, ""},
                      {"speed", 15, 0, ""},
+                     {"rot_speed", 20, 0, ""},
                      {"exp", 0, 0, ""},
                      {"level", 3, 0, ""},
                      {"attract", 1, 0, ""}}) +
@@ -136,6 +137,7 @@ std::string Boar() {
                      {"res", 1, 0, ""},
                      {"regen", 0, 0, ""},
                      {"speed", 25, 0, ""},
+                     {"rot_speed", 30, 0, ""},
                      {"exp", 25, 0, ""},
                      {"level", 2, 0, ""},
                      {"ccspeed", 1, 0, ""},

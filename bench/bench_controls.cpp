@@ -72,8 +72,6 @@ void BM_PatrolControlUpdates(benchmark::State& state) {
     world.Update(0.02f);  // the walk goes on between frames, untimed
     state.ResumeTiming();
   }
-  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PatrolControlUpdates)->Unit(benchmark::kMillisecond);
 
@@ -103,8 +101,6 @@ void BM_PlainPullLoop(benchmark::State& state) {
     world.Update(0.02f);
     state.ResumeTiming();
   }
-  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainPullLoop)->Unit(benchmark::kMillisecond);
 

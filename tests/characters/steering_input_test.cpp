@@ -125,4 +125,39 @@ TEST_F(SteeringTest, TheHumanControlDrivesItsCharacterFromTheProgramsKeys) {
   EXPECT_EQ(Body()->Force().y, 0.0f);
 }
 
+TEST_F(SteeringTest, ARightClickWalksToTheGroundUnderTheMouseUnlessItIsWithinHalfAUnit) {
+  mouse_.x = 400;
+  mouse_.y = 300;
+  // Wherever the camera puts the mouse's ground point (without a window, the map's corner), it is the aim
+  // point and what a click walks to.
+  Push({});
+  const CVector3D g(character_->aimPoint[0], character_->aimPoint[1], 0.0f);
+  struct Case {
+    float offset;  // of the character from the clicked point, along x
+    int mode;
+  };
+  for (const Case& c : {Case{0.4f, CSteeringInput::kMoveAlong}, Case{3.0f, CSteeringInput::kMoveToPoint}}) {
+    SCOPED_TRACE(c.offset);
+    steering_ = CSteeringInput();
+    character_->SetPosition(g.x + c.offset, g.y);
+    mouse_.right = 1;
+    mouse_.lastRight = 0;
+    const CPlaneVector push = Push({});
+    EXPECT_EQ(steering_.moveMode, c.mode);
+    EXPECT_NEAR(character_->aimPoint[0], g.x, 1e-4f);
+    EXPECT_NEAR(character_->aimPoint[1], g.y, 1e-4f);
+    if (c.mode == CSteeringInput::kMoveAlong) {
+      EXPECT_EQ(push.x, 0.0f);  // set and ended by the same call
+    } else {
+      EXPECT_NEAR(push.x, -1.0f, 1e-5f);  // a unit move toward the point
+      // Let go, the walk goes on.
+      mouse_.lastRight = 1;
+      mouse_.right = 0;
+      Push({});
+      EXPECT_EQ(steering_.moveMode, CSteeringInput::kMoveToPoint);
+      EXPECT_NEAR(steering_.moveX, g.x, 1e-4f);
+    }
+  }
+}
+
 }  // namespace

@@ -8,42 +8,21 @@
 #include "characters/character.h"
 #include "fuzz/fuzz_world_setup.h"
 
-namespace {
-
 using fuzzworld::Check;
-
-CActionWorld& World() {
-  static CActionWorld* world = [] {
-    fuzzworld::EnterScratchRoot("character_record");
-    fuzzworld::AddCharacterData();
-    auto* w = new CActionWorld(nullptr);
-    fuzzworld::MakeSeedLevel(*w, "seed", 6, 4);
-    CActionWorld::Current = w;
-    return w;
-  }();
-  return *world;
-}
-
-std::string Saved(CCharacter* c) {
-  std::ostringstream out;
-  Check(c->Save(out));
-  return out.str();
-}
-
-}  // namespace
+using fuzzworld::SavedBytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CActionWorld& world = World();
+  static CActionWorld& world = *fuzzworld::MakeCharacterWorld("character_record", "seed");
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   CCharacter* c = world.MakeCharacter(0);
   c->stats.warnOnCreate = false;
   if (c->Load(in)) {
-    const std::string bytes = Saved(c);
+    const std::string bytes = SavedBytes(*c);
     CCharacter* again = world.MakeCharacter(0);
     again->stats.warnOnCreate = false;
     std::istringstream back(bytes);
     Check(again->Load(back));
-    Check(Saved(again) == bytes);
+    Check(SavedBytes(*again) == bytes);
     world.DeleteObject(again);
   }
   world.DeleteObject(c);

@@ -12,12 +12,7 @@
 namespace {
 
 using fuzzworld::Check;
-
-std::string Written(CActionWorld& world) {
-  std::ostringstream out;
-  Check(world.WriteLevelBody(out));
-  return out.str();
-}
+using fuzzworld::WrittenBody;
 
 CActionWorld& World() {
   static CActionWorld* world = [] {
@@ -35,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CActionWorld& world = World();
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   const bool read = world.ReadLevelBody(in);
-  const std::string written = Written(world);
+  const std::string written = WrittenBody(world);
   CResourceList needs;
   InitResourceKinds(needs);
   world.GetRequiredResources(needs);
   if (read) {
     std::istringstream again(written);
     Check(world.ReadLevelBody(again));
-    Check(Written(world) == written);
+    Check(WrittenBody(world) == written);
   }
   // Damaged texture and land-type names are new causes every time: forget them, so the log stays small.
   msgbox::ClearRecorded();

@@ -8,38 +8,17 @@
 #include "characters/character.h"
 #include "fuzz/fuzz_world_setup.h"
 
-namespace {
-
 using fuzzworld::Check;
-
-std::string Written(CActionWorld& world) {
-  std::ostringstream out;
-  Check(world.WriteLevelBody(out));
-  return out.str();
-}
-
-CActionWorld& World() {
-  static CActionWorld* world = [] {
-    fuzzworld::EnterScratchRoot("level_body_characters");
-    fuzzworld::AddCharacterData();
-    auto* w = new CActionWorld(nullptr);
-    fuzzworld::MakeSeedLevel(*w, "seed", 6, 4);
-    CActionWorld::Current = w;
-    return w;
-  }();
-  return *world;
-}
-
-}  // namespace
+using fuzzworld::WrittenBody;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CActionWorld& world = World();
+  static CActionWorld& world = *fuzzworld::MakeCharacterWorld("level_body_characters", "seed");
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   if (world.ReadLevelBody(in)) {
-    const std::string written = Written(world);
+    const std::string written = WrittenBody(world);
     std::istringstream again(written);
     Check(world.ReadLevelBody(again));
-    Check(Written(world) == written);
+    Check(WrittenBody(world) == written);
   }
   msgbox::ClearRecorded();
   msgbox::ResetOnceKeys();

@@ -21,20 +21,10 @@ std::string Root() { return fuzzworld::EnterScratchRoot("lump_player"); }
 
 std::map<std::string, std::string> Snapshot() { return fuzzworld::Snapshot(Root()); }
 
-std::string Saved(CCharacter* c) {
-  std::ostringstream out;
-  Check(c->Save(out));
-  return out.str();
-}
-
 CActionWorld& World() {
   static CActionWorld* world = [] {
-    Root();
-    fuzzworld::AddCharacterData();
-    auto* w = new CActionWorld(nullptr);
-    fuzzworld::MakeSeedLevel(*w, "meadow", 6, 4);
+    auto* w = fuzzworld::MakeCharacterWorld("lump_player", "meadow");
     Check(w->SaveLevel(Root() + "/Data/saves/slot/"));
-    CActionWorld::Current = w;
     return w;
   }();
   return *world;
@@ -57,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // record whole: it writes one that reads back to the same bytes.
   const int count = world.GetCharacterCount();
   if (count > 0) {
-    const std::string bytes = Saved(world.GetCharacter(count - 1));
+    const std::string bytes = fuzzworld::SavedBytes(*world.GetCharacter(count - 1));
     CCharacter* again = world.MakeCharacter(0);
     std::istringstream in(bytes);
     Check(again->Load(in));
-    Check(Saved(again) == bytes);
+    Check(fuzzworld::SavedBytes(*again) == bytes);
     world.DeleteObject(again);
   }
   ActionScripts::Reset();

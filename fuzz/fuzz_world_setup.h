@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "jas/globals.h"
@@ -123,6 +124,32 @@ inline void AddCharacterData() {
   WriteFile(data + "characters/player.npc", "#general\n*name = \"player\";\n#control\n\"human\"\n");
   WriteFile(data + "scripts/patrol.gus", "sequence main {\n}\n");
   msgbox::ClearRecorded();
+}
+
+// A world for the targets that read characters, living across their inputs: the scratch root under the
+// tag, the character files, and a seed level of the given name, made the current world.
+inline CActionWorld* MakeCharacterWorld(const char* tag, const std::string& level) {
+  EnterScratchRoot(tag);
+  AddCharacterData();
+  auto* world = new CActionWorld(nullptr);
+  MakeSeedLevel(*world, level, 6, 4);
+  CActionWorld::Current = world;
+  return world;
+}
+
+// The bytes a record writer (a character's Save) gives; a writer that fails stops the target.
+template <class Saver>
+std::string SavedBytes(Saver& saver) {
+  std::ostringstream out;
+  Check(saver.Save(out));
+  return out.str();
+}
+
+// The level body the world writes now.
+inline std::string WrittenBody(CActionWorld& world) {
+  std::ostringstream out;
+  Check(world.WriteLevelBody(out));
+  return out.str();
 }
 
 }  // namespace fuzzworld

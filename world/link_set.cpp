@@ -3,6 +3,7 @@
 #include <istream>
 #include <map>
 #include <ostream>
+#include <set>
 
 #include "platform/binary_stream.h"
 
@@ -78,10 +79,11 @@ bool CLinkSet::Load(std::istream& in) {
   Clear();
   std::int32_t count = 0;
   if (!ReadLeCount(in, count, kRecordBytes)) return false;
+  std::set<std::uint64_t> ids;
   for (std::int32_t i = 0; i < count; ++i) {
     // An endpoint is made only from a whole entry: a cut-short one would carry an id it never read.
     std::uint64_t id = 0, partnerId = 0;
-    if (!ReadU64(in, id) || !ReadU64(in, partnerId)) return false;
+    if (!ReadU64(in, id) || !ReadU64(in, partnerId) || !ids.insert(id).second) return false;
     auto* end = new CLinkEnd(this, id);
     if (static_cast<std::int64_t>(id) >= static_cast<std::int64_t>(Counter())) Counter() = id + 1;
     if (partnerId != 0) {

@@ -115,6 +115,7 @@ TEST_F(LinkSetTest, DamagedRecordsFailAndKeepOnlyWholeEndpoints) {
       {two.substr(0, 4 + 16), 0},           // ends after the first
       {Record({}, -1 & 0xFFFFFFFF), 0},     // count -1
       {Record({{1, 0}}, 0x7FFFFFFF), 0},    // more endpoints than bytes
+      {Record({{5, 0}, {6, 0}, {5, 6}}), 2},  // an id held twice
   };
   for (const auto& c : cases) {
     CLinkSet set;

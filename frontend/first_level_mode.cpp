@@ -31,7 +31,9 @@ bool CFirstLevelMode::StartGame() {
   std::error_code error;
   if (std::filesystem::is_regular_file(ResolvePath(savePath_ + "lump.sav"), error)) {
     if (world.LoadGame(savePath_) && world.FindCharacter("player") != nullptr) return true;
-    ShowMessageBox("Game Loading Error!", "Failed Loading Saved Game: " + savePath_, MsgButtons::Ok, MsgIcon::None);
+    // The folder as the file system names it: the game's root ends in the scripts' "\" separator.
+    ShowMessageBox("Game Loading Error!", "Failed Loading Saved Game: " + ResolvePath(savePath_), MsgButtons::Ok,
+                   MsgIcon::None);
     return false;
   }
 

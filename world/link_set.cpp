@@ -83,7 +83,8 @@ bool CLinkSet::Load(std::istream& in) {
   for (std::int32_t i = 0; i < count; ++i) {
     // An endpoint is made only from a whole entry: a cut-short one would carry an id it never read.
     std::uint64_t id = 0, partnerId = 0;
-    if (!ReadU64(in, id) || !ReadU64(in, partnerId) || !ids.insert(id).second) return false;
+    // Id 0 stands for "no partner", so an endpoint of id 0 could be linked but never stored as a partner.
+    if (!ReadU64(in, id) || !ReadU64(in, partnerId) || id == 0 || !ids.insert(id).second) return false;
     auto* end = new CLinkEnd(this, id);
     if (static_cast<std::int64_t>(id) >= static_cast<std::int64_t>(Counter())) Counter() = id + 1;
     if (partnerId != 0) {

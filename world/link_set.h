@@ -54,8 +54,9 @@ class CLinkSet {
   bool Save(std::ostream& out) const;
   // Replaces the endpoints by those of the record; the counter then lies past every id read. False for a
   // count that is negative or larger than the bytes left could hold (nothing read then), or for a record
-  // cut short or holding one id twice (the endpoints read whole before it stay): two endpoints of one id
-  // would pair by the order they happen to be read in, and the record written back would not read the same.
+  // cut short, holding one id twice or an id of 0 (the endpoints read whole before it stay): two endpoints of
+  // one id would pair by the order they happen to be read in, and one of id 0 could be linked but not named
+  // as a partner, so the record written back would not read the same.
   bool Load(std::istream& in);
 
   int GetCount() const { return static_cast<int>(ends_.size()); }

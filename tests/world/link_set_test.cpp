@@ -116,6 +116,7 @@ TEST_F(LinkSetTest, DamagedRecordsFailAndKeepOnlyWholeEndpoints) {
       {Record({}, -1 & 0xFFFFFFFF), 0},     // count -1
       {Record({{1, 0}}, 0x7FFFFFFF), 0},    // more endpoints than bytes
       {Record({{5, 0}, {6, 0}, {5, 6}}), 2},  // an id held twice
+      {Record({{5, 0}, {0, 5}}), 1},          // an id of 0, which no partner can name
   };
   for (const auto& c : cases) {
     CLinkSet set;

@@ -47,6 +47,7 @@ class CCollidable;
 class CInventoryItemPanel;
 class CSkill;
 class CTexture;
+class CTerrainMaps;
 
 class CCharacter : public CReplicatedObject,
                    public CRenderable,
@@ -149,10 +150,15 @@ class CCharacter : public CReplicatedObject,
   // ---- faction: the shape's centre and base height ----
   CVector3D GetFactionPosition() override;
 
-  // ---- interaction (what examining does comes with character interaction) ----
+  // ---- interaction (character_combat.cpp) ----
+  // From the point to the shape's centre at its base height, less half the shape's size.
   float GetDistance(const CVector3D& point) override;
-  void Highlight(float probability) override {}
-  bool Examine() override { return false; }
+  // With that chance (one draw on every call) three sparkle bursts, when the character has an
+  // interaction to offer.
+  void Highlight(float probability) override;
+  // Runs the interaction script in a fresh context that knows the top control's built-ins, then queues
+  // the interaction's dialogue event; false, and no event, when the script fails.
+  bool Examine() override;
 
   // ---- controls ----
   // Queue a push request (the name is not checked) or a pop request; applied at the next update.
@@ -178,11 +184,22 @@ class CCharacter : public CReplicatedObject,
   void Pull(float fromX, float fromY, float toX, float toY, float maxForce, float time) override;
   // Every skill in a slot steps, in slot order.
   void UpdateSkills(float dt);
-  // The grasper's sub-steps; they do nothing until the grasper's own work.
+  // Close combat: the target sensor around an armed character, turning to its target and striking it;
+  // the player's attraction sensor.
   void UpdateCombat(float dt);
+  // The strike at the target point: a quiet explosion sparing the character's faction, a push away from
+  // the character, a strike sound; the strike timer restarts at the strike period.
+  void Strike();
   void UpdateAttraction(float dt);
+  // The body's tracks from what the character does: the strike while its timer runs, else breathing and
+  // the run directions from the motion; then the squash around the model's step and the shape's height.
   void UpdateBodyAnimation(float dt);
+  // A footstep of the land type underfoot every ch_step_interval seconds of moving; a rolling body turns.
   void UpdateFootsteps(float dt);
+  // How far the running strike has come, 0..1 (a strike that never ends counts as done).
+  float StrikeProgress();
+  // The "attack" weight at that progress: up over the first tenth, down over the last.
+  static float AttackWeight(float progress);
   void UpdateArms(float dt);
   // The death sequence (character_death.cpp).
   void UpdateDeath(float dt);
@@ -281,6 +298,7 @@ class CCharacter : public CReplicatedObject,
   // The network player the character belongs to; 0 for the level's own characters.
   std::uint32_t playerId;
  private:
+  void PlayFootstep(const CTerrainMaps& terrain, float speed);
   void UpdateBleeding(float dt);
   void UpdatePlayerUpkeep(float dt);
   void ShowDamageNumber(float amount);

@@ -209,9 +209,3 @@ void CCharacter::UpdateSkills(float dt) {
   for (CSkill* skill : skills)
     if (skill != nullptr) skill->Update(dt);
 }
-
-// Close combat, body animation and footsteps come with their own work; until then they leave the
-// character as it is.
-void CCharacter::UpdateCombat(float) {}
-void CCharacter::UpdateBodyAnimation(float) {}
-void CCharacter::UpdateFootsteps(float) {}

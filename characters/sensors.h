@@ -2,7 +2,8 @@
 // The three sensor objects a character carries: the close-combat target sensor, the sensor that pulls
 // attracted items and the player's interaction sensor. Each is a world object of its own with a circle
 // that only overlaps (mask 0x40, which characters ignore) and is never deleted by the collision world;
-// the character owns it. What they do on overlap comes with close combat and interaction.
+// the character owns it. The character's update places and sizes them; the collision world reports what
+// overlaps them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,17 @@ class CTargetSensor : public CSensorObject {
  public:
   explicit CTargetSensor(CCharacter* sensorOwner) : CSensorObject(1.0f), owner(sensorOwner) {}
   ~CTargetSensor() override = default;
+  // The collision-mask bit of what target sensors look for (characters carry it).
+  static constexpr std::uint32_t kTargetBit = 0x100000;
+
+  // The countdown of the stored target; the sensor never moves by itself (its owner places it).
+  void Update(float dt) override;
+  // An enemy of the owner that overlaps becomes the target unless the stored one is at least 0.1 radian
+  // nearer straight ahead.
+  void OnOverlap(CCollidable* other) override;
+  // The angle (0..pi) between the owner's facing and the direction from the sensor's centre to (x, y);
+  // pi / 2 at the centre itself.
+  float OffAxisAngle(float x, float y) const;
 
   // Faction bits of the enemies looked for; 0 = off.
   std::int32_t enemyMask = 0;
@@ -36,6 +48,8 @@ class CTargetSensor : public CSensorObject {
 class CAttractSensor : public CSensorObject {
  public:
   CAttractSensor() : CSensorObject(1.0f) {}
+  // An attracted item is pulled toward the centre and lifted on an arc, highest halfway in.
+  void OnOverlap(CCollidable* other) override;
 };
 
 class CInteractSensor : public CSensorObject {
@@ -44,4 +58,6 @@ class CInteractSensor : public CSensorObject {
   // mistyped or not a finite number above 0.
   CInteractSensor() : CSensorObject(DetectRange()) {}
   static float DetectRange();
+  // Anything one can interact with sparkles: for certain within half the reach, less likely toward the rim.
+  void OnOverlap(CCollidable* other) override;
 };

@@ -4,10 +4,10 @@
 // the item class with the factory; until it does, nothing makes items, so a dying character drops
 // nothing.
 #include "collision/world_object.h"
+#include "objects/item_desc.h"
 #include "world/level_object.h"
 
 class CClassCreator;
-class CItemDesc;
 
 class CItem : public TClassObject<CItem>, public CWorldObject {
  public:
@@ -24,6 +24,9 @@ class CItem : public TClassObject<CItem>, public CWorldObject {
   bool Save(std::ostream& out) override { return false; }
   bool Load(std::istream& in) override { return false; }
   void AttachToCollisionWorld(CCollisionWorld* world) override;
+
+  // What the item is.
+  CItemDesc desc;
 };
 
 class CItemFactory {

@@ -1,7 +1,8 @@
 #pragma once
 // An item description: what an item is, carried by value in inventories and copied into items made from
-// them. So far it holds the file it came from, the item's name and the removed mark that inventories use
-// to drop entries; what an item does comes with the items' own subsystem.
+// them. So far it holds the file it came from, the item's name, whether the player draws the item in and
+// the removed mark that inventories use to drop entries; what an item does comes with the items' own
+// subsystem.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -21,6 +22,8 @@ class CItemDesc {
   std::string fileName;
   // The .itm file's `name` key; empty when the file has none.
   std::string itemName;
+  // Not 0: a player's attraction sensor draws the item in (the .itm key `attracted`).
+  std::int32_t attracted = 0;
   // Set when the entry is to leave its inventory at the next compaction.
   std::uint8_t removed = 0;
 };

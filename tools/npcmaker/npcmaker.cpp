@@ -132,6 +132,7 @@ std::string Boar() {
          "*tex = \"models/50_01.tga\";\n"
          "*dam_part_vec = {\"bleed_01\", \"rock_dust_01\"};\n"
          "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
+         "*cc_sound_vec = {\"strike_01.wav\", \"strike_02.wav\"};\n"
          "*smoosh = 1;\n" +
          Attributes({{"health", 40, 0, ""},
                      {"res", 1, 0, ""},
@@ -143,6 +144,7 @@ std::string Boar() {
                      {"ccspeed", 1, 0, ""},
                      {"ccrange", 1.5, 0, ""},
                      {"ccdamage", 6, 0, ""},
+                     {"ccdamagerange", 2, 0, ""},
                      {"attract", 1, 0, ""}}) +
          "#on_damage\n"
          "avar(\"boar_hits\", add(avar(\"boar_hits\"), 1));\n"

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
       {data / "sounds" / "step_grass_02.wav", soundgen::WaveFile(soundgen::StepGrass(2))},
       {data / "sounds" / "step_dirt_01.wav", soundgen::WaveFile(soundgen::StepDirt(1))},
       {data / "sounds" / "step_dirt_02.wav", soundgen::WaveFile(soundgen::StepDirt(2))},
+      {data / "sounds" / "strike_01.wav", soundgen::WaveFile(soundgen::Strike(1))},
+      {data / "sounds" / "strike_02.wav", soundgen::WaveFile(soundgen::Strike(2))},
       {data / "music" / "morning_walk.mid", soundgen::MorningWalk()},
   };
   for (const Output& o : outputs) {

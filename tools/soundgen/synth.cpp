@@ -140,6 +140,26 @@ std::vector<float> StepDirt(int variant) {
   return Step(0xBB67AE85u + static_cast<uint32_t>(variant), 900 + 150 * variant, 0.6, 0.35, 0.18);
 }
 
+std::vector<float> Strike(int variant) {
+  // A blow landing: a sharp crack of noise over a falling thud, the thud lower for the second variant.
+  const int n = kRate * 3 / 10;
+  std::vector<float> out(n);
+  Noise noise(0x3C6EF372u + static_cast<uint32_t>(variant));
+  const double pitch = variant == 1 ? 140.0 : 105.0;
+  double phase = 0, low = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double attack = std::min(1.0, t / 0.002);
+    low += 0.35 * (noise.Next() - low);
+    const double crack = attack * std::exp(-t * 60.0) * low;
+    // The thud's pitch drops by half over its length.
+    phase += 2 * kPi * pitch * (1.0 - 0.5 * t / 0.3) / kRate;
+    const double thud = attack * std::exp(-t * 14.0) * std::sin(phase);
+    out[i] = static_cast<float>(0.55 * crack + 0.6 * thud);
+  }
+  return out;
+}
+
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};

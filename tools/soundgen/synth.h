@@ -15,6 +15,8 @@ std::vector<float> LevelUp();
 // Footsteps of the demo land types; each variant differs a little, so that a walk does not repeat.
 std::vector<float> StepGrass(int variant);
 std::vector<float> StepDirt(int variant);
+// A close-combat blow landing; two variants.
+std::vector<float> Strike(int variant);
 
 // A RIFF WAVE file of the samples (-1..1), 16-bit mono.
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples);

@@ -17,6 +17,7 @@
 #include "render/draw_params.h"
 #include "terrain/physics_gravity.h"
 #include "terrain/terrain_maps.h"
+#include "tests/characters/demo_meadow.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/test_window.h"
 #include "world/action_world.h"
@@ -29,27 +30,13 @@ namespace fs = std::filesystem;
 // The top of the highest hill of the demo level.
 constexpr float kHillX = 12.0f, kHillY = 50.0f;
 
-std::vector<unsigned char> TexturePixels(CTexture* t) {
-  std::vector<unsigned char> out(static_cast<std::size_t>(t->GetWidth() * t->GetHeight() * 4));
-  BindTexture(t);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-  return out;
-}
+using meadowtest::TexturePixels;
 
 TEST(DemoHill, ADroppedBoarLandsOnTheHillAndItsStainBakesIntoTheTileBelow) {
   std::string error;
   ASSERT_TRUE(OpenTestWindow(256, 256, &error)) << error;
-  msgbox::ClearRecorded();
   const fs::path previous = fs::current_path();
-  fs::current_path(MORVANE_SOURCE_DIR);
-  PendingGlobalVarsReady = true;
-  ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
-  ResetResourceCatalogueForTests();
-  PhysicsGravity = *JasGlobalStore.Get<float>("env_gravity");
-  // The world's frame writes its parts' times where the game declares them.
-  for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})
-    JasGlobalStore.DeclareFloat(name, 0);
+  ASSERT_TRUE(meadowtest::EnterDemoSettings());
   {
     CActionWorld world(nullptr);
     CActionWorld::Current = &world;

@@ -59,6 +59,8 @@ const std::vector<Attribute> kPlayerAttributes = {
     {"punch", 10, 1, "Punch: how far a punch throws."},
 };
 
+// The demo's models are built facing -y, the way heading 0 faces, so each file turns its model by 0
+// rather than by the default half turn.
 std::string Player() {
   return "// The player's character.\n"
          "#general\n"
@@ -69,6 +71,7 @@ std::string Player() {
          "*elasticity = 0.2;\n"
          "*friction = 8;\n"
          "*model = \"hero_01\";\n"
+         "*model_rot = 0;\n"
          "*grasper_model = \"hand_01\";\n"
          "*tex = \"models/hero_01.tga\";\n"
          "*dam_part_vec = {\"bleed_01\"};\n"
@@ -89,6 +92,7 @@ std::string Elder() {
          "*rad = 0.6;\n"
          "*mass = 3;\n"
          "*model = \"hero_01\";\n"
+         "*model_rot = 0;\n"
          "*model_scale = 1.1;\n"
          "*model_col = colorRGB(0.55, 0.7, 0.95);\n"
          "*tex = \"models/hero_01.tga\";\n" +
@@ -116,7 +120,8 @@ std::string Elder() {
          "##end\n";
 }
 
-// A boar of the woods: heavy, flattened when it dies, gives experience.
+// A boar of the woods: heavy, flattened when it dies, gives experience. It butts the player with its horns,
+// which reach past its long body: its close-combat range is measured from its middle.
 std::string Boar() {
   return "// A boar of the woods.\n"
          "#general\n"
@@ -128,7 +133,7 @@ std::string Boar() {
          "*elasticity = 0.4;\n"
          "*hardness = 5;\n"
          "*model = \"50_01\";\n"
-         "*model_rot = 180;\n"
+         "*model_rot = 0;\n"
          "*tex = \"models/50_01.tga\";\n"
          "*dam_part_vec = {\"bleed_01\", \"rock_dust_01\"};\n"
          "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
@@ -142,7 +147,7 @@ std::string Boar() {
                      {"exp", 25, 0, ""},
                      {"level", 2, 0, ""},
                      {"ccspeed", 1, 0, ""},
-                     {"ccrange", 1.5, 0, ""},
+                     {"ccrange", 3, 0, ""},
                      {"ccdamage", 6, 0, ""},
                      {"ccdamagerange", 2, 0, ""},
                      {"attract", 1, 0, ""}}) +

@@ -88,11 +88,18 @@ void CPaintAnimState::Update(float dt, CActionWorld* world) {
   CTexture* ink = InkTexture();
   terrain.AddMark(swirl->CaptureGround(&terrain));
 
-  // A trail of ink along the path; a nearly empty hand leaves it broken.
+  // A trail of ink along the path; a nearly empty hand leaves it broken. A hand that jumps farther than
+  // across the whole map in one frame lays the trail over the first map's diagonal of the jump only (the
+  // rest could never lie on the ground), so a wild aim point never stalls the frame; an endless jump
+  // lays none.
   const float f = g.paintMax != 0 ? g.paintAmount / g.paintMax : 0.0f;
   const float step = std::min(0.3f * f + 0.1f, 0.25f);
+  const float mapWidth = static_cast<float>(terrain.GetCols()) * terrain.GetCellWidth();
+  const float mapHeight = static_cast<float>(terrain.GetRows()) * terrain.GetCellHeight();
+  const float longest = std::sqrt(mapWidth * mapWidth + mapHeight * mapHeight) + step;
+  const float trail = std::isfinite(length) ? std::min(length, longest) : 0.0f;
   float qx = previous.x, qy = previous.y;
-  for (float remaining = length; remaining > 0; remaining -= step) {
+  for (float remaining = trail; remaining > 0; remaining -= step) {
     if (f > 0.15f || R() * (f + 0.025f) * 0.001f > 0.015f) {
       const float size = 3.0f * step + 2.0f * step * R() * 0.001f;
       const float x = qx + (R() - 500.0f) * step * 0.001f;

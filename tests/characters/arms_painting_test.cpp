@@ -2,6 +2,8 @@
 // state (stroke points, paint spent, trail marks left on the ground).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "characters/paint_anim_state.h"
 #include "platform/mouse.h"
 #include "tests/characters/living_character_fixture.h"
@@ -121,6 +123,24 @@ TEST_F(PaintingTest, PaintNeverGoesBelowZeroAndAnEmptyHandLaysNothing) {
   PaintAt(16, 8);
   EXPECT_EQ(world_->GetTerrain().PendingMarkCount(), marks);
   EXPECT_EQ(Hand().grasperModel.position.z, world_->GetTerrain().GetGroundHeight(16, 8));
+}
+
+TEST_F(PaintingTest, AWildJumpOfTheHandLaysAtMostAMapOfTrail) {
+  // However far the aim point jumps, the frame ends: the trail covers at most the map's diagonal, with
+  // marks at least 0.1 apart, besides the swirl and three splats. A jump to infinity lays no trail.
+  const CTerrainMaps& terrain = world_->GetTerrain();
+  const float w = static_cast<float>(terrain.GetCols()) * terrain.GetCellWidth();
+  const float h = static_cast<float>(terrain.GetRows()) * terrain.GetCellHeight();
+  const auto most = static_cast<std::size_t>(std::ceil((std::sqrt(w * w + h * h) + 0.25f) / 0.1f)) + 1 + 3;
+  for (float x : {1e9f, -3e37f, INFINITY}) {
+    Hand().grasperModel.paintAmount = 500;
+    PaintAt(8, 8);
+    world_->GetTerrain().ClearPendingMarks();
+    PaintAt(x, 8);
+    EXPECT_LE(world_->GetTerrain().PendingMarkCount(), std::isfinite(x) ? most : 4u) << x;
+    world_->GetTerrain().ClearPendingMarks();
+    Hand().grasperModel.history.clear();
+  }
 }
 
 TEST_F(PaintingTest, EnterListsTheStrokeAndLeaveEmptiesIt) {

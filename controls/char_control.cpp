@@ -10,19 +10,8 @@
 #include "runtime/context.h"
 #include "world/action_world.h"
 
-namespace {
-
-CCharacter* g_builtinCharacter = nullptr;
-
-}  // namespace
-
-void CCharControl::RegisterBuiltins(CJasContext& context) { g_builtinCharacter = owner; }
-
-CCharacter* CCharControl::GetBuiltinCharacter() { return g_builtinCharacter; }
-
-void CCharControl::ForgetCharacter(const CCharacter* character) {
-  if (g_builtinCharacter == character) g_builtinCharacter = nullptr;
-}
+// RegisterBuiltins and the character it points the this_* built-ins at live with those built-ins
+// (characters/current_character.cpp).
 
 bool CCharControl::RunParameters(const std::string& text, const std::function<void(CJasBindings&)>& bind) {
   CJasContext context;

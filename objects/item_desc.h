@@ -2,7 +2,8 @@
 // An item description: what an item is, carried by value in inventories and copied into items made from
 // them. So far it holds the file it came from, the item's name, whether the player draws the item in and
 // the removed mark that inventories use to drop entries; what an item does comes with the items' own
-// subsystem.
+// subsystem, and so does the rest of the .itm file: of its terms only `general` is read, and of that only
+// the `name` key.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -13,6 +14,11 @@ class CItemDesc {
   virtual ~CItemDesc() = default;
   CItemDesc(const CItemDesc&) = default;
   CItemDesc& operator=(const CItemDesc&) = default;
+
+  // Remembers the file name and reads path_item + fileName + ".itm" (sub-folders allowed; a name that
+  // climbs out of the folder or is absolute opens nothing). False, after the reader's box, when the file
+  // cannot be read or its general term does not run.
+  bool Load(const std::string& fileName);
 
   // The item's own record; none can be written or read yet.
   virtual bool Save(std::ostream& out) const { return false; }

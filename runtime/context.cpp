@@ -34,11 +34,18 @@ const CJasSharedTable& ContextBuiltinTable() {
   return *tables.back();
 }
 
+CJasContext::~CJasContext() { EndScopes(); }
+
+void CJasContext::EndScopes() {
+  while (!m_scopes.empty()) m_scopes.pop_back();
+}
+
 template <class Source>
 bool CJasContext::RunShared(Source& source) {
   ShareTable(ContextBuiltinTable());
   const bool result = CJasFramework::Run(source, m_bindings, "");
   m_bindings.Entries().clear();
+  EndScopes();
   return result;
 }
 

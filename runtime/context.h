@@ -13,15 +13,31 @@
 // bindings, then the language's own four. The built-ins come from one read-only table that every
 // context shares, so a run costs only what its script names. Nothing a script defines outlives its run.
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "jas/bindings.h"
 #include "jas/framework.h"
 
 class CJasContext : public CJasFramework {
  public:
+  // Something a registration changed for this run only: built-in families that point a program-wide
+  // pointer at the run's subject hand the old value to one of these, whose destructor puts it back. A run
+  // nested inside another (a damage script started by a built-in) thus leaves the outer run's subject as
+  // it found it.
+  class CRunScope {
+   public:
+    virtual ~CRunScope() = default;
+  };
+
   CJasContext() = default;
+  // Ends the scopes of a context that never ran.
+  ~CJasContext();
+
+  // The scope ends, after the ones added later, when the next run ends.
+  void AddRunScope(std::unique_ptr<CRunScope> scope) { m_scopes.push_back(std::move(scope)); }
 
   // The bindings of the next run; every run consumes and empties them.
   CJasBindings& Bindings() { return m_bindings; }
@@ -37,8 +53,11 @@ class CJasContext : public CJasFramework {
  private:
   template <class Source>
   bool RunShared(Source& source);
+  // Last added first.
+  void EndScopes();
 
   CJasBindings m_bindings;
+  std::vector<std::unique_ptr<CRunScope>> m_scopes;
 };
 
 // The read-only table every context shares: add, sub, mult, div, mod, sqrt, the logic set, colorRGB and

@@ -1,5 +1,5 @@
-// Makes the demo's character definition files under path_character: the player and two NPCs of the
-// meadow. Run from the game's root (the folder holding Data/); the output is the same on every run.
+// Makes the demo's character definition files under path_character: the player, two NPCs of the
+// meadow and the piglet that the start level's script makes. Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   npcmaker
 #include <cstdio>
 #include <string>
@@ -158,6 +158,33 @@ std::string Boar() {
          "avar(\"boar_seen\", 1);\n";
 }
 
+// A piglet: a small boar that the start level's script brings to the camp, tints, bites and takes away.
+std::string Piglet() {
+  return "// A piglet of the woods, made by the level's script.\n"
+         "#general\n"
+         "*name = \"piglet\";\n"
+         "*faction = \"wildlife\";\n"
+         "*rad = 0.55;\n"
+         "*mass = 2;\n"
+         "*elasticity = 0.4;\n"
+         "*model = \"50_01\";\n"
+         "*model_scale = 0.6;\n"
+         "*model_rot = 180;\n"
+         "*tex = \"models/50_01.tga\";\n"
+         "*dam_part_vec = {\"bleed_01\"};\n"
+         "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
+         "*smoosh = 1;\n" +
+         Attributes({{"health", 20, 0, ""},
+                     {"res", 1, 0, ""},
+                     {"regen", 0, 0, ""},
+                     {"speed", 20, 0, ""},
+                     {"exp", 10, 0, ""},
+                     {"level", 1, 0, ""},
+                     {"attract", 1, 0, ""}}) +
+         "#on_damage\n"
+         "avar(\"piglet_hits\", add(avar(\"piglet_hits\"), 1));\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +203,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   CFileHandler::CreateDirectory(*folder, false);
-  const std::pair<const char*, std::string> files[] = {{"player", Player()}, {"elder", Elder()}, {"boar", Boar()}};
+  const std::pair<const char*, std::string> files[] = {{"player", Player()}, {"elder", Elder()}, {"boar", Boar()}, {"piglet", Piglet()}};
   for (const auto& [name, text] : files) {
     const std::string path = *folder + name + ".npc";
     if (!CFileHandler::SaveFile(path, text)) {

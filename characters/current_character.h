@@ -1,0 +1,22 @@
+#pragma once
+// The character that control scripts act on through the this_* built-ins: the owner of the control whose
+// code runs. CCharControl::RegisterBuiltins points it at its owner for one run of a context and puts the
+// previous character back when that run ends, so a run nested in another (a control script's
+// char_damage starting the victim's damage script) leaves the outer script on its own character. A
+// character's teardown takes itself out of it.
+#include "jas/framework.h"
+
+class CCharacter;
+
+// Null while no control script runs.
+extern CCharacter* CurrentCharacter;
+
+// The 14 this_* built-ins in their order: this_x, this_y, this_z, this_c_name, this_get_attribute,
+// this_set_attribute, this_control_jump, this_control_push, this_control_pop, this_override_color,
+// this_item_make, this_sees_char, this_damage, this_kill.
+const CJasSharedTable& CurrentCharacterBuiltinTable();
+
+// The distance from the character's eye to the nearest character of that name that lies within the
+// bearing window (degrees, either order, each brought into [-180, 180)) and in clear sight in the
+// character's scene; -1 when there is none or the character is in no scene. What this_sees_char answers.
+float SeenCharacterDistance(CCharacter& viewer, const std::string& name, float low, float high);

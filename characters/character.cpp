@@ -2,6 +2,8 @@
 // hook.
 #include "characters/character.h"
 
+#include "characters/character_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,25 +16,6 @@ std::int32_t CCharacter::lightBrackets = 5;
 float CCharacter::lightPerBracket = 20.0f;
 
 namespace {
-
-// The view of a character on a connection. What it packs comes with the characters' network views; until
-// then it sends nothing.
-class CCharacterView : public CViewBase {
- public:
-  CCharacterView(int makerIndex, CCharacter* viewed, std::int32_t id)
-      : CViewBase(makerIndex), character(viewed), playerId(id) {}
-  bool WantsUpdates() override { return false; }
-
-  CCharacter* character;
-  std::int32_t playerId;
-};
-
-class CCharacterViewMaker : public CViewMaker {
- public:
-  CViewBase* NewView() override { return new CCharacterView(GetIndex(), nullptr, 0); }
-};
-
-CCharacterViewMaker characterViewMaker;
 
 template <class Interface>
 Interface* CastCharacter(CCollidable* c) {
@@ -98,9 +81,7 @@ CCharacter* CCharacter::FromCollidable(CCollidable* shape) {
   return dynamic_cast<CCharacter*>(owner);
 }
 
-CViewBase* CCharacter::CreateView() {
-  return new CCharacterView(characterViewMaker.GetIndex(), this, static_cast<std::int32_t>(playerId));
-}
+CViewBase* CCharacter::CreateView() { return new CCharacterView(this); }
 
 bool CCharacter::IsMarkedForRemoval() const {
   return ShouldRemove() || (GetShape() != nullptr && GetShape()->ShouldRemove());

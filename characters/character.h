@@ -40,6 +40,7 @@
 #include "world/link_set.h"
 
 class CActionWorld;
+class CCharacterView;
 class CParticleRef;
 class CRigidBody;
 class CTextureDecal;
@@ -297,6 +298,8 @@ class CCharacter : public CReplicatedObject,
   TValueTracker valueTable;
   // The network player the character belongs to; 0 for the level's own characters.
   std::uint32_t playerId;
+  // The network views bound to the character; they forget it when it goes.
+  CRefRegistry<CCharacterView, CCharacter> views{this};
  private:
   void PlayFootstep(const CTerrainMaps& terrain, float speed);
   void UpdateBleeding(float dt);

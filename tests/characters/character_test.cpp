@@ -172,7 +172,8 @@ TEST_F(CharacterTest, TeardownLeavesTheWorldsServicesAndTheViewHandler) {
   EXPECT_NE(ch->lightSpirits.GetManager(), nullptr);
   CViewBase* view = ch->CreateView();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->PackCreate(), nullptr);
+  // Outside any connection the view sends nothing but the player id a Create carries.
+  EXPECT_EQ(view->PackCreate()->Size(), 4u);
   EXPECT_EQ(view->PackUpdate(), nullptr);
   delete view;
   const int before = world_->GetModelBodies().GetSize();

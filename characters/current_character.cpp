@@ -139,15 +139,7 @@ int ThisItemMake(CJasCall& call) {
   static const std::int32_t masks[] = {kString, kNumber};
   if (!Checked(call, "this_item_make", 1, 2, masks)) return -1;
   const std::int32_t count = call.args.size() >= 2 ? SaturateToInt<std::int32_t>(call.args[1].GetNumber()) : 1;
-  const std::string itemName = call.args[0].GetString();
-  std::int32_t added = 0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    CItemDesc desc;
-    if (!desc.Load(itemName)) continue;
-    CurrentCharacter->AddInventoryItem(desc);
-    ++added;
-  }
-  call.result.SetNumber(added);
+  call.result.SetNumber(AddInventoryCopies(*CurrentCharacter, call.args[0].GetString(), count));
   return 1;
 }
 
@@ -194,6 +186,15 @@ int ThisKill(CJasCall& call) {
 }
 
 }  // namespace
+
+std::int32_t AddInventoryCopies(CCharacter& character, const std::string& itemName, std::int32_t count) {
+  if (count <= 0) return 0;
+  CItemDesc desc;
+  if (!desc.Load(itemName)) return 0;
+  const std::int32_t copies = std::min(count, kMostItemCopies);
+  for (std::int32_t i = 0; i < copies; ++i) character.AddInventoryItem(desc);
+  return copies;
+}
 
 float SeenCharacterDistance(CCharacter& viewer, const std::string& name, float low, float high) {
   CScene* scene = viewer.CRenderable::GetScene();

@@ -4,6 +4,9 @@
 // previous character back when that run ends, so a run nested in another (a control script's
 // char_damage starting the victim's damage script) leaves the outer script on its own character. A
 // character's teardown takes itself out of it.
+#include <cstdint>
+#include <string>
+
 #include "jas/framework.h"
 
 class CCharacter;
@@ -15,6 +18,13 @@ extern CCharacter* CurrentCharacter;
 // this_set_attribute, this_control_jump, this_control_push, this_control_pop, this_override_color,
 // this_item_make, this_sees_char, this_damage, this_kill.
 const CJasSharedTable& CurrentCharacterBuiltinTable();
+
+// Adds up to `count` copies of the item of that file name to the character's inventory; how many it added.
+// The file is read once: a copy that does not load would not load the next moment either, and its reader
+// says why once. At most kMostItemCopies copies go in one call, so a script asking for a billion neither
+// hangs the game nor takes its memory.
+inline constexpr std::int32_t kMostItemCopies = 10000;
+std::int32_t AddInventoryCopies(CCharacter& character, const std::string& itemName, std::int32_t count);
 
 // The distance from the character's eye to the nearest character of that name that lies within the
 // bearing window (degrees, either order, each brought into [-180, 180)) and in clear sight in the

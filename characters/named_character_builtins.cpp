@@ -8,6 +8,7 @@
 
 #include "characters/character.h"
 #include "characters/character_clone.h"
+#include "characters/current_character.h"
 #include "collision/rigid_body.h"
 #include "jas/errors.h"
 #include "jas/framework.h"
@@ -194,12 +195,7 @@ int CharItems(CJasCall& call, const std::string& name) {
   std::int32_t total = 0;
   for (CCharacter* c : FindAll(*world, call.args[0].GetString())) {
     if (name == "char_item_make") {
-      for (std::int32_t i = 0; i < count; ++i) {
-        CItemDesc desc;
-        if (!desc.Load(item)) continue;
-        c->AddInventoryItem(desc);
-        ++total;
-      }
+      total += AddInventoryCopies(*c, item, count);
     } else {
       std::vector<CItemDesc*> held;
       c->FindInventoryItems(item, held);

@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "characters/current_character.h"
 #include "jas/bindings.h"
+#include "runtime/builtin_registry.h"
 #include "tests/characters/script_control.h"
 #include "tests/world/world_fixture.h"
 
@@ -254,6 +256,30 @@ TEST_F(BuiltinScriptsTest, Fixtures) {
     }
   }
   EXPECT_GT(ran, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's registry holds the 22 char_* built-ins in their order, and every control's context the 14
+// this_* ones.
+TEST(CharacterBuiltinRegistry, HoldsBothFamiliesInTheirOrder) {
+  std::vector<std::string> named;
+  for (const ActionBuiltIn& entry : GetActionBuiltInList())
+    if (entry.name.rfind("char_", 0) == 0) named.push_back(entry.name);
+  EXPECT_EQ(named, (std::vector<std::string>{
+                       "char_get_x", "char_get_y", "char_get_z", "char_get_c_name", "char_get_paint",
+                       "char_set_paint", "char_get_attribute", "char_set_attribute", "char_set_vel",
+                       "char_control_jump", "char_control_push", "char_control_pop", "char_activate",
+                       "char_override_color", "char_item_make", "char_item_kill", "char_item_total",
+                       "char_damage", "char_heal", "char_clone", "char_make", "char_kill"}));
+  std::set<std::string> own;
+  for (const auto& [name, variable] : CurrentCharacterBuiltinTable().Variables()) own.insert(name);
+  EXPECT_EQ(own, (std::set<std::string>{"this_x", "this_y", "this_z", "this_c_name", "this_get_attribute",
+                                        "this_set_attribute", "this_control_jump", "this_control_push",
+                                        "this_control_pop", "this_override_color", "this_item_make",
+                                        "this_sees_char", "this_damage", "this_kill"}));
 }
 
 }  // namespace

@@ -18,40 +18,40 @@ void SetHelp(CRichText* help, const std::string& text) {
   help->Layout();
 }
 
-bool Inside(const CGuiElement& e, const CMouse& mouse, float originX, float originY) {
-  const float mx = static_cast<float>(mouse.x) - originX - e.x;
-  const float my = static_cast<float>(mouse.y) - originY - e.y;
-  return 0 < mx && mx < e.width && 0 < my && my < e.height;
-}
-
-// White, at the element's origin, through a literal format: a name holding "%" prints as it is.
-void DrawLine(const std::string& text) {
-  glColor4f(1, 1, 1, 1);
-  FontPrintfInt(0, 0, 1, "%s", text.c_str());
-}
-
 }  // namespace
 
 float SkillTextWidth(const std::string& text) { return 9.0f * (static_cast<float>(text.size()) - 1.0f) + 16.0f; }
 
-CSkillPointsLabel::CSkillPointsLabel(TStat& skill, TStat& exp, TStat& level, CRichText* help)
-    : skill_(&skill), exp_(&exp), level_(&level), help_(help) {
+CSkillTextLine::CSkillTextLine() {
   MakeMouseNode(this);
   height = 16;
 }
 
-void CSkillPointsLabel::SetPoints(double points) {
-  skill_->SetBase(points);
-  const std::int32_t level = Trunc(level_->base);
-  text_ = "Skill Pts: " + std::to_string(Trunc(skill_->base)) + "  Level: " + std::to_string(level) +
-          "  Next: " + std::to_string(static_cast<std::int64_t>(level) * 10 - Trunc(exp_->base));
+void CSkillTextLine::SetText(std::string text) {
+  text_ = std::move(text);
   width = SkillTextWidth(text_);
 }
 
-void CSkillPointsLabel::Draw() { DrawLine(text_); }
+// White, at the element's origin, through a literal format: a name holding "%" prints as it is.
+void CSkillTextLine::Draw() {
+  glColor4f(1, 1, 1, 1);
+  FontPrintfInt(0, 0, 1, "%s", text_.c_str());
+}
 
-bool CSkillPointsLabel::HitTest(const CMouse& mouse, float originX, float originY) {
-  return Inside(*this, mouse, originX, originY);
+bool CSkillTextLine::HitTest(const CMouse& mouse, float originX, float originY) {
+  const float mx = static_cast<float>(mouse.x) - originX - x;
+  const float my = static_cast<float>(mouse.y) - originY - y;
+  return 0 < mx && mx < width && 0 < my && my < height;
+}
+
+CSkillPointsLabel::CSkillPointsLabel(TStat& skill, TStat& exp, TStat& level, CRichText* help)
+    : skill_(&skill), exp_(&exp), level_(&level), help_(help) {}
+
+void CSkillPointsLabel::SetPoints(double points) {
+  skill_->SetBase(points);
+  const std::int32_t level = Trunc(level_->base);
+  SetText("Skill Pts: " + std::to_string(Trunc(skill_->base)) + "  Level: " + std::to_string(level) +
+          "  Next: " + std::to_string(static_cast<std::int64_t>(level) * 10 - Trunc(exp_->base)));
 }
 
 void CSkillPointsLabel::HandleMouse(const CMouse&, float, float) {
@@ -61,11 +61,9 @@ void CSkillPointsLabel::HandleMouse(const CMouse&, float, float) {
 CSkillAttributeRow::CSkillAttributeRow(TStat& stat, const TAttributeDesc& attribute, CSkillPointsLabel& label,
                                        CRichText* help)
     : stat_(&stat), attribute_(&attribute), label_(&label), help_(help) {
-  MakeMouseNode(this);
   minLevel_ = LevelOf(stat_->base);
   stat_->SetBase(attribute_->base + static_cast<double>(minLevel_ - 1) * attribute_->step);
-  height = 16;
-  SetText();
+  ShowLevel();
 }
 
 std::int32_t CSkillAttributeRow::LevelOf(double v) const {
@@ -74,19 +72,10 @@ std::int32_t CSkillAttributeRow::LevelOf(double v) const {
 
 void CSkillAttributeRow::SetLevel(std::int32_t level) {
   stat_->SetBase(attribute_->base + static_cast<double>(level - 1) * attribute_->step);
-  SetText();
+  ShowLevel();
 }
 
-void CSkillAttributeRow::SetText() {
-  text_ = attribute_->name + ": " + std::to_string(LevelOf(stat_->base));
-  width = SkillTextWidth(text_);
-}
-
-void CSkillAttributeRow::Draw() { DrawLine(text_); }
-
-bool CSkillAttributeRow::HitTest(const CMouse& mouse, float originX, float originY) {
-  return Inside(*this, mouse, originX, originY);
-}
+void CSkillAttributeRow::ShowLevel() { SetText(attribute_->name + ": " + std::to_string(LevelOf(stat_->base))); }
 
 void CSkillAttributeRow::HandleMouse(const CMouse& mouse, float, float) {
   SetHelp(help_, attribute_->help);

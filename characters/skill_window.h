@@ -19,32 +19,44 @@ class TAttributeDesc;
 class TStat;
 class TStatTracker;
 
+// A line of the window: white text 16 pixels high that takes the mouse over it (edges excluded).
+class CSkillTextLine : public CGuiElement, public CMouseTarget {
+ public:
+  CSkillTextLine();
+  const std::string& GetText() const { return text_; }
+
+  void Draw() override;
+  void Update(float) override {}
+  bool HitTest(const CMouse& mouse, float originX, float originY) override;
+  CGuiElement* GetElement() override { return this; }
+
+ protected:
+  // The text and the width that follows from it.
+  void SetText(std::string text);
+
+ private:
+  std::string text_;
+};
+
 // The line at the foot: points, level and the experience still needed.
-class CSkillPointsLabel : public CGuiElement, public CMouseTarget {
+class CSkillPointsLabel : public CSkillTextLine {
  public:
   CSkillPointsLabel(TStat& skill, TStat& exp, TStat& level, CRichText* help);
 
   // The skill stat's base := points; the text follows.
   void SetPoints(double points);
   TStat& Skill() const { return *skill_; }
-  const std::string& GetText() const { return text_; }
-
-  void Draw() override;
-  void Update(float) override {}
-  bool HitTest(const CMouse& mouse, float originX, float originY) override;
   void HandleMouse(const CMouse& mouse, float originX, float originY) override;
-  CGuiElement* GetElement() override { return this; }
 
  private:
   TStat* skill_;
   TStat* exp_;
   TStat* level_;
   CRichText* help_;
-  std::string text_;
 };
 
 // One attribute: its name and level.
-class CSkillAttributeRow : public CGuiElement, public CMouseTarget {
+class CSkillAttributeRow : public CSkillTextLine {
  public:
   CSkillAttributeRow(TStat& stat, const TAttributeDesc& attribute, CSkillPointsLabel& label, CRichText* help);
 
@@ -53,23 +65,16 @@ class CSkillAttributeRow : public CGuiElement, public CMouseTarget {
   // The stat's base := the grid value of that level; the text follows.
   void SetLevel(std::int32_t level);
   std::int32_t GetMinLevel() const { return minLevel_; }
-  const std::string& GetText() const { return text_; }
-
-  void Draw() override;
-  void Update(float) override {}
-  bool HitTest(const CMouse& mouse, float originX, float originY) override;
   void HandleMouse(const CMouse& mouse, float originX, float originY) override;
-  CGuiElement* GetElement() override { return this; }
 
  private:
-  void SetText();
+  void ShowLevel();
 
   TStat* stat_;
   const TAttributeDesc* attribute_;
   CSkillPointsLabel* label_;
   std::int32_t minLevel_;
   CRichText* help_;
-  std::string text_;
 };
 
 class CSkillWindow : public CGuiWindow {

@@ -139,6 +139,14 @@ void CWorldObject::SetPosition(float x, float y) {
   if (CAttachedPolygon* p = GetPolygon()) p->MoveTo(x, y);
 }
 
+void CWorldObject::SetPosition3D(float x, float y, float z) {
+  SetDynamic(true);
+  if (shape_ != nullptr) shape_->SetDynamic(true);
+  SetPosition(x, y);
+  if (shape_ != nullptr) shape_->SetDynamic(true);
+  SetBaseHeight(z);
+}
+
 void CWorldObject::SetBaseHeight(float z) {
   SetMoved(true);
   if (shape_ != nullptr) shape_->SetBaseHeight(z);

@@ -86,6 +86,9 @@ class CWorldObject : public CCollidable {
   float GetShapeSize() const;
   void SetMoved(bool on) override;
   void SetPosition(float x, float y);
+  // Puts the object at (x, y) with its shape's bottom at z, object and shape marked dynamic and moved, so
+  // that the collision world takes the new place up at its next update.
+  void SetPosition3D(float x, float y, float z);
   void SetBaseHeight(float z) override;
   void Rotate(float a);
   void ScaleSize(float f);

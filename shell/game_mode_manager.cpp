@@ -16,7 +16,7 @@ bool CGameModeManager::Init() {
   if (initialised_) return true;
   if (!audio_.Init()) return false;
   ActionScripts::SetSoundHandler(&audio_);
-  RequestPush(new CFirstLevelMode(&audio_));
+  RequestPush(new CFirstLevelMode());
   initialised_ = true;
   return true;
 }

@@ -57,6 +57,7 @@ const std::vector<Attribute> kPlayerAttributes = {
     {"paint refill rate", 25, 5, "Ink refill: ink won back each second."},
     {"pull", 1, 0, ""},
     {"punch", 10, 1, "Punch: how far a punch throws."},
+    {"money", 0, 0, ""},
 };
 
 // The demo's models are built facing -y, the way heading 0 faces, so each file turns its model by 0

@@ -114,3 +114,23 @@ DecodedImage InkBlot() {
 }
 
 }  // namespace texgen
+
+namespace texgen {
+
+DecodedImage IndicatorStar() {
+  return Particle([](float u, float v, int, int) {
+    // A five-pointed star, gold with a dark rim, upright: its radius swings between the points' and the
+    // notches' with the angle.
+    const float pi = kPi;
+    const float r = std::sqrt(u * u + v * v);
+    const float angle = std::atan2(u, v);
+    const float phase = std::fabs(std::fmod(angle + 2.0f * pi, 2.0f * pi / 5.0f) - pi / 5.0f) / (pi / 5.0f);
+    const float edge = 0.42f + 0.5f * phase * phase;
+    const float inside = 1.0f - Smooth(edge - 0.06f, edge, r);
+    const float core = 1.0f - Smooth(edge - 0.2f, edge - 0.12f, r);
+    const float glow = 0.4f + 0.6f * (1.0f - Smooth(0.0f, 0.6f, r));
+    return Texel{core * glow + (1 - core) * 0.35f, core * 0.8f * glow + (1 - core) * 0.2f, core * 0.15f, inside};
+  });
+}
+
+}  // namespace texgen

@@ -40,6 +40,8 @@ DecodedImage ParticlePuff();
 DecodedImage ParticleFlame();
 DecodedImage ParticleBeam();
 DecodedImage ParticleSpark();
+// The demo's screen-indicator picture: a gold five-pointed star with a dark rim, 64 x 64.
+DecodedImage IndicatorStar();
 // A dark red stain with drops around it, for the ground marks hurt characters leave: 64 x 64.
 DecodedImage LeakStain();
 // A round blot of black ink with a ragged rim, for the trail the painting hand leaves.

@@ -1,0 +1,58 @@
+#pragma once
+// The game's own file chooser: a window listing the entries of one folder, filtered by extension, with
+// their names and dates; the user picks a row and the owner reads the chosen name. The game-selection
+// screen lists the save folders with it (its own buttons hidden); the editor's open dialog lists the level
+// files and reads the Open and Cancel buttons, which Enter and Escape press while they are shown.
+#include <cstdint>
+#include <string>
+
+#include "gui/clickable.h"
+#include "gui/list_view.h"
+#include "gui/window.h"
+
+// A button that also answers a key; the owner reads and clears `clicked`.
+class CFileListButton : public CGuiButton {
+ public:
+  explicit CFileListButton(std::uint8_t key) : hotKey(key) {}
+  void OnClick() override { clicked = true; }
+  // The button's own update, then the hot key pressed this frame clicks it.
+  void Update(float dt) override;
+
+  std::uint8_t hotKey;
+  bool clicked = false;
+};
+
+class CFileListPanel : public CGuiWindow {
+ public:
+  static constexpr float kWidth = 500;
+  static constexpr float kHeight = 400;
+  static constexpr float kRowHeight = 27;
+
+  // 500 x 400, titled "Open": the list at the top, Open and Cancel at the bottom right.
+  CFileListPanel();
+  // Takes the list and the buttons out of the window.
+  ~CFileListPanel() override;
+
+  // Each stores its value, then refreshes.
+  void SetFolder(const std::string& folder);
+  void SetFilter(const std::string& filter);
+  void SetFindFlags(std::int32_t flags);
+  // Adds a row per entry of the folder (as CFileHandler::FindFiles lists it): the name, without the part
+  // from its last "." unless showExtensions, and the date of its last write as month/day/year. False for
+  // an empty folder name or a folder that cannot be read (the list stays as it was).
+  bool Refresh();
+  // Puts the two buttons into the window, or takes them out (then their keys are off too).
+  void ShowButtons(bool show);
+  // The first column of the selected row, "" when none is selected.
+  std::string GetSelectedName() const;
+  // The window's dispatch, then the mouse is taken in every case: nothing behind the panel gets it.
+  bool DispatchMouse(const CMouse& mouse, float originX, float originY) override;
+
+  std::string folder;
+  std::string filter;
+  std::int32_t findFlags = 1;
+  bool showExtensions = true;
+  CListView list;
+  CFileListButton openButton{13};
+  CFileListButton cancelButton{27};
+};

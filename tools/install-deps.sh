@@ -11,5 +11,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
   libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libfluidsynth-dev \
   timgm6mb-soundfont \
-  xvfb xauth xfonts-base libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfreetype-dev \
+  xvfb xauth xfonts-base xdotool libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfreetype-dev \
   liblua5.4-dev libbox2d-dev >/dev/null

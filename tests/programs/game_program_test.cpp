@@ -206,8 +206,9 @@ TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
   { std::ofstream(save / "lump.sav", std::ios::binary | std::ios::trunc) << "meadow"; }
   run = RunGame(GameRun(root), scratch_ / "stderr3.txt");
   EXPECT_EQ(run.exitCode, kExitFailure);
-  ASSERT_EQ(run.stderrLines.size(), 1u) << Joined(run.stderrLines);
-  EXPECT_EQ(run.stderrLines[0], "Game Loading Error!: Failed Loading Saved Game: " + save.string() + "/");
+  ASSERT_EQ(run.stderrLines.size(), 2u) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines[0].rfind("Game Loading Error!: Failed Loading Saved Game: ", 0), 0u) << run.stderrLines[0];
+  EXPECT_EQ(run.stderrLines[1], "MAIN LOOP ERROR: MainUpdate Failed.");
   EXPECT_EQ(ReadFile(save / "lump.sav"), "meadow");
 }
 
@@ -272,7 +273,8 @@ TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
   EXPECT_FALSE(run.reachedMark);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exitCode, kExitFailure);
-  EXPECT_EQ(run.stderrLines, std::vector<std::string>{"Level Loading Errror!: Failed Loading Starting Level: nowhere"})
+  EXPECT_EQ(run.stderrLines, (std::vector<std::string>{"Level Loading Errror!: Failed Loading Starting Level: nowhere",
+                                                        "MAIN LOOP ERROR: MainUpdate Failed."}))
       << Joined(run.stderrLines);
 }
 

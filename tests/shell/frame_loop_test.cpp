@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/sys/gl_window.h"
+#include "tests/support/box_texts.h"
 #include "platform/sys/input.h"
 #include "runtime/action_scripts.h"
 #include "runtime/context.h"
@@ -361,14 +362,16 @@ TEST_F(FrameLoopTest, ModesLeftAtShutDownEndBeforeTheWindowAndTheAudioGo) {
   EXPECT_FALSE(glwin::GlContextExists());
 }
 
+// The first mode, the start-level mode and the playing mode; Escape asks, Yes (a headless run's answer)
+// ends the game and with it the modes below.
 TEST_F(FrameLoopTest, EscapeOnTheFirstScreenEndsTheGame) {
   RunFrames(2);
-  ASSERT_EQ(GameModeManager().Size(), 1u);
+  ASSERT_EQ(GameModeManager().Size(), 3u);
   input::test::InjectKeys({KEY_ESCAPE});
   for (int guard = 0; !IsFrameLoopDone() && guard < 1000; ++guard) RunFramePass();
   EXPECT_TRUE(IsFrameLoopDone());
   EXPECT_TRUE(GameModeManager().Empty());
-  EXPECT_TRUE(msgbox::Recorded().empty());
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Are you sure you want to quit?"});
 }
 
 TEST_F(FrameLoopTest, AQuitMessageEndsTheLoop) {

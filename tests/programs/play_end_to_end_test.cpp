@@ -1,0 +1,225 @@
+// The real game played as a person plays it, on a display of its own (a private Xvfb) driven by xdotool:
+// the player walks with W and D, Escape asks to quit, the box is answered Yes by a key tap (first run) or a
+// click (second run), and the second start goes on with the player where it stood and the time of day.
+// Screenshots read back from the window show the status panel, the clock and the indicators.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <unistd.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/read_file.h"
+#include "tests/support/x_window_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool OnPath(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
+
+void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// The first top-level window titled exactly `title`, and where it is on the screen.
+struct Found {
+  Window window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Found FindTitled(const std::string& title) {
+  Found found;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && found.window == 0; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display, children[i], &name) && name != nullptr && title == name &&
+          XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+        found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+      }
+      if (name != nullptr) XFree(name);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(display);
+  return found;
+}
+
+// What lump.sav says: the level, the time of day and the player's place (the first two floats of its record).
+struct Lump {
+  std::string level;
+  float time = 0, x = 0, y = 0;
+};
+bool ReadLump(const fs::path& path, Lump& lump) {
+  const std::string bytes = ReadFile(path);
+  const std::size_t nul = bytes.find('\0');
+  if (nul == std::string::npos || bytes.size() < nul + 13) return false;
+  lump.level = bytes.substr(0, nul);
+  std::memcpy(&lump.time, bytes.data() + nul + 1, 4);
+  std::memcpy(&lump.x, bytes.data() + nul + 5, 4);
+  std::memcpy(&lump.y, bytes.data() + nul + 9, 4);
+  return true;
+}
+
+int CountNear(const XWindowPixels& frame, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(frame.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(frame.width, x1); ++x) {
+      const unsigned char* p = frame.At(x, y);
+      n += std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+    }
+  return n;
+}
+
+class PlayEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" / "PlayEndToEnd";
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+    fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
+    fs::remove_all(scratch_ / "Data" / "saves" / "last_game");
+    // A display of its own: no other test's window can take the keyboard from the game.
+    for (int tries = 0; tries < 20 && display_.empty(); ++tries) {
+      const int number = 300 + static_cast<int>((getpid() + tries * 37) % 600);
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
+      ChildSpec spec;
+      spec.argv = {"Xvfb", ":" + std::to_string(number), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+      spec.stderrFile = scratch_ / "xvfb.txt";
+      xvfb_ = std::make_unique<ChildProcess>();
+      if (!xvfb_->Start(spec)) continue;
+      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
+        std::this_thread::sleep_for(100ms);
+      if (xvfb_->Ended() || !fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
+      display_ = ":" + std::to_string(number);
+    }
+    ASSERT_FALSE(display_.empty()) << "no private X display";
+    setenv("DISPLAY", display_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (game_) game_->Signal(SIGKILL);
+    game_.reset();
+    if (xvfb_) xvfb_->Signal(SIGTERM);
+    xvfb_.reset();
+  }
+
+  void StartGame(const std::string& run) {
+    stderr_ = scratch_ / ("stderr_" + run + ".txt");
+    ChildSpec spec;
+    spec.argv = {"timeout", "-k", "5", "120", std::string(MORVANE_BINARY_DIR) + "/morvane"};
+    spec.dropEnv = {"MORVANE_HEADLESS"};
+    spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                   "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_};
+    spec.workDir = scratch_;
+    spec.stderrFile = stderr_;
+    game_ = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(game_->Start(spec));
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    bool ready = false;
+    while (!ready && std::chrono::steady_clock::now() < deadline && !game_->Ended()) {
+      for (const std::string& line : ReadFileLines(stderr_)) ready = ready || line == "morvane: frame 40 done";
+      std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(ready) << ReadFile(stderr_);
+    Shell(std::string("xdotool search --class ") + kClass + " windowfocus --sync");
+  }
+
+  XWindowPixels Screenshot(const std::string& name) {
+    XWindowPixels frame = CaptureXWindow(kClass, 300ms);
+    if (!frame.Empty()) WritePng((scratch_ / name).string(), frame.width, frame.height, frame.BottomUp());
+    return frame;
+  }
+
+  // The status panel's grey frame on the bottom-left edge, the white clock with its black time at the
+  // bottom centre, the gold marker over the player and the cyan marker of the place to find.
+  void ExpectPlayScreen(const XWindowPixels& frame) {
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    EXPECT_GT(CountNear(frame, 0, 440, 2, 600, 178, 178, 178, 12), 100) << "the status panel's frame";
+    EXPECT_GT(CountNear(frame, 350, 572, 450, 598, 235, 235, 235, 25), 500) << "the clock's face";
+    EXPECT_GT(CountNear(frame, 360, 575, 440, 595, 0, 0, 0, 40), 10) << "the clock's time";
+    EXPECT_GT(CountNear(frame, 0, 0, 800, 600, 230, 184, 38, 40), 20) << "the player's marker";
+    EXPECT_GT(CountNear(frame, 0, 0, 800, 600, 77, 230, 255, 50), 20) << "the marker of the place to find";
+  }
+
+  // Escape, then the box answered Yes: by the Enter key on it, or by a click on its Yes button.
+  void QuitWithYes(bool click) {
+    Shell("xdotool key Escape");
+    Found box;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (box.window == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+      box = FindTitled("Vell");
+    }
+    ASSERT_NE(box.window, 0u) << "no quit question";
+    std::this_thread::sleep_for(500ms);
+    if (click) {
+      // Yes is the left of the box's two buttons, on the row below the question.
+      Shell("xdotool mousemove " + std::to_string(box.x + box.width * 74 / 240) + " " +
+            std::to_string(box.y + box.height * 72 / 100) + " click 1");
+    } else {
+      Shell("xdotool windowfocus --sync " + std::to_string(box.window) + " key Return");
+    }
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!game_->Ended() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(game_->Ended()) << "the game goes on after Yes";
+    const ChildExit exit = game_->Wait();
+    EXPECT_TRUE(exit.Passed()) << ReadFile(stderr_);
+    game_.reset();
+  }
+
+  static constexpr const char* kClass = "morvane-play-e2e";
+  fs::path scratch_;
+  fs::path stderr_;
+  std::string display_;
+  std::unique_ptr<ChildProcess> xvfb_;
+  std::unique_ptr<ChildProcess> game_;
+};
+
+TEST_F(PlayEndToEndTest, ThePlayerWalksEscapeYesSavesAndTheNextStartGoesOnWhereItStood) {
+  const fs::path lump = scratch_ / "Data" / "saves" / "last_game" / "lump.sav";
+  StartGame("first");
+  const XWindowPixels before = Screenshot("play_first_start.png");
+  // A long press of W, a quick tap of D, and a longer one.
+  Shell("xdotool keydown w sleep 1.5 keyup w key d keydown d sleep 0.8 keyup d sleep 0.5");
+  const XWindowPixels walked = Screenshot("play_first_walked.png");
+  ExpectPlayScreen(walked);
+  QuitWithYes(false);
+  Lump first;
+  ASSERT_TRUE(ReadLump(lump, first));
+  EXPECT_EQ(first.level, "meadow");
+  // The demo's first spawn point is (32, 32); the player walked away from it.
+  EXPECT_GT(std::hypot(first.x - 32.0f, first.y - 32.0f), 1.0f) << first.x << ", " << first.y;
+
+  StartGame("second");
+  const XWindowPixels resumed = Screenshot("play_second_start.png");
+  ExpectPlayScreen(resumed);
+  QuitWithYes(true);
+  Lump second;
+  ASSERT_TRUE(ReadLump(lump, second));
+  EXPECT_EQ(second.level, "meadow");
+  EXPECT_NEAR(second.x, first.x, 0.5f);
+  EXPECT_NEAR(second.y, first.y, 0.5f);
+  // The clock went on from where it was left (about a game minute a real second), not from a new morning.
+  EXPECT_GE(second.time, first.time);
+  EXPECT_LT(second.time, first.time + 60.0f);
+  (void)before;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // Screenshots read back from the window show the status panel, the clock and the indicators.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
@@ -46,13 +47,15 @@ Found FindTitled(const std::string& title) {
   unsigned count = 0;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count && found.window == 0; ++i) {
-      char* name = nullptr;
+      // The name as the window manager reads it, whatever its encoding (a toolkit may give UTF-8).
+      XTextProperty name{};
       XWindowAttributes attributes;
-      if (XFetchName(display, children[i], &name) && name != nullptr && title == name &&
+      if (XGetWMName(display, children[i], &name) && name.value != nullptr &&
+          std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title &&
           XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
         found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
       }
-      if (name != nullptr) XFree(name);
+      if (name.value != nullptr) XFree(name.value);
     }
     if (children != nullptr) XFree(children);
   }

@@ -83,7 +83,8 @@ TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
   EXPECT_EQ(GetFactionMask("villagers"), 4 | 1);
   EXPECT_EQ(GetFactionMask("guards"), 8 | 4 | 1);
   EXPECT_TRUE(GameModeManager().IsInitialised());
-  EXPECT_EQ(GameModeManager().Size(), 1u);
+  // The first mode, covered by the start-level mode and the playing mode above it.
+  EXPECT_EQ(GameModeManager().Size(), 3u);
 }
 
 TEST_F(FrameLoopTest, GravityFollowsTheSettingEveryFrame) {
@@ -229,11 +230,12 @@ TEST_F(FrameLoopTest, TheOverlayDrawsTextAtTheBottomLeft) {
   const std::vector<unsigned char> plain = DrawAndRead();
   mainmodule::SetOverlayOn(true);
   const std::vector<unsigned char> overlay = DrawAndRead();
-  // Rows 0..110 from the bottom, columns 30..400 hold the overlay's five lines.
+  // Rows 0..110 from the bottom, columns 30..340 hold most of the overlay's five lines (the game's clock
+  // stands at the bottom centre, from column 347 on).
   auto brightIn = [](const std::vector<unsigned char>& px) {
     int n = 0;
     for (int row = 0; row < 110; ++row)
-      for (int col = 30; col < 400; ++col) {
+      for (int col = 30; col < 340; ++col) {
         const unsigned char* p = &px[(static_cast<std::size_t>(row) * 800 + col) * 4];
         if (p[0] > 128 && p[1] > 128 && p[2] > 128) ++n;
       }

@@ -10,16 +10,6 @@
 #include "platform/font.h"
 #include "runtime/number_limits.h"
 
-void DrawFilledRect(float x0, float y0, float x1, float y1, const CColorRGBA& colour) {
-  glColor4f(colour.r, colour.g, colour.b, colour.a);
-  glBegin(GL_QUADS);
-  glVertex2f(x0, y1);
-  glVertex2f(x1, y1);
-  glVertex2f(x1, y0);
-  glVertex2f(x0, y0);
-  glEnd();
-}
-
 CHudStatusPanel::CHudStatusPanel() {
   width = 30;
   height = 34;

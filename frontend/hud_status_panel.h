@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "gui/color.h"
+#include "gui/draw_util.h"
 #include "gui/window.h"
 
 class CCharacter;
-
-// One GL_QUADS through (x0, y1), (x1, y1), (x1, y0), (x0, y0) in the colour.
-void DrawFilledRect(float x0, float y0, float x1, float y1, const CColorRGBA& colour);
 
 class CHudStatusPanel : public CGuiWindow {
  public:

@@ -330,23 +330,31 @@ CIndicatorGroup& CIndicatorManager::FindOrAddGroup(const std::string& name) {
   return *groups_.back();
 }
 
-bool CIndicatorManager::MakeAtPosition(const std::string& name, float fadeInTime, float pulse,
-                                       const CVector3D& position, const CColorRGBA& colour, bool keepOnScreen,
-                                       float size, CTexture* texture) {
-  if (!(fadeInTime >= kMakeThreshold)) return false;
+CIndicatorGroup* CIndicatorManager::Remake(const std::string& name, float fadeInTime, float pulse,
+                                           const CColorRGBA& colour, bool keepOnScreen, float size,
+                                           CTexture* texture) {
+  if (!(fadeInTime >= kMakeThreshold)) return nullptr;
   CIndicatorGroup& group = FindOrAddGroup(name);
   group.fadeRate = 1.0f / fadeInTime;
   group.pulse = pulse;
-  group.atPosition = true;
-  group.position = position;
   group.characters.clear();
-  group.characterName.clear();
-  group.healthTint = false;
   group.size = size;
   group.colour = colour;
   group.keepOnScreen = keepOnScreen;
   group.texture = texture;
   group.ClearMarkers();
+  return &group;
+}
+
+bool CIndicatorManager::MakeAtPosition(const std::string& name, float fadeInTime, float pulse,
+                                       const CVector3D& position, const CColorRGBA& colour, bool keepOnScreen,
+                                       float size, CTexture* texture) {
+  CIndicatorGroup* group = Remake(name, fadeInTime, pulse, colour, keepOnScreen, size, texture);
+  if (group == nullptr) return false;
+  group->atPosition = true;
+  group->position = position;
+  group->characterName.clear();
+  group->healthTint = false;
   return true;
 }
 
@@ -354,19 +362,11 @@ bool CIndicatorManager::MakeOverCharacter(const std::string& name, float fadeInT
                                           const std::string& characterName, bool healthTint,
                                           const CColorRGBA& colour, bool keepOnScreen, float size,
                                           CTexture* texture) {
-  if (!(fadeInTime >= kMakeThreshold)) return false;
-  CIndicatorGroup& group = FindOrAddGroup(name);
-  group.fadeRate = 1.0f / fadeInTime;
-  group.pulse = pulse;
-  group.atPosition = false;
-  group.characters.clear();
-  group.characterName = characterName;
-  group.healthTint = healthTint;
-  group.size = size;
-  group.colour = colour;
-  group.keepOnScreen = keepOnScreen;
-  group.texture = texture;
-  group.ClearMarkers();
+  CIndicatorGroup* group = Remake(name, fadeInTime, pulse, colour, keepOnScreen, size, texture);
+  if (group == nullptr) return false;
+  group->atPosition = false;
+  group->characterName = characterName;
+  group->healthTint = healthTint;
   return true;
 }
 

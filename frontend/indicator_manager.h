@@ -149,6 +149,11 @@ class CIndicatorManager : public CSceneDrawable {
   int IndicatorCount() const { return GroupCount(); }
 
  private:
+  // The settings both makes share, the markers deleted; null (nothing changed) for a fade-in time below
+  // 0.00001.
+  CIndicatorGroup* Remake(const std::string& name, float fadeInTime, float pulse, const CColorRGBA& colour,
+                          bool keepOnScreen, float size, CTexture* texture);
+
   std::vector<std::unique_ptr<CIndicatorGroup>> groups_;
   CIndicatorGroup::CharacterList sceneCharacters_;
   std::vector<CIndicator*> drawOrder_;

@@ -51,3 +51,13 @@ void PushScreenClip(float left, float top, float right, float bottom) {
   GuiRoot().PushClipRect(TruncPixel(left), TruncPixel(static_cast<double>(right) + 0.5), TruncPixel(top),
                          TruncPixel(static_cast<double>(bottom) + 0.5));
 }
+
+void DrawFilledRect(float x0, float y0, float x1, float y1, const CColorRGBA& colour) {
+  colour.Apply();
+  glBegin(GL_QUADS);
+  glVertex2f(x0, y1);
+  glVertex2f(x1, y1);
+  glVertex2f(x1, y0);
+  glVertex2f(x0, y0);
+  glEnd();
+}

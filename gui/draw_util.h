@@ -19,6 +19,9 @@ void DrawShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c,
 void EmitShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c);
 void DrawShadedQuad(float x0, float y0, float x1, float y1, const CColorRGBA& c);
 
+// One flat GL_QUADS through (x0, y1), (x1, y1), (x1, y0), (x0, y0) in the colour.
+void DrawFilledRect(float x0, float y0, float x1, float y1, const CColorRGBA& colour);
+
 // A coordinate made a whole pixel by dropping its fraction. Positions come from owners and from dragging,
 // so a value far off the screen stops at a billion pixels either way and a NaN counts 0.
 int TruncPixel(double v);

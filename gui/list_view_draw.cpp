@@ -33,16 +33,6 @@ void WalkVisible(const std::vector<CListHeader>& headers, double s, double edge,
   }
 }
 
-void Quad(const CColorRGBA& c, float x0, float y0, float x1, float y1) {
-  c.Apply();
-  glBegin(GL_QUADS);
-  glVertex2f(x0, y1);
-  glVertex2f(x1, y1);
-  glVertex2f(x1, y0);
-  glVertex2f(x0, y0);
-  glEnd();
-}
-
 // One face and its text, the text vertically centred for the plain glyph set.
 void DrawFace(float x0, float y0, float x1, float y1, const CColorRGBA& face, const CColorRGBA& textColor,
               const std::string& text) {
@@ -60,8 +50,8 @@ void CListView::Draw() {
   const float rhw = ShownRowHeaderWidth(), chh = ShownColumnHeaderHeight();
   const float vbw = vBarShown_ ? vBar_.width : 0, hbh = hBarShown_ ? hBar_.height : 0;
   glDisable(GL_TEXTURE_2D);
-  if (showColumnHeaders && showRowHeaders) Quad(ListCornerColor, 0, 0, rowHeaderWidth, columnHeaderHeight);
-  if (hBarShown_ && vBarShown_) Quad(ListCornerColor, w - vBar_.width, h - hBar_.height, w, h);
+  if (showColumnHeaders && showRowHeaders) DrawFilledRect(0, 0, rowHeaderWidth, columnHeaderHeight, ListCornerColor);
+  if (hBarShown_ && vBarShown_) DrawFilledRect(w - vBar_.width, h - hBar_.height, w, h, ListCornerColor);
   const double rightEdge = scrollX + w - rhw - vbw;
   const double bottomEdge = scrollY + h - chh - hbh;
 

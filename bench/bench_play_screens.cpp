@@ -43,6 +43,8 @@ class BenchPlay {
       CCharacter* c = world_->MakeCharacter(0);
       if (c == nullptr) return false;
       c->name = "mark";
+      c->stats.warnOnCreate = false;
+      c->stats.Get("health").SetBase(100);
       c->SetPosition(12.0f + 4.0f * static_cast<float>(i % 10), 12.0f + 4.0f * static_cast<float>(i / 10));
     }
     CIndicatorManager& m = world_->GetIndicators();
@@ -74,6 +76,7 @@ class BenchPlay {
     world_->GetIndicators().Draw();
     glFinish();
   }
+  void UpdateOnly() { world_->GetIndicators().Update(1.0f / 60); }
   // The anchor: the same points through the same clip matrix, in one plain loop.
   float ProjectPlain(std::vector<float>& out) {
     world_->GetCamera().SetupView();
@@ -118,6 +121,13 @@ void BM_IndicatorsUpdateAndDraw_100x100(benchmark::State& state) {
   state.counters["markers"] = play->CountMarkers();
 }
 BENCHMARK(BM_IndicatorsUpdateAndDraw_100x100)->Unit(benchmark::kMillisecond);
+
+void BM_IndicatorsUpdateOnly_100x100(benchmark::State& state) {
+  BenchPlay* play = Play();
+  if (play == nullptr) return state.SkipWithError("no GL window or no demo data");
+  for (auto _ : state) play->UpdateOnly();
+}
+BENCHMARK(BM_IndicatorsUpdateOnly_100x100)->Unit(benchmark::kMillisecond);
 
 void BM_Anchor_PlainProjectionLoop_100x100(benchmark::State& state) {
   BenchPlay* play = Play();

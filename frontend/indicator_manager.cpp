@@ -72,7 +72,7 @@ void WriteFlag(std::ostream& out, bool flag) { out.put(flag ? 1 : 0); }
 
 CCharacter* CIndicator::GetCharacter() const { return static_cast<CCharacter*>(GetAnchorRegistry()); }
 
-void CIndicator::DrawShape() const {
+void CIndicator::AppendShape(std::vector<float>& positions, std::vector<float>& colours) const {
   const float a = Alpha();
   if (!(a > 0.0f)) return;
   const float s = size;
@@ -94,25 +94,38 @@ void CIndicator::DrawShape() const {
                        {s, -s, base, a},
                        {s + k, -s - k, base, 0},
                        {s + 1.7f * k, -s, base, 0}};
-  const auto emit = [&v](int i) {
-    glColor4f(v[i].rgb[0], v[i].rgb[1], v[i].rgb[2], v[i].alpha);
-    glVertex2f(v[i].x, v[i].y);
+  // At the screen point, turned by the angle, narrowed to 0.9 and lifted by the pulse.
+  const float turn = angle * 0.017453292f;
+  const float c = std::cos(turn), sn = std::sin(turn);
+  const auto emit = [&](int i) {
+    const float x = 0.9f * v[i].x, y = v[i].y - pulse;
+    positions.insert(positions.end(), {screenX + x * c - y * sn, screenY + x * sn + y * c});
+    colours.insert(colours.end(), {v[i].rgb[0], v[i].rgb[1], v[i].rgb[2], v[i].alpha});
   };
-  glPushMatrix();
-  glTranslatef(screenX, screenY, 0.0f);
-  glRotatef(angle, 0.0f, 0.0f, 1.0f);
-  glScalef(0.9f, 1.0f, 1.0f);
-  glTranslatef(0.0f, -pulse, 0.0f);
-  glBegin(GL_TRIANGLE_STRIP);
-  for (int i = 0; i < 9; ++i) emit(i);
-  glEnd();
-  glBegin(GL_TRIANGLE_STRIP);
-  for (int i : {0, 2, 8, 6}) emit(i);
-  glEnd();
-  glBegin(GL_TRIANGLES);
-  for (int i : {2, 6, 4}) emit(i);
-  glEnd();
-  glPopMatrix();
+  // The soft rim (a strip through 0 to 8), the solid body (a strip through 0, 2, 8, 6) and the arrowhead
+  // (2, 6, 4), as separate triangles.
+  for (int i = 0; i + 2 < 9; ++i)
+    for (int j : {i, i + 1, i + 2}) emit(j);
+  for (int j : {0, 2, 8, 2, 8, 6, 2, 6, 4}) emit(j);
+}
+
+void CIndicator::DrawShape() const {
+  std::vector<float> positions, colours;
+  AppendShape(positions, colours);
+  DrawTriangles(positions, colours);
+}
+
+void DrawTriangles(const std::vector<float>& positions, const std::vector<float>& colours) {
+  if (positions.empty()) return;
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, positions.data());
+  glColorPointer(4, GL_FLOAT, 0, colours.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(positions.size() / 2));
+  glPopClientAttrib();
 }
 
 void CIndicator::DrawPicture() const {
@@ -430,7 +443,11 @@ void CIndicatorManager::Draw() {
   glLoadIdentity();
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_CULL_FACE);
-  for (const CIndicator* m : drawOrder_) m->DrawShape();
+  // Every arrowhead in one draw, in the sorted order.
+  positions_.clear();
+  colours_.clear();
+  for (const CIndicator* m : drawOrder_) m->AppendShape(positions_, colours_);
+  DrawTriangles(positions_, colours_);
   glEnable(GL_TEXTURE_2D);
   for (const CIndicator* m : drawOrder_) m->DrawPicture();
   glEnable(GL_CULL_FACE);

@@ -44,6 +44,8 @@ class CIndicator : public CIndicatorAnchor {
 
   // The arrowhead (tip at the screen point, body above it) in pixel coordinates, y downwards.
   void DrawShape() const;
+  // The arrowhead's triangles, placed on the screen, appended as x, y pairs and r, g, b, a colours.
+  void AppendShape(std::vector<float>& positions, std::vector<float>& colours) const;
   // The picture above the arrowhead, kept upright; nothing without a picture.
   void DrawPicture() const;
 
@@ -157,4 +159,9 @@ class CIndicatorManager : public CSceneDrawable {
   std::vector<std::unique_ptr<CIndicatorGroup>> groups_;
   CIndicatorGroup::CharacterList sceneCharacters_;
   std::vector<CIndicator*> drawOrder_;
+  std::vector<float> positions_;
+  std::vector<float> colours_;
 };
+
+// Coloured 2-D triangles from the two arrays, drawn at once.
+void DrawTriangles(const std::vector<float>& positions, const std::vector<float>& colours);

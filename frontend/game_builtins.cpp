@@ -74,7 +74,8 @@ int SaveOrLoad(CJasCall& call, const std::string& name) {
   CActionWorld* world = CurrentWorld(name);
   if (world == nullptr) return -1;
   if (name == "game_save") {
-    call.result.SetNumber(world->SaveGame(mode->savePath, "") ? 1 : 0);
+    // A world a failed load left half-made is no game to save.
+    call.result.SetNumber(!mode->IsWorldSpoiled() && world->SaveGame(mode->savePath, "") ? 1 : 0);
   } else {
     mode->pendingLoad = true;
     call.result.SetNumber(1);

@@ -44,6 +44,8 @@ class CPlayingGameMode : public CGameMode {
   void KeepCameraInMap();
 
   CActionWorld& World() const;
+  // After a start or a load that failed half-way: the world must not be saved over the save.
+  bool IsWorldSpoiled() const { return worldSpoiled_; }
   CHudStatusPanel& Hud() { return hud; }
 
   std::string saveName;

@@ -173,6 +173,8 @@ TEST_F(PlayTest, AFailedGameLoadLeavesTheSaveAloneAtTheEnd) {
   const std::string saved = Read("Data/saves/T/lump.sav");
   ASSERT_TRUE(RunScript("game_load();"));
   ASSERT_TRUE(Step());
+  EXPECT_TRUE(Playing()->IsWorldSpoiled());
+  EXPECT_EQ(EvalNumber("game_save()"), 0);
   msgbox::ClearRecorded();
   Quit();
   EXPECT_EQ(Read("Data/saves/T/lump.sav"), saved);

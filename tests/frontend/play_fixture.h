@@ -28,6 +28,12 @@ inline constexpr const char* kPlayerNpc =
     "#attribute\n\"exp\";\n#base\n0;\n"
     "#attribute\n\"level\";\n#base\n1;\n"
     "#attribute\n\"skill\";\n#base\n0;\n"
+    "#attribute\n\"attract\";\n#base\n0;\n"
+    "#attribute\n\"pull\";\n#base\n0;\n"
+    "#attribute\n\"punch\";\n#base\n0;\n"
+    "#attribute\n\"paint refill level\";\n#base\n0;\n"
+    "#attribute\n\"paint refill rate\";\n#base\n0;\n"
+    "#attribute\n\"paint rate\";\n#base\n0;\n"
     "#general\n*name = \"player\";\n";
 
 class PlayTest : public worldtest::WorldFrameTest {

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/sys/input.h"
 #include "runtime/action_scripts.h"
 #include "shell/game_mode_manager.h"
@@ -75,7 +76,7 @@ bool CPlayingGameMode::Begin() {
   } else {
     if (!world.LoadGame(savePath) || (player = world.FindCharacter("player")) == nullptr) {
       worldSpoiled_ = true;
-      ShowMessageBox("Game Loading Error!", "Failed Loading Saved Game: " + savePath, MsgButtons::Ok,
+      ShowMessageBox("Game Loading Error!", "Failed Loading Saved Game: " + ResolvePath(savePath), MsgButtons::Ok,
                      MsgIcon::None);
       return false;
     }

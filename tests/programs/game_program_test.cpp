@@ -207,7 +207,7 @@ TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
   run = RunGame(GameRun(root), scratch_ / "stderr3.txt");
   EXPECT_EQ(run.exitCode, kExitFailure);
   ASSERT_EQ(run.stderrLines.size(), 2u) << Joined(run.stderrLines);
-  EXPECT_EQ(run.stderrLines[0].rfind("Game Loading Error!: Failed Loading Saved Game: ", 0), 0u) << run.stderrLines[0];
+  EXPECT_EQ(run.stderrLines[0], "Game Loading Error!: Failed Loading Saved Game: " + save.string() + "/");
   EXPECT_EQ(run.stderrLines[1], "MAIN LOOP ERROR: MainUpdate Failed.");
   EXPECT_EQ(ReadFile(save / "lump.sav"), "meadow");
 }

@@ -48,6 +48,8 @@ void LogMessageBox(const std::string& caption, const std::string& text, MsgIcon 
 namespace msgbox {
 // True when boxes are written to stderr and recorded instead of shown.
 bool IsHeadless();
+// The display went away: every later box is written to stderr and recorded, as in a headless run.
+void NoteDisplayGone();
 // The boxes shown so far (headless or not), oldest first.
 std::vector<RecordedMsgBox> Recorded();
 void ClearRecorded();

@@ -1,5 +1,6 @@
 #include "platform/sys/gl_window.h"
 
+#include "platform/sys/display_lost.h"
 #include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/input.h"
 
@@ -66,6 +67,8 @@ bool StartVideo() {
       started = TryStartVideo();
     }
   if (!started) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) displaylost::Watch();
   // Held for the whole run, so the GL driver stays loaded across F11 re-creations instead of being
   // unloaded with each window and loaded again.
   SDL_GL_LoadLibrary(nullptr);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -111,7 +112,14 @@ MsgAnswer HeadlessAnswer(const MsgBoxRequest& r) {
 
 namespace msgbox {
 
+namespace {
+std::atomic<bool> g_displayGone{false};
+}  // namespace
+
+void NoteDisplayGone() { g_displayGone = true; }
+
 bool IsHeadless() {
+  if (g_displayGone) return true;
   const char* headless = std::getenv("MORVANE_HEADLESS");
   if (headless && *headless && std::string(headless) != "0") return true;
   const char* display = std::getenv("DISPLAY");

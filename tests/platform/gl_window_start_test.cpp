@@ -1,6 +1,7 @@
 // Window starts against a display that refuses a connection for a moment. Xvfb does so each time its last
 // client leaves: it resets itself, and whoever connects meanwhile is dropped. A private Xvfb whose only
 // client is this test sees such a reset before every start.
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/message_box.h"
 #include "platform/sys/gl_window.h"
 #include "tests/support/child_process.h"
 #include "tests/support/read_file.h"
@@ -114,6 +116,62 @@ TEST(GlWindowStart, ADisplayThatNeverAnswersIsNamedInTheError) {
   const std::string error = glwin::LastError();
   EXPECT_NE(error.find(std::getenv("DISPLAY")), std::string::npos) << error;
   EXPECT_FALSE(glwin::GlContextExists());
+}
+
+// A display that goes away under a running window ends the program with its box on stderr and status 1,
+// not with a crash: no static destructor runs (the game's would save a game from a half-run frame), as the
+// file a destructor of the child would write shows.
+TEST(GlWindowStart, LosingTheDisplayEndsWithItsBoxAndStatusOne) {
+  constexpr const char* kDestructorFile = "MORVANE_GL_DESTRUCTOR_FILE";
+  if (!InChild()) {
+    const std::string stem = ::testing::TempDir() + std::to_string(getpid());
+    const std::string ready = stem + "_window_up", errors = stem + "_display_lost.log",
+                      destructed = stem + "_destructed";
+    std::filesystem::remove(destructed);
+    ChildProcess child;
+    {
+      PrivateDisplay display;
+      if (display.Name().empty()) GTEST_SKIP() << "no private Xvfb could be started";
+      ChildSpec spec;
+      spec.argv = {ThisExecutable(), "--gtest_filter=GlWindowStart.LosingTheDisplayEndsWithItsBoxAndStatusOne"};
+      spec.dropEnv = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"};
+      spec.addEnv = {"DISPLAY=" + display.Name(), "MESA_SHADER_CACHE_DISABLE=true", std::string(kChildMark) + "=1",
+                     std::string(kDestructorFile) + "=" + destructed};
+      spec.stdoutFile = ready;
+      spec.stderrFile = errors;
+      ASSERT_TRUE(child.Start(spec));
+      for (int i = 0; i < 400 && ReadFile(ready).find("window up") == std::string::npos && !child.Ended(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ASSERT_NE(ReadFile(ready).find("window up"), std::string::npos) << ReadFile(ready) << ReadFile(errors);
+    }  // the server ends here, under the child's running frames
+    const ChildExit end = child.Wait();
+    EXPECT_TRUE(end.exited) << "the child ended by a signal\n" << ReadFile(errors);
+    EXPECT_EQ(end.exitCode, 1) << ReadFile(ready) << ReadFile(errors);
+    EXPECT_NE(ReadFile(errors).find("ERROR: The Connection To The Display Was Lost."), std::string::npos)
+        << ReadFile(errors);
+    EXPECT_FALSE(std::filesystem::exists(destructed));
+    return;
+  }
+  struct WritesAtExit {
+    ~WritesAtExit() {
+      if (const char* file = std::getenv(kDestructorFile)) std::fclose(std::fopen(file, "w"));
+    }
+  };
+  static WritesAtExit writesAtExit;
+  glwin::CreateRequest request;
+  request.width = 64;
+  request.height = 64;
+  ASSERT_TRUE(glwin::Create(request)) << glwin::LastError();
+  std::printf("window up\n");
+  std::fflush(stdout);
+  // Frames as the game runs them, until the broken connection ends the process.
+  for (int frame = 0; frame < 1000; ++frame) {
+    SDL_PumpEvents();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glwin::Swap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  glwin::Destroy();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ inline constexpr const char* kPlayerNpc =
     "#attribute\n\"paint refill level\";\n#base\n0;\n"
     "#attribute\n\"paint refill rate\";\n#base\n0;\n"
     "#attribute\n\"paint rate\";\n#base\n0;\n"
+    "#attribute\n\"item range\";\n#base\n0;\n"
     "#general\n*name = \"player\";\n";
 
 class PlayTest : public worldtest::WorldFrameTest {
@@ -46,6 +47,8 @@ class PlayTest : public worldtest::WorldFrameTest {
     SetGlobalFloat("cam_play_screen_height", 20.0f);
     SetGlobalFloat("cam_fov", 40.0f);
     SetGlobalFloat("cam_tilt", 35.0f);
+    SetGlobalFloat("ch_step_interval", 0.45f);
+    SetGlobalFloat("ch_sound_min_walk", 0.5f);
     SetSwitch("gfx_terrain_detail", 1);
     Write("Data/characters/player.npc", kPlayerNpc);
     Write("Data/characters/grunt.npc", "#general\n*name = \"grunt\";\n");

@@ -8,6 +8,8 @@
 #include "controls/script_control.h"
 #include "controls/stun_control.h"
 #include "controls/wait_for_faction_control.h"
+#include "jas/bindings.h"
+#include "runtime/context.h"
 #include "tests/controls/control_fixture.h"
 
 namespace {
@@ -87,6 +89,45 @@ TEST_F(ControlTest, TheSourceOfARequestChoosesTheTextAScriptControlRuns) {
     ASSERT_NE(from, nullptr);
     EXPECT_EQ(*from, c.from);
     Queue(2, "");
+  }
+}
+
+// The same three texts chosen by a script through this_control_push: no source, a file's name, and an
+// inline text with the third argument 1.
+TEST_F(ControlTest, ThisControlPushWithoutASourceWithANameOrInlineRunsTheOwnTheFileOrTheInlineText) {
+  Write("Data/scripts/tour.gus", "#sequence \"a\";\n# lvar(\"from\", \"file\");\n  wait(100);\n");
+  character_->localControlScript = "#sequence \"a\";\n# lvar(\"from\", \"own\");\n  wait(100);\n";
+  std::string inlineText = "#sequence \"a\";\n# lvar(\"from\", \"inline\");\n  wait(100);\n";
+  Queue(1, "walk");
+  character_->Update(0.02f);
+  struct Case {
+    const char* call;
+    const std::string source;
+    bool flag;
+    const char* from;
+  };
+  const Case cases[] = {
+      {"this_control_push(\"script\");", "", true, "own"},
+      {"this_control_push(\"script\", \"tour\");", "tour", true, "file"},
+      {"this_control_push(\"script\", *text, 1);", inlineText, false, "inline"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    CJasContext context;
+    BindJasString(context.Bindings(), "text", &inlineText);
+    ASSERT_FALSE(character_->controls.empty());
+    character_->controls.back()->RegisterBuiltins(context);
+    context.Run(c.call);
+    character_->Update(0.02f);
+    auto* control = Top<CScriptControl>();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->source, c.source);
+    EXPECT_EQ(control->flag, c.flag);
+    const std::string* from = control->Locals().GetString("from");
+    ASSERT_NE(from, nullptr);
+    EXPECT_EQ(*from, c.from);
+    Queue(2, "");
+    character_->Update(0.02f);
   }
 }
 

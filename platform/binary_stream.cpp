@@ -116,10 +116,16 @@ bool ReadLeFloat(std::istream& in, float& value) {
   return true;
 }
 
-bool ReadLeDouble(std::istream& in, double& value) {
+bool ReadLeU64(std::istream& in, std::uint64_t& value) {
   std::uint8_t bytes[8];
   if (!ReadBytes(in, bytes, 8)) return false;
-  const std::uint64_t bits = LoadLe32(bytes) | static_cast<std::uint64_t>(LoadLe32(bytes + 4)) << 32;
+  value = LoadLe32(bytes) | static_cast<std::uint64_t>(LoadLe32(bytes + 4)) << 32;
+  return true;
+}
+
+bool ReadLeDouble(std::istream& in, double& value) {
+  std::uint64_t bits = 0;
+  if (!ReadLeU64(in, bits)) return false;
   value = std::bit_cast<double>(bits);
   return true;
 }
@@ -154,13 +160,14 @@ void WriteLeFloat(std::ostream& out, float value) {
   out.write(reinterpret_cast<const char*>(bytes), 4);
 }
 
-void WriteLeDouble(std::ostream& out, double value) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+void WriteLeU64(std::ostream& out, std::uint64_t value) {
   std::uint8_t bytes[8];
-  StoreLe32(bytes, static_cast<std::uint32_t>(bits));
-  StoreLe32(bytes + 4, static_cast<std::uint32_t>(bits >> 32));
+  StoreLe32(bytes, static_cast<std::uint32_t>(value));
+  StoreLe32(bytes + 4, static_cast<std::uint32_t>(value >> 32));
   out.write(reinterpret_cast<const char*>(bytes), 8);
 }
+
+void WriteLeDouble(std::ostream& out, double value) { WriteLeU64(out, std::bit_cast<std::uint64_t>(value)); }
 
 float LoadLeFloat(const std::uint8_t* p) { return std::bit_cast<float>(LoadLe32(p)); }
 

@@ -33,6 +33,7 @@ bool ReadLeS16(std::istream& in, std::int16_t& value);
 bool ReadLeU32(std::istream& in, std::uint32_t& value);
 bool ReadLeS32(std::istream& in, std::int32_t& value);
 bool ReadLeFloat(std::istream& in, float& value);
+bool ReadLeU64(std::istream& in, std::uint64_t& value);
 bool ReadLeDouble(std::istream& in, double& value);
 // The bytes up to the next NUL (which is consumed); false when the stream ends before one.
 bool ReadCString(std::istream& in, std::string& text);
@@ -46,6 +47,7 @@ void WriteLeS16(std::ostream& out, std::int16_t value);
 void WriteLeU32(std::ostream& out, std::uint32_t value);
 void WriteLeS32(std::ostream& out, std::int32_t value);
 void WriteLeFloat(std::ostream& out, float value);
+void WriteLeU64(std::ostream& out, std::uint64_t value);
 void WriteLeDouble(std::ostream& out, double value);
 // The bytes and one NUL. A text holding a NUL byte could not be read back: the stream is failed instead.
 void WriteCString(std::ostream& out, const std::string& text);

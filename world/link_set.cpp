@@ -21,18 +21,6 @@ std::uint64_t& Counter() {
   return counter;
 }
 
-bool ReadU64(std::istream& in, std::uint64_t& value) {
-  std::uint32_t low = 0, high = 0;
-  if (!ReadLeU32(in, low) || !ReadLeU32(in, high)) return false;
-  value = (static_cast<std::uint64_t>(high) << 32) | low;
-  return true;
-}
-
-void WriteU64(std::ostream& out, std::uint64_t value) {
-  WriteLeU32(out, static_cast<std::uint32_t>(value));
-  WriteLeU32(out, static_cast<std::uint32_t>(value >> 32));
-}
-
 }  // namespace
 
 CLinkEnd::CLinkEnd(CLinkSet* owner) : id_(Counter()++), owner_(owner) {}
@@ -69,8 +57,8 @@ void CLinkSet::Clear() {
 bool CLinkSet::Save(std::ostream& out) const {
   WriteLeU32(out, static_cast<std::uint32_t>(ends_.size()));
   for (const CLinkEnd* end : ends_) {
-    WriteU64(out, end->id_);
-    WriteU64(out, end->partner_ != nullptr ? end->partner_->id_ : 0);
+    WriteLeU64(out, end->id_);
+    WriteLeU64(out, end->partner_ != nullptr ? end->partner_->id_ : 0);
   }
   return static_cast<bool>(out);
 }
@@ -84,7 +72,7 @@ bool CLinkSet::Load(std::istream& in) {
     // An endpoint is made only from a whole entry: a cut-short one would carry an id it never read.
     std::uint64_t id = 0, partnerId = 0;
     // Id 0 stands for "no partner", so an endpoint of id 0 could be linked but never stored as a partner.
-    if (!ReadU64(in, id) || !ReadU64(in, partnerId) || id == 0 || !ids.insert(id).second) return false;
+    if (!ReadLeU64(in, id) || !ReadLeU64(in, partnerId) || id == 0 || !ids.insert(id).second) return false;
     auto* end = new CLinkEnd(this, id);
     if (static_cast<std::int64_t>(id) >= static_cast<std::int64_t>(Counter())) Counter() = id + 1;
     if (partnerId != 0) {

@@ -46,6 +46,12 @@ bool CNpcParser::Refuse(const std::string& path) {
   return false;
 }
 
+bool CNpcParser::ReadStream(std::istream& stream) {
+  if (!CDedReader::ReadStream(stream)) return false;
+  SetBlock(kNone);
+  return true;
+}
+
 bool CNpcParser::EvaluateString(const std::string& body, std::string& target) {
   CJasContext context;
   std::istringstream in("*s=" + body);

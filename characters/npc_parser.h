@@ -29,6 +29,9 @@ class CNpcParser : public CDedReader {
   bool Open(const std::string& path) override;
   // Reports the file as one that cannot be opened, opening nothing; false.
   bool Refuse(const std::string& path);
+  // Reads term after term, then commits an attribute block still open when the text ends: the last
+  // block of a file has no following term to commit it.
+  bool ReadStream(std::istream& stream) override;
   bool ParseTerm(const std::string& term, const std::string& body) override;
   // Commits a pending attribute block when the current block is one, then sets the block.
   void SetBlock(int block);

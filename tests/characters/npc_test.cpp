@@ -153,23 +153,54 @@ TEST_F(NpcTest, TermsAndBodiesAreReadAsWritten) {
   EXPECT_EQ(ch_->onDeathScript, "\n  keep();  \n");  // the last body runs to the end of the file
 }
 
-TEST_F(NpcTest, AttributeBlocksCommitOnlyWhenACommittingTermFollows) {
+TEST_F(NpcTest, AttributeBlocksCommitWhenACommittingTermFollowsOrTheFileEnds) {
   ASSERT_TRUE(Load("#attribute\n\"a\";\n#base\n3;\n"                 // step 0: the base only
                    "#attribute\n\"\";\n#base\n7;\n#step\n1;\n"        // no name: nothing
                    "#attribute\n\"b\";\n#base\n1;\n#step\n1;\n"
                    "#attribute\n\"b\";\n#base\n2;\n#step\n1;\n"       // twice: two entries, the later base
                    "#interaction\n"
-                   "#attribute\n\"c\";\n#base\n5;\n#step\n1;\n"       // open at the end: never committed
+                   "#attribute\n\"c\";\n#base\n5;\n#step\n1;\n"       // open when the file ends
                    "#end\n"));
   EXPECT_TRUE(TakeBoxTexts().empty());
   ASSERT_NE(ch_->stats.Find("a"), nullptr);
   EXPECT_EQ(ch_->stats.Find("a")->GetValue(), 3);
   EXPECT_EQ(ch_->stats.Find(""), nullptr);
   EXPECT_EQ(ch_->stats.Find("b")->GetValue(), 2);
-  EXPECT_EQ(ch_->stats.Find("c"), nullptr);
-  ASSERT_EQ(ch_->stats.attributes.size(), 2u);
+  ASSERT_NE(ch_->stats.Find("c"), nullptr);
+  EXPECT_EQ(ch_->stats.Find("c")->GetValue(), 5);
+  ASSERT_EQ(ch_->stats.attributes.size(), 3u);
   EXPECT_EQ(ch_->stats.attributes[0].base, 1);
   EXPECT_EQ(ch_->stats.attributes[1].base, 2);
+  EXPECT_EQ(ch_->stats.attributes[2].base, 5);
+}
+
+TEST_F(NpcTest, TheLastAttributeBlockOfAFileIsKept) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string block = "#attribute\n\"attract\";\n#base\n5;\n#step\n1;\n#help\n\"Pull.\";";
+  const Case cases[] = {
+      {"nothing follows", block + "\n"},
+      {"no final line break", block},
+      {"only a term that commits nothing follows", block + "\n#end\n"},
+      {"after a closed script block", "#interaction\n#event\n##begin\nprompt\n##end\n" + block + "\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.text)) << c.what;
+    EXPECT_TRUE(TakeBoxTexts().empty()) << c.what;
+    ASSERT_NE(ch_->stats.Find("attract"), nullptr) << c.what;
+    EXPECT_EQ(ch_->stats.Find("attract")->GetValue(), 5) << c.what;
+    ASSERT_EQ(ch_->stats.attributes.size(), 1u) << c.what;
+    EXPECT_EQ(ch_->stats.attributes[0].step, 1) << c.what;
+    EXPECT_EQ(ch_->stats.attributes[0].help, "Pull.") << c.what;
+  }
+}
+
+TEST_F(NpcTest, AFileStoppedByAFailureCommitsNoOpenAttributeBlock) {
+  EXPECT_FALSE(Load("#attribute\n\"attract\";\n#base\n5;\n#step\n1;\n#bogus\nx\n"));
+  EXPECT_EQ(ch_->stats.Find("attract"), nullptr);
+  EXPECT_TRUE(ch_->stats.attributes.empty());
 }
 
 TEST_F(NpcTest, ASyntaxErrorInABodyIsTheScriptEnginesReportAndNoFailure) {

@@ -18,6 +18,9 @@ constexpr float kLeastDyingTimer = 0.05f;
 constexpr float kFlattenRate = 2.5f;
 constexpr float kFlatTimer = 0.1f;
 constexpr int kBurstParticles = 24;
+// Two degree-to-radian factors two float steps apart on purpose: the imprint takes the model's extra
+// turn with the coarser one (as light cones and scripted turns do), random drop angles the finer one
+// (as every other random angle does); one shared value would turn one of them by a last bit.
 constexpr float kModelRotToRadians = 0.017453289f;
 constexpr float kDegree = 0.017453292f;
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr float kPi = 3.141592f;
 constexpr float kTwoPi = 6.2831855f;
+// The coarser degree-to-radian factor (as light cones and death imprints take), not the 0.017453292 of
+// random angles: scripted turns keep ending on the bits they always have.
 constexpr float kDegrees = 0.017453289f;
 // The pull reaches its full strength 3 units from the target; the sequence goes on within √0.15 of it.
 constexpr float kPullReach = 3.0f;

@@ -63,11 +63,33 @@ TEST_F(ControlTest, JumpsAndPopsOnAnEmptyStackAndUnknownKeysChangeNothingSilentl
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }
 
-TEST_F(ControlTest, TheSourceOfARequestChoosesTheTextAScriptControlRuns) {
-  Write("Data/scripts/tour.gus", "#sequence \"a\";\n# lvar(\"from\", \"file\");\n  wait(100);\n");
-  character_->localControlScript = "#sequence \"a\";\n# lvar(\"from\", \"own\");\n  wait(100);\n";
+// The three places a script control's text can come from, each a script whose one operation notes which
+// it is in the local "from" and then holds: the file tour.gus, the character's own script, and inline text.
+class ScriptSourceTest : public ControlTest {
+ protected:
+  static std::string TextFrom(const std::string& from) {
+    return "#sequence \"a\";\n# lvar(\"from\", \"" + from + "\");\n  wait(100);\n";
+  }
+  void SetUp() override {
+    ControlTest::SetUp();
+    Write("Data/scripts/tour.gus", TextFrom("file"));
+    character_->localControlScript = TextFrom("own");
+  }
+  // Where the script control on top says its text came from.
+  void ExpectTopFrom(const std::string& source, bool flag, const char* from) {
+    auto* control = Top<CScriptControl>();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->source, source);
+    EXPECT_EQ(control->flag, flag);
+    const std::string* noted = control->Locals().GetString("from");
+    ASSERT_NE(noted, nullptr);
+    EXPECT_EQ(*noted, from);
+  }
+};
+
+TEST_F(ScriptSourceTest, TheSourceOfARequestChoosesTheTextAScriptControlRuns) {
   struct Case {
-    const char* source;
+    std::string source;
     bool flag;
     const char* label;
     const char* from;
@@ -75,29 +97,21 @@ TEST_F(ControlTest, TheSourceOfARequestChoosesTheTextAScriptControlRuns) {
   const Case cases[] = {
       {"", true, "local", "own"},
       {"tour", true, "tour", "file"},
-      {"#sequence \"a\";\n# lvar(\"from\", \"inline\");\n  wait(100);\n", false, "inline", "inline"},
+      {TextFrom("inline"), false, "inline", "inline"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Queue(1, "script", c.source, c.flag);
     character_->Update(0.02f);
-    auto* control = Top<CScriptControl>();
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->source, c.source);
-    EXPECT_EQ(control->flag, c.flag);
-    const std::string* from = control->Locals().GetString("from");
-    ASSERT_NE(from, nullptr);
-    EXPECT_EQ(*from, c.from);
+    ExpectTopFrom(c.source, c.flag, c.from);
     Queue(2, "");
   }
 }
 
 // The same three texts chosen by a script through this_control_push: no source, a file's name, and an
 // inline text with the third argument 1.
-TEST_F(ControlTest, ThisControlPushWithoutASourceWithANameOrInlineRunsTheOwnTheFileOrTheInlineText) {
-  Write("Data/scripts/tour.gus", "#sequence \"a\";\n# lvar(\"from\", \"file\");\n  wait(100);\n");
-  character_->localControlScript = "#sequence \"a\";\n# lvar(\"from\", \"own\");\n  wait(100);\n";
-  std::string inlineText = "#sequence \"a\";\n# lvar(\"from\", \"inline\");\n  wait(100);\n";
+TEST_F(ScriptSourceTest, ThisControlPushWithoutASourceWithANameOrInlineRunsTheOwnTheFileOrTheInlineText) {
+  std::string inlineText = TextFrom("inline");
   Queue(1, "walk");
   character_->Update(0.02f);
   struct Case {
@@ -119,13 +133,7 @@ TEST_F(ControlTest, ThisControlPushWithoutASourceWithANameOrInlineRunsTheOwnTheF
     character_->controls.back()->RegisterBuiltins(context);
     context.Run(c.call);
     character_->Update(0.02f);
-    auto* control = Top<CScriptControl>();
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->source, c.source);
-    EXPECT_EQ(control->flag, c.flag);
-    const std::string* from = control->Locals().GetString("from");
-    ASSERT_NE(from, nullptr);
-    EXPECT_EQ(*from, c.from);
+    ExpectTopFrom(c.source, c.flag, c.from);
     Queue(2, "");
     character_->Update(0.02f);
   }

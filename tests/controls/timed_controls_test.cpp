@@ -20,6 +20,15 @@ class TimedControlTest : public ControlTest {
     character_->Update(0.02f);
     Log().clear();
   }
+  // Updates of dt until a request (the top control's pop) is queued, at most 100; how many it took.
+  int UpdatesUntilARequest(float dt) {
+    int updates = 0;
+    do {
+      character_->Update(dt);
+      ++updates;
+    } while (character_->requests.empty() && updates < 100);
+    return updates;
+  }
 };
 
 TEST_F(TimedControlTest, AStunOfNoTimePushesOnceAndPops) {
@@ -41,12 +50,7 @@ TEST_F(TimedControlTest, AStunOfNoTimePushesOnceAndPops) {
 TEST_F(TimedControlTest, AStunStaggersForItsTimeAndAStunOverItLeavesItsTime) {
   // 2.5 s of 0.125 s frames: its pop is queued by the 20th update.
   Queue(1, "stun", "*time = 2.5;", false);
-  int updates = 0;
-  do {
-    character_->Update(0.125f);
-    ++updates;
-  } while (character_->requests.empty() && updates < 100);
-  EXPECT_EQ(updates, 20);
+  EXPECT_EQ(UpdatesUntilARequest(0.125f), 20);
   character_->Update(0.125f);
   EXPECT_EQ(Stack(), std::vector<std::string>{"walk"});
 
@@ -54,12 +58,7 @@ TEST_F(TimedControlTest, AStunStaggersForItsTimeAndAStunOverItLeavesItsTime) {
   character_->Update(0.125f);
   character_->Update(0.125f);
   Queue(1, "stun", "*time = 0.5;", false);
-  updates = 0;
-  do {
-    character_->Update(0.125f);
-    ++updates;
-  } while (character_->requests.empty() && updates < 100);
-  EXPECT_EQ(updates, 4);
+  EXPECT_EQ(UpdatesUntilARequest(0.125f), 4);
   character_->Update(0.125f);
   ASSERT_EQ(Stack(), (std::vector<std::string>{"walk", "stun"}));
   EXPECT_FLOAT_EQ(Top<CStunControl>()->time, 0.75f - 0.125f);

@@ -90,14 +90,17 @@ void CloneCharacter(CCharacter* source, CCharacter* copy) {
   }
   c.requests.clear();
   // Each control is re-made from its request record and then reads its own record, bottom first. A type
-  // no maker knows is skipped, and so is its record.
+  // no maker knows is skipped, and so is its record; a control that is made but whose text fails still
+  // reads its record.
   for (CCharControl* control : s.controls) {
     std::stringstream record;
     CControlRequest(CControlRequest::kPush, control->name, control->source, control->flag).Save(record);
     control->Save(record);
     CControlRequest request(CControlRequest::kPush, std::string(), std::string(), false);
     if (!request.Load(record)) continue;
-    if (c.MakeControl(request) && !c.controls.empty()) c.controls.back()->Load(record);
+    const std::size_t below = c.controls.size();
+    c.MakeControl(request);
+    if (c.controls.size() > below) c.controls.back()->Load(record);
   }
 
   c.controlsActive = s.controlsActive;

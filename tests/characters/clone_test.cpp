@@ -1,4 +1,5 @@
 // Copying a character into a fresh one (char_clone's work), and what an inert char_make leaves out.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,17 @@ TEST_F(CloneTest, AControlTypeNoMakerKnowsIsSkippedWithItsRecord) {
   source_->controls.back()->name = "retired";
   CloneCharacter(source_, copy_);
   EXPECT_EQ(Controls(*copy_), (std::vector<std::string>{"scripted:var a = 1;"}));
+}
+
+// A control that is made but whose text cannot be had (its .gus has gone since the source read it) still
+// takes its state from its record.
+TEST_F(CloneTest, AControlMadeWithoutItsTextStillReadsItsRecord) {
+  SetGlobalString("path_script", "Data/scripts/");
+  Write("Data/scripts/gone.gus", "var g = 1;");
+  ASSERT_TRUE(source_->MakeControl(CControlRequest(CControlRequest::kPush, "scripted", "gone", true)));
+  ASSERT_TRUE(std::filesystem::remove(root_ / "Data/scripts/gone.gus"));
+  CloneCharacter(source_, copy_);
+  EXPECT_EQ(Controls(*copy_), (std::vector<std::string>{"scripted:var g = 1;"}));
 }
 
 TEST_F(CloneTest, AnInertCharacterLeavesDrawingCollisionAndRayTestsButNotTheNameLookups) {

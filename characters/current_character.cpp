@@ -139,7 +139,7 @@ int ThisItemMake(CJasCall& call) {
   static const std::int32_t masks[] = {kString, kNumber};
   if (!Checked(call, "this_item_make", 1, 2, masks)) return -1;
   const std::int32_t count = call.args.size() >= 2 ? SaturateToInt<std::int32_t>(call.args[1].GetNumber()) : 1;
-  call.result.SetNumber(AddInventoryCopies(*CurrentCharacter, call.args[0].GetString(), count));
+  call.result.SetNumber(CItemCopies(call.args[0].GetString(), count).AddTo(*CurrentCharacter));
   return 1;
 }
 
@@ -187,12 +187,12 @@ int ThisKill(CJasCall& call) {
 
 }  // namespace
 
-std::int32_t AddInventoryCopies(CCharacter& character, const std::string& itemName, std::int32_t count) {
-  if (count <= 0) return 0;
-  CItemDesc desc;
-  if (!desc.Load(itemName)) return 0;
-  const std::int32_t copies = std::min(count, kMostItemCopies);
-  for (std::int32_t i = 0; i < copies; ++i) character.AddInventoryItem(desc);
+std::int32_t CItemCopies::AddTo(CCharacter& character) {
+  if (count_ <= 0) return 0;
+  if (read_ == Read::kNotYet) read_ = item_.Load(name_) ? Read::kLoaded : Read::kFailed;
+  if (read_ == Read::kFailed) return 0;
+  const std::int32_t copies = std::min(count_, kMostItemCopies);
+  for (std::int32_t i = 0; i < copies; ++i) character.AddInventoryItem(item_);
   return copies;
 }
 

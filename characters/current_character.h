@@ -6,8 +6,10 @@
 // character's teardown takes itself out of it.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "jas/framework.h"
+#include "objects/item_desc.h"
 
 class CCharacter;
 
@@ -19,12 +21,24 @@ extern CCharacter* CurrentCharacter;
 // this_item_make, this_sees_char, this_damage, this_kill.
 const CJasSharedTable& CurrentCharacterBuiltinTable();
 
-// Adds up to `count` copies of the item of that file name to the character's inventory; how many it added.
-// The file is read once: a copy that does not load would not load the next moment either, and its reader
-// says why once. At most kMostItemCopies copies go in one call, so a script asking for a billion neither
-// hangs the game nor takes its memory.
+// The copies of one item that one built-in call hands out: up to `count` to each character it is given.
+// The item's file is read once for the call, when the first character needs it: a copy that does not load
+// would not load for the next copy or character either, and its reader says why once. At most
+// kMostItemCopies copies go to a character in one call, so a script asking for a billion neither hangs the
+// game nor takes its memory.
 inline constexpr std::int32_t kMostItemCopies = 10000;
-std::int32_t AddInventoryCopies(CCharacter& character, const std::string& itemName, std::int32_t count);
+class CItemCopies {
+ public:
+  CItemCopies(std::string itemName, std::int32_t count) : name_(std::move(itemName)), count_(count) {}
+  // Adds the copies to the character's inventory; how many it added.
+  std::int32_t AddTo(CCharacter& character);
+
+ private:
+  std::string name_;
+  std::int32_t count_;
+  enum class Read { kNotYet, kLoaded, kFailed } read_ = Read::kNotYet;
+  CItemDesc item_;
+};
 
 // The distance from the character's eye to the nearest character of that name that lies within the
 // bearing window (degrees, either order, each brought into [-180, 180)) and in clear sight in the

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::int32_t kString = kJasString;
 constexpr std::int32_t kNumber = kJasNumber;
-constexpr std::int32_t kPiercing = 0x20;
 
 // Puts the character of the enclosing run back when a run ends. The live scopes are listed so that a
 // character's teardown can take itself out of the ones that would restore it.
@@ -172,7 +171,7 @@ int ThisDamage(CJasCall& call) {
   static const std::int32_t masks[] = {kNumber};
   if (!Checked(call, "this_damage", 1, 1, masks)) return -1;
   CDamageTarget& target = *CurrentCharacter;
-  call.result.SetNumber(target.ApplyDamage(static_cast<float>(call.args[0].GetNumber()), kPiercing));
+  call.result.SetNumber(target.ApplyDamage(static_cast<float>(call.args[0].GetNumber()), kDamagePiercing));
   return 1;
 }
 

@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::int32_t kString = kJasString;
 constexpr std::int32_t kNumber = kJasNumber;
-constexpr std::int32_t kPiercing = 0x20;
 
 // The argument check, then the world; null (after the report) when either fails.
 CActionWorld* CheckedWorld(const CJasCall& call, const std::string& name, int minArgs, int maxArgs,
@@ -239,7 +238,7 @@ int CharDamageOrHeal(CJasCall& call, const std::string& name) {
   // taken first, as the lookup gives it.
   for (CCharacter* c : FindAll(*world, call.args[0].GetString())) {
     CDamageTarget& target = *c;
-    total += name == "char_damage" ? target.ApplyDamage(amount, kPiercing) : target.Heal(amount);
+    total += name == "char_damage" ? target.ApplyDamage(amount, kDamagePiercing) : target.Heal(amount);
   }
   call.result.SetNumber(total);
   return 1;

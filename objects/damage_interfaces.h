@@ -12,6 +12,7 @@
 
 class CCollidable;
 
+inline constexpr std::int32_t kDamagePiercing = 0x20;
 inline constexpr std::int32_t kDamageBlunt = 0x40;
 inline constexpr std::int32_t kDamageConcussive = 0x80;
 

@@ -170,7 +170,7 @@ std::string Piglet() {
          "*elasticity = 0.4;\n"
          "*model = \"50_01\";\n"
          "*model_scale = 0.6;\n"
-         "*model_rot = 180;\n"
+         "*model_rot = 0;\n"
          "*tex = \"models/50_01.tga\";\n"
          "*dam_part_vec = {\"bleed_01\"};\n"
          "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"

@@ -11,6 +11,7 @@
 #include "platform/texture.h"
 #include "terrain/physics_gravity.h"
 #include "world/resource_catalogue.h"
+#include "tests/support/gl_pixels.h"
 
 namespace meadowtest {
 
@@ -28,12 +29,6 @@ inline bool EnterDemoSettings() {
   return true;
 }
 
-inline std::vector<unsigned char> TexturePixels(CTexture* t) {
-  std::vector<unsigned char> out(static_cast<std::size_t>(t->GetWidth() * t->GetHeight() * 4));
-  BindTexture(t);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-  return out;
-}
+using ::TexturePixels;
 
 }  // namespace meadowtest

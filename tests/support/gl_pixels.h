@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/texture.h"
+
 // One pixel as RGBA.
 inline std::array<int, 4> ReadGlPixel(int x, int y) {
   unsigned char p[4] = {0, 0, 0, 0};
@@ -40,4 +42,14 @@ inline int PixelsApart(const std::vector<unsigned char>& a, const std::vector<un
         break;
       }
   return count;
+}
+
+// A texture's level 0 as RGBA rows from the bottom.
+inline std::vector<unsigned char> TexturePixels(CTexture* texture) {
+  std::vector<unsigned char> out(static_cast<std::size_t>(texture->GetWidth()) *
+                                 static_cast<std::size_t>(texture->GetHeight()) * 4);
+  BindTexture(texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  return out;
 }

@@ -97,13 +97,6 @@ class TerrainPixelTest : public terraintest::TerrainDataTest {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   void DrawGround(CDrawParams params = CDrawParams()) { terrain_->DrawGround(params); }
-  static std::vector<unsigned char> TexturePixels(CTexture* t) {
-    std::vector<unsigned char> out(static_cast<std::size_t>(t->GetWidth() * t->GetHeight() * 4));
-    BindTexture(t);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    return out;
-  }
 
   std::unique_ptr<CTerrainMaps> terrain_;
 };

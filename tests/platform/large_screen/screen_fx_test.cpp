@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/texture.h"
+#include "tests/support/gl_pixels.h"
 #include "tests/support/sized_gl_window.h"
 
 namespace {
@@ -56,15 +57,6 @@ class ScreenFxTest : public SizedGlWindow {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDrawPixels(kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glEnable(GL_BLEND);
-  }
-
-  // The texture's level 0, RGBA rows from the bottom.
-  static std::vector<unsigned char> TexturePixels(CTexture* texture) {
-    BindTexture(texture);
-    std::vector<unsigned char> out(static_cast<size_t>(texture->GetWidth()) * texture->GetHeight() * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    return out;
   }
 
   static std::array<int, 4> At(const std::vector<unsigned char>& rgba, int width, int x, int y) {

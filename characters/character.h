@@ -30,6 +30,7 @@
 #include "gui/color.h"
 #include "objects/damage_interfaces.h"
 #include "objects/item_desc.h"
+#include "platform/object_handle.h"
 #include "platform/ref_registry.h"
 #include "platform/sound.h"
 #include "render/model/model.h"
@@ -82,6 +83,8 @@ class CCharacter : public CReplicatedObject,
 
   // The character that owns the shape (a character's circle or polygon), or null.
   static CCharacter* FromCollidable(CCollidable* shape);
+  // Names this character and no other, also after it is gone (whatever comes to live at its address).
+  CObjectHandle GetHandle() const { return handle_.Get(); }
 
   // ---- replication ----
   CViewBase* CreateView() override;
@@ -301,6 +304,8 @@ class CCharacter : public CReplicatedObject,
   // The network views bound to the character; they forget it when it goes.
   CRefRegistry<CCharacterView, CCharacter> views{this};
  private:
+  TObjectHandleSlot<CCharacter> handle_{this};
+
   void PlayFootstep(const CTerrainMaps& terrain, float speed);
   void UpdateBleeding(float dt);
   void UpdatePlayerUpkeep(float dt);

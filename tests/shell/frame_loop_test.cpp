@@ -6,6 +6,7 @@
 #include "collision/overlap_penalty.h"
 #include "gui/root.h"
 #include "jas/globals.h"
+#include "objects/region.h"
 #include "platform/camera.h"
 #include "platform/confinement.h"
 #include "platform/keyboard.h"
@@ -20,6 +21,7 @@
 #include "shell/game_window.h"
 #include "shell/main_module.h"
 #include "terrain/physics_gravity.h"
+#include "world/class_guids.h"
 #include "world/action_world.h"
 #include "world/factions.h"
 
@@ -117,6 +119,11 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefor
     c->controlsActive = 0;
     if (CRigidBody* body = c->GetBody()) body->Velocity() = CPlaneVector();
   }
+  // The notice board by the tents sparkles at random while the player stands near it: it is left with
+  // nothing to read.
+  if (CClassObjectList* regions = CActionWorld::Current->GetClassObjectList(kRegionClassGuid))
+    for (int i = 0; i < regions->GetObjectCount(); ++i)
+      if (auto* region = dynamic_cast<CRegion*>(regions->GetObjectAt(i))) region->examineActions.clear();
   for (int i = 0; i < 50; ++i) {
     g_nowMs += 20.0;
     RunFrames(1);

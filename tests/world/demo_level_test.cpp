@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "jas/globals.h"
+#include "objects/region.h"
 #include "platform/audio_system.h"
 #include "platform/message_box.h"
 #include "tests/support/box_texts.h"
@@ -12,6 +13,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_root.h"
 #include "world/action_world.h"
+#include "world/class_guids.h"
 #include "world/resource_catalogue.h"
 
 namespace {
@@ -54,6 +56,21 @@ TEST(DemoLevel, TheGamesSettingsAndDataLoadTheStartLevel) {
     EXPECT_EQ(world.GetSpawns().size(), 4u);
     EXPECT_TRUE(world.GetScene().GetLightManager().IsAmbientEnabled());
     EXPECT_EQ(world.sunWeight, 0.5f);
+    // The camp's gate, the spring (its file in a sub-folder) and the solid notice board.
+    CClassObjectList* regions = world.GetClassObjectList(kRegionClassGuid);
+    ASSERT_NE(regions, nullptr);
+    ASSERT_EQ(regions->GetObjectCount(), 3);
+    std::vector<std::string> sources;
+    int physical = 0;
+    for (int i = 0; i < regions->GetObjectCount(); ++i) {
+      auto* region = dynamic_cast<CRegion*>(regions->GetObjectAt(i));
+      ASSERT_NE(region, nullptr);
+      sources.push_back(region->sourceName);
+      physical += region->IsPhysical() ? 1 : 0;
+      EXPECT_TRUE(region->closed);
+    }
+    EXPECT_EQ(sources, (std::vector<std::string>{"camp_gate", "meadow/spring", "notice_board"}));
+    EXPECT_EQ(physical, 1);
     world.UnloadTypeDescriptions(GetResourceCatalogue());
   }
   ResetResourceCatalogueForTests();

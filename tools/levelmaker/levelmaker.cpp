@@ -1,6 +1,7 @@
 // Makes the demo's start level, named by the setting sp_start_level: a meadow of grass with rolling hills,
 // a band of dirt across it, a lake and a small pond, with its spawn points, its people (from their .npc
-// files) and ambient light, saved into path_level + sp_start_level + ".lvl".
+// files), its regions (from their .drd files) and ambient light, saved into path_level + sp_start_level +
+// ".lvl".
 // Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   levelmaker
 #include <cmath>
@@ -9,10 +10,12 @@
 
 #include "characters/character.h"
 #include "jas/globals.h"
+#include "objects/region.h"
 #include "platform/audio_system.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"
+#include "world/class_guids.h"
 #include "world/resource_catalogue.h"
 
 namespace {
@@ -38,6 +41,23 @@ constexpr CNpcPlace kNpcs[] = {
     {"boar", 46.0f, 40.0f, "wait for faction",
      "*faction = \"player\"; *range = 7; *control = \"jumper\"; *init = \"boar_leap\"; *file = 1;", false},
     {"boar", 14.0f, 40.0f, nullptr, nullptr, false}};
+
+// The meadow's regions, outlines in order (files in path_region): the camp's gate on the dirt path south of
+// the fire, which greets the player; the warm spring to the south-east, which steams under anyone standing
+// in it; and the notice board by the tents, solid, which the player reads up close.
+struct CRegionPlace {
+  const char* source;
+  bool physical;
+  int count;
+  float points[6][2];
+};
+constexpr CRegionPlace kRegions[] = {
+    {"camp_gate", false, 4, {{30.5f, 37.5f}, {33.5f, 37.5f}, {33.5f, 39.5f}, {30.5f, 39.5f}}},
+    {"meadow/spring",
+     false,
+     6,
+     {{37.0f, 32.8f}, {38.04f, 33.4f}, {38.04f, 34.6f}, {37.0f, 35.2f}, {35.96f, 34.6f}, {35.96f, 33.4f}}},
+    {"notice_board", true, 4, {{33.4f, 26.8f}, {35.0f, 26.8f}, {35.0f, 27.4f}, {33.4f, 27.4f}}}};
 
 // Stored units (500 a world unit).
 constexpr float kMeadow = 2000.0f;  // 4 world units: the lake's rim and the plain around it
@@ -138,6 +158,19 @@ int main(int argc, char** argv) {
     if (place.control != nullptr) npc->PushControl(place.control, place.source, place.fromFile);
     // The controls its file and its place ask for are made now, so that the level stores them.
     npc->DrainControlRequests();
+  }
+  for (const CRegionPlace& place : kRegions) {
+    auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassGuid));
+    if (region == nullptr) return 1;
+    for (int i = 0; i <= place.count; ++i) {
+      const float* p = place.points[i % place.count];  // the first point again closes the outline
+      region->AddVertex(p[0], p[1], 0.5f);
+    }
+    if (!region->closed || !region->LoadSourceFile(place.source)) {
+      std::fprintf(stderr, "levelmaker: the region %s could not be made\n", place.source);
+      return 1;
+    }
+    if (place.physical) region->MakePhysical();
   }
   world.ambientColour = kAmbient;
   world.sunWeight = kSunWeight;

@@ -1,0 +1,97 @@
+// The demo level's regions in the real game's frame loop (the start level made by the level maker, the
+// demo data and settings): the camp's gate greets the player with a chime and a conversation, the spring
+// fires once a second under whoever stands in it, and the notice board stops the player like a wall.
+#include "frame_test_support.h"
+
+#include <string>
+
+#include "characters/character.h"
+#include "collision/rigid_body.h"
+#include "objects/region.h"
+#include "platform/keys.h"
+#include "platform/sys/input.h"
+#include "runtime/action_scripts.h"
+#include "runtime/action_state.h"
+#include "world/action_world.h"
+#include "world/class_guids.h"
+
+namespace frametest {
+namespace {
+
+class RegionPlayTest : public GameFixture {
+ protected:
+  // Frames of 20 ms.
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      g_nowMs += 20.0;
+      RunFrames(1);
+    }
+  }
+  CRegion* Region(const std::string& source) const {
+    CClassObjectList* list = CActionWorld::Current->GetClassObjectList(kRegionClassGuid);
+    for (int i = 0; list != nullptr && i < list->GetObjectCount(); ++i)
+      if (auto* region = dynamic_cast<CRegion*>(list->GetObjectAt(i)); region && region->sourceName == source)
+        return region;
+    return nullptr;
+  }
+  // Puts the player standing at (x, y).
+  void Place(CCharacter* player, float x, float y) {
+    player->SetPosition(x, y);
+    player->SetBaseHeight(CActionWorld::Current->GetTerrain().GetGroundHeight(x, y));
+    if (CRigidBody* body = player->GetBody()) body->Velocity() = CPlaneVector();
+  }
+  static double Avar(const char* name) { return ActionScripts::ActionVars().GetNumber(name); }
+};
+
+TEST_F(RegionPlayTest, TheDemoLevelsRegionsGreetCountAndStopThePlayer) {
+  Step(5);
+  CActionWorld* world = CActionWorld::Current;
+  ASSERT_NE(world, nullptr);
+  CCharacter* player = world->FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  CRegion* gate = Region("camp_gate");
+  CRegion* spring = Region("meadow/spring");
+  CRegion* board = Region("notice_board");
+  ASSERT_TRUE(gate != nullptr && spring != nullptr && board != nullptr);
+  EXPECT_TRUE(board->IsPhysical());
+  EXPECT_FALSE(gate->IsPhysical() || spring->IsPhysical());
+
+  // The spring, before anyone else comes near it: once in the first frame, then once a second.
+  const double visits = Avar("spring_visits");
+  const CVector2D middle = spring->GetCentre();
+  Place(player, middle.x, middle.y);
+  Step(1);
+  EXPECT_EQ(Avar("spring_visits"), visits + 1);
+  Step(124);  // 2.5 s in all
+  EXPECT_EQ(Avar("spring_visits"), visits + 3);
+
+  // The gate: walking south into it from the camp.
+  Place(player, 32.0f, 36.3f);
+  Step(2);
+  const std::size_t sounds = ActionScripts::State().sounds.size();
+  ASSERT_FALSE(world->IsEventOpen());
+  input::test::InjectKeys({'S'});
+  for (int i = 0; i < 150 && !world->IsEventOpen(); ++i) Step(1);
+  input::test::InjectKeys({});
+  EXPECT_TRUE(world->IsEventOpen());
+  EXPECT_GT(player->GetY(), 37.0f);  // its circle reaches over the gate's north edge at 37.5
+  EXPECT_EQ(ActionScripts::State().sounds.size(), sounds + 1);
+  world->EndEvent();
+  Step(2);
+
+  // The notice board: holding D against its west face.
+  Place(player, 32.4f, 27.1f);
+  Step(2);
+  input::test::InjectKeys({'D'});
+  float furthest = 0;
+  for (int i = 0; i < 100; ++i) {
+    Step(1);
+    furthest = std::max(furthest, player->GetX());
+  }
+  input::test::InjectKeys({});
+  EXPECT_GT(furthest, 32.6f);
+  EXPECT_LT(furthest + 0.5f * player->GetShapeSize(), 33.4f + 0.05f);
+}
+
+}  // namespace
+}  // namespace frametest

@@ -143,6 +143,8 @@ void CRegion::RenewOutline() {
 }
 
 bool CRegion::Save(std::ostream& out) {
+  // The count is 16 bits: an outline beyond it would be written cut and read back as garbage.
+  if (vertices.size() > 0xFFFF) return false;
   WriteLeU16(out, static_cast<std::uint16_t>(vertices.size()));
   out.put(0);
   out.put(IsPhysical() ? 1 : 0);

@@ -75,6 +75,7 @@ class CRegion : public TClassObject<CRegion>, public CRegionShapePart, public CI
 
   // ---- level object ----
   void AttachToCollisionWorld(CCollisionWorld* world) override;
+  // False only for an outline of more than 65535 vertices, which the record cannot count.
   bool Save(std::ostream& out) override;
   // Always closed afterwards. False when the record is cut short, or when its region file cannot be read
   // (its reader has said why).

@@ -105,6 +105,15 @@ TEST_F(RegionTest, ACutOrHostileRecordFailsTheLoad) {
   std::string cutName = whole.substr(0, whole.size() - 1) + "abc";
   CRegion named;
   EXPECT_FALSE(LoadInto(named, cutName));
+  // An outline that the 16-bit count cannot hold is not written at all.
+  CRegion huge;
+  huge.vertices.assign(0x10000, CVector2D(1, 1));
+  huge.selected.assign(0x10000, 0);
+  std::ostringstream out;
+  EXPECT_FALSE(huge.Save(out));
+  huge.vertices.pop_back();
+  huge.selected.pop_back();
+  EXPECT_EQ(RecordOf(huge).size(), 4u + 9u * 0xFFFF + 1);
 }
 
 TEST_F(RegionTest, ASourceNameThatIsNoPlainRelativePathFailsAsAFileThatDoesNotOpen) {

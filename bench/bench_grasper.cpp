@@ -298,7 +298,7 @@ void BM_PlayFrame800x600(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   // What the timed frames painted: the stroke's points so far (0 without painting).
-  state.counters["stroke_points"] = static_cast<double>(frame->Player()->model.stroke.points.size() / 2);
+  state.counters["stroke_points"] = static_cast<double>(frame->Player()->model.stroke.points.size());
 }
 BENCHMARK(BM_PlayFrame800x600)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

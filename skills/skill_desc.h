@@ -1,10 +1,15 @@
 #pragma once
-// Skill descriptions: one per skill, registered at static initialisation under its identifier, loaded
-// from their files under path_skill once at start-up and deleted at shut-down. A description makes the
-// skill instances that characters carry in their skill slots; each instance attaches the description's
-// stat modifiers to its character while it lives.
+// Skills: abilities a character holds in its skill slots and switches on and off while playing. Each
+// skill class has a description (one per identifier, registered at static initialisation, tuned from
+// path_skill + identifier + ".jas" at start-up, deleted at shut-down) and instances (one per slot that
+// holds the skill), which the description makes. An instance runs its activation scheme once a frame,
+// pays its costs and leaks, and keeps the stat modifiers it attached to its character.
+//
+// A skill class registers itself with one line in its source file:
+//   static TSkillRegistrar<CBoomSkillDesc> kBoomRegistrar("boom");
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +18,21 @@
 #include "platform/ref_registry.h"
 
 class CCharacter;
+class CJasBindings;
 class CSkillDesc;
+
+// Activation schemes: what the activation requests do to an instance.
+inline constexpr std::int32_t kSchemeToggle = 1;
+inline constexpr std::int32_t kSchemeHold = 2;
+inline constexpr std::int32_t kSchemeTimed = 3;
+inline constexpr std::int32_t kSchemeCustom = 4;
+
+// One stat change: value * multiplier + addend.
+struct CAttModifierSpec {
+  std::string attribute;
+  float multiplier = 1;
+  float addend = 0;
+};
 
 // A skill a character carries: made by its description, owned by the character's slot.
 class CSkill : public CRefRegistrant<CSkillDesc> {
@@ -21,58 +40,115 @@ class CSkill : public CRefRegistrant<CSkillDesc> {
   CSkill() = default;
   CSkill(const CSkill&) = delete;
   CSkill& operator=(const CSkill&) = delete;
-  // Leaves its description's instances; the stat modifiers it made are deleted, so its character's stats
-  // fall back at their next read.
+  // Deletes the modifiers it attached (active ones, then continuous ones, last first), so its character's
+  // stats fall back at their next read, and leaves its description.
   ~CSkill() override;
 
-  // The per-frame step (activation scheme, active time, light bracket, leaks).
-  virtual void Update(float dt) {}
+  virtual void OnUpdate(float dt) {}
+  virtual void OnActivate() {}
+  virtual void OnDeactivate() {}
 
+  // Nothing without a description or a character; otherwise the timer starts, the activation is paid
+  // and the class acts. Activating an active instance pays and acts again.
+  void Activate();
+  // The timer stops and the activation's modifiers go.
+  void Deactivate();
+  // The frame's step: scheme, light bracket, timer, leaks, the class's update, then the request clears.
+  void Update(float dt);
+
+  bool IsActive() const { return activeTimer >= 0; }
   CSkillDesc* GetDesc() const { return GetOwner(); }
 
+  // -1 while inactive; seconds since activation while active.
+  float activeTimer = -1.0f;
   std::uint8_t selected = 0;
-  // Set by the character when the player asks for the skill; the skill acts on it in its update.
+  // Set by the character's activation input, for one update.
   std::uint8_t activationRequested = 0;
-  CCharacter* owner = nullptr;
-  // One handle per stat modifier the skill attached to its character.
-  std::vector<std::unique_ptr<TStatModifierRef>> modifiers;
-};
+  std::vector<std::unique_ptr<TStatModifierRef>> activeModifiers;
+  std::vector<std::unique_ptr<TStatModifierRef>> continuousModifiers;
+  CCharacter* character = nullptr;
 
-// One stat change a skill applies while it lives: value * mul + add.
-struct CSkillAttributeModifier {
-  std::string attribute;
-  double mul = 1;
-  double add = 0;
+ private:
+  // The toggle scheme switches once per press: on a request that follows an update without one.
+  bool requestedLastUpdate_ = false;
 };
 
 class CSkillDesc : public CRefRegistry<CSkill, CSkillDesc> {
  public:
-  explicit CSkillDesc(std::string id = {}) : identifier(std::move(id)) {}
-  ~CSkillDesc() override = default;
+  CSkillDesc() = default;
   CSkillDesc(const CSkillDesc&) = delete;
   CSkillDesc& operator=(const CSkillDesc&) = delete;
+  // Detaches its instances, which then do nothing.
+  ~CSkillDesc() override = default;
 
-  // Loads the description from its file; reports its own problems.
-  virtual bool Load() = 0;
-  // A new instance for the character, listed with this description, with one stat modifier attached per
-  // attribute modifier of the description.
-  virtual CSkill* MakeSkill(CCharacter* character);
+  // The class's own keys, bound after the common ones.
+  virtual void ReadParams(CJasBindings& bindings) {}
+  virtual void OnLoaded() {}
+  virtual CSkill* CreateInstance() = 0;
 
-  // Adds a description to the registry, which owns it from then on.
-  static void Register(CSkillDesc* desc);
-  // Loads every registered description; false when one of them failed (the caller does not look).
-  static bool LoadAll();
-  // Removes every registered description from the registry and deletes it.
+  // Fills the description from path_skill + identifier + ".jas"; a script that cannot be run leaves the
+  // values as they were (after the script's box).
+  void Load(const std::string& id);
+  // A new instance for the character, listed here, with the continuous modifiers attached.
+  CSkill* MakeSkill(CCharacter* owner);
+  // Attaches the active modifiers and charges the health activation cost (also when it is 0).
+  void ApplyActivation(CSkill* skill, CCharacter* owner);
+  // Whether the character's light bracket lies within the description's bounds.
+  bool InLightBrackets(const CCharacter* owner) const;
+
+  // Every registered description loaded, in identifier order; whatever fails is reported and the rest go on.
+  static void LoadAll();
+  // Deletes every registered description and empties the registry.
   static void UnloadAll();
-  static std::size_t RegisteredCount();
-  // The description of that identifier. An unknown identifier gets the "Skill Desc Error!" box and the
-  // first description in identifier order; null only when none is registered.
-  static CSkillDesc* Find(const std::string& identifier);
+  // The description of that identifier; an unknown identifier gets the "Skill Desc Error!" box and the
+  // first in identifier order. Null only while no description is registered.
+  static CSkillDesc* Find(const std::string& id);
 
+  float activeLightLeak = 0;
+  float activeHealthLeak = 0;
+  float continuousLightLeak = 0;
+  float continuousHealthLeak = 0;
+  float lightActivationCost = 0;
+  float healthActivationCost = 0;
+  std::vector<CAttModifierSpec> activeModifiers;
+  std::vector<CAttModifierSpec> continuousModifiers;
   std::string identifier;
-  std::vector<CSkillAttributeModifier> attributeModifiers;
+  std::int32_t activationScheme = kSchemeCustom;
+  float activeTime = -1.0f;
+  // -1: no bound.
+  std::int32_t minLightBracket = -1;
+  std::int32_t maxLightBracket = -1;
+  std::string helpMessage;
+  std::vector<std::string> animations;
+};
 
- protected:
-  // Attaches the description's modifiers to the new instance's character.
-  void AttachModifiers(CSkill* skill, CCharacter* character) const;
+// A registry entry: the identifier and its description (owned).
+struct CSkillEntry {
+  std::string identifier;
+  CSkillDesc* desc = nullptr;
+};
+
+// The program-wide registry, made empty on first use; its order is the identifiers' byte order.
+std::map<std::string, CSkillEntry*>& GetSkillRegistry();
+// Enters a description under the identifier, which takes it over; false (and the description deleted)
+// when the identifier is taken.
+bool RegisterSkillDesc(const std::string& id, CSkillDesc* desc);
+
+// Registers one description of class T under the identifier, the first time only.
+template <class T>
+class TSkillRegistrar {
+ public:
+  explicit TSkillRegistrar(const char* id) {
+    identifier() = id;
+    if (entered_) return;
+    entered_ = true;
+    RegisterSkillDesc(identifier(), new T);
+  }
+  static std::string& identifier() {
+    static std::string id;
+    return id;
+  }
+
+ private:
+  static inline bool entered_ = false;
 };

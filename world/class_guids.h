@@ -17,12 +17,12 @@ inline constexpr GUID kBombClassGuid{0x270A1F6C, 0x470C, 0x42BB, {0x8C, 0x34, 0x
 inline constexpr GUID kBombBlastClassGuid{0xF6E03FBD, 0xE88E, 0x484F, {0xB2, 0x5E, 0xE8, 0x72, 0x35, 0x38, 0xB7, 0x26}};
 // Skill doofus.
 inline constexpr GUID kDoofusClassGuid{0xA01D03C5, 0xA9A9, 0x44CB, {0x84, 0x25, 0xBE, 0x51, 0x17, 0xB1, 0x1E, 0x59}};
-// Skill flare: the flare and its second world object.
+// Skill flare: the flare and the flare demon.
 inline constexpr GUID kFlareClassGuid{0x30AB5600, 0xDCF4, 0x4672, {0xBF, 0x30, 0x38, 0x8D, 0xF8, 0x4C, 0xC1, 0xEF}};
-inline constexpr GUID kFlareTrailClassGuid{0xBFEC75DB, 0x527C, 0x4BFC, {0xAA, 0x63, 0x8C, 0x94, 0xE5, 0x5E, 0xD5, 0x45}};
+inline constexpr GUID kFlareDemonClassGuid{0xBFEC75DB, 0x527C, 0x4BFC, {0xAA, 0x63, 0x8C, 0x94, 0xE5, 0x5E, 0xD5, 0x45}};
 
 // The thirteen, in the order above.
 inline constexpr GUID kLevelObjectClassGuids[] = {
     kItemClassGuid,          kRegionClassGuid, kExplosionClassGuid, kProjectileClassGuid, kPushCircleClassGuid,
     kVortexClassGuid,        kLightObjectClassGuid, kInteractPointClassGuid, kBombClassGuid, kBombBlastClassGuid,
-    kDoofusClassGuid,        kFlareClassGuid, kFlareTrailClassGuid};
+    kDoofusClassGuid,        kFlareClassGuid, kFlareDemonClassGuid};

@@ -97,7 +97,7 @@ TEST_F(PaintingTest, StillHandLaysNothingBeyondItsFirstPoint) {
   PaintAt(8, 8);
   EXPECT_EQ(world_->GetTerrain().PendingMarkCount(), 0u);
   // One stroke point laid, paid for once.
-  EXPECT_EQ(Hand().stroke.points.size(), 2u);
+  EXPECT_EQ(Hand().stroke.points.size(), 1u);
   EXPECT_FLOAT_EQ(Hand().grasperModel.paintAmount, 499.5f);
   EXPECT_EQ(Hand().grasperModel.paintRefillTimer, 0.0f);
 }
@@ -109,7 +109,7 @@ TEST_F(PaintingTest, OneUnitAtFullPaintLaysFourTrailMarks) {
   PaintAt(9, 8);
   // A swirl, four trail marks 0.25 apart and three splats.
   EXPECT_EQ(world_->GetTerrain().PendingMarkCount(), 1u + 4u + 3u);
-  EXPECT_EQ(Hand().stroke.points.size(), 6u);
+  EXPECT_EQ(Hand().stroke.points.size(), 3u);
   EXPECT_FLOAT_EQ(Hand().grasperModel.paintAmount, 500.0f - 0.5f - 2 * 0.5f);
 }
 

@@ -67,7 +67,7 @@ TEST_F(SkillSlotTest, AnUnknownSkillIsReportedAndTheFirstDescriptionStandsIn) {
   ASSERT_EQ(msgbox::Recorded().size(), 1u);
   EXPECT_EQ(msgbox::Recorded()[0].caption, "Skill Desc Error!");
   EXPECT_EQ(msgbox::Recorded()[0].text, "fireball is an unrecognized skill identifier.");
-  EXPECT_EQ(CCharacter::GetSkillName(ch.skills[1]), "interact");
+  EXPECT_EQ(CCharacter::GetSkillName(ch.skills[1]), "boom");
   EXPECT_EQ(CCharacter::GetSkillName(nullptr), "none");
 }
 
@@ -86,10 +86,10 @@ TEST_F(SkillSlotTest, ActivationReachesOnlyASelectedFilledSlotAndClearingEmpties
 
 TEST_F(SkillSlotTest, ASkillAttachesItsDescriptionsModifiersForItsLifetime) {
   struct CBoostDesc : CSkillDesc {
-    CBoostDesc() : CSkillDesc("zz_boost") { attributeModifiers.push_back({"speed", 2, 1}); }
-    bool Load() override { return true; }
+    CBoostDesc() { continuousModifiers.push_back({"speed", 2, 1}); }
+    CSkill* CreateInstance() override { return new CSkill; }
   };
-  CSkillDesc::Register(new CBoostDesc);
+  RegisterSkillDesc("zz_boost", new CBoostDesc);
   CCharacter ch(0);
   ch.stats.GetOrCreateQuietly("speed").SetBase(5);
   ASSERT_TRUE(ch.SetSkill(1, "zz_boost"));

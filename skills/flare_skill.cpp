@@ -1,0 +1,198 @@
+#include "skills/flare_skill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "characters/character.h"
+#include "collision/rigid_body.h"
+#include "jas/bindings.h"
+#include "jas/globals.h"
+#include "render/light_manager.h"
+#include "runtime/random.h"
+#include "terrain/terrain_maps.h"
+#include "world/action_world.h"
+#include "world/class_guids.h"
+
+namespace {
+
+const TSkillRegistrar<CFlareSkillDesc> kFlareRegistrar("flare");
+const bool kFlareRegistered = CFlareFactory::Instance(&kFlareClassGuid) != nullptr;
+const bool kFlareDemonRegistered = CFlareDemonFactory::Instance(&kFlareDemonClassGuid) != nullptr;
+
+float Draw1001() { return static_cast<float>(GameRandom::Draw() % 1001); }
+
+// Calls a demon onto a random point of the level's edge, driven toward the caster.
+void CallDemon(CActionWorld* world, CCharacter* caster) {
+  auto* demon = dynamic_cast<CFlareDemon*>(world->CreateObject(kFlareDemonClassGuid));
+  if (demon == nullptr) return;
+  const CTerrainMaps& terrain = world->GetTerrain();
+  const float w = static_cast<float>(terrain.GetCols()) * terrain.GetCellWidth();
+  const float h = static_cast<float>(terrain.GetRows()) * terrain.GetCellHeight();
+  float x = 0, y = 0;
+  if (GameRandom::Draw() % 2 == 0) {
+    y = GameRandom::Draw() % 2 == 0 ? 0.0f : h;
+    x = Draw1001() * w * 0.001f;
+  } else {
+    x = GameRandom::Draw() % 2 == 0 ? 0.0f : w;
+    y = Draw1001() * h * 0.001f;
+  }
+  demon->SetPosition(x, y);
+  demon->Rotate(3.141592f - demon->GetHeading());
+  demon->target = caster;
+}
+
+}  // namespace
+
+void CFlareSkillDesc::ReadParams(CJasBindings& bindings) {
+  BindJasFloat(bindings, "flare_rad", &flareRad);
+  BindJasFloat(bindings, "flare_height", &flareHeight);
+  BindJasFloat(bindings, "flare_softness", &flareSoftness);
+  BindJasString(bindings, "flare_model", &flareModel);
+  BindJasLong(bindings, "flare_demon", &flareDemon);
+}
+
+void CFlareSkill::OnActivate() {
+  auto* desc = static_cast<CFlareSkillDesc*>(GetDesc());
+  CActionWorld* world = character->GetWorld();
+  if (world == nullptr) return;
+  auto* flare = dynamic_cast<CFlare*>(world->CreateObject(kFlareClassGuid));
+  if (flare == nullptr) return;
+  const float x = character->GetX(), y = character->GetY();
+  flare->SetPosition(x, y);
+  float dx = character->aimPoint[0] - x, dy = character->aimPoint[1] - y;
+  float length = std::sqrt(dx * dx + dy * dy);
+  if (length > 0) {
+    dx /= length;
+    dy /= length;
+  } else {
+    // Aimed at the thrower's own centre: thrown along (0, 1).
+    dx = 0;
+    dy = 1;
+  }
+  length = std::clamp(length, 0.5f, 5.0f);
+  if (CRigidBody* body = flare->GetShape()->GetRigidBody()) body->Velocity() = CPlaneVector(dx, dy) * (2.5f * length);
+  flare->Rotate(Draw1001() - flare->GetHeading());
+  flare->SetSpin(Draw1001() * 0.012f + 6.0f);
+  flare->SetUpLook(*desc);
+  if (std::int32_t* count = JasGlobalStore.Get<std::int32_t>("debug_flares")) ++*count;
+  if (desc->flareDemon != 0) CallDemon(world, character);
+}
+
+// ---- the flare ----
+
+CFlare::CFlare() {
+  height = 1.0f;
+  AttachCircle(0, 0, 0.2f);
+  AddRigidBody();
+  SetMass(5.0f);
+  SetElasticity(0.9f);
+  SetDrag(0.1f);
+  SetFriction(0);
+  SetRollingFriction(0);
+  SetIgnoreMask(0x200);
+  SetMask(kMask);
+  light.ownerRenderable = this;
+}
+
+void CFlare::AttachToLightSpirits(CLightSpiritManager* manager) {
+  manager->Enter(&light);
+  // The lamp shines on the scene for as long as the flare lies in it; it leaves with the flare.
+  if (CScene* scene = manager->GetScene()) {
+    CLightManager& lights = scene->GetLightManager();
+    if (light.lamp.GetManager() != &lights) {
+      if (CLightManager* other = light.lamp.GetManager()) other->RemoveLight(&light.lamp);
+      lights.AddLight(&light.lamp);
+    }
+  }
+}
+
+bool CFlare::Load(std::istream&) {
+  if (auto* desc = dynamic_cast<CFlareSkillDesc*>(CSkillDesc::Find("flare"))) SetUpLook(*desc);
+  return true;
+}
+
+void CFlare::SetUpLook(const CFlareSkillDesc& desc) {
+  light.range = desc.flareRad;
+  light.height = desc.flareHeight;
+  light.lamp.spot = true;
+  light.lamp.exponent = desc.flareSoftness;
+  light.lamp.diffuse = CColorRGBA{1.0f, 0.9f, 0.9f, 1.0f};
+  light.SetLight(100.0f);
+  light.SetMaxLight(100.0f);
+  light.glowLevel = 0;
+  LinkNamedModel(desc.flareModel, model);
+}
+
+void CFlare::UpdateObject(float dt) {
+  UpdateMotion(dt);
+  MarkDrawnMoved();
+  const float x = GetX(), y = GetY();
+  const float g = SkillGroundHeight(GetTerrain(), x, y);
+  light.position[0] = x;
+  light.position[1] = y;
+  light.position[2] = g + height;
+  light.lamp.position = CVector3D(x, y, g + height + light.height);
+  light.lamp.direction = CVector3D(0, 0, -1);
+  light.lamp.range = light.range;
+  light.lamp.volumeDirty = true;
+  if (height > 0) {
+    verticalSpeed -= 9.81f * dt;
+    height = std::max(0.0f, height + dt * verticalSpeed);
+  } else {
+    SetFriction(12.0f);
+    SetRollingFriction(4.0f);
+  }
+}
+
+// ---- the demon ----
+
+CFlareDemon::CFlareDemon() {
+  AttachCircle(0, 0, 1.75f);
+  AddRigidBody();
+  SetMass(30.0f);
+  SetElasticity(0.1f);
+  SetDrag(0.1f);
+  SetFriction(6.5f);
+  SetRollingFriction(10.0f);
+  SetIgnoreMask(0);
+  SetMask(kMask);
+  LinkNamedModel("50_01", model);
+}
+
+CCharacter* CFlareDemon::GetTarget() const {
+  CActionWorld* world = CLevelObject::GetWorld();
+  if (target == nullptr || world == nullptr) return nullptr;
+  for (int i = 0; i < world->GetCharacterCount(); ++i)
+    if (world->GetCharacter(i) == target) return target;
+  return nullptr;
+}
+
+void CFlareDemon::UpdateObject(float dt) {
+  UpdateMotion(dt);
+  MarkDrawnMoved();
+  target = GetTarget();
+  if (target == nullptr) {
+    RemoveSelf();
+    return;
+  }
+  float dx = target->GetX() - GetX(), dy = target->GetY() - GetY();
+  if (dx == 0.0f && dy == 0.0f) {
+    dy = 1.0f;
+  } else {
+    const float length = std::sqrt(dx * dx + dy * dy);
+    dx /= length;
+    dy /= length;
+  }
+  const CRigidBody* body = GetShape()->GetRigidBody();
+  const float m = body != nullptr ? body->GetMass() : -1.0f;
+  if (CRigidBody* pushed = GetShape()->GetRigidBody()) pushed->Force() += CPlaneVector(dx, dy) * (m * 33.0f);
+}
+
+void CFlareDemon::EatFlare(CCollidable* other) {
+  if ((other->GetMask() & CFlare::kFlareBit) == 0) return;
+  auto* shape = dynamic_cast<CAttachedCircle*>(other);
+  auto* flare = shape != nullptr ? dynamic_cast<CFlare*>(shape->GetOwner()) : nullptr;
+  if (flare == nullptr || flare->height > 0) return;
+  other->SetRemove(true);
+  RemoveSelf();
+}

@@ -38,17 +38,11 @@ void CDoofusSkill::OnUpdate(float dt) {
   CActionWorld* world = character->GetWorld();
   while (accumulator > 0) {
     const float cx = character->GetX(), cy = character->GetY();
-    float dx = aimX - cx, dy = aimY - cy;
-    if (dx == 0.0f && dy == 0.0f) {
-      dy = 1.0f;
-    } else {
-      const float length = std::sqrt(dx * dx + dy * dy);
-      dx /= length;
-      dy /= length;
-    }
+    float d[2];
+    NormalizeOrUp(aimX - cx, aimY - cy, d);
     const float a = (static_cast<float>(GameRandom::Draw() % 1001) / 1000.0f - 0.5f) * desc->spread;
     const float c = std::cos(a), s = std::sin(a);
-    const float ux = dx * c + dy * s, uy = dy * c - dx * s;
+    const float ux = d[0] * c + d[1] * s, uy = d[1] * c - d[0] * s;
     auto* doofus = world != nullptr ? dynamic_cast<CDoofus*>(world->CreateObject(kDoofusClassGuid)) : nullptr;
     if (doofus != nullptr) {
       doofus->SetCentre(cx + 0.55f * ux, cy + 0.55f * uy);

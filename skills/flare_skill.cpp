@@ -59,18 +59,12 @@ void CFlareSkill::OnActivate() {
   if (flare == nullptr) return;
   const float x = character->GetX(), y = character->GetY();
   flare->SetPosition(x, y);
-  float dx = character->aimPoint[0] - x, dy = character->aimPoint[1] - y;
-  float length = std::sqrt(dx * dx + dy * dy);
-  if (length > 0) {
-    dx /= length;
-    dy /= length;
-  } else {
-    // Aimed at the thrower's own centre: thrown along (0, 1).
-    dx = 0;
-    dy = 1;
-  }
-  length = std::clamp(length, 0.5f, 5.0f);
-  if (CRigidBody* body = flare->GetShape()->GetRigidBody()) body->Velocity() = CPlaneVector(dx, dy) * (2.5f * length);
+  const float dx = character->aimPoint[0] - x, dy = character->aimPoint[1] - y;
+  // Aimed at the thrower's own centre, the flare is thrown along (0, 1).
+  float d[2];
+  NormalizeOrUp(dx, dy, d);
+  const float length = std::clamp(std::sqrt(dx * dx + dy * dy), 0.5f, 5.0f);
+  if (CRigidBody* body = flare->GetShape()->GetRigidBody()) body->Velocity() = CPlaneVector(d[0], d[1]) * (2.5f * length);
   flare->Rotate(Draw1001() - flare->GetHeading());
   flare->SetSpin(Draw1001() * 0.012f + 6.0f);
   flare->SetUpLook(*desc);
@@ -175,17 +169,10 @@ void CFlareDemon::UpdateObject(float dt) {
     RemoveSelf();
     return;
   }
-  float dx = target->GetX() - GetX(), dy = target->GetY() - GetY();
-  if (dx == 0.0f && dy == 0.0f) {
-    dy = 1.0f;
-  } else {
-    const float length = std::sqrt(dx * dx + dy * dy);
-    dx /= length;
-    dy /= length;
-  }
-  const CRigidBody* body = GetShape()->GetRigidBody();
-  const float m = body != nullptr ? body->GetMass() : -1.0f;
-  if (CRigidBody* pushed = GetShape()->GetRigidBody()) pushed->Force() += CPlaneVector(dx, dy) * (m * 33.0f);
+  float d[2];
+  NormalizeOrUp(target->GetX() - GetX(), target->GetY() - GetY(), d);
+  // The impulse grows with the demon's mass (-1 without a body, which then has nothing to push).
+  if (CRigidBody* body = GetShape()->GetRigidBody()) body->Force() += CPlaneVector(d[0], d[1]) * (body->GetMass() * 33.0f);
 }
 
 void CFlareDemon::EatFlare(CCollidable* other) {

@@ -38,7 +38,7 @@ void CallDemon(CActionWorld* world, CCharacter* caster) {
   }
   demon->SetPosition(x, y);
   demon->Rotate(3.141592f - demon->GetHeading());
-  demon->target = caster;
+  demon->SetTarget(caster);
 }
 
 }  // namespace
@@ -153,24 +153,22 @@ CFlareDemon::CFlareDemon() {
   LinkNamedModel("50_01", model);
 }
 
-CCharacter* CFlareDemon::GetTarget() const {
-  CActionWorld* world = CLevelObject::GetWorld();
-  if (target == nullptr || world == nullptr) return nullptr;
-  for (int i = 0; i < world->GetCharacterCount(); ++i)
-    if (world->GetCharacter(i) == target) return target;
-  return nullptr;
+CCharacter* CFlareDemon::GetTarget() const { return TObjectHandleTable<CCharacter>::Resolve(target); }
+
+void CFlareDemon::SetTarget(const CCharacter* character) {
+  target = character != nullptr ? character->GetHandle() : CObjectHandle{};
 }
 
 void CFlareDemon::UpdateObject(float dt) {
   UpdateMotion(dt);
   MarkDrawnMoved();
-  target = GetTarget();
-  if (target == nullptr) {
+  const CCharacter* chased = GetTarget();
+  if (chased == nullptr) {
     RemoveSelf();
     return;
   }
   float d[2];
-  NormalizeOrUp(target->GetX() - GetX(), target->GetY() - GetY(), d);
+  NormalizeOrUp(chased->GetX() - GetX(), chased->GetY() - GetY(), d);
   // The impulse grows with the demon's mass (-1 without a body, which then has nothing to push).
   if (CRigidBody* body = GetShape()->GetRigidBody()) body->Force() += CPlaneVector(d[0], d[1]) * (body->GetMass() * 33.0f);
 }

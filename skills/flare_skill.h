@@ -6,6 +6,7 @@
 #include <string>
 
 #include "effects/light_spirits.h"
+#include "platform/object_handle.h"
 #include "skills/skill_desc.h"
 #include "skills/skill_objects.h"
 
@@ -58,10 +59,12 @@ class CFlareDemon : public TSkillModelObject<CFlareDemon> {
   void OnOverlap(CCollidable* other) override { EatFlare(other); }
   void OnCollide(CCollidable* other) override { EatFlare(other); }
 
-  // The character it is driven toward, while that character is in the demon's world.
+  // The character it is driven toward, null once that character is gone.
   CCharacter* GetTarget() const;
-  // Not owned; forgotten once the character has left the world.
-  CCharacter* target = nullptr;
+  void SetTarget(const CCharacter* character);
+
+  // The target, by a handle that outlives it.
+  CObjectHandle target;
 
  private:
   void EatFlare(CCollidable* other);

@@ -209,7 +209,7 @@ TEST_F(SkillObjectTest, ADemonEatsOnlyALandedFlareAndBothGoInOneFrame) {
   ASSERT_EQ(Objects<CFlareDemon>().size(), 1u);
   CFlare* flare = Objects<CFlare>()[0];
   CFlareDemon* demon = Objects<CFlareDemon>()[0];
-  EXPECT_EQ(demon->target, character_);
+  EXPECT_EQ(demon->GetTarget(), character_);
   const float x = demon->GetX(), y = demon->GetY();
   EXPECT_TRUE(x == 0 || y == 0 || x == 16 || y == 16) << x << " " << y;
   demon->OnOverlap(flare->GetShape());
@@ -226,7 +226,7 @@ TEST_F(SkillObjectTest, ADemonWhoseTargetLeftTheWorldGoes) {
   CCharacter* thrower = MakeAt("thrower", 3, 3);
   auto* demon = dynamic_cast<CFlareDemon*>(world_->CreateObject(kFlareDemonClassGuid));
   ASSERT_NE(demon, nullptr);
-  demon->target = thrower;
+  demon->SetTarget(thrower);
   world_->GetCollisionWorld().Update(0.02f);
   ASSERT_EQ(Objects<CFlareDemon>().size(), 1u);
   world_->DeleteObject(thrower);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/demo_globals.h"
 #include "characters/character.h"
 #include "characters/model_body.h"
 #include "jas/globals.h"
@@ -41,9 +42,7 @@ constexpr int kNpcs = 100;
 // The demo's settings and data, read once from the source tree, with the profile times the world writes.
 bool EnterDemoData() {
   static const bool ready = [] {
-    std::filesystem::current_path(MORVANE_SOURCE_DIR);
-    PendingGlobalVarsReady = true;
-    if (!JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas")) return false;
+    if (!EnterDemoGlobals()) return false;
     for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})
       JasGlobalStore.DeclareFloat(name, 0);
     return LoadFactions(*JasGlobalStore.GetString("path_factions") + "default.fac");

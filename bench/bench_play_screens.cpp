@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/demo_globals.h"
 #include "characters/character.h"
 #include "frontend/file_list_panel.h"
 #include "frontend/indicator_manager.h"
@@ -33,9 +34,7 @@ class BenchPlay {
   bool Open() {
     std::string error;
     if (!OpenTestWindow(kWidth, kHeight, &error)) return false;
-    std::filesystem::current_path(MORVANE_SOURCE_DIR);
-    PendingGlobalVarsReady = true;
-    if (!JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas")) return false;
+    if (!EnterDemoGlobals()) return false;
     world_ = std::make_unique<CActionWorld>(nullptr);
     CActionWorld::Current = world_.get();
     world_->NewLevel("bench", 64, 64);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/demo_globals.h"
 #include "jas/globals.h"
 #include "platform/audio_system.h"
 #include "platform/sys/gl_window.h"
@@ -45,9 +46,7 @@ class BenchWorld {
   bool Open() {
     std::string error;
     if (!OpenTestWindow(kWidth, kHeight, &error)) return false;
-    std::filesystem::current_path(MORVANE_SOURCE_DIR);
-    PendingGlobalVarsReady = true;
-    if (!JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas")) return false;
+    if (!EnterDemoGlobals()) return false;
     for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})
       JasGlobalStore.DeclareFloat(name, 0);
     // The land types' footsteps load into a silent mixer.

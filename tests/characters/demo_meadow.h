@@ -1,17 +1,24 @@
 #pragma once
 // What the pixel tests on the demo meadow share: the demo's settings read from the source tree, as the
-// game reads them at its start, and the texels of a texture read back.
+// game reads them at its start, the meadow loaded into a world of its own with the player made, and the
+// texels of a texture read back.
 #include <GL/gl.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "characters/character.h"
 #include "jas/globals.h"
+#include "platform/display_list.h"
 #include "platform/message_box.h"
 #include "platform/texture.h"
 #include "terrain/physics_gravity.h"
-#include "world/resource_catalogue.h"
 #include "tests/support/gl_pixels.h"
+#include "tests/support/test_window.h"
+#include "world/action_world.h"
+#include "world/resource_catalogue.h"
 
 namespace meadowtest {
 
@@ -30,5 +37,53 @@ inline bool EnterDemoSettings() {
 }
 
 using ::TexturePixels;
+
+// A window of the given size, the demo's settings and the meadow in a world of its own (the current one),
+// with the player made at a spawn point as a session starts. Close puts everything back, the folder the
+// test ran in included.
+class MeadowWorld {
+ public:
+  // False, with the reason, when the window, the settings, the type descriptions, the level or the player
+  // do not come up.
+  bool Open(int width, int height, std::string* error) {
+    if (!OpenTestWindow(width, height, error)) return false;
+    previous_ = std::filesystem::current_path();
+    opened_ = true;
+    if (!EnterDemoSettings()) return Fail(error, "the demo settings did not load");
+    world = std::make_unique<CActionWorld>(nullptr);
+    CActionWorld::Current = world.get();
+    if (!world->LoadTypeDescriptions(GetResourceCatalogue())) return Fail(error, "the type descriptions did not load");
+    if (!world->LoadLevel("meadow", "")) return Fail(error, "the meadow did not load");
+    player = world->MakeCharacter(0);
+    if (!player->LoadNpc("player")) return Fail(error, "the player did not load");
+    player->trackedPosition[0] = player->GetX();
+    player->trackedPosition[1] = player->GetY();
+    return true;
+  }
+  void Close() {
+    if (!opened_) return;
+    opened_ = false;
+    player = nullptr;
+    if (world) world->UnloadTypeDescriptions(GetResourceCatalogue());
+    world.reset();
+    CActionWorld::Current = nullptr;
+    CDisplayListRegistry::DeleteAll();
+    glwin::Destroy();
+    ResetResourceCatalogueForTests();
+    std::filesystem::current_path(previous_);
+  }
+
+  std::unique_ptr<CActionWorld> world;
+  CCharacter* player = nullptr;
+
+ private:
+  static bool Fail(std::string* error, const char* why) {
+    *error = why;
+    return false;
+  }
+
+  std::filesystem::path previous_;
+  bool opened_ = false;
+};
 
 }  // namespace meadowtest

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 #include "characters/character.h"
 #include "collision/rigid_body.h"
 #include "jas/globals.h"
-#include "platform/display_list.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
 #include "platform/texture.h"
@@ -19,13 +17,9 @@
 #include "terrain/physics_gravity.h"
 #include "terrain/terrain_maps.h"
 #include "tests/characters/demo_meadow.h"
-#include "tests/support/test_window.h"
 #include "world/action_world.h"
-#include "world/resource_catalogue.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using meadowtest::TexturePixels;
 
@@ -40,30 +34,15 @@ class MeadowPixelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(OpenTestWindow(256, 256, &error)) << error;
-    previous_ = fs::current_path();
-    ASSERT_TRUE(meadowtest::EnterDemoSettings());
-    world_ = std::make_unique<CActionWorld>(nullptr);
-    CActionWorld::Current = world_.get();
-    ASSERT_TRUE(world_->LoadTypeDescriptions(GetResourceCatalogue()));
-    ASSERT_TRUE(world_->LoadLevel("meadow", ""));
+    ASSERT_TRUE(meadow_.Open(256, 256, &error)) << error;
+    world_ = meadow_.world.get();
     world_->GetTerrain().SetTextureDetail(255, 255, 256);
-    // The game makes the player at a spawn point, as a session starts.
-    player_ = world_->MakeCharacter(0);
-    ASSERT_TRUE(player_->LoadNpc("player"));
-    player_->trackedPosition[0] = player_->GetX();
-    player_->trackedPosition[1] = player_->GetY();
+    player_ = meadow_.player;
     Mouse() = CMouse();
   }
   void TearDown() override {
     Mouse() = CMouse();
-    if (world_) world_->UnloadTypeDescriptions(GetResourceCatalogue());
-    world_.reset();
-    CActionWorld::Current = nullptr;
-    CDisplayListRegistry::DeleteAll();
-    glwin::Destroy();
-    ResetResourceCatalogueForTests();
-    fs::current_path(previous_);
+    meadow_.Close();
   }
 
   CTerrainMaps& Terrain() { return world_->GetTerrain(); }
@@ -83,9 +62,9 @@ class MeadowPixelTest : public ::testing::Test {
     Terrain().Update(dt);
   }
 
-  std::unique_ptr<CActionWorld> world_;
+  meadowtest::MeadowWorld meadow_;
+  CActionWorld* world_ = nullptr;
   CCharacter* player_ = nullptr;
-  fs::path previous_;
 };
 
 TEST_F(MeadowPixelTest, AStrokeDarkensTheGroundUnderItsPathAsPaintIsSpent) {

@@ -7,24 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "characters/character.h"
 #include "jas/globals.h"
 #include "objects/damage_interfaces.h"
-#include "platform/display_list.h"
 #include "tests/characters/demo_meadow.h"
 #include "tests/support/gl_pixels.h"
 #include "tests/support/png_writer.h"
-#include "tests/support/test_window.h"
 #include "world/action_world.h"
-#include "world/resource_catalogue.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 400, kHeight = 300;
 constexpr float kStep = 1.0f / 30;
@@ -84,23 +78,14 @@ class TintedBitePixelTest : public ::testing::TestWithParam<BiteCase> {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(OpenTestWindow(kWidth, kHeight, &error)) << error;
-    previous_ = fs::current_path();
-    ASSERT_TRUE(meadowtest::EnterDemoSettings());
-    world_ = std::make_unique<CActionWorld>(nullptr);
-    CActionWorld::Current = world_.get();
-    ASSERT_TRUE(world_->LoadTypeDescriptions(GetResourceCatalogue()));
-    ASSERT_TRUE(world_->LoadLevel("meadow", ""));
+    ASSERT_TRUE(meadow_.Open(kWidth, kHeight, &error)) << error;
+    world_ = meadow_.world.get();
     world_->spawnsShown = false;
     world_->lightIconsShown = false;
     // Without the white outlines a character's pixels on the black ground are its body's alone.
     std::int32_t* outlines = JasGlobalStore.Get<std::int32_t>("gfx_outlines", kJasGlobalInt);
     ASSERT_NE(outlines, nullptr);
     *outlines = 0;
-    CCharacter* player = world_->MakeCharacter(0);
-    ASSERT_TRUE(player->LoadNpc("player"));
-    player->trackedPosition[0] = player->GetX();
-    player->trackedPosition[1] = player->GetY();
     // The demo's camp: two piglets either side of the fire, looked at from above as the game does.
     for (const std::array<float, 2>& at : {std::array<float, 2>{34.5f, 31.5f}, std::array<float, 2>{29.5f, 31.5f}}) {
       CCharacter* piglet = world_->MakeCharacter(0);
@@ -118,13 +103,7 @@ class TintedBitePixelTest : public ::testing::TestWithParam<BiteCase> {
   }
   void TearDown() override {
     piglets_.clear();
-    if (world_) world_->UnloadTypeDescriptions(GetResourceCatalogue());
-    world_.reset();
-    CActionWorld::Current = nullptr;
-    CDisplayListRegistry::DeleteAll();
-    glwin::Destroy();
-    ResetResourceCatalogueForTests();
-    fs::current_path(previous_);
+    meadow_.Close();
   }
 
   // One frame as the game plays it; then how many characters on screen show no body.
@@ -143,9 +122,9 @@ class TintedBitePixelTest : public ::testing::TestWithParam<BiteCase> {
     WritePng(std::string(MORVANE_BINARY_DIR) + "/" + name, kWidth, kHeight, ReadGlFrame(0, 0, kWidth, kHeight));
   }
 
-  std::unique_ptr<CActionWorld> world_;
+  meadowtest::MeadowWorld meadow_;
+  CActionWorld* world_ = nullptr;
   std::vector<CCharacter*> piglets_;
-  fs::path previous_;
 };
 
 TEST_P(TintedBitePixelTest, EveryCharacterStaysOnScreenAfterTheBite) {

@@ -1,6 +1,7 @@
 // The demo level's regions in the real game's frame loop (the start level made by the level maker, the
 // demo data and settings): the camp's gate greets the player with a chime and a conversation, the spring
-// fires once a second under whoever stands in it, and the notice board stops the player like a wall.
+// fires once a second under whoever stands in it, the notice board stops the player like a wall and a right
+// click on it within reach reads it through the interact skill.
 #include "frame_test_support.h"
 
 #include <string>
@@ -8,7 +9,10 @@
 #include "characters/character.h"
 #include "collision/rigid_body.h"
 #include "objects/region.h"
+#include "platform/camera.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/sys/events.h"
 #include "platform/sys/input.h"
 #include "runtime/action_scripts.h"
 #include "runtime/action_state.h"
@@ -91,6 +95,45 @@ TEST_F(RegionPlayTest, TheDemoLevelsRegionsGreetCountAndStopThePlayer) {
   input::test::InjectKeys({});
   EXPECT_GT(furthest, 32.6f);
   EXPECT_LT(furthest + 0.5f * player->GetShapeSize(), 33.4f + 0.05f);
+}
+
+TEST_F(RegionPlayTest, ARightClickWithinReachReadsTheNoticeBoard) {
+  Step(5);
+  CActionWorld* world = CActionWorld::Current;
+  ASSERT_NE(world, nullptr);
+  CCharacter* player = world->FindCharacter("player");
+  CRegion* board = Region("notice_board");
+  ASSERT_TRUE(player != nullptr && board != nullptr);
+  // Four units west of the board: within reach, and far enough that the skill's probe (a circle of radius
+  // 1 on the aim point) does not touch the player, who can be examined too.
+  Place(player, 30.0f, 27.1f);
+  Step(3);  // the camera follows the player there
+  // The screen point whose ground point lies nearest the board's middle.
+  const CVector2D middle = board->GetCentre();
+  int bestX = -1, bestY = -1;
+  float best = 1e9f;
+  for (int y = 0; y < CCamera3D::GetScreenHeight(); y += 2)
+    for (int x = 0; x < CCamera3D::GetScreenWidth(); x += 2) {
+      CVector3D g;
+      world->GetCamera().ScreenToGround(g, x, y);
+      const float d = (g.x - middle.x) * (g.x - middle.x) + (g.y - middle.y) * (g.y - middle.y);
+      if (board->ContainsPoint(g.x, g.y) && d < best) {
+        best = d;
+        bestX = x;
+        bestY = y;
+      }
+    }
+  ASSERT_GE(bestX, 0) << "the board is not on the screen";
+  ASSERT_FALSE(world->IsEventOpen());
+  Mouse().OnMove(bestX, bestY);
+  events_test::PushMouseButton(MouseButton::Right, true, 1);
+  for (int i = 0; i < 20 && !world->IsEventOpen(); ++i) {
+    Mouse().OnMove(bestX, bestY);
+    Step(1);
+  }
+  events_test::PushMouseButton(MouseButton::Right, false, 1);
+  Step(1);
+  EXPECT_TRUE(world->IsEventOpen());
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ void DropModifiers(std::vector<std::unique_ptr<TStatModifierRef>>& handles) {
 
 }  // namespace
 
+namespace {
+
+std::map<std::string, CSkillDesc* (*)()>& SkillMakers();
+
+}  // namespace
+
 std::map<std::string, CSkillEntry*>& GetSkillRegistry() {
   static CSkillRegistryHolder holder;
   return holder.map;
@@ -175,7 +181,20 @@ bool CSkillDesc::InLightBrackets(const CCharacter* owner) const {
   return true;
 }
 
+namespace {
+
+std::map<std::string, CSkillDesc* (*)()>& SkillMakers() {
+  static std::map<std::string, CSkillDesc* (*)()> makers;
+  return makers;
+}
+
+}  // namespace
+
+void RememberSkillMaker(const std::string& id, CSkillDesc* (*make)()) { SkillMakers()[id] = make; }
+
 void CSkillDesc::LoadAll() {
+  for (const auto& [id, make] : SkillMakers())
+    if (GetSkillRegistry().count(id) == 0) RegisterSkillDesc(id, make());
   for (auto& [id, entry] : GetSkillRegistry()) entry->desc->Load(id);
 }
 

@@ -134,6 +134,10 @@ std::map<std::string, CSkillEntry*>& GetSkillRegistry();
 // when the identifier is taken.
 bool RegisterSkillDesc(const std::string& id, CSkillDesc* desc);
 
+// Remembers how to make a registrar's description again: a start-up after a shut-down (which deleted
+// every description) enters a fresh one, with its constructor values, before loading.
+void RememberSkillMaker(const std::string& id, CSkillDesc* (*make)());
+
 // Registers one description of class T under the identifier, the first time only.
 template <class T>
 class TSkillRegistrar {
@@ -143,6 +147,7 @@ class TSkillRegistrar {
     if (entered_) return;
     entered_ = true;
     RegisterSkillDesc(identifier(), new T);
+    RememberSkillMaker(identifier(), [] { return static_cast<CSkillDesc*>(new T); });
   }
   static std::string& identifier() {
     static std::string id;

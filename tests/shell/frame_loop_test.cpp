@@ -119,11 +119,15 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefor
     c->controlsActive = 0;
     if (CRigidBody* body = c->GetBody()) body->Velocity() = CPlaneVector();
   }
-  // The notice board by the tents sparkles at random while the player stands near it: it is left with
-  // nothing to read.
+  // The notice board by the tents and the sign by the camp sparkle at random while the player stands near
+  // them: they are left with nothing to read.
   if (CClassObjectList* regions = CActionWorld::Current->GetClassObjectList(kRegionClassGuid))
     for (int i = 0; i < regions->GetObjectCount(); ++i)
       if (auto* region = dynamic_cast<CRegion*>(regions->GetObjectAt(i))) region->examineActions.clear();
+  if (CCharacter* sign = CActionWorld::Current->FindCharacter("sign")) {
+    sign->interactAction.clear();
+    sign->interactEvent.clear();
+  }
   for (int i = 0; i < 50; ++i) {
     g_nowMs += 20.0;
     RunFrames(1);

@@ -28,7 +28,8 @@ constexpr CColorRGBA kAmbient{0.55f, 0.6f, 0.7f, 1.0f};
 constexpr float kSunWeight = 0.5f;
 // The meadow's people: the elder walking the dirt path near the first spawn point (the script control of
 // path_script "patrol.gus"), two boars further out, the eastern one lurking: it waits for the player to
-// come within 7 units (or for a hurt) and then leaps at them with the jumper of "boar_leap.gus".
+// come within 7 units (or for a hurt) and then leaps at them with the jumper of "boar_leap.gus"; and the
+// sign by the camp, within reach of the spawn points around it.
 struct CNpcPlace {
   const char* npc;
   float x, y;
@@ -40,7 +41,8 @@ constexpr CNpcPlace kNpcs[] = {
     {"elder", 30.0f, 37.0f, "script", "patrol", true},
     {"boar", 46.0f, 40.0f, "wait for faction",
      "*faction = \"player\"; *range = 7; *control = \"jumper\"; *init = \"boar_leap\"; *file = 1;", false},
-    {"boar", 14.0f, 40.0f, nullptr, nullptr, false}};
+    {"boar", 14.0f, 40.0f, nullptr, nullptr, false},
+    {"sign", 30.0f, 33.5f, nullptr, nullptr, false}};
 
 // The meadow's regions, outlines in order (files in path_region): the camp's gate on the dirt path south of
 // the fire, which greets the player; the warm spring to the south-east, which steams under anyone standing

@@ -1,4 +1,4 @@
-// Makes the demo's character definition files under path_character: the player, two NPCs of the
+// Makes the demo's character definition files under path_character: the player, three NPCs of the
 // meadow and the piglet that the start level's script makes. Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   npcmaker
 #include <cstdio>
@@ -60,6 +60,50 @@ const std::vector<Attribute> kPlayerAttributes = {
     {"money", 0, 0, ""},
 };
 
+// What the player's painted glyphs do: fire round a circle, sparks at a line's ends and a star's heart, a
+// wisp at a spiral's inner end, dust over a scribble. Each also counts itself in an action variable.
+std::string SpellHandlers() {
+  auto burst = [](const char* particle, const std::string& x, const std::string& y) {
+    return "particle_make(\"" + std::string(particle) + "\", " + x + ", " + y + ", add(get_land_height(" + x + ", " +
+           y + "), 0.5));\n";
+  };
+  auto handler = [](const char* glyph, const std::string& body) {
+    return std::string("#on_spell_") + glyph + "\n" + body + "avar(\"spell_" + glyph + "\", add(avar(\"spell_" +
+           glyph + "\"), 1));\n";
+  };
+  return handler("circle", burst("fire_01", "*x", "*y") + burst("fire_01", "add(*x, *rad)", "*y") +
+                               burst("fire_01", "sub(*x, *rad)", "*y") + burst("fire_01", "*x", "add(*y, *rad)") +
+                               burst("fire_01", "*x", "sub(*y, *rad)")) +
+         handler("line", burst("sparkle_01", "*x1", "*y1") + burst("sparkle_01", "*x2", "*y2")) +
+         handler("spiral", burst("whisp_01", "*x_in", "*y_in")) + handler("star", burst("sparkle_01", "*x", "*y")) +
+         handler("scribble", burst("dust_01", "*x", "*y"));
+}
+
+// A wooden sign by the camp: it stands still and, examined, tells the player about the meadow and the
+// painted glyphs.
+std::string Sign() {
+  return "// The sign by the camp.\n"
+         "#general\n"
+         "*name = \"sign\";\n"
+         "*faction = \"neutral\";\n"
+         "*rad = 0.5;\n"
+         "*mass = 50;\n"
+         "*model = \"crate_01\";\n"
+         "*model_rot = 0;\n"
+         "*model_scale = 0.7;\n" +
+         Attributes({{"health", 500, 0, ""}, {"res", 5, 0, ""}, {"speed", 0, 0, ""}, {"rot_speed", 0, 0, ""}, {"attract", 0, 0, ""}}) +
+         "#interaction\n"
+         "#action\n"
+         "avar(\"sign_read\", add(avar(\"sign_read\"), 1));\n"
+         "#event\n"
+         "##begin\n"
+         "#prompt \"sign\";\n"
+         "#text \"<b>Sign:</b> North, the hills; east, the lake. Paint a circle with your ink to raise fire.\";\n"
+         "#response\n"
+         "#text \"Read on.\";\n"
+         "##end\n";
+}
+
 // The demo's models are built facing -y, the way heading 0 faces, so each file turns its model by 0
 // rather than by the default half turn.
 std::string Player() {
@@ -79,7 +123,8 @@ std::string Player() {
          "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
          "*level_sound = \"level_up.wav\";\n"
          "*level_part = \"sparkle_01\";\n" +
-         Attributes(kPlayerAttributes) +
+         Attributes(kPlayerAttributes) + SpellHandlers() +
+         // Last: the terms after a control are read as its own script's block.
          "#control\n"
          "\"human\";\n";
 }
@@ -204,7 +249,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   CFileHandler::CreateDirectory(*folder, false);
-  const std::pair<const char*, std::string> files[] = {{"player", Player()}, {"elder", Elder()}, {"boar", Boar()}, {"piglet", Piglet()}};
+  const std::pair<const char*, std::string> files[] = {{"player", Player()}, {"elder", Elder()}, {"boar", Boar()}, {"piglet", Piglet()}, {"sign", Sign()}};
   for (const auto& [name, text] : files) {
     const std::string path = *folder + name + ".npc";
     if (!CFileHandler::SaveFile(path, text)) {

@@ -51,6 +51,8 @@ void FitLine(const std::vector<CGlyphPoint>& points, CGlyphPoint& point, CGlyphP
     b += dx * dy;
   }
   quality = ((a + c) + std::sqrt((a - c) * (a - c) + 4 * b * b)) / (2 * (a + c));
+  // A spread too wide for single precision says nothing about a line, as coincident points say nothing.
+  if (!std::isfinite(quality)) quality = NAN;
   const float d = c - a;
   float e = 2 * b;
   if (e > -0.000001f && e < 0.000001f) e = 0.000001f;

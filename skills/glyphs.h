@@ -17,8 +17,8 @@
 
 // The principal-axis line of the points: a point on it (where it crosses x = 0), its unit direction and
 // the share of the points' spread along it (0.5 for a round cloud, 1 on a line; not a number when all
-// points coincide). Fewer than 2 points leave the outputs as they were. The spread is taken about the
-// mean, so a stroke far from the origin fits as well as the same stroke near it.
+// points coincide or their spread overflows). Fewer than 2 points leave the outputs as they were. The
+// spread is taken about the mean, so a stroke far from the origin fits as well as the same stroke near it.
 void FitLine(const std::vector<CGlyphPoint>& points, CGlyphPoint& point, CGlyphPoint& direction, float& quality);
 
 // Corner detection on the points taken as a closed loop: the middle index of each run of points at which

@@ -135,6 +135,11 @@ TEST_F(GlyphTest, FitLineFindsTheSameLineNearTheOriginAndFarFromIt) {
   quality = 0.5f;
   FitLine({{1, 1}}, point, direction, quality);
   EXPECT_EQ(quality, 0.5f);
+  // A spread beyond single precision says nothing about a line: not a number, and no line glyph.
+  FitLine(Line(12, 0, 0, 1e19f, 1e19f), point, direction, quality);
+  EXPECT_TRUE(std::isnan(quality));
+  CLineGlyph huge;
+  EXPECT_EQ(Score(huge, Line(12, 0, 0, 1e19f, 1e19f)), -1.0f);
 }
 
 TEST_F(GlyphTest, ScribbleNeedsSpreadAndFifteenGridCells) {

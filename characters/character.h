@@ -317,6 +317,3 @@ class CCharacter : public CReplicatedObject,
   void FinishDying();
   void DropInventory();
 };
-
-// The name of a damage type set: that of its lowest set bit ("heat" .. "concussive"); "" for none.
-const char* DamageTypeName(std::int32_t typeBits);

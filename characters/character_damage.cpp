@@ -27,14 +27,6 @@ constexpr int kMostBursts = 1000;
 
 }  // namespace
 
-const char* DamageTypeName(std::int32_t typeBits) {
-  static const char* const kNames[] = {"heat", "cold", "electrical", "toxic", "radioactive", "piercing", "blunt",
-                                       "concussive"};
-  for (int bit = 0; bit < 8; ++bit)
-    if ((typeBits & (1 << bit)) != 0) return kNames[bit];
-  return "";
-}
-
 void CCharacter::ShowDamageNumber(float amount) {
   const TStat* display = stats.Find("display damage");
   if (display != nullptr && const_cast<TStat*>(display)->GetValue() == 0.0) return;

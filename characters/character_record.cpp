@@ -116,7 +116,7 @@ bool CCharacter::Save(std::ostream& out) {
 
   CompactInventory();
   WriteLeS32(out, static_cast<std::int32_t>(inventory.size()));
-  for (const CItemDesc& item : inventory)
+  for (CItemDesc& item : inventory)
     if (!item.Save(out)) return false;
   if (!inventory.empty()) WriteLeS32(out, selectedItem);
 

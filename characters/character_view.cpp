@@ -26,14 +26,6 @@ CViewMaker& CharacterViewMaker() {
 // same on every peer running this build.
 [[maybe_unused]] const int kCharacterViewMakerIndex = CharacterViewMaker().GetIndex();
 
-// Hundredths, truncated; values beyond the field keep their low 16 bits.
-void StoreHundredths(std::uint8_t* p, float v) {
-  const auto hundredths = SaturateToInt<std::int64_t>(static_cast<double>(v * 100.0f));
-  StoreLe16(p, static_cast<std::uint16_t>(static_cast<std::uint64_t>(hundredths) & 0xFFFFu));
-}
-
-float Hundredths(const std::uint8_t* p) { return static_cast<float>(LoadLeS16(p)) * 0.01f; }
-
 std::uint32_t LocalPlayerId(const CViewHandler* handler) {
   const auto* session = dynamic_cast<const CDPlayUniverse*>(handler);
   return session != nullptr ? session->GetLocalPlayerId() : 0;
@@ -128,11 +120,11 @@ void CCharacterView::UnpackUpdate(std::span<const std::uint8_t> bytes) {
   const std::uint8_t flags = bytes[0];
   const std::uint8_t* p = bytes.data() + 1;
   if ((flags & kPositionBit) != 0) {
-    lastX = Hundredths(p);
-    lastY = Hundredths(p + 2);
+    lastX = LoadHundredths(p);
+    lastY = LoadHundredths(p + 2);
     if (c != nullptr) {
-      c->trackedVelocity[0] = Hundredths(p + 4);
-      c->trackedVelocity[1] = Hundredths(p + 6);
+      c->trackedVelocity[0] = LoadHundredths(p + 4);
+      c->trackedVelocity[1] = LoadHundredths(p + 6);
       c->trackedPosition[0] = lastX;
       c->trackedPosition[1] = lastY;
       c->trackingTimer = 0.075f;

@@ -21,6 +21,14 @@ CInterfaceCasterList<CInteractTarget>& CInteractTarget::GetCasters() {
   return casters;
 }
 
+const char* DamageTypeName(std::int32_t typeBits) {
+  static const char* const kNames[] = {"heat", "cold", "electrical", "toxic", "radioactive", "piercing", "blunt",
+                                       "concussive"};
+  for (int bit = 0; bit < 8; ++bit)
+    if ((typeBits & (1 << bit)) != 0) return kNames[bit];
+  return "";
+}
+
 float ApplyCollisionDamage(CCollidable* self, CCollidable* other) {
   constexpr std::uint32_t kDamageBits = 0x8080;
   if (self == nullptr || other == nullptr) return 0;

@@ -16,6 +16,9 @@ inline constexpr std::int32_t kDamagePiercing = 0x20;
 inline constexpr std::int32_t kDamageBlunt = 0x40;
 inline constexpr std::int32_t kDamageConcussive = 0x80;
 
+// The name of a damage type set: that of its lowest set bit ("heat" .. "concussive"); "" for none.
+const char* DamageTypeName(std::int32_t typeBits);
+
 class CDamageTarget {
  public:
   virtual ~CDamageTarget() = default;

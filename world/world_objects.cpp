@@ -56,7 +56,7 @@ void CActionWorld::EnterObstacle(CObstacle* obstacle) {
 }
 
 CObstacle* CActionWorld::MakeObstacle(float x, float y, std::int32_t descIndex) {
-  const CObstacleDesc* desc = CObstacleDesc::AtIndex(descIndex);
+  CObstacleDesc* desc = CObstacleDesc::AtIndex(descIndex);
   CObstacle* obstacle = desc != nullptr ? desc->MakeObstacle(x, y) : nullptr;
   if (obstacle != nullptr) EnterObstacle(obstacle);
   return obstacle;

@@ -5,9 +5,12 @@
 //   Delete  FFFF, view index, delete data
 //   Update  view index (0 ... FFFD), update data
 // so a view index of FFFE or more could not be told from a Create or Delete header.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
+
+#include "platform/byte_order.h"
 
 inline constexpr std::uint16_t kViewCreateHeader = 0xFFFE;
 inline constexpr std::uint16_t kViewDeleteHeader = 0xFFFF;
@@ -40,3 +43,19 @@ class CViewMessage {
   std::unique_ptr<std::uint8_t[]> data_;
   std::uint32_t size_ = 0;
 };
+
+// Positions and velocities travel as int16 hundredths, truncated toward zero; a value beyond the field
+// keeps the low 16 bits of its hundredths (NaN sends 0).
+inline void StoreHundredths(std::uint8_t* p, float v) {
+  const double h = static_cast<double>(v * 100.0f);
+  std::int64_t hundredths = 0;
+  if (h >= 9223372036854775808.0)
+    hundredths = INT64_MAX;
+  else if (h <= -9223372036854775808.0)
+    hundredths = INT64_MIN;
+  else if (!std::isnan(h))
+    hundredths = static_cast<std::int64_t>(h);
+  StoreLe16(p, static_cast<std::uint16_t>(static_cast<std::uint64_t>(hundredths) & 0xFFFFu));
+}
+
+inline float LoadHundredths(const std::uint8_t* p) { return static_cast<float>(LoadLeS16(p)) * 0.01f; }

@@ -183,34 +183,8 @@ TEST_F(CharacterDeathTest, ExperienceGoesToThePlayerOnlyWhenTheDeadHadSome) {
   EXPECT_EQ(player->stats.Get("exp").GetValue(), 12);
 }
 
-// Items made for a dying character's inventory, as the items' own class will make them.
-class CRecordedItem : public CItem {
- public:
-  void SetupFromDesc(const CItemDesc& desc) override { setupFrom = desc.fileName; }
-  std::string setupFrom;
-};
-
-class CRecordingItemCreator : public CClassCreator {
- public:
-  CRecordingItemCreator() : CClassCreator(GUID{0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}}) {}
-  CLevelObject* CreateObject() override {
-    auto* item = new CRecordedItem;
-    made.push_back(item);
-    return item;
-  }
-  CClassObjectList* CreateObjectList() override { return new TClassObjectList<CItem>(GetGuid()); }
-  std::vector<CRecordedItem*> made;
-};
-
 TEST_F(CharacterDeathTest, TheInventoryFallsAroundTheBodyAndPopsUp) {
-  // Nothing makes items yet: nothing drops.
-  character_->inventory.resize(3);
-  character_->deathState = 2;
-  character_->UpdateDeath(0.02f);
-
-  static CRecordingItemCreator creator;
-  creator.made.clear();
-  CItemFactory::Register(&creator);
+  CActionWorld::Current = world_.get();
   CCharacter* carrier = world_->MakeCharacter(0);
   carrier->GetCircle()->SetRadius(2.0f);
   carrier->SetPosition(6.0f, 6.0f);
@@ -221,12 +195,15 @@ TEST_F(CharacterDeathTest, TheInventoryFallsAroundTheBodyAndPopsUp) {
   }
   carrier->deathState = 2;
   carrier->UpdateDeath(0.02f);
-  CItemFactory::Register(nullptr);
+  CActionWorld::Current = nullptr;
 
-  ASSERT_EQ(creator.made.size(), 3u);
+  std::vector<CItem*> made;
+  for (int i = 0; i < world_->GetLevelObjectCount(); ++i)
+    if (auto* item = dynamic_cast<CItem*>(world_->GetLevelObject(i))) made.push_back(item);
+  ASSERT_EQ(made.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    const CRecordedItem* item = creator.made[i];
-    EXPECT_EQ(item->setupFrom, std::string(1, static_cast<char>('a' + i)));
+    const CItem* item = made[i];
+    EXPECT_EQ(item->desc.fileName, std::string(1, static_cast<char>('a' + i)));
     EXPECT_LE(std::hypot(item->GetX() - 6.0f, item->GetY() - 6.0f), 0.75f * 4.0f + 1e-4f);
     const float vz = item->GetShape()->GetRigidBody()->GetVerticalSpeed();
     EXPECT_GE(vz, 0.0f);

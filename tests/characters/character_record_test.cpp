@@ -122,19 +122,29 @@ TEST_F(CharacterRecordTest, ACutAnywhereOrABadEndFails) {
   EXPECT_FALSE(ok);
 }
 
-TEST_F(CharacterRecordTest, CarriedItemsCannotBeSavedYetAndAnItemCountFailsTheLoad) {
-  character_->inventory.emplace_back();
-  std::ostringstream out;
-  EXPECT_FALSE(character_->Save(out));
-  character_->inventory.clear();
-  // The bytes of an empty inventory are 4 zero bytes before the links; claim one item instead.
+TEST_F(CharacterRecordTest, CarriedItemsComeBackWithTheirScriptsAndAMissingFileFailsTheLoad) {
+  SetGlobalString("path_item", "Data/items/");
+  Write("Data/items/gem.itm", "#general\n*name = \"gem\";\n");
+  CItemDesc gem;
+  ASSERT_TRUE(gem.Load("gem"));
+  gem.Locals().DeclareDouble("shine");
+  *gem.Locals().Get<double>("shine") = 4;
+  character_->inventory.push_back(gem);
+  character_->inventory.push_back(gem);
+  character_->selectedItem = 1;
   const std::string bytes = Saved(character_);
-  const std::string tail = std::string(4, '\0') + std::string(4, '\0') + std::string("\0\x01\0", 3);
-  ASSERT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
-  std::string claimed = bytes;
-  claimed[bytes.size() - tail.size()] = 1;
-  bool ok = true;
-  Loaded(claimed, &ok);
+  bool ok = false;
+  CCharacter* back = Loaded(bytes, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(back->inventory.size(), 2u);
+  EXPECT_EQ(back->inventory[1].itemName, "gem");
+  EXPECT_EQ(*back->inventory[1].Locals().Get<double>("shine"), 4);
+  EXPECT_EQ(back->selectedItem, 1);
+  EXPECT_EQ(Saved(back), bytes);
+
+  // The entries read their files again: without the file the record does not read.
+  worldtest::fs::remove(root_ / "Data/items/gem.itm");
+  Loaded(bytes, &ok);
   EXPECT_FALSE(ok);
 }
 

@@ -54,5 +54,6 @@ TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
   ExpectGeneratorMakesCommittedFiles("soundgen", kData,
                                      {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "sounds/level_up.wav",
                                       "sounds/step_grass_01.wav", "sounds/step_grass_02.wav", "sounds/step_dirt_01.wav",
-                                      "sounds/step_dirt_02.wav", "music/morning_walk.mid"});
+                                      "sounds/step_dirt_02.wav", "sounds/knock_wood_01.wav", "sounds/rustle_01.wav",
+                                      "music/morning_walk.mid"});
 }

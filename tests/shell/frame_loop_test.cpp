@@ -6,6 +6,7 @@
 #include "collision/overlap_penalty.h"
 #include "gui/root.h"
 #include "jas/globals.h"
+#include "objects/item.h"
 #include "objects/region.h"
 #include "platform/camera.h"
 #include "platform/confinement.h"
@@ -128,6 +129,10 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefor
     sign->interactAction.clear();
     sign->interactEvent.clear();
   }
+  // Items near the player sparkle at random in every frame, also in a frame of no time: they go.
+  for (int i = CActionWorld::Current->GetLevelObjectCount(); i-- > 0;)
+    if (auto* item = dynamic_cast<CItem*>(CActionWorld::Current->GetLevelObject(i)))
+      CActionWorld::Current->DeleteLevelObject(item);
   for (int i = 0; i < 50; ++i) {
     g_nowMs += 20.0;
     RunFrames(1);

@@ -54,8 +54,11 @@ TEST_F(CatalogueTest, AFolderThatCannotBeListedGivesNoFilesOfItsKind) {
 TEST_F(CatalogueTest, TypeDescriptionsLoadFromTheCatalogue) {
   CLandType::ClearAll();
   ASSERT_TRUE(world_->LoadTypeDescriptions(GetResourceCatalogue()));
-  // Descriptions load from the folder itself: oak, found in a sub-folder, has no file there.
-  EXPECT_EQ(CObstacleDesc::Count(), 1);
+  // Descriptions load from the folder itself: oak, found in a sub-folder, has no file there, and is kept
+  // as a type that failed.
+  EXPECT_EQ(CObstacleDesc::Count(), 2);
+  ASSERT_NE(CObstacleDesc::Find("oak"), nullptr);
+  EXPECT_FALSE(CObstacleDesc::Find("oak")->loaded);
   EXPECT_NE(CObstacleDesc::Find("rock"), nullptr);
   EXPECT_NE(CLandType::Find("grass"), nullptr);
   CResourceList partial;

@@ -41,10 +41,6 @@ TEST_F(SaveGameTest, WithoutAWholePlayerRecordTheOldSaveStaysByteForByte) {
   const auto before = Snapshot(root_.Path());
   EXPECT_FALSE(world_->SaveGame("Data/saves/slot/", ""));  // no player at all
   EXPECT_FALSE(world_->SaveGame("Data/saves/slot/", "cave"));
-  CCharacter* player = world_->MakeCharacter(0);
-  player->name = "player";
-  player->inventory.emplace_back();
-  EXPECT_FALSE(world_->SaveGame("Data/saves/slot/", ""));  // a player carrying items, whose record cannot be written yet
   EXPECT_EQ(Snapshot(root_.Path()), before);
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }

@@ -11,6 +11,9 @@
 #include "characters/character.h"
 #include "jas/globals.h"
 #include "objects/region.h"
+#include "objects/item.h"
+#include "objects/obstacle.h"
+#include "objects/obstacle_desc.h"
 #include "platform/audio_system.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
@@ -60,6 +63,21 @@ constexpr CRegionPlace kRegions[] = {
      6,
      {{37.0f, 32.8f}, {38.04f, 33.4f}, {38.04f, 34.6f}, {37.0f, 35.2f}, {35.96f, 34.6f}, {35.96f, 33.4f}}},
     {"notice_board", true, 4, {{33.4f, 26.8f}, {35.0f, 26.8f}, {35.0f, 27.4f}, {33.4f, 27.4f}}}};
+// The meadow's furniture: a crate to break, a standing stone, a shy bush, a lamp post and a low wall
+// south of the camp; a gem to pick up near the first spawn point, a heart only the player can touch and
+// an ember that burns out.
+struct CObstaclePlace {
+  const char* type;
+  float x, y, heading;
+};
+constexpr CObstaclePlace kObstacles[] = {{"crate", 36.0f, 36.3f, 0.3f}, {"pillar", 26.0f, 34.0f, 0.0f},
+                                         {"bush", 27.5f, 35.5f, 0.0f},   {"lamp", 37.5f, 28.0f, 0.0f},
+                                         {"wall", 32.0f, 22.5f, 0.0f}};
+struct CItemPlace {
+  const char* item;
+  float x, y;
+};
+constexpr CItemPlace kItems[] = {{"gem", 33.5f, 33.5f}, {"heart", 30.5f, 29.0f}, {"ember", 33.0f, 30.0f}};
 
 // Stored units (500 a world unit).
 constexpr float kMeadow = 2000.0f;  // 4 world units: the lake's rim and the plain around it
@@ -173,6 +191,26 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (place.physical) region->MakePhysical();
+  }
+  for (const CObstaclePlace& place : kObstacles) {
+    const CObstacleDesc* type = CObstacleDesc::Find(place.type);
+    CObstacle* obstacle = type != nullptr ? world.MakeObstacle(place.x, place.y, type->index) : nullptr;
+    if (obstacle == nullptr) {
+      std::fprintf(stderr, "levelmaker: the obstacle type %s could not be made\n", place.type);
+      return 1;
+    }
+    obstacle->SetName(place.type);
+    obstacle->Rotate(place.heading);
+    obstacle->SetBaseHeight(world.GetTerrain().GetGroundHeight(place.x, place.y));
+  }
+  for (const CItemPlace& place : kItems) {
+    CItemDesc desc;
+    CItem* item = desc.Load(place.item) ? MakeItem(&world, desc, place.x, place.y) : nullptr;
+    if (item == nullptr) {
+      std::fprintf(stderr, "levelmaker: the item %s could not be made\n", place.item);
+      return 1;
+    }
+    item->SetBaseHeight(world.GetTerrain().GetGroundHeight(place.x, place.y));
   }
   world.ambientColour = kAmbient;
   world.sunWeight = kSunWeight;

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
       {data / "sounds" / "step_dirt_02.wav", soundgen::WaveFile(soundgen::StepDirt(2))},
       {data / "sounds" / "strike_01.wav", soundgen::WaveFile(soundgen::Strike(1))},
       {data / "sounds" / "strike_02.wav", soundgen::WaveFile(soundgen::Strike(2))},
+      {data / "sounds" / "knock_wood_01.wav", soundgen::WaveFile(soundgen::WoodKnock())},
+      {data / "sounds" / "rustle_01.wav", soundgen::WaveFile(soundgen::Rustle())},
       {data / "music" / "morning_walk.mid", soundgen::MorningWalk()},
   };
   for (const Output& o : outputs) {

@@ -160,6 +160,37 @@ std::vector<float> Strike(int variant) {
   return out;
 }
 
+std::vector<float> WoodKnock() {
+  // Two damped partials of a hollow box over a short click of noise.
+  const int n = kRate / 4;
+  std::vector<float> out(n);
+  Noise noise(0x2545F491u);
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double attack = std::min(1.0, t / 0.001);
+    const double body = std::exp(-t * 30.0) * (0.6 * std::sin(2 * kPi * 190.0 * t) + 0.3 * std::sin(2 * kPi * 433.0 * t));
+    const double click = std::exp(-t * 400.0) * noise.Next();
+    out[i] = static_cast<float>(attack * (0.8 * body + 0.4 * click));
+  }
+  return out;
+}
+
+std::vector<float> Rustle() {
+  // Noise, high-passed by its own difference, in three soft swells.
+  const int n = kRate * 2 / 5;
+  std::vector<float> out(n);
+  Noise noise(0x6A09E667u);
+  double previous = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double swell = std::max(0.0, std::sin(kPi * t / 0.4)) * (0.6 + 0.4 * std::sin(2 * kPi * 7.5 * t));
+    const double x = noise.Next();
+    out[i] = static_cast<float>(0.5 * swell * (x - previous));
+    previous = x;
+  }
+  return out;
+}
+
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};

@@ -17,6 +17,9 @@ std::vector<float> StepGrass(int variant);
 std::vector<float> StepDirt(int variant);
 // A close-combat blow landing; two variants.
 std::vector<float> Strike(int variant);
+// Obstacles taking damage: a hollow knock of wood, and the rustle of leaves.
+std::vector<float> WoodKnock();
+std::vector<float> Rustle();
 
 // A RIFF WAVE file of the samples (-1..1), 16-bit mono.
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples);

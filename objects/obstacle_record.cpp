@@ -1,0 +1,62 @@
+// The obstacle's record in level files, save games and the editor's snapshots.
+#include <algorithm>
+
+#include "objects/obstacle.h"
+#include "objects/obstacle_desc.h"
+#include "platform/binary_stream.h"
+
+bool CObstacle::Save(std::ostream& out) {
+  WriteCString(out, desc != nullptr ? desc->name : std::string());
+  WriteLeFloat(out, GetX());
+  WriteLeFloat(out, GetY());
+  if (!CWorldObject::Save(out)) return false;
+  WriteCString(out, name);
+  // A type of life 0 keeps its obstacles whole: they are stored as whole.
+  const float most = GetMaxLife();
+  WriteLeFloat(out, most != 0.0f ? life / most : 1.0f);
+  out.put(static_cast<char>(hasLifetime));
+  if (hasLifetime != 0) WriteLeFloat(out, lifetime);
+  WriteLeFloat(out, hideLife);
+  WriteLeFloat(out, hideLifeLeft);
+  WriteLeFloat(out, hideTime);
+  WriteLeFloat(out, hiddenTime);
+  WriteLeFloat(out, hideStartArea);
+  WriteLeS32(out, savedIgnoreMask);
+  if (lightHolder != nullptr)
+    WriteLeFloat(out, lightHolder->maxLight != 0.0f ? lightHolder->light / lightHolder->maxLight : 0.0f);
+  if (!CLinkSet::Save(out)) return false;
+  out.put('\0');
+  return !out.fail();
+}
+
+bool CObstacle::Load(std::istream& in) {
+  std::string typeName;
+  if (!ReadCString(in, typeName)) return false;
+  CObstacleDesc* type = CObstacleDesc::Find(typeName);
+  // A type whose load failed makes no obstacle, in a level as anywhere.
+  if (type == nullptr || !type->loaded) return false;
+  float x = 0.0f, y = 0.0f;
+  if (!ReadLeFloat(in, x) || !ReadLeFloat(in, y)) return false;
+  type->SetupObstacle(this, x, y);
+  if (!CWorldObject::Load(in)) return false;
+  name.clear();
+  if (!ReadCString(in, name)) return false;
+  float fraction = 0.0f;
+  char flag = 0;
+  if (!ReadLeFloat(in, fraction) || !in.get(flag)) return false;
+  life = fraction * GetMaxLife();
+  hasLifetime = static_cast<std::uint8_t>(flag);
+  if (hasLifetime != 0 && !ReadLeFloat(in, lifetime)) return false;
+  if (!ReadLeFloat(in, hideLife) || !ReadLeFloat(in, hideLifeLeft) || !ReadLeFloat(in, hideTime) ||
+      !ReadLeFloat(in, hiddenTime) || !ReadLeFloat(in, hideStartArea) || !ReadLeS32(in, savedIgnoreMask))
+    return false;
+  hideState = kHideArmed;
+  if (lightHolder != nullptr) {
+    float light = 0.0f;
+    if (!ReadLeFloat(in, light)) return false;
+    lightHolder->SetLight(std::max(light * lightHolder->maxLight, 0.0f));
+  }
+  if (!CLinkSet::Load(in)) return false;
+  char end = 1;
+  return in.get(end) && end == 0;
+}

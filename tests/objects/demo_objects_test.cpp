@@ -1,0 +1,229 @@
+// The demo meadow's items and obstacles, played in the game's own modes on a copy of the demo data and
+// drawn in a window every frame: everything loads and draws, the player picks the gem up and keeps it
+// through a save, the bush hides from the player and comes back, a crate breaks into debris that lands
+// and the ember burns out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/character.h"
+#include "collision/rigid_body.h"
+#include "frontend/playing_game_mode.h"
+#include "frontend/start_level_mode.h"
+#include "jas/globals.h"
+#include "objects/item.h"
+#include "objects/obstacle.h"
+#include "objects/obstacle_desc.h"
+#include "platform/camera.h"
+#include "platform/audio_system.h"
+#include "platform/keyboard.h"
+#include "platform/message_box.h"
+#include "render/model/model_desc.h"
+#include "runtime/action_scripts.h"
+#include "shell/game_mode_manager.h"
+#include "terrain/physics_gravity.h"
+#include "tests/support/box_texts.h"
+#include "tests/support/scratch_root.h"
+#include "tests/support/test_window.h"
+#include "world/factions.h"
+#include "world/resource_catalogue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(OpenTestWindow(800, 600, &error)) << error;
+    previous_ = fs::current_path();
+    fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", root_ / "Data", fs::copy_options::recursive);
+    fs::current_path(root_.Path());
+    msgbox::ClearRecorded();
+    PendingGlobalVarsReady = true;
+    ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
+    JasGlobalStore.Remove("curr_directory");
+    JasGlobalStore.DeclareString("curr_directory", 0);
+    *JasGlobalStore.GetString("curr_directory") = root_.Path().string() + "\\";
+    for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"}) {
+      JasGlobalStore.Remove(name);
+      JasGlobalStore.DeclareFloat(name, 0);
+    }
+    ASSERT_TRUE(LoadFactions(*JasGlobalStore.GetString("path_factions") + "default.fac"));
+    PhysicsGravity = *JasGlobalStore.Get<float>("env_gravity");
+    ResetResourceCatalogueForTests();
+    ActionScripts::Reset();
+  }
+  void TearDown() override {
+    if (manager_) manager_->EndAllModes();
+    ActionScripts::SetSoundHandler(nullptr);
+    manager_.reset();
+    ActionScripts::Reset();
+    CActionWorld::Current = nullptr;
+    CModelDesc::ResetRegistry();
+    ClearFactions();
+    ResetResourceCatalogueForTests();
+    fs::current_path(previous_);
+    glwin::Destroy();
+  }
+
+  void Start(bool newGame) {
+    if (manager_) manager_->EndAllModes();
+    ActionScripts::SetSoundHandler(nullptr);
+    manager_ = std::make_unique<CGameModeManager>();
+    // The game's audio, mixing into memory: footsteps and damage sounds load and play as in the game.
+    ASSERT_TRUE(manager_->Audio().Init(nullptr, SoundOutput::Memory));
+    ActionScripts::SetSoundHandler(&manager_->Audio());
+    manager_->RequestPush(new CStartLevelMode(manager_.get(), "E2E", newGame));
+    ASSERT_TRUE(manager_->Update(0.02f));
+    ASSERT_NE(Playing(), nullptr);
+  }
+  CPlayingGameMode* Playing() const { return dynamic_cast<CPlayingGameMode*>(manager_->Top()); }
+  CActionWorld& World() const { return Playing()->World(); }
+  CCharacter* Player() const { return Playing()->player; }
+  // One frame as the game runs it: update, then draw.
+  void Frame(float dt = 0.02f) {
+    ASSERT_TRUE(manager_->Update(dt));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ASSERT_TRUE(Playing()->Draw());
+  }
+  CObstacle* Obstacle(const std::string& name) const {
+    std::vector<CObstacle*> found;
+    World().FindObstacles(found, name);
+    return found.empty() ? nullptr : found.front();
+  }
+  std::vector<CItem*> Items(const std::string& name = "") const {
+    std::vector<CItem*> items;
+    for (int i = 0; i < World().GetLevelObjectCount(); ++i)
+      if (auto* item = dynamic_cast<CItem*>(World().GetLevelObject(i)))
+        if (name.empty() || item->desc.itemName == name) items.push_back(item);
+    return items;
+  }
+  // Steers the player toward (x, y) at walking speed for up to `seconds`; true once within `reach`.
+  bool WalkTo(float x, float y, float seconds, float reach, const std::function<bool()>& done) {
+    for (float t = 0; t < seconds; t += 0.02f) {
+      CCharacter* p = Player();
+      const float dx = x - p->GetX(), dy = y - p->GetY();
+      const float d = std::hypot(dx, dy);
+      if (CRigidBody* body = p->GetShape()->GetRigidBody())
+        body->Velocity() = d > 0.01f ? CPlaneVector(dx / d * 4.0f, dy / d * 4.0f) : CPlaneVector(0, 0);
+      Frame();
+      if (done() || d < reach) return true;
+    }
+    return false;
+  }
+
+  ScratchRoot root_;
+  fs::path previous_;
+  std::unique_ptr<CGameModeManager> manager_;
+};
+
+TEST_F(DemoObjectsTest, ItemsAndObstaclesLoadDrawAndStandOnTheGround) {
+  Start(true);
+  for (const char* name : {"crate", "pillar", "bush", "lamp", "wall"}) EXPECT_NE(Obstacle(name), nullptr) << name;
+  EXPECT_EQ(Items().size(), 3u);
+  for (int i = 0; i < 10; ++i) Frame();
+  for (const char* name : {"pillar", "bush", "lamp", "wall"}) {
+    CObstacle* o = Obstacle(name);
+    float m[16];
+    o->CalcMatrix(m);
+    EXPECT_NEAR(m[14], World().GetTerrain().GetGroundHeight(o->GetX(), o->GetY()), 1e-3f) << name;
+    EXPECT_GE(o->GetSceneIndex(), 0) << name;
+  }
+  EXPECT_NE(Obstacle("lamp")->GetLightSpirits(), nullptr);
+  EXPECT_TRUE(RecordedBoxTexts().empty()) << RecordedBoxTexts().front();
+}
+
+TEST_F(DemoObjectsTest, TheEmberDarkensByTwoAndAHalfSecondsAndIsGoneAfterFour) {
+  Start(true);
+  ASSERT_EQ(Items("ember").size(), 1u);
+  CItem* ember = Items("ember")[0];
+  for (float t = 0; t < 2.52f; t += 0.02f) Frame();
+  const CColorRGBA lit = ember->desc.colour;
+  const CColorRGBA now = ember->DrawColour();
+  EXPECT_LT(now.r, lit.r * 0.6f);
+  EXPECT_GT(now.a, 0.99f);
+  for (float t = 2.52f; t < 4.1f; t += 0.02f) Frame();
+  EXPECT_TRUE(Items("ember").empty());
+}
+
+TEST_F(DemoObjectsTest, ThePlayerPicksTheGemUpAndKeepsItThroughASave) {
+  Start(true);
+  ASSERT_EQ(Items("gem").size(), 1u);
+  const CItem* gem = Items("gem")[0];
+  const float gx = gem->GetX(), gy = gem->GetY();
+  ASSERT_TRUE(WalkTo(gx, gy, 6.0f, 0.05f, [&] { return Items("gem").empty(); }));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(Items("gem").empty());
+  ASSERT_EQ(Player()->inventory.size(), 1u);
+  EXPECT_EQ(Player()->inventory[0].itemName, "gem");
+
+  // Quitting saves the game; loading it gives the gem back.
+  msgbox::PresetAnswers({MsgAnswer::Yes});
+  Keyboard().now[KEY_ESCAPE] = 1;
+  Keyboard().last[KEY_ESCAPE] = 0;
+  ASSERT_TRUE(manager_->Update(0.02f));
+  Keyboard().Clear();
+  ASSERT_TRUE(manager_->Update(0.02f));
+  Start(false);
+  ASSERT_EQ(Player()->inventory.size(), 1u);
+  EXPECT_EQ(Player()->inventory[0].itemName, "gem");
+  EXPECT_TRUE(Items("gem").empty());
+  msgbox::PresetAnswers({});
+}
+
+TEST_F(DemoObjectsTest, TheBushHidesAsThePlayerEntersAndComesBack) {
+  Start(true);
+  CObstacle* bush = Obstacle("bush");
+  ASSERT_NE(bush, nullptr);
+  const float area = bush->ShapeArea();
+  ASSERT_TRUE(WalkTo(bush->GetX(), bush->GetY(), 6.0f, 0.1f, [&] { return bush->hideState != 0; }));
+  ASSERT_NE(bush->hideState, CObstacle::kHideArmed);
+  for (int i = 0; i < 50 && bush->hideState != CObstacle::kHideHidden; ++i) Frame();
+  EXPECT_EQ(bush->hideState, CObstacle::kHideHidden);
+  EXPECT_LT(bush->ShapeArea(), area);
+  // Walk off and wait out the hiding time.
+  Player()->SetPosition(Player()->GetX() + 4, Player()->GetY());
+  for (float t = 0; t < 4.0f && bush->hideState != CObstacle::kHideArmed; t += 0.02f) Frame();
+  EXPECT_EQ(bush->hideState, CObstacle::kHideArmed);
+  EXPECT_NEAR(bush->ShapeArea(), area, 0.011f);
+}
+
+TEST_F(DemoObjectsTest, ACrateDamagedPastItsLifeBreaksIntoDebrisThatLands) {
+  Start(true);
+  CObstacle* crate = Obstacle("crate");
+  ASSERT_NE(crate, nullptr);
+  const float cx = crate->GetX(), cy = crate->GetY();
+  crate->TakeDamage(25, 0x40, CVector3D(1, 0, 0));
+  EXPECT_FALSE(crate->GetShape()->ShouldRemove());
+  crate->TakeDamage(25, 0x40, CVector3D(1, 0, 0));
+  Frame();
+  EXPECT_EQ(Obstacle("crate"), nullptr);
+  int pieces = 0;
+  for (int i = 0; i < World().GetObstacleCount(); ++i)
+    if (World().GetObstacle(i)->GetDesc()->name == "crate_small") ++pieces;
+  EXPECT_GE(pieces, 3);
+  EXPECT_GE(Items("shard").size(), 2u);
+  for (float t = 0; t < 3.0f; t += 0.02f) Frame();
+  for (CItem* shard : Items("shard")) {
+    const float ground = World().GetTerrain().GetGroundHeight(shard->GetX(), shard->GetY());
+    EXPECT_NEAR(shard->GetZ(), ground, 0.3f);
+    EXPECT_LT(std::hypot(shard->GetX() - cx, shard->GetY() - cy), 8.0f);
+  }
+  for (int i = 0; i < World().GetObstacleCount(); ++i) {
+    CObstacle* piece = World().GetObstacle(i);
+    if (piece->GetDesc()->name != "crate_small") continue;
+    EXPECT_NEAR(piece->GetZ(), World().GetTerrain().GetGroundHeight(piece->GetX(), piece->GetY()), 0.3f);
+  }
+  // The small crates come apart when their lifetime runs out.
+  for (float t = 0; t < 7.0f; t += 0.05f) Frame(0.05f);
+  for (int i = 0; i < World().GetObstacleCount(); ++i) EXPECT_NE(World().GetObstacle(i)->GetDesc()->name, "crate_small");
+}
+
+}  // namespace

@@ -184,11 +184,10 @@ void BM_LoadPending50Types(benchmark::State& state) {
     for (int i = 0; i < kTypes; ++i) CObstacleDesc::Require("t" + std::to_string(i));
     CObstacleDesc::LoadPending();
   }
-  state.PauseTiming();
+  // The three types the other cases use, back after the timed loop.
   CObstacleDesc::DeleteAll();
   for (const char* name : {"crate", "stone", "chipper"}) CObstacleDesc::Require(name);
   CObstacleDesc::LoadPending();
-  state.ResumeTiming();
 }
 BENCHMARK(BM_LoadPending50Types)->Unit(benchmark::kMicrosecond);
 

@@ -95,9 +95,12 @@ void CPolygonShape::Rotate(float a) {
 bool CPolygonShape::ContainsPoint(float x, float y) const {
   if (edges_.empty()) return false;
   if (x < minX_ || x > maxX_ || y < minY_ || y > maxY_) return false;
+  // Each edge is taken as holding its upper end and not its lower one, so a vertex level with the point is
+  // crossed once, by exactly one of its two edges: with both ends left out, a point level with a vertex on
+  // each side counted no crossing there and a point in the middle of a hexagon was outside.
   int crossings = 0;
   for (const CPolygonEdge& e : edges_) {
-    if (e.yMin < y && y < e.yMax && x < e.x1 + (e.x2 - e.x1) * (y - e.y1) / (e.y2 - e.y1)) ++crossings;
+    if ((e.y1 > y) != (e.y2 > y) && x < e.x1 + (e.x2 - e.x1) * (y - e.y1) / (e.y2 - e.y1)) ++crossings;
   }
   return (crossings & 1) != 0;
 }

@@ -73,6 +73,25 @@ TEST(PolygonShape, ContainsPoint) {
   for (const Case& c : cases) EXPECT_EQ(p->ContainsPoint(c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 
+// A point level with vertices: each vertex it passes is crossed once, whether the outline goes on past it
+// (the hexagon's side corners, the notch) or turns back (the diamond's top and bottom).
+TEST(PolygonShape, ContainsAPointLevelWithVertices) {
+  auto hexagon = MakePolygon({-2, 0, -1, -1.7f, 1, -1.7f, 2, 0, 1, 1.7f, -1, 1.7f});
+  auto diamond = MakePolygon({0, -2, 2, 0, 0, 2, -2, 0});
+  auto notched = MakePolygon({0, 0, 4, 0, 4, 4, 2, 2, 0, 4});
+  struct Case {
+    CPolygonShape* shape;
+    float x, y;
+    bool inside;
+  } cases[] = {
+      {hexagon.get(), 0, 0, true},     {hexagon.get(), 1.9f, 0, true},  {hexagon.get(), -1.9f, 0, true},
+      {hexagon.get(), 2.5f, 0, false}, {diamond.get(), 0, 0, true},     {diamond.get(), 0, 1.9f, true},
+      {diamond.get(), 1, 2, false},    {diamond.get(), -1, -2, false},  {notched.get(), 1, 2, true},
+      {notched.get(), 3, 2, true},     {notched.get(), 2, 3, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shape->ContainsPoint(c.x, c.y), c.inside) << c.x << "," << c.y;
+}
+
 TEST(PolygonShape, MoveScaleRotate) {
   auto p = MakeBox(0, 0, 2, 2);  // centre (1, 1)
   p->ClearMovedFlag();

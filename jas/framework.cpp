@@ -1,6 +1,8 @@
 #include "jas/framework.h"
 
+#include <atomic>
 #include <iterator>
+#include <memory>
 
 CJasVariable& JasDefineVariable(JasVarMap& map, const std::string& name) {
   return map.try_emplace(name, name).first->second;
@@ -27,6 +29,12 @@ void CJasSharedTable::AddFunction(JasBuiltin handler, const std::string& name) {
   function.handler = handler;
   function.flag = 1;
   JasDefineVariable(m_variables, name).Value().SetFunction(function);
+  m_version = NextVersion();
+}
+
+std::uint64_t CJasSharedTable::NextVersion() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 const CJasVariable* CJasSharedTable::Find(std::string_view name) const {
@@ -34,16 +42,50 @@ const CJasVariable* CJasSharedTable::Find(std::string_view name) const {
   return it == m_variables.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// What names a set of shared tables gave last, by the tables' versions: runs share the same few tables
+// again and again and ask them for the same few names.
+struct SharedAnswer {
+  std::uint64_t versions[4] = {};
+  std::size_t count = 0;
+  std::string name;
+  const CJasVariable* variable = nullptr;
+};
+constexpr std::size_t kSharedAnswers = 512;
+
+}  // namespace
+
 const CJasVariable* CJasSharedLayers::Find(std::string_view name) const {
-  for (auto table = m_tables.rbegin(); table != m_tables.rend(); ++table) {
-    if (const CJasVariable* variable = (*table)->Find(name)) return variable;
+  static_assert(kInline == 4);
+  thread_local std::unique_ptr<SharedAnswer[]> answers;
+  SharedAnswer* answer = nullptr;
+  if (m_count <= kInline && name.size() <= 64) {
+    if (!answers) answers = std::make_unique<SharedAnswer[]>(kSharedAnswers);
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    for (std::size_t i = 0; i < m_count; ++i) hash = (hash ^ m_inline[i]->Version()) * 0x100000001b3ull;
+    answer = &answers[(hash ^ (hash >> 31)) & (kSharedAnswers - 1)];
+    bool same = answer->count == m_count && answer->name == name;
+    for (std::size_t i = 0; same && i < m_count; ++i) same = answer->versions[i] == m_inline[i]->Version();
+    if (same) return answer->variable;
   }
-  return nullptr;
+  const CJasVariable* found = nullptr;
+  for (std::size_t i = m_count; i-- > 0;) {
+    if ((found = Table(i)->Find(name)) != nullptr) break;
+  }
+  if (answer != nullptr) {
+    for (std::size_t i = 0; i < m_count; ++i) answer->versions[i] = m_inline[i]->Version();
+    answer->count = m_count;
+    answer->name.assign(name);
+    answer->variable = found;
+  }
+  return found;
 }
 
 void CJasSharedLayers::FlattenInto(JasVarMap& own) const {
-  for (auto table = m_tables.rbegin(); table != m_tables.rend(); ++table) {
-    for (const auto& [name, variable] : (*table)->Variables()) own.try_emplace(name, variable);
+  for (std::size_t i = m_count; i-- > 0;) {
+    for (const auto& [name, variable] : Table(i)->Variables()) own.try_emplace(name, variable);
   }
 }
 

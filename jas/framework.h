@@ -1,6 +1,7 @@
 #pragma once
 // A script environment: named variables, built-ins included (a built-in is a variable holding a
 // Function). Loaders register built-ins, then run script text in it; a run leaves it empty.
+#include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
@@ -49,14 +50,35 @@ class CJasSharedTable {
   CJasSharedTable() = default;
   // The built-ins in the order given (a later one replaces an earlier one of its name).
   CJasSharedTable(std::initializer_list<std::pair<JasBuiltin, const char*>> builtins);
+  CJasSharedTable(const CJasSharedTable& other) : m_variables(other.m_variables) {}
+  CJasSharedTable(CJasSharedTable&& other) noexcept : m_variables(std::move(other.m_variables)) {
+    other.m_version = NextVersion();
+  }
+  CJasSharedTable& operator=(const CJasSharedTable& other) {
+    m_variables = other.m_variables;
+    m_version = NextVersion();
+    return *this;
+  }
+  CJasSharedTable& operator=(CJasSharedTable&& other) noexcept {
+    m_variables = std::move(other.m_variables);
+    m_version = NextVersion();
+    other.m_version = NextVersion();
+    return *this;
+  }
 
   // Defines `name` as an owned Function {handler, 1}, replacing an entry of that name.
   void AddFunction(JasBuiltin handler, const std::string& name);
   const CJasVariable* Find(std::string_view name) const;
   const JasVarMap& Variables() const { return m_variables; }
+  // Differs from every other table's and from this table's own before any change: what was found in a
+  // table of this version is there still.
+  std::uint64_t Version() const { return m_version; }
 
  private:
+  static std::uint64_t NextVersion();
+
   JasVarMap m_variables;
+  std::uint64_t m_version = NextVersion();
 };
 
 // The tables shared with an environment for one run. A name the run's own variables lack is looked up
@@ -65,15 +87,29 @@ class CJasSharedTable {
 // run removes with everything else.
 class CJasSharedLayers {
  public:
-  void Push(const CJasSharedTable* table) { m_tables.push_back(table); }
-  void Clear() { m_tables.clear(); }
-  bool Empty() const { return m_tables.empty(); }
+  void Push(const CJasSharedTable* table) {
+    if (m_count < kInline)
+      m_inline[m_count] = table;
+    else
+      m_more.push_back(table);
+    ++m_count;
+  }
+  void Clear() {
+    m_count = 0;
+    m_more.clear();
+  }
+  bool Empty() const { return m_count == 0; }
   const CJasVariable* Find(std::string_view name) const;
   // Copies every entry that `own` does not hide into `own`.
   void FlattenInto(JasVarMap& own) const;
 
  private:
-  std::vector<const CJasSharedTable*> m_tables;
+  // The tables in the order shared: a run shares a few, so they are kept in place.
+  const CJasSharedTable* Table(std::size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+  static constexpr std::size_t kInline = 4;
+  const CJasSharedTable* m_inline[kInline] = {};
+  std::vector<const CJasSharedTable*> m_more;
+  std::size_t m_count = 0;
 };
 
 // Finds the variable `name` in map, inserting it with a none value when it is missing.

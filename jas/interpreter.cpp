@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,8 +97,9 @@ constexpr std::size_t kNameMemoSlots = 1024;
 // Names are found again this way across statements without searching the map.
 struct RootName {
   std::uint64_t run = 0;
-  std::uint64_t inserts = 0;  // when it named none: the names the environment had gained, and how many
-  std::size_t size = 0;       // it held
+  std::uint64_t inserts = 0;  // when it named none: the names the environment had gained and lost, and
+  std::uint64_t erased = 0;   // how many it held
+  std::size_t size = 0;
   std::string_view name;
   CJasValue* value = nullptr;
   CJasValue::CWatch watch;
@@ -602,43 +604,63 @@ class CJasInterpreter {
   CJasValue* Find(JasVarMap* map, bool root, std::string_view name) {
     if (map == nullptr) return nullptr;
     if (map == root_) {
-      std::uint64_t hash = 0xcbf29ce484222325ull;
-      for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-      return FindRoot(rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)], name);
+      const std::uint64_t hash = NameHash(name);
+      return FindRoot(rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)], name, hash);
     }
     return FindInMap(map, root, name);
+  }
+
+  static std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return hash;
   }
 
   // A name a recorded condition asks for, by its number in the record: what this run found for it last,
   // else what it found for the same name elsewhere.
   CJasValue* FindRecordName(std::uint32_t id, std::string_view name) {
     RootName& slot = t_recordNames[id];
-    if (slot.run == run_ && (slot.value != nullptr ? slot.watch.Get() == slot.value : Unchanged(slot))) return slot.value;
+    if (slot.run == run_ && (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, NameHash(name))))
+      return slot.value;
     CJasValue* value = Find(root_, true, name);
-    slot.run = run_;
-    slot.inserts = rootInserts_;
-    slot.size = root_->size();
-    slot.name = name;
-    slot.value = value;
-    slot.watch = CJasValue::CWatch(value);
+    Remember(slot, name, value);
     return value;
   }
 
-  // Whether the environment has the same names as when the slot found its name missing.
-  bool Unchanged(const RootName& slot) const { return slot.inserts == rootInserts_ && slot.size == root_->size(); }
-
-  // The name in the environment's own variables, through what `slot` remembers of it.
-  CJasValue* FindRoot(RootName& slot, std::string_view name) {
-    if (slot.run == run_ && SameName(slot.name, name)) {
-      if (slot.value != nullptr ? slot.watch.Get() == slot.value : Unchanged(slot)) return slot.value;
-    }
-    CJasValue* value = FindInMap(root_, true, name);
+  void Remember(RootName& slot, std::string_view name, CJasValue* value) {
     slot.run = run_;
-    slot.inserts = rootInserts_;
+    slot.inserts = rootLog_.size();
+    slot.erased = rootErased_;
     slot.size = root_->size();
     slot.name = name;
     slot.value = value;
     slot.watch = CJasValue::CWatch(value);
+  }
+
+  // Whether a name the slot found missing is missing still: the environment gained no name of its hash
+  // since, and no name it does not know of (its size is what the names it gained and lost make it).
+  // A built-in never reaches the environment's map, only the reading changes it.
+  bool StillMissing(RootName& slot, std::uint64_t hash) {
+    if (root_->size() != slot.size + (rootLog_.size() - slot.inserts) - (rootErased_ - slot.erased)) return false;
+    for (std::size_t i = slot.inserts; i < rootLog_.size(); ++i)
+      if (rootLog_[i] == hash) return false;
+    slot.inserts = rootLog_.size();
+    slot.erased = rootErased_;
+    slot.size = root_->size();
+    return true;
+  }
+
+  // The environment's own variables gained the name, or lost one.
+  void Inserted(std::string_view name) { rootLog_.push_back(NameHash(name)); }
+  void Erased() { ++rootErased_; }
+
+  // The name in the environment's own variables, through what `slot` remembers of it.
+  CJasValue* FindRoot(RootName& slot, std::string_view name, std::uint64_t hash) {
+    if (slot.run == run_ && SameName(slot.name, name)) {
+      if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash)) return slot.value;
+    }
+    CJasValue* value = FindInMap(root_, true, name);
+    Remember(slot, name, value);
     return value;
   }
 
@@ -646,8 +668,10 @@ class CJasInterpreter {
     auto it = map->find(name);
     if (it != map->end()) return &it->second.Value();
     if (root && shared_ != nullptr) {
-      if (const CJasVariable* variable = shared_->Find(name))
+      if (const CJasVariable* variable = shared_->Find(name)) {
+        if (map == root_) Inserted(name);
         return &map->try_emplace(map->end(), std::string(name), *variable)->second.Value();
+      }
     }
     return nullptr;
   }
@@ -655,8 +679,22 @@ class CJasInterpreter {
   // Whether the name is taken, in the map or in a shared table.
   bool Holds(JasVarMap* map, bool root, std::string_view name) {
     if (map == nullptr) return false;
+    if (map == root_) return HoldsRoot(name);
     if (map->find(name) != map->end()) return true;
     return root && shared_ != nullptr && shared_->Find(name) != nullptr;
+  }
+
+  // The same in the environment's own variables, where a name found missing is remembered as missing.
+  bool HoldsRoot(std::string_view name) {
+    const std::uint64_t hash = NameHash(name);
+    RootName& slot = rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)];
+    if (slot.run == run_ && SameName(slot.name, name)) {
+      if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash)) return slot.value != nullptr;
+    }
+    if (root_->find(name) != root_->end()) return true;
+    if (shared_ != nullptr && shared_->Find(name) != nullptr) return true;
+    Remember(slot, name, nullptr);
+    return false;
   }
 
   // name -> identifier   (that names a variable of the map)
@@ -767,16 +805,39 @@ class CJasInterpreter {
     std::size_t nameRead = 0, blanksRead = 0, next = 0;  // characters the name and the blanks after it read
   };
 
-  Cost CostAt(const Plainly& at, std::uint32_t mask, std::uint32_t forms) const {
+  // The cost of the forms depends on a few facts about the place (the bits of a CostKey) and grows
+  // with the characters of the name and of the blanks after it; it is worked out once per set of facts.
+  enum CostFact : std::uint32_t {
+    kFactFirst = 1u << 5,      // a character is there (not the end of the text)
+    kFactName = 1u << 6,       // a plain name begins there
+    kFactFound = 1u << 7,      // it names a value
+    kFactNextIn = 1u << 8,     // the blanks after the name end before the end of the text
+    kFactMatches = 1u << 9,    // the value's type is one the caller's mask takes
+    kFactContainer = 1u << 10, // a Container mask takes its type
+    kFactVector = 1u << 11,    // a Vector mask takes its type
+  };
+  static constexpr std::size_t kCostKeys = 1u << 12;
+  struct CostForm {
+    std::uint32_t spent = 0, read = 0, perNameRead = 0, perBlankRead = 0;
+    int peak = 0;
+    bool matched = false;
+  };
+  static std::uint32_t FormBits(std::uint32_t forms) {
+    return ((forms & kPathGroup) ? 1u : 0u) | ((forms & kPathDeref) ? 2u : 0u) | ((forms & kPathMember) ? 4u : 0u) |
+           ((forms & kPathIndex) ? 8u : 0u) | ((forms & kPathName) ? 16u : 0u);
+  }
+  // Trying each form in turn: `which` is the mask the forms are tried with (0 the caller's, 1 Container,
+  // 2 Vector), nameRead and blanksRead the characters of the name and of its blanks.
+  static Cost CostOfForms(std::uint32_t facts, int which, std::uint32_t forms, std::size_t nameRead, std::size_t blanksRead) {
     Cost cost;
-    const std::size_t first = pos_ < n_ ? 1 : 0;  // a character read and left by blanks or a fixed text
+    const std::size_t first = (facts & kFactFirst) ? 1 : 0;  // a character read and left by blanks or a fixed text
     for (const std::uint32_t form : {kPathMember, kPathIndex}) {
       if (!(forms & form)) continue;
-      const Cost left = CostAt(at, form == kPathMember ? kJasContainer : kJasVector, forms & ~form);
+      const Cost left = CostOfForms(facts, form == kPathMember ? 1 : 2, forms & ~form, nameRead, blanksRead);
       cost.spent += 1 + left.spent;
       cost.read += first + left.read;
       // The left part matched and ends after the name's blanks: blanks again, then the '.' or '[' fails.
-      if (left.matched) cost.read += 2 * (at.next < n_ ? 1 : 0);
+      if (left.matched) cost.read += 2 * ((facts & kFactNextIn) ? 1 : 0);
       cost.peak = std::max(cost.peak, 1 + left.peak);
     }
     for (const std::uint32_t form : {kPathGroup, kPathDeref}) {
@@ -787,13 +848,58 @@ class CJasInterpreter {
     }
     if (forms & kPathName) {
       cost.spent += 1;
-      cost.read += first + (at.name ? at.nameRead : first);
-      if (at.found) {
-        cost.read += at.blanksRead;
-        cost.matched = (mask & at.type) == at.type;
+      cost.read += first + ((facts & kFactName) ? nameRead : first);
+      if (facts & kFactFound) {
+        cost.read += blanksRead;
+        cost.matched = (facts & (which == 0 ? kFactMatches : which == 1 ? kFactContainer : kFactVector)) != 0;
       }
       cost.peak = std::max(cost.peak, 1);
     }
+    return cost;
+  }
+  static const CostForm* CostForms() {
+    static const std::unique_ptr<CostForm[]> table = [] {
+      auto forms = std::make_unique<CostForm[]>(kCostKeys);
+      for (std::uint32_t key = 0; key < kCostKeys; ++key) {
+        std::uint32_t pathForms = 0;
+        if (key & 1) pathForms |= kPathGroup;
+        if (key & 2) pathForms |= kPathDeref;
+        if (key & 4) pathForms |= kPathMember;
+        if (key & 8) pathForms |= kPathIndex;
+        if (key & 16) pathForms |= kPathName;
+        const Cost base = CostOfForms(key, 0, pathForms, 0, 0);
+        const Cost name = CostOfForms(key, 0, pathForms, 1, 0);
+        const Cost blanks = CostOfForms(key, 0, pathForms, 0, 1);
+        CostForm& form = forms[key];
+        form.spent = static_cast<std::uint32_t>(base.spent);
+        form.read = static_cast<std::uint32_t>(base.read);
+        form.perNameRead = static_cast<std::uint32_t>(name.read - base.read);
+        form.perBlankRead = static_cast<std::uint32_t>(blanks.read - base.read);
+        form.peak = base.peak;
+        form.matched = base.matched;
+      }
+      return forms;
+    }();
+    return table.get();
+  }
+
+  Cost CostAt(const Plainly& at, std::uint32_t mask, std::uint32_t forms) const {
+    std::uint32_t key = FormBits(forms);
+    if (pos_ < n_) key |= kFactFirst;
+    if (at.name) key |= kFactName;
+    if (at.found) {
+      key |= kFactFound;
+      if ((mask & at.type) == at.type) key |= kFactMatches;
+      if ((kJasContainer & at.type) == at.type) key |= kFactContainer;
+      if ((kJasVector & at.type) == at.type) key |= kFactVector;
+    }
+    if (at.next < n_) key |= kFactNextIn;
+    const CostForm& form = CostForms()[key];
+    Cost cost;
+    cost.spent = form.spent;
+    cost.read = form.read + form.perNameRead * at.nameRead + form.perBlankRead * at.blanksRead;
+    cost.peak = form.peak;
+    cost.matched = form.matched;
     return cost;
   }
 
@@ -1349,8 +1455,9 @@ class CJasInterpreter {
     if (taken) return -1;
     const std::string key(name);
     if (Tracing()) TraceName(CJasPlanStep::kDefine, name);
+    const std::size_t before = map->size();
     JasDefineVariable(*map, key);
-    if (map == root_) ++rootInserts_;
+    if (map == root_ && map->size() != before) Inserted(name);
     Changed();
     if (SeqLiteral(kSiteDeclarationEquals, '=') == 1) {
       CJasValue operand;
@@ -1736,12 +1843,14 @@ class CJasInterpreter {
         case CJasPlanStep::kArgument:
           calls_[step.call].args.push_back(std::move(values[step.value]));
           break;
-        case CJasPlanStep::kDefine:
+        case CJasPlanStep::kDefine: {
+          const std::size_t before = root_->size();
           JasDefineVariable(*root_, std::string(Name(step)));
-          ++rootInserts_;
+          if (root_->size() != before) Inserted(Name(step));
           declared_.push_back(i);
           Changed();
           break;
+        }
         case CJasPlanStep::kDeclare: {
           auto it = root_->find(Name(step));
           if (it == root_->end()) goto miss;
@@ -1766,8 +1875,10 @@ class CJasInterpreter {
     ++counts_.readAgain;
     for (auto it = declared_.rbegin(); it != declared_.rend(); ++it) {
       auto found = root_->find(Name(steps[*it]));
-      if (found != root_->end()) root_->erase(found);
-      ++rootInserts_;
+      if (found != root_->end()) {
+        root_->erase(found);
+        Erased();
+      }
     }
     Changed();
     const int result = Item(environment, environment);
@@ -2073,7 +2184,6 @@ class CJasInterpreter {
   NameMemo* names_;
   RootName* rootNames_;
   std::uint64_t run_;
-  std::vector<Held> held_;
   const CJasTextRecord* replay_;
   CJasTextRecord* record_;
   std::vector<Query> queries_;
@@ -2114,23 +2224,71 @@ class CJasInterpreter {
     std::string text;
   } source_;
   std::vector<std::uint16_t> alias_;
-  // Running a compiled item: its registers, values and call records, the results of the calls it made
-  // (which a reading after a different answer takes over, from ffNext_ on) and its declarations.
-  std::vector<CJasValue*> registers_;
-  std::vector<CJasValue> values_;
-  std::vector<CJasCall> calls_;
   struct MadeCall {
     JasBuiltin handler;
     const CJasValue* result;
   };
-  std::vector<MadeCall> ffLog_;
+  // The held values, and running a compiled item: its registers, values and call records, the results of
+  // the calls it made (which a reading after a different answer takes over, from ffNext_ on) and its
+  // declarations. Their storage stays on the thread from one run to the next (a run that a built-in
+  // starts in the middle of another takes storage of its own); what they hold ends with the run.
+  struct Scratch {
+    std::vector<Held> held;
+    std::vector<CJasValue*> registers;
+    std::vector<CJasValue> values;
+    std::vector<CJasCall> calls;
+    std::vector<MadeCall> ffLog;
+    std::vector<std::size_t> declared;
+    std::vector<std::uint64_t> rootLog;
+  };
+  struct ScratchPool {
+    std::vector<std::unique_ptr<Scratch>> free;
+    std::unique_ptr<Scratch> Take() {
+      if (free.empty()) return std::make_unique<Scratch>();
+      std::unique_ptr<Scratch> scratch = std::move(free.back());
+      free.pop_back();
+      return scratch;
+    }
+  };
+  static ScratchPool& Pool() {
+    thread_local ScratchPool pool;
+    return pool;
+  }
+  // Ends what the run's scratch holds as the end of a run's own records would, then keeps its storage.
+  struct ScratchReturn {
+    void operator()(Scratch* scratch) const {
+      scratch->values.clear();
+      for (CJasCall& call : scratch->calls) {
+        call.args.clear();
+        std::destroy_at(&call.result);
+        std::construct_at(&call.result);
+      }
+      scratch->held.clear();
+      scratch->registers.clear();
+      scratch->ffLog.clear();
+      scratch->declared.clear();
+      scratch->rootLog.clear();
+      ScratchPool& pool = Pool();
+      if (pool.free.size() < 16 && scratch->calls.size() <= 256 && scratch->values.capacity() <= 4096)
+        pool.free.emplace_back(scratch);
+      else
+        delete scratch;
+    }
+  };
+  std::unique_ptr<Scratch, ScratchReturn> scratch_{Pool().Take().release()};
+  std::vector<Held>& held_ = scratch_->held;
+  std::vector<CJasValue*>& registers_ = scratch_->registers;
+  std::vector<CJasValue>& values_ = scratch_->values;
+  std::vector<CJasCall>& calls_ = scratch_->calls;
+  std::vector<MadeCall>& ffLog_ = scratch_->ffLog;
   std::size_t ffNext_ = 0;
-  std::vector<std::size_t> declared_;
+  std::vector<std::size_t>& declared_ = scratch_->declared;
   CJasCompiledCounts counts_;
-  // Names the environment's own variables gained (or lost) during the run. Only the reading declares
-  // them: a built-in reaches the environment through Pointers to its values, never its map, so a name
-  // found missing stays missing until this changes.
-  std::uint64_t rootInserts_ = 0;
+  // The hashes of the names the environment's own variables gained during the run, and how many they
+  // lost. Only the reading declares them: a built-in reaches the environment through Pointers to its
+  // values, never its map, so a name found missing stays missing until a name of its hash is gained.
+  std::vector<std::uint64_t>& rootLog_ = scratch_->rootLog;
+  std::uint64_t rootErased_ = 0;
 };
 
 void JasRunCompiledItems(bool on) { t_runCompiled = on; }

@@ -56,7 +56,7 @@ struct CJasFunction {
   CJasCall* Invoke(CJasCall* call) const;
 };
 
-class CJasValue {
+class CJasValue final {
  public:
   CJasValue() = default;
   CJasValue(const CJasValue& other);

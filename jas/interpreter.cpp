@@ -1708,8 +1708,70 @@ class CJasInterpreter {
         since = record_->steps.size();
     }
     plan.registers = registers;
+    Fold(plan.firstStep);
     plan.stepCount = static_cast<std::uint32_t>(record_->steps.size() - plan.firstStep);
     record_->plans.push_back(plan);
+  }
+
+  // Folds the steps of the item that begin at `first`: a value's charge into the step that makes it,
+  // and an argument's joining its call too, when nothing after uses the value again. A value that is
+  // always a Number or the same text always weighs the same: its weight is written down.
+  void Fold(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_->steps;
+    const auto UsedAfter = [&](std::size_t from, std::uint16_t value) {
+      for (std::size_t j = from; j < steps.size(); ++j) {
+        const CJasPlanStep& later = steps[j];
+        switch (later.op) {
+          case CJasPlanStep::kValue:
+          case CJasPlanStep::kSpend:
+          case CJasPlanStep::kArgument:
+          case CJasPlanStep::kDeclare:
+          case CJasPlanStep::kAssign:
+            if (later.value == value) return true;
+            break;
+          default:
+            break;
+        }
+      }
+      return false;
+    };
+    std::size_t out = first;
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      CJasPlanStep step = steps[i];
+      if (step.op == CJasPlanStep::kValue && i + 1 < steps.size() && steps[i + 1].op == CJasPlanStep::kSpend &&
+          steps[i + 1].value == step.value) {
+        ++i;
+        step.op = CJasPlanStep::kValueSpent;
+        step.type = 0;
+        switch (step.source) {
+          case CJasPlanStep::kNumber:
+          case CJasPlanStep::kNumberOf:
+          case CJasPlanStep::kNumberResult: {
+            CJasValue number;
+            number.SetNumber(0);
+            step.type = static_cast<std::uint32_t>(JasValueWeight(number) + 1);
+            break;
+          }
+          case CJasPlanStep::kText: {
+            CJasValue text;
+            text.SetString(record_->texts[step.text]);
+            const std::size_t weight = JasValueWeight(text);
+            if (weight < 0xffffffffu) step.type = static_cast<std::uint32_t>(weight + 1);
+            break;
+          }
+          default:
+            break;
+        }
+        if (i + 1 < steps.size() && steps[i + 1].op == CJasPlanStep::kArgument && steps[i + 1].value == step.value &&
+            !UsedAfter(i + 2, step.value)) {
+          ++i;
+          step.op = CJasPlanStep::kArgumentValue;
+          step.reg = steps[i].call;
+        }
+      }
+      steps[out++] = step;
+    }
+    steps.resize(out);
   }
 
   // Whether a value holds a Pointer, in itself or among its members or elements: a built-in given one
@@ -1736,6 +1798,33 @@ class CJasInterpreter {
   }
 
   static constexpr std::uint32_t kMaxMisses = 8;
+
+  // Makes the value of a compiled item's value step in `value`.
+  void Make(const CJasPlanStep& step, CJasValue& value, CJasValue* const* registers) {
+    const bool fromCall = step.source >= CJasPlanStep::kNumberResult;
+    const CJasValue* from = step.source >= CJasPlanStep::kNumberOf && !fromCall ? registers[step.base] : nullptr;
+    const CJasValue& result = fromCall ? calls_[step.call].result : value;
+    switch (step.source) {
+      case CJasPlanStep::kNumber: value.SetNumber(step.number); break;
+      case CJasPlanStep::kText: value.SetString(replay_->texts[step.text]); break;
+      case CJasPlanStep::kNumberOf: value.SetNumber(from->GetNumber()); break;
+      case CJasPlanStep::kStringOf: value.SetString(from->GetString()); break;
+      case CJasPlanStep::kContainerOf: value.SetContainer(*from->GetContainerMap()); break;
+      case CJasPlanStep::kVectorOf: value.SetVector(*from->GetVectorElements()); break;
+      case CJasPlanStep::kFunctionOf: value.SetFunction(*from->GetFunctionRecord()); break;
+      case CJasPlanStep::kPointerCopy: value.SetOwnedCopy(*from); break;
+      case CJasPlanStep::kAddress: value.SetPointer(registers[step.base]); break;
+      case CJasPlanStep::kNumberResult: value.SetNumber(result.GetNumber()); break;
+      case CJasPlanStep::kStringResult: value.SetString(result.GetString()); break;
+      case CJasPlanStep::kContainerResult: value.SetOwnedCopy(result); break;
+      case CJasPlanStep::kFunctionResult: {
+        const CJasFunction* record = result.GetFunctionRecord();
+        value.SetFunction(record != nullptr ? *record : CJasFunction());
+        break;
+      }
+    }
+  }
+
 
   // Runs a compiled item. Each lookup must give the answer it gave when the item was compiled; then the
   // item reads exactly as it did, so its calls, declarations and assignments are made, and its work
@@ -1808,30 +1897,16 @@ class CJasInterpreter {
           if ((is ? 1u : 0u) != step.answer) goto miss;
           break;
         }
-        case CJasPlanStep::kValue: {
-          CJasValue& value = values[step.value];
-          const bool fromCall = step.source >= CJasPlanStep::kNumberResult;
-          const CJasValue* from = step.source >= CJasPlanStep::kNumberOf && !fromCall ? registers[step.base] : nullptr;
-          const CJasValue& result = fromCall ? calls_[step.call].result : value;
-          switch (step.source) {
-            case CJasPlanStep::kNumber: value.SetNumber(step.number); break;
-            case CJasPlanStep::kText: value.SetString(replay_->texts[step.text]); break;
-            case CJasPlanStep::kNumberOf: value.SetNumber(from->GetNumber()); break;
-            case CJasPlanStep::kStringOf: value.SetString(from->GetString()); break;
-            case CJasPlanStep::kContainerOf: value.SetContainer(*from->GetContainerMap()); break;
-            case CJasPlanStep::kVectorOf: value.SetVector(*from->GetVectorElements()); break;
-            case CJasPlanStep::kFunctionOf: value.SetFunction(*from->GetFunctionRecord()); break;
-            case CJasPlanStep::kPointerCopy: value.SetOwnedCopy(*from); break;
-            case CJasPlanStep::kAddress: value.SetPointer(registers[step.base]); break;
-            case CJasPlanStep::kNumberResult: value.SetNumber(result.GetNumber()); break;
-            case CJasPlanStep::kStringResult: value.SetString(result.GetString()); break;
-            case CJasPlanStep::kContainerResult: value.SetOwnedCopy(result); break;
-            case CJasPlanStep::kFunctionResult: {
-              const CJasFunction* record = result.GetFunctionRecord();
-              value.SetFunction(record != nullptr ? *record : CJasFunction());
-              break;
-            }
-          }
+        case CJasPlanStep::kValue:
+          Make(step, values[step.value], registers);
+          break;
+        case CJasPlanStep::kValueSpent:
+        case CJasPlanStep::kArgumentValue: {
+          CJasValue& value = step.op == CJasPlanStep::kValueSpent ? values[step.value] : calls_[step.reg].args.emplace_back();
+          Make(step, value, registers);
+          const std::size_t weight = step.type != 0 ? step.type - 1 : JasValueWeight(value);
+          if (!Fits(plan.spent + copies + weight, plan.read, plan.peak)) goto miss;
+          copies += weight;
           break;
         }
         case CJasPlanStep::kSpend: {

@@ -76,6 +76,11 @@ struct CJasPlanStep {
     kDefine,      // the name is declared in the environment's variables, none
     kDeclare,     // the declared name, found again, takes an owned copy of value `value`
     kAssign,      // register `base` takes value `value`
+    // Two or three of the steps above as one, as compiling folds them: value `value` is made and its
+    // copy charged (`type`, when not 0, is its weight plus one, the same every time)...
+    kValueSpent,
+    // ... and it joins call `reg`'s arguments, made there (the value's number is not used again).
+    kArgumentValue,
   };
   enum Source : std::uint8_t {
     kNumber,           // `number`

@@ -1,6 +1,9 @@
 #include "jas/framework.h"
 
+#include <functional>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "jas/bindings.h"
 
@@ -107,6 +110,52 @@ TEST(JasFrameworkSharing, ARunCopiesOnlyWhatItChangesAndLeavesTheTableAlone) {
   EXPECT_TRUE(env.Run(again, bindings, ""));
   EXPECT_EQ(out, 0.0);  // nop's result: the run's own copy was replaced
   EXPECT_EQ(table.Find("f")->Value().GetFunctionRecord()->handler, &One);
+}
+
+// Runs remember what the tables shared with them answered for a name; every change to a table, a copy
+// or a move of one, is seen by the next run.
+TEST(JasFrameworkSharing, RunsSeeEveryChangeOfASharedTable) {
+  CJasSharedTable table;
+  table.AddFunction(One, "f");
+  CJasSharedTable math;
+  {
+    CJasFramework arithmetic;
+    arithmetic.AddMathFunctions();
+    for (const auto& [name, variable] : arithmetic.Variables())
+      math.AddFunction(variable.Value().GetFunctionRecord()->handler, name);
+  }
+  const auto Run = [&](const CJasSharedTable& shared) {
+    CJasFramework env;
+    env.ShareTable(math);
+    env.ShareTable(shared);
+    double out = 0;
+    CJasBindings bindings;
+    BindJasDouble(bindings, "out", &out);
+    env.Run(std::string_view("*out = add(f(1), 10);"), bindings, "");
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::function<const CJasSharedTable&()> change;
+    double out;
+  };
+  CJasSharedTable copy, moved, other;
+  other.AddFunction(Two, "g");
+  const std::vector<Case> cases = {
+      {"as filled", [&]() -> const CJasSharedTable& { return table; }, 11},
+      {"f replaced", [&]() -> const CJasSharedTable& { table.AddFunction(Two, "f"); return table; }, 12},
+      {"a copy changed", [&]() -> const CJasSharedTable& { copy = table; copy.AddFunction(One, "f"); return copy; }, 11},
+      {"the original after its copy changed", [&]() -> const CJasSharedTable& { return table; }, 12},
+      {"a table without f", [&]() -> const CJasSharedTable& { return other; }, 0},
+      {"that table given f", [&]() -> const CJasSharedTable& { other.AddFunction(One, "f"); return other; }, 11},
+      {"a table moved", [&]() -> const CJasSharedTable& { moved = std::move(table); return moved; }, 12},
+      {"the moved-from table filled again", [&]() -> const CJasSharedTable& { table.AddFunction(One, "f"); return table; }, 11},
+  };
+  for (const Case& c : cases) {
+    const CJasSharedTable& shared = c.change();
+    // Three runs: the first reading, the one that compiles the text, one that runs it compiled.
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(Run(shared), c.out) << c.what << ", run " << run;
+  }
 }
 
 }  // namespace

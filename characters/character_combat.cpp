@@ -14,6 +14,7 @@
 #include "runtime/random.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"
+#include "world/make_level_object.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ bool SizeSensor(CWorldObject& sensor, float radius) {
 void SetSensorOn(CWorldObject& sensor, bool on) {
   sensor.SetCollides(on);
   if (CCollidable* shape = sensor.GetShape()) shape->SetCollides(on);
-}
-
-// A new level object of the class the creator makes, in the world; null when no creator is registered or
-// the world refuses it.
-template <class T>
-T* MakeInWorld(CActionWorld* world, CClassCreator* creator) {
-  if (world == nullptr || creator == nullptr) return nullptr;
-  CLevelObject* made = world->CreateObject(creator->GetGuid());
-  auto* object = dynamic_cast<T*>(made);
-  if (made != nullptr && object == nullptr) world->DeleteLevelObject(made);
-  return object;
 }
 
 }  // namespace
@@ -92,7 +82,7 @@ void CCharacter::Strike() {
   if (TStat* spread = stats.Find("ccdamagerange"))
     strength += static_cast<float>(GameRandom::Draw() % 1001 - 500) * static_cast<float>(spread->GetValue()) * 0.001f;
 
-  if (auto* blast = MakeInWorld<CExplosion>(world, CExplosionFactory::Instance())) {
+  if (auto* blast = MakeLevelObject<CExplosion>(world, CExplosionFactory::Instance())) {
     blast->SetPosition(target[0], target[1]);
     blast->SetBaseHeight(ground);
     blast->SetMoved(true);
@@ -103,7 +93,7 @@ void CCharacter::Strike() {
     blast->faction = mask;
   }
 
-  if (auto* push = MakeInWorld<CPushCircle>(world, CPushCircleFactory::Instance())) {
+  if (auto* push = MakeLevelObject<CPushCircle>(world, CPushCircleFactory::Instance())) {
     push->SetPosition(target[0], target[1]);
     push->SetBaseHeight(ground);
     push->SetMoved(true);

@@ -103,6 +103,20 @@ void CWorldObject::SetElasticity(float e) {
   if (CRigidBody* body = shape_ != nullptr ? shape_->GetRigidBody() : nullptr) body->SetRestitution(e);
 }
 
+float CWorldObject::GetMass() const {
+  const CRigidBody* body = shape_ != nullptr ? shape_->GetRigidBody() : nullptr;
+  return body != nullptr ? body->GetMass() : -1.0f;
+}
+
+float CWorldObject::GetElasticity() const {
+  const CRigidBody* body = shape_ != nullptr ? shape_->GetRigidBody() : nullptr;
+  return body != nullptr ? body->GetRestitution() : -1.0f;
+}
+
+void CWorldObject::SetVelocity(float x, float y) {
+  if (CRigidBody* body = shape_ != nullptr ? shape_->GetRigidBody() : nullptr) body->Velocity() = CPlaneVector(x, y);
+}
+
 float CWorldObject::GetX() const {
   if (const CAttachedCircle* c = GetCircle()) return c->GetCX();
   if (const CAttachedPolygon* p = GetPolygon()) return p->GetCX();

@@ -76,6 +76,11 @@ class CWorldObject : public CCollidable {
   // False, and nothing changes, without a body or for a mass that is zero, negative or not finite.
   bool SetMass(float m);
   void SetElasticity(float e);
+  // The body's mass and restitution; -1 without a shape or body.
+  float GetMass() const;
+  float GetElasticity() const;
+  // The body's velocity on the ground plane; nothing without a shape or body.
+  void SetVelocity(float x, float y);
 
   // ---- place and size ----
   float GetX() const;

@@ -7,6 +7,7 @@
 
 #include "characters/character.h"
 #include "collision/rigid_body.h"
+#include "render/vector2d.h"
 #include "runtime/context.h"
 #include "world/action_world.h"
 
@@ -18,6 +19,32 @@ bool CCharControl::RunParameters(const std::string& text, const std::function<vo
   RegisterBuiltins(context);
   bind(context.Bindings());
   return context.Run(std::string_view(text));
+}
+
+void CCharControl::TurnToward(float dx, float dy) {
+  const float a = CVector2D(dx, dy).Angle();
+  float e = a - owner->GetHeading();
+  while (e > 3.141592f) e -= 6.2831855f;
+  while (e < -3.141592f) e += 6.2831855f;
+  owner->AddSpinAcceleration(e * static_cast<float>(owner->stats.Get("rot_speed").GetValue()));
+}
+
+void CCharControl::WalkAlong(float dx, float dy) {
+  CVector2D d(dx, dy);
+  d.Normalize();
+  float move[2] = {d.x, d.y};
+  owner->ApplyMoveModifiers(move);
+}
+
+float CCharControl::ChaseSpeed() const {
+  const float resistance = owner->GetRollingFriction() + owner->GetDrag();
+  if (resistance > 0.01f) return static_cast<float>(owner->stats.Get("speed").GetValue()) / resistance;
+  return 20.0f;
+}
+
+void CCharControl::OwnerPosition(float out[2]) const {
+  out[0] = owner->GetX();
+  out[1] = owner->GetY();
 }
 
 CCharacter* CCharControl::FindNearestTarget(std::int32_t factionMask, const CCharacter* excluded) const {

@@ -52,6 +52,19 @@ class CCharControl {
   // bindings `bind` adds (each starting at the member's current value, read back after the run), and the
   // text run in it. The run's result.
   bool RunParameters(const std::string& text, const std::function<void(CJasBindings&)>& bind);
+
+  // The AI controls' shared steps.
+  // Adds to the owner's turning accumulator the heading error toward the direction (dx, dy), wrapped into
+  // [-pi, pi], times its "rot_speed" stat.
+  void TurnToward(float dx, float dy);
+  // Walks the owner along (dx, dy) made a unit vector (the zero vector goes along +y) through its move
+  // modifiers.
+  void WalkAlong(float dx, float dy);
+  // The speed the owner is taken to chase at: its "speed" stat over its drag plus rolling friction, or 20
+  // when those are (nearly) 0.
+  float ChaseSpeed() const;
+  // The owner's place on the ground.
+  void OwnerPosition(float out[2]) const;
 };
 
 class CCharControlMaker {

@@ -33,6 +33,20 @@ class CVector2D {
     y *= r;
     return *this;
   }
+  float Length() const { return std::sqrt(x * x + y * y); }
+  // Scales the vector to length 1 in place; the zero vector becomes (0, 1), so a direction is always
+  // usable.
+  CVector2D& Normalize() {
+    const float length = Length();
+    if (length == 0.0f) {
+      x = 0.0f;
+      y = 1.0f;
+      return *this;
+    }
+    x /= length;
+    y /= length;
+    return *this;
+  }
   // Turns the vector by the angle in radians, in the sense that lowers Angle() by it.
   CVector2D& Rotate(float angle) {
     const float c = std::cos(angle), s = std::sin(angle);

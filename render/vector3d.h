@@ -93,6 +93,10 @@ class CVector3D {
     *this = along + (*this - along) * c + a.Cross(*this) * s;
     return *this;
   }
+  // The same with the angle in degrees.
+  CVector3D& RotateAboutAxisDegrees(float ax, float ay, float az, float degrees) {
+    return RotateAboutAxis(ax, ay, az, degrees * 3.1415927f / 180.0f);
+  }
 };
 
 // m (16 floats) becomes the identity matrix; returns m.

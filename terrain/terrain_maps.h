@@ -140,6 +140,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Deletes the pending marks unbaked.
   void ClearPendingMarks();
   std::size_t PendingMarkCount() const { return pendingMarks_.size(); }
+  // The i-th pending mark in the order they came, null past the end.
+  const CDecal* GetPendingMark(std::size_t i) const { return i < pendingMarks_.size() ? pendingMarks_[i].get() : nullptr; }
   // Drawing into tile (i, j)'s texture, in texels with y downwards; clear starts from transparent black,
   // else from the tile's content.
   void BeginTileBake(int i, int j, bool clear);

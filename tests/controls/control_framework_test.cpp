@@ -19,7 +19,8 @@ using lifetest::Log;
 
 TEST(ControlMakers, EveryTypeOfTheGameIsRegisteredOnceAtStartUp) {
   // The tests' own recording makers may be there too; every other key is one of the game's.
-  const std::set<std::string> game = {"do nothing", "human", "jumper", "script", "stun", "wait for faction"};
+  const std::set<std::string> game = {"do nothing", "human",  "jumper",          "pinball", "pusher", "range faction",
+                                      "roller",     "script", "shoot", "stun", "wait for faction"};
   std::set<std::string> found;
   for (const auto& [key, maker] : GetControlMakers()) {
     ASSERT_NE(maker, nullptr) << key;

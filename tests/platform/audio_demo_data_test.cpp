@@ -25,7 +25,7 @@ TEST(AudioDemoData, SoundsLoadFor3DAndAreHeard) {
   };
   for (Sound sound : {Sound{"click.wav", 0.02}, Sound{"whoosh.wav", 0.5}, Sound{"chime.wav", 0.3},
                       Sound{"step_grass_01.wav", 0.02}, Sound{"step_grass_02.wav", 0.02},
-                      Sound{"step_dirt_01.wav", 0.02}, Sound{"step_dirt_02.wav", 0.02}}) {
+                      Sound{"step_dirt_01.wav", 0.02}, Sound{"step_dirt_02.wav", 0.02}, Sound{"shot_01.wav", 0.1}}) {
     const char* name = sound.name;
     SCOPED_TRACE(name);
     CSoundEmitter emitter;
@@ -55,5 +55,5 @@ TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
                                      {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "sounds/level_up.wav",
                                       "sounds/step_grass_01.wav", "sounds/step_grass_02.wav", "sounds/step_dirt_01.wav",
                                       "sounds/step_dirt_02.wav", "sounds/knock_wood_01.wav", "sounds/rustle_01.wav",
-                                      "music/morning_walk.mid"});
+                                      "sounds/shot_01.wav", "music/morning_walk.mid"});
 }

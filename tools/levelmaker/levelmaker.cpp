@@ -31,8 +31,13 @@ constexpr CColorRGBA kAmbient{0.55f, 0.6f, 0.7f, 1.0f};
 constexpr float kSunWeight = 0.5f;
 // The meadow's people: the elder walking the dirt path near the first spawn point (the script control of
 // path_script "patrol.gus"), two boars further out, the eastern one lurking: it waits for the player to
-// come within 7 units (or for a hurt) and then leaps at them with the jumper of "boar_leap.gus"; and the
-// sign by the camp, within reach of the spawn points around it.
+// come within 7 units (or for a hurt) and then leaps at them with the jumper of "boar_leap.gus"; the
+// sign by the camp, within reach of the spawn points around it. North-west of the camp four bandits lie
+// in wait around (16, 16) until the player comes within 10 units: a raider that keeps its distance and
+// shoots, a roller that charges as a ball, a pusher with two sacks to shove and a turret; each then takes
+// up the fight of its own script (path_script + its name + ".gus").
+#define BANDIT_WAIT(type, script) \
+  "*faction = \"player\"; *range = 10; *control = \"" type "\"; *init = \"" script "\"; *file = 1;"
 struct CNpcPlace {
   const char* npc;
   float x, y;
@@ -45,7 +50,13 @@ constexpr CNpcPlace kNpcs[] = {
     {"boar", 46.0f, 40.0f, "wait for faction",
      "*faction = \"player\"; *range = 7; *control = \"jumper\"; *init = \"boar_leap\"; *file = 1;", false},
     {"boar", 14.0f, 40.0f, nullptr, nullptr, false},
-    {"sign", 30.0f, 33.5f, nullptr, nullptr, false}};
+    {"sign", 30.0f, 33.5f, nullptr, nullptr, false},
+    {"raider", 21.0f, 9.0f, "wait for faction", BANDIT_WAIT("range faction", "raider"), false},
+    {"roller", 9.0f, 21.0f, "wait for faction", BANDIT_WAIT("roller", "roller"), false},
+    {"pusher", 20.0f, 12.0f, "wait for faction", BANDIT_WAIT("pusher", "pusher"), false},
+    {"sack", 19.0f, 15.0f, nullptr, nullptr, false},
+    {"sack", 23.0f, 14.0f, nullptr, nullptr, false},
+    {"turret", 10.0f, 10.0f, "wait for faction", BANDIT_WAIT("shoot", "turret"), false}};
 
 // The meadow's regions, outlines in order (files in path_region): the camp's gate on the dirt path south of
 // the fire, which greets the player; the warm spring to the south-east, which steams under anyone standing

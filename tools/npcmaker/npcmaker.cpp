@@ -1,5 +1,7 @@
-// Makes the demo's character definition files under path_character: the player, three NPCs of the
-// meadow and the piglet that the start level's script makes. Run from the game's root (the folder holding Data/); the output is the same on every run.
+// Makes the demo's character definition files under path_character: the player, the NPCs of the meadow
+// (the elder, the boars, the sign, the bandits and the sacks they shove) and the piglet that the start
+// level's script makes. Run from the game's root (the folder holding Data/); the output is the same on
+// every run.
 //   npcmaker
 #include <cstdio>
 #include <string>
@@ -231,6 +233,74 @@ std::string Piglet() {
          "avar(\"piglet_hits\", add(avar(\"piglet_hits\"), 1));\n";
 }
 
+// The bandits who raid the meadow, each driven by one of the fighting controls and hostile to the player's
+// faction. They share the hero's body in a colour of their own.
+std::string Bandit(const char* name, const char* comment, const char* colour, const char* model, double speed,
+                   double rotSpeed, const std::string& extra, const std::string& control) {
+  return std::string("// ") + comment + "\n" +
+         "#general\n"
+         "*name = \"" + name + "\";\n"
+         "*faction = \"bandits\";\n"
+         "*rad = 0.6;\n"
+         "*mass = 3;\n"
+         "*friction = 8;\n"
+         "*model = \"" + model + "\";\n"
+         "*model_rot = 0;\n"
+         "*model_col = colorRGB(" + colour + ");\n"
+         "*tex = \"models/" + model + ".tga\";\n"
+         "*dam_part_vec = {\"bleed_01\"};\n" +
+         extra +
+         Attributes({{"health", 50, 0, ""},
+                     {"res", 1, 0, ""},
+                     {"regen", 0.5, 0, ""},
+                     {"speed", speed, 0, ""},
+                     {"rot_speed", rotSpeed, 0, ""},
+                     {"exp", 20, 0, ""},
+                     {"level", 2, 0, ""},
+                     {"attract", 1, 0, ""}}) +
+         control;
+}
+
+// The bandits lie in wait (the level maker gives each a "wait for faction" control); when the player comes
+// near, each takes up its fighting control with the parameters of its script in path_script: the raider
+// keeps 6 to 9 units from the player and shoots ("raider.gus"), the roller circles and charges as a ball
+// ("roller.gus"), the pusher shoves the sacks lying about at the player ("pusher.gus") and the turret
+// turns and fires ("turret.gus").
+std::string Raider() {
+  return Bandit("raider", "A bandit who keeps its distance and shoots.", "0.9, 0.45, 0.35", "hero_01", 45, 30, "", "");
+}
+
+std::string Roller() {
+  return Bandit("roller", "A bandit who charges as a rolling ball.", "0.45, 0.8, 0.35", "50_01", 40, 30,
+                "*roll = 1;\n*hardness = 5;\n", "");
+}
+
+std::string Pusher() {
+  return Bandit("pusher", "A bandit who shoves loose things at the player.", "0.85, 0.75, 0.3", "hero_01", 40, 30, "", "");
+}
+
+std::string Turret() {
+  return Bandit("turret", "A bandit post that turns and fires.", "0.55, 0.55, 0.6", "hero_01", 0, 15, "", "");
+}
+
+// A sack of grain lying in the grass: a loose body for the pusher, with no will of its own.
+std::string Sack() {
+  return "// A sack of grain, lying about.\n"
+         "#general\n"
+         "*name = \"sack\";\n"
+         "*faction = \"neutral\";\n"
+         "*rad = 0.5;\n"
+         "*mass = 3.5;\n"
+         "*elasticity = 0.3;\n"
+         "*friction = 6;\n"
+         "*model = \"barrel_01\";\n"
+         "*model_rot = 0;\n"
+         "*model_scale = 0.7;\n"
+         "*tex = \"models/barrel_01.tga\";\n" +
+         Attributes({{"health", 500, 0, ""}, {"res", 1, 0, ""}, {"speed", 0, 0, ""}, {"rot_speed", 0, 0, ""},
+                     {"attract", 1, 0, ""}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,7 +319,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   CFileHandler::CreateDirectory(*folder, false);
-  const std::pair<const char*, std::string> files[] = {{"player", Player()}, {"elder", Elder()}, {"boar", Boar()}, {"piglet", Piglet()}, {"sign", Sign()}};
+  const std::pair<const char*, std::string> files[] = {{"player", Player()}, {"elder", Elder()}, {"boar", Boar()}, {"piglet", Piglet()}, {"sign", Sign()},
+                                                       {"raider", Raider()}, {"roller", Roller()}, {"pusher", Pusher()},
+                                                       {"turret", Turret()}, {"sack", Sack()}};
   for (const auto& [name, text] : files) {
     const std::string path = *folder + name + ".npc";
     if (!CFileHandler::SaveFile(path, text)) {

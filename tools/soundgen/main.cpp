@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
       {data / "sounds" / "strike_02.wav", soundgen::WaveFile(soundgen::Strike(2))},
       {data / "sounds" / "knock_wood_01.wav", soundgen::WaveFile(soundgen::WoodKnock())},
       {data / "sounds" / "rustle_01.wav", soundgen::WaveFile(soundgen::Rustle())},
+      {data / "sounds" / "shot_01.wav", soundgen::WaveFile(soundgen::Shot())},
       {data / "music" / "morning_walk.mid", soundgen::MorningWalk()},
   };
   for (const Output& o : outputs) {

@@ -191,6 +191,29 @@ std::vector<float> Rustle() {
   return out;
 }
 
+std::vector<float> Shot() {
+  // A bolt leaving a launcher: a short burst of bright noise over a tone that zips downward.
+  const int n = kRate * 25 / 100;
+  std::vector<float> out(n);
+  Noise noise(0x9E3779B9u);
+  double phase = 0, band = 0, low = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double attack = std::min(1.0, t / 0.001);
+    // Band-passed noise for the release, fading fast.
+    const double f = 2 * std::sin(kPi * 3000.0 / kRate);
+    const double high = noise.Next() - low - 0.7 * band;
+    band += f * high;
+    low += f * band;
+    const double burst = attack * std::exp(-t * 45.0) * band;
+    // The zip falls from 1400 Hz to 300 Hz.
+    phase += 2 * kPi * (1400.0 - 1100.0 * t / 0.25) / kRate;
+    const double zip = attack * std::exp(-t * 12.0) * std::sin(phase);
+    out[i] = static_cast<float>(0.45 * burst + 0.35 * zip);
+  }
+  return out;
+}
+
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};

@@ -20,6 +20,8 @@ std::vector<float> Strike(int variant);
 // Obstacles taking damage: a hollow knock of wood, and the rustle of leaves.
 std::vector<float> WoodKnock();
 std::vector<float> Rustle();
+// A shot leaving a turret: a crack of noise over a falling zip.
+std::vector<float> Shot();
 
 // A RIFF WAVE file of the samples (-1..1), 16-bit mono.
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples);

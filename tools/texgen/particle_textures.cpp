@@ -113,6 +113,25 @@ DecodedImage InkBlot() {
   });
 }
 
+DecodedImage GooBlob() {
+  return Particle([](float u, float v, int x, int y) {
+    // A splat of green slime: a lumpy middle with smaller lobes around it, lighter where it lies thick.
+    float a = 0;
+    float thick = 0;
+    for (std::uint32_t k = 0; k < 7; ++k) {
+      const float far = k == 0 ? 0.0f : 0.45f;
+      const float cx = (Hash(k * 37U + 11U) - 0.5f) * 2.0f * far;
+      const float cy = (Hash(k * 59U + 12U) - 0.5f) * 2.0f * far;
+      const float radius = k == 0 ? 0.55f : 0.18f + 0.12f * Hash(k * 23U + 13U);
+      const float d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy)) / radius;
+      a = std::max(a, 1.0f - Smooth(0.75f, 1.0f, d));
+      thick = std::max(thick, 1.0f - Smooth(0.0f, 0.9f, d));
+    }
+    const float grain = 0.9f + 0.1f * Hash(static_cast<std::uint32_t>(y * kSide + x) * 3266489917U);
+    return Texel{0.25f + 0.2f * thick, 0.55f + 0.3f * thick, 0.08f + 0.1f * thick, a * grain * 0.9f};
+  });
+}
+
 }  // namespace texgen
 
 namespace texgen {

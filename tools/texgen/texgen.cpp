@@ -38,6 +38,7 @@ std::vector<NamedImage> AllTextures() {
       {"particles/spark_01.tga", ParticleSpark()},
       {"decals/leak_01.tga", LeakStain()},
       {"decals/ink_01.tga", InkBlot()},
+      {"decals/goo_01.tga", GooBlob()},
       {"indicator_star.tga", IndicatorStar()},
   };
 }

@@ -46,6 +46,8 @@ DecodedImage IndicatorStar();
 DecodedImage LeakStain();
 // A round blot of black ink with a ragged rim, for the trail the painting hand leaves.
 DecodedImage InkBlot();
+// A splat of green slime with lobes around it, the trail a rolling ball leaves: 64 x 64.
+DecodedImage GooBlob();
 
 struct NamedImage {
   std::string fileName;

@@ -1,0 +1,3 @@
+#include "effects/projectile.h"
+
+CClassCreator* CProjectileFactory::Instance() { return TClassFactory<CProjectile>::Instance(nullptr); }

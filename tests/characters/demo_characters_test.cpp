@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = MORVANE_SOURCE_DIR;
-const char* const kDemoCharacters[] = {"player", "elder", "boar", "piglet", "raider", "roller", "pusher", "turret", "sack"};
+const char* const kDemoCharacters[] = {"player", "elder", "boar", "piglet", "sign", "raider", "roller", "pusher", "turret", "sack"};
 
 TEST(DemoCharacters, TheNpcMakerMakesTheCommittedFiles) {
   const fs::path tool = fs::path(MORVANE_BINARY_DIR) / "tools" / "npcmaker";

@@ -137,9 +137,10 @@ TEST_P(TintedBitePixelTest, EveryCharacterStaysOnScreenAfterTheBite) {
     piglet->stats.warnOnCreate = false;
     if (!c.numbersShown) piglet->stats.Get("display damage").SetBase(0);
   }
-  // The level's own characters (the elder, two boars and the sign), the player and the two piglets.
+  // The level's own characters (the elder, two boars, the sign, the four bandits and the pusher's two
+  // sacks), the player and the two piglets.
   const int count = world_->GetCharacterCount();
-  ASSERT_EQ(count, 7);
+  ASSERT_EQ(count, 13);
 
   for (int frame = 0; frame < kFramesBeforeBite; ++frame) Frame();
   ASSERT_EQ(Frame(), 0) << "every character shows before the bite";

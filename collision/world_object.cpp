@@ -205,6 +205,12 @@ void CWorldObject::SetShapeSize(float size) {
     sizeFactor_ *= f;
     c->SetRadius(0.5f * size);
   } else {
+    // An outline scaled so far down that its corners fall onto its centre would be saved with size 0,
+    // which reading refuses, so the object would read back at its type's size: such a size is refused here.
+    if (const CAttachedPolygon* p = GetPolygon()) {
+      const float cx = p->GetCX();
+      if (!std::isnormal((cx + (p->GetMaxX() - cx) * f) - (cx + (p->GetMinX() - cx) * f))) return;
+    }
     ApplyScale(f);
   }
 }

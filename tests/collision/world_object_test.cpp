@@ -229,6 +229,19 @@ TEST(WorldObjectRecord, PolygonTakesTheSavedSizeAndHeading) {
   EXPECT_NEAR(loaded.GetPolygon()->GetMaxY(), saved.GetPolygon()->GetMaxY(), 1e-5);
 }
 
+// A size so small that the outline's corners would fall onto its centre is refused, as 0 is: applied, it
+// would be saved as 0 and read back at the outline's own size.
+TEST(WorldObject, APolygonKeepsItsSizeWhenANewOneWouldCollapseIt) {
+  const float centre[2] = {0, 0};
+  CWorldObject o;
+  o.AttachPolygon(centre, {-2, -1, 2, -1, 2, 1, -2, 1});
+  o.SetPosition(5, 5);
+  o.SetShapeSize(1e-30f);
+  EXPECT_FLOAT_EQ(o.GetShapeSize(), 4.0f);
+  o.SetShapeSize(2.0f);
+  EXPECT_FLOAT_EQ(o.GetShapeSize(), 2.0f);
+}
+
 TEST(WorldObjectRecord, BadFieldsAreRefused) {
   auto o = CircleObject(1, 2, 1);
   o->SetMass(3);

@@ -1,5 +1,6 @@
 // The obstacle's record in level files, save games and the editor's snapshots.
 #include <algorithm>
+#include <cmath>
 
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
@@ -37,6 +38,9 @@ bool CObstacle::Load(std::istream& in) {
   if (type == nullptr || !type->loaded) return false;
   float x = 0.0f, y = 0.0f;
   if (!ReadLeFloat(in, x) || !ReadLeFloat(in, y)) return false;
+  // The outline is placed there before anything else is read: a place that is not a number would leave
+  // it nowhere, and every later size and position computed from it not a number either.
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
   type->SetupObstacle(this, x, y);
   if (!CWorldObject::Load(in)) return false;
   name.clear();

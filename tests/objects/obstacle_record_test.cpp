@@ -87,6 +87,9 @@ TEST_F(ObstacleRecordTest, DamagedRecordsFailAndTheWorldKeepsNothing) {
   std::string unknown = bytes;
   unknown.replace(0, 5, "zzzzz");
   std::string failedType = "failed" + bytes.substr(5);
+  // The obstacle's own place follows the name: a y that is not a number.
+  std::string lost = bytes;
+  lost.replace(10, 4, std::string(4, '\xff'));
   const struct {
     const char* name;
     std::string bytes;
@@ -94,7 +97,8 @@ TEST_F(ObstacleRecordTest, DamagedRecordsFailAndTheWorldKeepsNothing) {
                {"cut name", bytes.substr(0, 3)},
                {"unloaded type", unknown},
                {"a type whose load failed", failedType},
-               {"cut before the end", bytes.substr(0, bytes.size() - 1)}};
+               {"cut before the end", bytes.substr(0, bytes.size() - 1)},
+               {"a place that is not a number", lost}};
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.bytes), nullptr) << c.name;
     EXPECT_EQ(world_->GetObstacleCount(), 0) << c.name;

@@ -15,7 +15,7 @@
 #include "gui/window.h"
 
 class CRichText;
-class TAttributeDesc;
+struct TAttributeDesc;
 class TStat;
 class TStatTracker;
 

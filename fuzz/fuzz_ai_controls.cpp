@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "characters/character.h"
+#include "collision/rigid_body.h"
 #include "effects/projectile.h"
 #include "effects/push_circle.h"
 #include "fuzz/fuzz_world_setup.h"

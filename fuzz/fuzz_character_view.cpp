@@ -11,72 +11,27 @@
 #include "characters/character_view.h"
 #include "collision/replication/view_connection.h"
 #include "fuzz/fuzz_world_setup.h"
+#include "fuzz/view_fuzz_rig.h"
 
 namespace {
 
-using fuzzworld::Check;
-
-class CNullHandler : public CViewHandler {
- public:
-  void Send(const CViewMessage*, std::int32_t) override {}
-  using CViewHandler::SetHost;
-};
-
-struct Rig {
-  CActionWorld world{nullptr};
-  CNullHandler client;
-  CNullHandler host;
-};
-
-Rig& TheRig() {
-  static Rig* rig = [] {
+viewfuzz::Rig& TheRig() {
+  static viewfuzz::Rig* rig = [] {
     fuzzworld::EnterScratchRoot("character_view");
     fuzzworld::AddCharacterData();
-    auto* r = new Rig;
+    auto* r = new viewfuzz::Rig;
     fuzzworld::MakeSeedLevel(r->world, "seed", 6, 4);
-    r->client.SetHost(false);
-    r->client.AddConnection(1);
-    r->client.AddTarget(&r->world);
-    r->host.AddConnection(2);
+    r->Connect();
     return r;
   }();
   return *rig;
 }
 
-std::unique_ptr<CViewMessage> Message(std::initializer_list<std::uint16_t> header, const std::uint8_t* bytes,
-                                      std::size_t size) {
-  CViewMessage payload(bytes, static_cast<std::uint32_t>(size));
-  return CViewMessage::WithHeader(header, &payload);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Rig& rig = TheRig();
-  const int before = rig.world.GetCharacterCount();
-  const auto maker = static_cast<std::uint16_t>(CCharacterView::MakerIndex());
-  CViewConnection* client = rig.client.GetConnection(0);
-  CViewConnection* host = rig.host.GetConnection(0);
-  std::size_t at = 0;
-  bool first = true;
-  while (at < size) {
-    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
-    const std::uint8_t* bytes = data + at + 1;
-    at += 1 + length;
-    const auto header = first ? std::initializer_list<std::uint16_t>{kViewCreateHeader, 5, maker}
-                              : std::initializer_list<std::uint16_t>{5};
-    first = false;
-    client->Decode(*Message(header, bytes, length));
-    Check(!host->Decode(*Message({kViewCreateHeader, 5, maker}, bytes, length)));
-    if (auto* view = dynamic_cast<CCharacterView*>(client->GetView(5))) {
-      Check(rig.world.GetCharacterCount() <= before + 1);
-      view->PackUpdate();
-      view->PackCreate();
-    }
-  }
-  client->Decode(*Message({kViewDeleteHeader, 5}, data, 0));
-  Check(client->GetView(5) == nullptr);
-  Check(rig.world.GetCharacterCount() == before);
-  msgbox::ClearRecorded();
+  viewfuzz::Rig& rig = TheRig();
+  viewfuzz::PlayMessages<CCharacterView>(rig, static_cast<std::uint16_t>(CCharacterView::MakerIndex()),
+                                        [&rig] { return rig.world.GetCharacterCount(); }, data, size);
   return 0;
 }

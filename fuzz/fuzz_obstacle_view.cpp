@@ -8,6 +8,7 @@
 
 #include "collision/replication/view_connection.h"
 #include "fuzz/fuzz_world_setup.h"
+#include "fuzz/view_fuzz_rig.h"
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
 #include "objects/obstacle_view.h"
@@ -15,22 +16,8 @@
 
 namespace {
 
-using fuzzworld::Check;
-
-class CNullHandler : public CViewHandler {
- public:
-  void Send(const CViewMessage*, std::int32_t) override {}
-  using CViewHandler::SetHost;
-};
-
-struct Rig {
-  CActionWorld world{nullptr};
-  CNullHandler client;
-  CNullHandler host;
-};
-
-Rig& TheRig() {
-  static Rig* rig = [] {
+viewfuzz::Rig& TheRig() {
+  static viewfuzz::Rig* rig = [] {
     const std::string data = fuzzworld::EnterScratchRoot("obstacle_view") + "/Data/";
     damtest::Model cube = damtest::Cube(0.5f);
     damtest::AddAnimation(cube, "damage", {{0, 0.5f}});
@@ -41,52 +28,20 @@ Rig& TheRig() {
                          "*vis_res_model = \"box\";\n*is_mobile = 0;\n");
     for (const char* name : {"crate", "wall"}) CObstacleDesc::Require(name);
     CObstacleDesc::LoadPending();
-    auto* r = new Rig;
+    auto* r = new viewfuzz::Rig;
     fuzzworld::MakeSeedLevel(r->world, "seed", 6, 4);
-    r->client.SetHost(false);
-    r->client.AddConnection(1);
-    r->client.AddTarget(&r->world);
-    r->host.AddConnection(2);
+    r->Connect();
     msgbox::ClearRecorded();
     return r;
   }();
   return *rig;
 }
 
-std::unique_ptr<CViewMessage> Message(std::initializer_list<std::uint16_t> header, const std::uint8_t* bytes,
-                                      std::size_t size) {
-  CViewMessage payload(bytes, static_cast<std::uint32_t>(size));
-  return CViewMessage::WithHeader(header, &payload);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Rig& rig = TheRig();
-  const int before = rig.world.GetObstacleCount();
-  const auto maker = static_cast<std::uint16_t>(CObstacleView::MakerIndex());
-  CViewConnection* client = rig.client.GetConnection(0);
-  CViewConnection* host = rig.host.GetConnection(0);
-  std::size_t at = 0;
-  bool first = true;
-  while (at < size) {
-    const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
-    const std::uint8_t* bytes = data + at + 1;
-    at += 1 + length;
-    const auto header = first ? std::initializer_list<std::uint16_t>{kViewCreateHeader, 5, maker}
-                              : std::initializer_list<std::uint16_t>{5};
-    first = false;
-    client->Decode(*Message(header, bytes, length));
-    Check(!host->Decode(*Message({kViewCreateHeader, 5, maker}, bytes, length)));
-    if (auto* view = dynamic_cast<CObstacleView*>(client->GetView(5))) {
-      Check(rig.world.GetObstacleCount() <= before + 1);
-      view->PackUpdate();
-      view->PackCreate();
-    }
-  }
-  client->Decode(*Message({kViewDeleteHeader, 5}, data, 0));
-  Check(client->GetView(5) == nullptr);
-  Check(rig.world.GetObstacleCount() == before);
-  msgbox::ClearRecorded();
+  viewfuzz::Rig& rig = TheRig();
+  viewfuzz::PlayMessages<CObstacleView>(rig, static_cast<std::uint16_t>(CObstacleView::MakerIndex()),
+                                       [&rig] { return rig.world.GetObstacleCount(); }, data, size);
   return 0;
 }

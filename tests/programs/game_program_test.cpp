@@ -76,7 +76,9 @@ std::string FrameLine(long frame) { return "morvane: frame " + std::to_string(fr
 RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   RunResult result;
   ChildSpec spec;
-  spec.argv = {"timeout", "-k", "5", "60", run.binary.string()};
+  // Generous bounds: 600 frames of the demo's start level, with all its characters, objects and regions,
+  // take most of a minute in a sanitizer build on a busy machine. They only stop a game that hangs.
+  spec.argv = {"timeout", "-k", "5", "200", run.binary.string()};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
   const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=" + std::to_string(run.frameMark),
@@ -96,7 +98,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   spec.stderrFile = stderrFile;
   ChildProcess game;
   if (!game.Start(spec)) return result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   bool finished = false;
   while (std::chrono::steady_clock::now() < deadline) {
     if (game.Ended()) {

@@ -68,9 +68,7 @@ void CCharacter::UpdateBodyAnimation(float dt) {
     if (runPhase > 1.0f) runPhase -= std::floor(runPhase);
   }
 
-  RestoreVertices(dt);
-  bodyModel.Update(dt);
-  Deform(dt);
+  AnimateDeformed(bodyModel, dt);
   CCollidable* shape = GetShape();
   // A model without a description has no box to measure; the shape keeps its height.
   if (shape != nullptr && bodyModel.IsLinked()) shape->SetHeight(bodyModel.GetWorldMax().z - bodyModel.GetWorldMin().z);

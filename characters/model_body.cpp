@@ -42,6 +42,12 @@ void CModelBody::RestoreVertices(float) {
   }
 }
 
+void CModelBody::AnimateDeformed(CModel& model, float dt) {
+  RestoreVertices(dt);
+  model.Update(dt);
+  Deform(dt);
+}
+
 void CModelBody::Deform(float) {
   if (squash <= 0) return;
   CModel* model = GetBodyModel();

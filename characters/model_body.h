@@ -30,6 +30,9 @@ class CModelBody : public CRefRegistrant<CModelBodyRegistry> {
   // undeformed vertices, animates, then is pushed toward a ball and flattened by `squash`.
   void RestoreVertices(float dt);
   void Deform(float dt);
+  // The whole per-frame step of a deformable body's model: its undeformed vertices back, the animation,
+  // then the squash.
+  void AnimateDeformed(CModel& model, float dt);
 
   // The registry this body is listed in, or null.
   CModelBodyRegistry* GetBodyRegistry() const { return CRefRegistrant<CModelBodyRegistry>::GetOwner(); }

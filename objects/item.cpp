@@ -119,9 +119,7 @@ void CItem::UpdateItem(float dt) {
 
   UpdateContact(dt, this, this, this);
 
-  RestoreVertices(dt);
-  model.Update(dt);
-  Deform(dt);
+  AnimateDeformed(model, dt);
   if (model.localBoxDirty) {
     model.RefreshLocalBox();
     CRenderable::MarkReshaped();

@@ -153,9 +153,7 @@ void CObstacle::UpdateModel(float dt) {
       model.BlendAnimation(damage, 0.0f, 0.0f);
     }
   }
-  RestoreVertices(dt);
-  model.Update(dt);
-  Deform(dt);
+  AnimateDeformed(model, dt);
   if (model.localBoxDirty) {
     model.RefreshLocalBox();
     CRenderable::MarkReshaped();

@@ -1,6 +1,9 @@
 #include "collision/world_object.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "collision/rigid_body.h"
@@ -204,14 +207,35 @@ void CWorldObject::SetShapeSize(float size) {
     // Scaling the radius by size / current may land a unit off the size: the radius is set instead.
     sizeFactor_ *= f;
     c->SetRadius(0.5f * size);
-  } else {
+  } else if (const CAttachedPolygon* p = GetPolygon()) {
+    // The width after scaling by g is the difference of two scaled corners, each rounded: size / current
+    // may land a float step (or, far from the origin, many) off the size, and a size saved and read again
+    // would then drift on every save. The width grows with g, so the factor whose rounded width is nearest
+    // the size is found by halving over the float steps around size / current.
+    const float cx = p->GetCX();
+    const auto widthAt = [&](float g) {
+      return (cx + (p->GetMaxX() - cx) * g) - (cx + (p->GetMinX() - cx) * g);
+    };
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    std::uint32_t lo = bits(std::max(f * 0.5f, std::numeric_limits<float>::min()));
+    std::uint32_t hi = bits(std::min(f * 2.0f, std::numeric_limits<float>::max()));
+    // Positive floats are ordered as their bits: the first factor whose width reaches the size.
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      if (widthAt(std::bit_cast<float>(mid)) < size) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    float g = std::bit_cast<float>(lo);
+    const float below = std::bit_cast<float>(lo - 1);
+    if (std::fabs(widthAt(below) - size) < std::fabs(widthAt(g) - size)) g = below;
+    if (std::fabs(widthAt(f) - size) < std::fabs(widthAt(g) - size)) g = f;
     // An outline scaled so far down that its corners fall onto its centre would be saved with size 0,
     // which reading refuses, so the object would read back at its type's size: such a size is refused here.
-    if (const CAttachedPolygon* p = GetPolygon()) {
-      const float cx = p->GetCX();
-      if (!std::isnormal((cx + (p->GetMaxX() - cx) * f) - (cx + (p->GetMinX() - cx) * f))) return;
-    }
-    ApplyScale(f);
+    if (!std::isnormal(widthAt(g))) return;
+    ApplyScale(g);
   }
 }
 

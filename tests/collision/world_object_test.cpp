@@ -242,6 +242,42 @@ TEST(WorldObject, APolygonKeepsItsSizeWhenANewOneWouldCollapseIt) {
   EXPECT_FLOAT_EQ(o.GetShapeSize(), 2.0f);
 }
 
+// A polygon's size is the difference of two scaled corners, each rounded: read from a record, the size must
+// come out as written, or every save and read moves it by a float step (far from the origin, by many).
+TEST(WorldObjectRecord, APolygonSizeReadsBackAsWrittenAfterASecondSave) {
+  const float centre[2] = {0, 0};
+  const std::vector<float> outline = {-2, -1, 2, -1.5f, 2.25f, 1, -2, 1.125f};
+  struct Case {
+    float x, y, heading, size;
+  } cases[] = {
+      {5, 5, 0, 2.0f},
+      {-17.25f, 3, 1.1f, 0.7000001f},
+      {123456.7f, 9, 0.01f, 5.5f},
+      {0.001f, 0, 5.0f, 1e-3f},
+      {134.613281f, 6.5447998f, 1.97485292f, 38.618042f},
+      {-117.648438f, -1957.28711f, 6.19567728f, 49.1399727f},
+      {14.0380859f, -247.018311f, 6.06606007f, 19.3573017f},
+      {-270.577637f, 469.436035f, 5.32355928f, 43.5695381f},
+  };
+  for (const Case& c : cases) {
+    CWorldObject made;
+    made.AttachPolygon(centre, outline);
+    made.SetPosition(c.x, c.y);
+    made.Rotate(c.heading);
+    made.SetShapeSize(c.size);
+    std::string bytes = SaveToString(made);
+    for (int round = 0; round < 2; ++round) {
+      CWorldObject loaded;
+      loaded.AttachPolygon(centre, outline);
+      std::istringstream in(bytes);
+      ASSERT_TRUE(loaded.Load(in)) << c.x;
+      const std::string again = SaveToString(loaded);
+      EXPECT_EQ(again, bytes) << "x " << c.x << " size " << c.size << " round " << round;
+      bytes = again;
+    }
+  }
+}
+
 TEST(WorldObjectRecord, BadFieldsAreRefused) {
   auto o = CircleObject(1, 2, 1);
   o->SetMass(3);

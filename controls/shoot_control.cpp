@@ -83,16 +83,12 @@ void CShootControl::Fire() {
     v.RotateAboutAxis(0.0f, 0.0f, 1.0f, (g + owner->GetHeading() * kDegreesPerRadian) * 3.1415927f / 180.0f);
     const float h = std::hypot(shootPoint[0] - m.x, shootPoint[1] - m.y);
     v.z = h != 0.0f ? (shootPoint[2] - m.z) * speed / h : 0.0f;
-    shot->start[0] = m.x;
-    shot->start[1] = m.y;
-    shot->start[2] = m.z;
-    shot->velocity[0] = v.x;
-    shot->velocity[1] = v.y;
-    shot->velocity[2] = v.z;
-    shot->life = 100.0f / speed;
+    shot->position = m;
+    shot->velocity = v;
+    shot->lifetime = 100.0f / speed;
     shot->damage = damage;
-    shot->flightParticle = particle;
-    shot->secondParticle = "fire_01";
+    shot->trailParticle = particle;
+    shot->hitParticle = "fire_01";
   }
   if (!sounds.empty())
     ActionScripts::PlaySoundAt(sounds[static_cast<unsigned>(GameRandom::Draw()) % sounds.size()], m);

@@ -1,33 +1,51 @@
 #pragma once
-// A shot in flight: where it started, how it flies, how long it lives and the harm it does on a hit. The
-// shooting control sets these fields on a new one. How it flies and strikes belongs to the projectiles' own
-// work; until then it only holds what it was set up with and counts its life down, and no class creator is
-// registered, so the world makes none (a shot then fires nothing).
+// A projectile: a level object that flies in three dimensions under a constant acceleration, leaving a
+// trail of particles. Each update it casts its path of that update as a ray against the world's model
+// bodies (items, characters, obstacles); the nearest body met takes piercing damage along the direction
+// of flight and the projectile bursts into sparks and removes itself. It also ends below the ground and
+// when its lifetime runs out.
+//
+// Scripts make projectiles with projectile_make and the shooting control makes them for its shots. They
+// do not outlive a save: their record is one byte 0 and a loaded projectile removes itself unflown.
+#include <iosfwd>
 #include <string>
 
-#include "world/level_object.h"
+#include "effects/effect_object.h"
+#include "render/vector3d.h"
 
-class CProjectile : public TClassObject<CProjectile> {
+class CProjectile : public TEffectObject<CProjectile> {
  public:
-  // No record yet: a level holding a projectile cannot be written or read.
-  bool Save(std::ostream& out) override { return false; }
-  bool Load(std::istream& in) override { return false; }
-  // Counts the life down.
-  void Update(float dt) override { life -= dt; }
-  // Whether its life has not ended (it ends below 0).
-  bool IsAlive() const { return !(life < 0.0f); }
+  // Trail particles one update makes at most: one marks every 0.2 units of the path, and a path long
+  // enough would never end the count (from 2^22 units the float length left stops falling).
+  static constexpr int kMaxTrailParticlesPerUpdate = 500;
 
-  float start[3] = {0, 0, 0};
-  float velocity[3] = {0, 0, 0};
+  // The collision circle only gives the projectile the usual shape of a level object: radius 0.01 at
+  // (-300, -300), with the pair search off for it, so it never meets anything.
+  CProjectile();
+  ~CProjectile() override = default;
+
+  // One byte 0.
+  bool Save(std::ostream& out) override;
+  // Raises the remove flags and reads the byte; true when it is 0.
+  bool Load(std::istream& in) override;
+
+  // Flies one step: trail, ray test, hit or end. Nothing once the remove flags are up.
+  void UpdateEffect(float dt) override;
+
+  CVector3D position;      // world units
+  CVector3D velocity;      // units per second
+  CVector3D acceleration;  // units per second squared
   // Seconds left.
-  float life = 7.0f;
+  float lifetime = 7.0f;
+  // Piercing damage dealt to the body hit.
   float damage = 0;
-  std::string flightParticle = "laser_01";
-  std::string secondParticle = "fire_01";
+  std::string trailParticle = "laser_01";
+  std::string hitParticle = "fire_01";
 };
 
+// The projectile class's creator: the first call with a GUID makes and registers it (done at static
+// initialisation with the projectile GUID); later calls return it whatever their argument.
 class CProjectileFactory {
  public:
-  // The creator of the projectile class, or null while none is registered.
-  static CClassCreator* Instance();
+  static CClassCreator* Instance(const GUID* guid = nullptr);
 };

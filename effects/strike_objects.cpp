@@ -1,17 +1,8 @@
 #include <istream>
 #include <ostream>
 
-#include "effects/explosion.h"
 #include "effects/push_circle.h"
 #include "world/action_world.h"
-
-CExplosion::CExplosion() {
-  if (CClassCreator* creator = CExplosionFactory::Instance()) classGuid_ = creator->GetGuid();
-  AttachCircle(0.0f, 0.0f, 0.001f);
-  SetMask(kMask);
-}
-
-CClassCreator* CExplosionFactory::Instance() { return TClassFactory<CExplosion>::Instance(nullptr); }
 
 CPushCircle::CPushCircle() {
   if (CClassCreator* creator = CPushCircleFactory::Instance()) classGuid_ = creator->GetGuid();

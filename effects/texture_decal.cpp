@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "jas/globals.h"
+#include "platform/paths.h"
 #include "platform/texture.h"
 #include "render/vector2d.h"
 
@@ -52,4 +54,10 @@ void CTextureDecal::Draw() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glPopMatrix();
+}
+
+CTexture* GetDecalTexture(const std::string& name) {
+  if (!IsPlainRelativeName(name)) return nullptr;
+  const std::string* folder = JasGlobalStore.GetString("path_texture");
+  return folder != nullptr ? GetTexture((*folder + name).c_str()) : nullptr;
 }

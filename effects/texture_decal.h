@@ -2,6 +2,11 @@
 // A textured rectangle painted into the ground: scorch marks, goo, ink leaks and script-placed decals.
 // A colour pass tints the ground with the texture; an optional alpha pass adds shine under the mark
 // (positive amount) or takes it away (negative), since the tiles' alpha is the ground's shine mask.
+//
+// Scripts place one with decal_texture_make; explosions, the pinball control and characters fill the
+// fields themselves and hand the decal to the terrain (CTerrainMaps::AddMark), which owns it from then on.
+#include <string>
+
 #include "effects/decal.h"
 #include "gui/color.h"
 
@@ -23,3 +28,7 @@ class CTextureDecal : public CDecal {
   bool additive = false;
   float alphaAmount = 0;  // 0: no alpha pass
 };
+
+// The texture path_texture + name through the texture manager; null when the name is not a plain relative
+// name, path_texture is not set or the texture does not load.
+CTexture* GetDecalTexture(const std::string& name);

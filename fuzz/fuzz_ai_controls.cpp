@@ -31,7 +31,6 @@ CActionWorld& World() {
     std::istringstream factions(
         "add_faction(\"wildlife\"); add_faction(\"bandits\"); add_faction(\"player\", \"wildlife\");");
     Check(RunFactionScript(factions));
-    CClassFactory::Instance()[kProjectileClassGuid] = TClassFactory<CProjectile>::Instance(&kProjectileClassGuid);
     CClassFactory::Instance()[kPushCircleClassGuid] = TClassFactory<CPushCircle>::Instance(&kPushCircleClassGuid);
     auto* w = new CActionWorld(nullptr);
     fuzzworld::MakeSeedLevel(*w, "seed", 16, 16);

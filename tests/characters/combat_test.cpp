@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "render/model/model_desc.h"
 #include "tests/characters/living_character_fixture.h"
+#include "tests/support/class_unregistered.h"
 #include "tests/platform/audio_mix.h"
 #include "tests/platform/audio_wave_builder.h"
 #include "tests/render/dam_writer.h"
@@ -24,18 +25,14 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The explosion and push-circle classes registered for the test's length, as their own subsystem will
-// register them in the game.
+// The push-circle class registered for the test's length, as its own subsystem will register it in the
+// game (the explosion class registers itself).
 class StrikeClasses {
  public:
   StrikeClasses() {
-    CClassFactory::Instance()[kExplosionClassGuid] = TClassFactory<CExplosion>::Instance(&kExplosionClassGuid);
     CClassFactory::Instance()[kPushCircleClassGuid] = TClassFactory<CPushCircle>::Instance(&kPushCircleClassGuid);
   }
-  ~StrikeClasses() {
-    CClassFactory::Instance().erase(kExplosionClassGuid);
-    CClassFactory::Instance().erase(kPushCircleClassGuid);
-  }
+  ~StrikeClasses() { CClassFactory::Instance().erase(kPushCircleClassGuid); }
 };
 
 class CombatTest : public lifetest::LivingCharacterTest {
@@ -212,6 +209,7 @@ TEST_F(CombatTest, StrikesComeNoFasterThanTheStrikeSpeed) {
 }
 
 TEST_F(CombatTest, WithoutClassesAStrikeMakesNothingButStillTimes) {
+  ScopedClassUnregistered unregistered(kExplosionClassGuid);
   character_->targetSensor.strikeSounds = {"hit.wav"};
   SeeTarget(9.0f, 8.0f);
   character_->UpdateCombat(0.01f);
@@ -236,16 +234,26 @@ TEST_F(CombatTest, AnArmedCharacterInTheWorldTurnsToAnEnemyAndStrikes) {
   CCharacter* enemy = MakeEnemy(9.0f, 8.0f);
   CCharacter* friendly = MakeEnemy(8.0f, 9.0f);
   friendly->mask = 1;
-  for (int frame = 0; frame < 30; ++frame) world_->Update(1.0f / 30);
+  // The real blows burn: the enemy lives through them.
+  enemy->stats.Get("health").SetBase(1e6);
+  // A blow's explosion lasts two frames: each is seen in the frame that made it.
+  std::vector<float> struckAt;
+  for (int frame = 0; frame < 30; ++frame) {
+    world_->Update(1.0f / 30);
+    for (const CExplosion* blast : Made<CExplosion>(kExplosionClassGuid))
+      if (blast->elapsed == 0.0f) struckAt.push_back(blast->GetX());
+  }
   EXPECT_NEAR(std::fmod(character_->GetHeading() + 2 * kPi, 2 * kPi), kPi / 2, 0.1f);
-  ASSERT_FALSE(Made<CExplosion>(kExplosionClassGuid).empty());
-  EXPECT_NEAR(Made<CExplosion>(kExplosionClassGuid)[0]->GetX(), enemy->GetX(), 0.2f);
+  ASSERT_FALSE(struckAt.empty());
+  EXPECT_NEAR(struckAt[0], enemy->GetX(), 0.2f);
 
   // Without enemy bits the sensor never comes on and nothing is struck.
-  const std::size_t before = Made<CExplosion>(kExplosionClassGuid).size();
   character_->targetSensor.enemyMask = 0;
   for (int frame = 0; frame < 60; ++frame) world_->Update(1.0f / 30);
-  EXPECT_EQ(Made<CExplosion>(kExplosionClassGuid).size(), before);
+  for (int frame = 0; frame < 60; ++frame) {
+    world_->Update(1.0f / 30);
+    EXPECT_TRUE(Made<CExplosion>(kExplosionClassGuid).empty()) << frame;
+  }
   EXPECT_EQ(character_->targetSensor.targetCountdown, 0);
 }
 

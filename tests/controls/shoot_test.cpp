@@ -1,5 +1,5 @@
 // The shooting control: when its shots go, where they fly, its particles, its delay and its line-of-fire
-// test, with the projectile class registered by the test as the effects will register it.
+// test.
 #include <cmath>
 
 #include "controls/shoot_control.h"
@@ -8,6 +8,7 @@
 #include "render/scene.h"
 #include "render/vector2d.h"
 #include "tests/controls/control_fixture.h"
+#include "tests/support/class_unregistered.h"
 #include "world/class_guids.h"
 
 namespace {
@@ -34,14 +35,6 @@ class CWall : public CRenderable {
 
 class ShootTest : public ControlTest {
  protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    CClassFactory::Instance()[kProjectileClassGuid] = TClassFactory<CProjectile>::Instance(&kProjectileClassGuid);
-  }
-  void TearDown() override {
-    CClassFactory::Instance().erase(kProjectileClassGuid);
-    ControlTest::TearDown();
-  }
   CShootControl* Start(const std::string& text) {
     Queue(1, "shoot", text, false);
     character_->DrainControlRequests();
@@ -74,17 +67,17 @@ TEST_F(ShootTest, WithTheDefaultsTheShotGoesAtHalfASecondAndThePopAfterASecond) 
     EXPECT_EQ(PopAsked(), pops[i]);
   }
   const CProjectile& shot = *Shots()[0];
-  EXPECT_EQ(shot.start[0], character_->GetX());
-  EXPECT_EQ(shot.start[1], character_->GetY());
-  EXPECT_EQ(shot.start[2], character_->GetZ());
+  EXPECT_EQ(shot.position.x, character_->GetX());
+  EXPECT_EQ(shot.position.y, character_->GetY());
+  EXPECT_EQ(shot.position.z, character_->GetZ());
   // Heading 0 faces -y; the shoot point (0, 0, 0) lies under the muzzle's height.
-  EXPECT_NEAR(shot.velocity[0], 0.0f, 1e-5);
-  EXPECT_FLOAT_EQ(shot.velocity[1], -10.0f);
-  EXPECT_FLOAT_EQ(shot.velocity[2], (0.0f - character_->GetZ()) * 10.0f / std::hypot(8.0f, 8.0f));
-  EXPECT_FLOAT_EQ(shot.life, 10.0f);
+  EXPECT_NEAR(shot.velocity.x, 0.0f, 1e-5);
+  EXPECT_FLOAT_EQ(shot.velocity.y, -10.0f);
+  EXPECT_FLOAT_EQ(shot.velocity.z, (0.0f - character_->GetZ()) * 10.0f / std::hypot(8.0f, 8.0f));
+  EXPECT_FLOAT_EQ(shot.lifetime, 10.0f);
   EXPECT_FLOAT_EQ(shot.damage, 10.0f);
-  EXPECT_EQ(shot.flightParticle, "laser_01");
-  EXPECT_EQ(shot.secondParticle, "fire_01");
+  EXPECT_EQ(shot.trailParticle, "laser_01");
+  EXPECT_EQ(shot.hitParticle, "fire_01");
 }
 
 TEST_F(ShootTest, TheRateBecomesAPeriodOfAtMost100Seconds) {
@@ -119,10 +112,10 @@ TEST_F(ShootTest, ATrackingShotWithoutErrorFliesStraightAtThePoint) {
     for (int i = 0; i < 3; ++i) gun->Update(0.1f);
     ASSERT_EQ(Shots().size(), before + 1);
     const CProjectile& shot = *Shots().back();
-    EXPECT_NEAR(shot.velocity[0] * dy - shot.velocity[1] * dx, 0.0f, 1e-3f * std::hypot(dx, dy));
-    EXPECT_GT(shot.velocity[0] * dx + shot.velocity[1] * dy, 0.0f);
-    EXPECT_NEAR(std::hypot(shot.velocity[0], shot.velocity[1]), 20.0f, 1e-4);
-    EXPECT_NEAR(shot.velocity[2], (c.z - shot.start[2]) * 20.0f / std::hypot(dx, dy), 1e-4);
+    EXPECT_NEAR(shot.velocity.x * dy - shot.velocity.y * dx, 0.0f, 1e-3f * std::hypot(dx, dy));
+    EXPECT_GT(shot.velocity.x * dx + shot.velocity.y * dy, 0.0f);
+    EXPECT_NEAR(std::hypot(shot.velocity.x, shot.velocity.y), 20.0f, 1e-4);
+    EXPECT_NEAR(shot.velocity.z, (c.z - shot.position.z) * 20.0f / std::hypot(dx, dy), 1e-4);
     Queue(2, "");
     character_->DrainControlRequests();
   }
@@ -138,7 +131,7 @@ TEST_F(ShootTest, ShotsScatterWithinTheirErrorAndAShotStraightUpHasNoVerticalSpe
   float lo = 0.0f, hi = 0.0f;
   for (const CProjectile* s : shots) {
     // Heading 0: straight along -y; the deviation in degrees.
-    const float a = std::atan2(s->velocity[0], -s->velocity[1]) * 57.29578f;
+    const float a = std::atan2(s->velocity.x, -s->velocity.y) * 57.29578f;
     lo = std::min(lo, a);
     hi = std::max(hi, a);
   }
@@ -152,11 +145,11 @@ TEST_F(ShootTest, ShotsScatterWithinTheirErrorAndAShotStraightUpHasNoVerticalSpe
   gun = Start("*shoot_x = 8; *shoot_y = 8; *shoot_z = 5;");
   for (int i = 0; i < 6; ++i) gun->Update(0.1f);
   ASSERT_EQ(Shots().size(), shots.size() + 1);
-  EXPECT_EQ(Shots().back()->velocity[2], 0.0f);
+  EXPECT_EQ(Shots().back()->velocity.z, 0.0f);
 }
 
 TEST_F(ShootTest, WithoutAProjectileClassTheShotIsSkippedAndTheVolleyEnds) {
-  CClassFactory::Instance().erase(kProjectileClassGuid);
+  ScopedClassUnregistered unregistered(kProjectileClassGuid);
   CShootControl* gun = Start("*shots = 2; *rate = 5;");
   ASSERT_NE(gun, nullptr);
   for (int i = 0; i < 10; ++i) gun->Update(0.1f);

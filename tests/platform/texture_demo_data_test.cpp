@@ -17,7 +17,7 @@ const char* const kGenerated[] = {"stroke_01.tga",      "stroke_02.tga",      "s
                                   "sky_01.tga",         "water_ripple.tga",   "water_sparkle.tga",
                                   "grass_splat_01.tga", "grass_splat_02.tga", "dirt_splat_01.tga",
                                   "dirt_splat_02.tga",  "shine_splat_01.tga", "decals/leak_01.tga",
-                                  "decals/goo_01.tga",
+                                  "decals/goo_01.tga",  "decals/explosion.tga",
                                   "indicator_star.tga"};
 
 TEST(TextureDemoData, GeneratorMakesTheCommittedFiles) {

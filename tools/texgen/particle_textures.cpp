@@ -132,6 +132,21 @@ DecodedImage GooBlob() {
   });
 }
 
+DecodedImage ScorchMark() {
+  return Particle([](float u, float v, int x, int y) {
+    // A burnt patch: black at the heart, browner toward a ragged rim, with soot thrown out in rays. Its
+    // alpha says how much of the ground it covers and how much of the ground's shine it takes away.
+    const float angle = std::atan2(v, u);
+    const float rays = 0.5f + 0.5f * std::sin(angle * 13.0f + 0.7f) * std::sin(angle * 7.0f + 2.1f);
+    const float rim = 0.62f + 0.3f * rays * rays;
+    const float d = std::sqrt(u * u + v * v);
+    const float grain = 0.8f + 0.2f * Hash(static_cast<std::uint32_t>(y * kSide + x) * 2246822519U);
+    const float a = (1.0f - Smooth(0.55f * rim, rim, d)) * grain;
+    const float burnt = Smooth(0.1f, rim, d);
+    return Texel{0.04f + 0.22f * burnt, 0.03f + 0.13f * burnt, 0.02f + 0.05f * burnt, a};
+  });
+}
+
 }  // namespace texgen
 
 namespace texgen {

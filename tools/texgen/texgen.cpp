@@ -39,6 +39,7 @@ std::vector<NamedImage> AllTextures() {
       {"decals/leak_01.tga", LeakStain()},
       {"decals/ink_01.tga", InkBlot()},
       {"decals/goo_01.tga", GooBlob()},
+      {"decals/explosion.tga", ScorchMark()},
       {"indicator_star.tga", IndicatorStar()},
   };
 }

@@ -48,6 +48,9 @@ DecodedImage LeakStain();
 DecodedImage InkBlot();
 // A splat of green slime with lobes around it, the trail a rolling ball leaves: 64 x 64.
 DecodedImage GooBlob();
+// A burnt patch with soot in rays, black at the heart and browner at a ragged rim, that explosions leave:
+// 64 x 64.
+DecodedImage ScorchMark();
 
 struct NamedImage {
   std::string fileName;

@@ -37,6 +37,8 @@ class CGuiClickable : public CMouseTarget, public CGuiElement {
 
  protected:
   CGuiClickable();
+  // The sunk look of a press, for buttons that show a state (a selected tool, a toggle that is on).
+  void SetPressed(bool pressed) { pressed_ = pressed; }
 
  private:
   bool pressed_ = false;

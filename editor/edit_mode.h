@@ -1,0 +1,75 @@
+#pragma once
+// What every edit mode of the level editor is, and the small parts the modes share: the radio tool
+// buttons that pick a mode's tool (or, in the editor's mode column, the mode itself), and the rubber-band
+// selection box of the obstacle and region modes.
+//
+// The editor drives the active mode: Enter when it becomes active, Leave (after Cancel) when another one
+// does, MouseInput in the frames in which no editor control took the mouse, Draw after the world with the
+// world camera still set, Update while no request is pending, and Cancel before most toolbar commands to
+// abandon a half-done tool operation. Every slot does nothing here.
+#include <cstdint>
+
+#include "gui/image.h"
+#include "platform/keyboard.h"
+
+class CLevelEditor;
+class CMouse;
+
+class CEditMode {
+ public:
+  explicit CEditMode(CLevelEditor* owner) : editor(owner) {}
+  virtual ~CEditMode() = default;
+  CEditMode(const CEditMode&) = delete;
+  CEditMode& operator=(const CEditMode&) = delete;
+
+  virtual void Enter() {}
+  virtual void Leave() {}
+  virtual void MouseInput(const CMouse& mouse, float originX, float originY) {}
+  virtual void Draw() {}
+  virtual void Update(float dt) {}
+  virtual void Cancel() {}
+
+  // The usual cursor of a mode: a translucent blue column standing on the ground point under the mouse.
+  void DrawMouseCursor() const;
+
+  CLevelEditor* editor;
+};
+
+// A tool button of a radio group: a click (or its key, pressed while the button is attached and updated)
+// stores its value in the group variable, and the button whose value the variable holds shows sunk.
+template <class T>
+class TRadioToolButton : public CImageButton {
+ public:
+  TRadioToolButton() = default;
+  TRadioToolButton(T* groupVariable, T buttonValue, std::uint8_t hotKey)
+      : group(groupVariable), value(buttonValue), key(hotKey) {}
+
+  void OnClick() override {
+    if (group != nullptr) *group = value;
+    SetPressed(true);
+  }
+  void Update(float dt) override {
+    CGuiClickable::Update(dt);
+    if (key != 0 && Keyboard().IsPressed(key)) OnClick();
+    if (group != nullptr && *group == value) SetPressed(true);
+  }
+
+  T* group = nullptr;
+  T value{};
+  // 0: no key.
+  std::uint8_t key = 0;
+};
+
+// The rubber band of a drag on the ground plane, in world units.
+struct CSelectionBox {
+  // Starts a box of 0.05 x 0.05 at the point, unless one is already being dragged.
+  void Begin(float x, float y);
+  // Stretches the box from its anchor to the point while it is active.
+  void Update(float x, float y);
+  // A closed white loop of width 2 around the box at z = 0.
+  void Draw() const;
+
+  std::uint8_t active = 0;
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  float anchorX = 0, anchorY = 0;
+};

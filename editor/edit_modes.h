@@ -1,0 +1,40 @@
+#pragma once
+// The six edit modes of the level editor. Until their tools are built each one only shows the usual
+// cursor column at the mouse point.
+#include "editor/edit_mode.h"
+
+class CPlaceholderEditMode : public CEditMode {
+ public:
+  using CEditMode::CEditMode;
+  void Draw() override { DrawMouseCursor(); }
+};
+
+class CLandEditMode : public CPlaceholderEditMode {
+ public:
+  using CPlaceholderEditMode::CPlaceholderEditMode;
+};
+
+class CWaterEditMode : public CPlaceholderEditMode {
+ public:
+  using CPlaceholderEditMode::CPlaceholderEditMode;
+};
+
+class CObstacleEditMode : public CPlaceholderEditMode {
+ public:
+  using CPlaceholderEditMode::CPlaceholderEditMode;
+};
+
+class CCharacterEditMode : public CPlaceholderEditMode {
+ public:
+  using CPlaceholderEditMode::CPlaceholderEditMode;
+};
+
+class CRegionEditMode : public CPlaceholderEditMode {
+ public:
+  using CPlaceholderEditMode::CPlaceholderEditMode;
+};
+
+class CLightEditMode : public CPlaceholderEditMode {
+ public:
+  using CPlaceholderEditMode::CPlaceholderEditMode;
+};

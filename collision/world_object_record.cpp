@@ -82,10 +82,13 @@ bool CWorldObject::Load(std::istream& in) {
 
   const float heading = record.Float();
   if (std::isfinite(heading)) {
-    const float delta = heading - heading_;
+    // The outline turns by what the heading turned once brought into one turn, not by the raw difference:
+    // a record's heading of 1e28 would otherwise turn it by an angle that the same heading, saved in one
+    // turn and read again, does not, and the object would read back with another outline.
+    const float before = heading_;
     SetMoved(true);
-    TurnHeading(delta);
-    if (CAttachedPolygon* p = GetPolygon()) p->Rotate(delta);
+    TurnHeading(heading - heading_);
+    if (CAttachedPolygon* p = GetPolygon()) p->Rotate(heading_ - before);
   }
   TakeFinite(spin_, record.Float());
 

@@ -242,9 +242,11 @@ TEST(WorldObject, APolygonKeepsItsSizeWhenANewOneWouldCollapseIt) {
   EXPECT_FLOAT_EQ(o.GetShapeSize(), 2.0f);
 }
 
-// A polygon's size is the difference of two scaled corners, each rounded: read from a record, the size must
-// come out as written, or every save and read moves it by a float step (far from the origin, by many).
-TEST(WorldObjectRecord, APolygonSizeReadsBackAsWrittenAfterASecondSave) {
+// A polygon's size is the difference of two scaled corners, each rounded, and its outline turns by the
+// record's heading: read from a record, written and read again, the bytes must stay, or every save moves
+// the size by a float step (far from the origin, by many). Records made by hand carry headings far outside
+// one turn.
+TEST(WorldObjectRecord, APolygonRecordReadsBackAsWrittenAfterASecondSave) {
   const float centre[2] = {0, 0};
   const std::vector<float> outline = {-2, -1, 2, -1.5f, 2.25f, 1, -2, 1.125f};
   struct Case {
@@ -258,21 +260,26 @@ TEST(WorldObjectRecord, APolygonSizeReadsBackAsWrittenAfterASecondSave) {
       {-117.648438f, -1957.28711f, 6.19567728f, 49.1399727f},
       {14.0380859f, -247.018311f, 6.06606007f, 19.3573017f},
       {-270.577637f, 469.436035f, 5.32355928f, 43.5695381f},
+      {2.19424786e-38f, -3.35276127e-07f, -3.69731403e+28f, 4.61621931e+24f},
+      {3, 4, 1000.25f, 3.0f},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
     CWorldObject made;
     made.AttachPolygon(centre, outline);
-    made.SetPosition(c.x, c.y);
-    made.Rotate(c.heading);
-    made.SetShapeSize(c.size);
     std::string bytes = SaveToString(made);
-    for (int round = 0; round < 2; ++round) {
+    PutFloat(bytes, 0, c.x);
+    PutFloat(bytes, 4, c.y);
+    PutFloat(bytes, 8, c.heading);
+    PutFloat(bytes, 16, c.size);
+    for (int round = 0; round < 3; ++round) {
       CWorldObject loaded;
       loaded.AttachPolygon(centre, outline);
       std::istringstream in(bytes);
-      ASSERT_TRUE(loaded.Load(in)) << c.x;
+      ASSERT_TRUE(loaded.Load(in));
       const std::string again = SaveToString(loaded);
-      EXPECT_EQ(again, bytes) << "x " << c.x << " size " << c.size << " round " << round;
+      // The first read brings the heading into one turn and the size to one the outline can take.
+      if (round > 0) EXPECT_EQ(again, bytes) << "x " << c.x << " size " << c.size << " round " << round;
       bytes = again;
     }
   }

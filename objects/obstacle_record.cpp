@@ -6,6 +6,13 @@
 #include "objects/obstacle_desc.h"
 #include "platform/binary_stream.h"
 
+namespace {
+
+// 2^24: the last float at which whole units are still one apart.
+constexpr float kFarthestPlace = 16777216.0f;
+
+}  // namespace
+
 bool CObstacle::Save(std::ostream& out) {
   WriteCString(out, desc != nullptr ? desc->name : std::string());
   WriteLeFloat(out, GetX());
@@ -40,9 +47,14 @@ bool CObstacle::Load(std::istream& in) {
   if (!ReadLeFloat(in, x) || !ReadLeFloat(in, y)) return false;
   // The outline is placed there before anything else is read: a place that is not a number would leave
   // it nowhere, and every later size and position computed from it not a number either.
-  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  // So far out that floats are two units apart, an outline placed there falls onto itself, and moved back
+  // it keeps a shape the type never had, which the record cannot say: such a place is refused too.
+  const auto onMap = [](float px, float py) {
+    return std::fabs(px) <= kFarthestPlace && std::fabs(py) <= kFarthestPlace;
+  };
+  if (!std::isfinite(x) || !std::isfinite(y) || !onMap(x, y)) return false;
   type->SetupObstacle(this, x, y);
-  if (!CWorldObject::Load(in)) return false;
+  if (!CWorldObject::Load(in) || !onMap(GetX(), GetY())) return false;
   name.clear();
   if (!ReadCString(in, name)) return false;
   float fraction = 0.0f;

@@ -90,6 +90,12 @@ TEST_F(ObstacleRecordTest, DamagedRecordsFailAndTheWorldKeepsNothing) {
   // The obstacle's own place follows the name: a y that is not a number.
   std::string lost = bytes;
   lost.replace(10, 4, std::string(4, '\xff'));
+  // Places so far out that an outline falls onto itself there: the obstacle's own, then the shape's.
+  const auto withFloat = [&](std::size_t at, float v) {
+    std::string b = bytes;
+    b.replace(at, 4, reinterpret_cast<const char*>(&v), 4);
+    return b;
+  };
   const struct {
     const char* name;
     std::string bytes;
@@ -98,7 +104,9 @@ TEST_F(ObstacleRecordTest, DamagedRecordsFailAndTheWorldKeepsNothing) {
                {"unloaded type", unknown},
                {"a type whose load failed", failedType},
                {"cut before the end", bytes.substr(0, bytes.size() - 1)},
-               {"a place that is not a number", lost}};
+               {"a place that is not a number", lost},
+               {"a place far off the map", withFloat(6, -1.66e35f)},
+               {"a shape placed far off the map", withFloat(18, 3.0e7f)}};
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.bytes), nullptr) << c.name;
     EXPECT_EQ(world_->GetObstacleCount(), 0) << c.name;

@@ -85,6 +85,7 @@ bool CFileListPanel::Refresh() {
   if (!CFileHandler::FindFiles(entries, folder, filter, findFlags)) return false;
   char text[64];
   for (const CFileInfo& entry : entries) {
+    if (foldersOnly && !entry.isDirectory) continue;
     const int row = list.GetRowCount();
     std::snprintf(text, sizeof text, "%d", row);
     list.AddRow(text, row, kRowHeight);

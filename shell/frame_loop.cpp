@@ -1,5 +1,6 @@
 #include "shell/frame_loop.h"
 
+#include "frontend/playing_game_mode.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/display_list.h"
@@ -50,17 +51,21 @@ void PrintMarkGlobals() {
   }
 }
 
-// With MORVANE_FRAME_MARK=N the program says on stderr when its N-th frame is done (followed by the globals
-// that MORVANE_FRAME_MARK_GLOBALS names); the end-to-end tests wait for that line before they ask the
-// program to quit.
+// With MORVANE_FRAME_MARK=N the program says on stderr when the N-th frame of a game played (a frame that
+// ends with a playing mode running) is done, followed by the globals that MORVANE_FRAME_MARK_GLOBALS
+// names; the end-to-end tests, once they have gone through the menus, wait for that line before they ask
+// the program to quit.
 void MarkFrame() {
   static const long mark = [] {
     const char* value = std::getenv("MORVANE_FRAME_MARK");
     return value ? std::strtol(value, nullptr, 10) : 0L;
   }();
+  static long played = 0;
   ++g_framesRun;
-  if (mark > 0 && g_framesRun == mark) {
-    std::fprintf(stderr, "morvane: frame %ld done\n", g_framesRun);
+  if (CPlayingGameMode::Active.empty()) return;
+  ++played;
+  if (mark > 0 && played == mark) {
+    std::fprintf(stderr, "morvane: frame %ld done\n", played);
     PrintMarkGlobals();
     std::fflush(stderr);
   }

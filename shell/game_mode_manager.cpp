@@ -1,6 +1,6 @@
 #include "shell/game_mode_manager.h"
 
-#include "frontend/first_level_mode.h"
+#include "frontend/intro_mode.h"
 #include "runtime/action_scripts.h"
 
 CGameModeManager::CGameModeManager() { owner_ = this; }
@@ -16,7 +16,7 @@ bool CGameModeManager::Init() {
   if (initialised_) return true;
   if (!audio_.Init()) return false;
   ActionScripts::SetSoundHandler(&audio_);
-  RequestPush(new CFirstLevelMode());
+  RequestPush(new CIntroMode());
   initialised_ = true;
   return true;
 }

@@ -18,7 +18,11 @@ const char* const kGenerated[] = {"stroke_01.tga",      "stroke_02.tga",      "s
                                   "grass_splat_01.tga", "grass_splat_02.tga", "dirt_splat_01.tga",
                                   "dirt_splat_02.tga",  "shine_splat_01.tga", "decals/leak_01.tga",
                                   "decals/goo_01.tga",  "decals/explosion.tga",
-                                  "indicator_star.tga"};
+                                  "indicator_star.tga",
+                                  "intro/blot.tga",     "intro/nut1.tga",     "intro/nut2.tga",
+                                  "intro/splash.tga",   "intro/splash_text.tga",
+                                  "menu/eye.tga",       "menu/eye_ember.tga", "menu/eye_frost.tga",
+                                  "menu/eye_moss.tga"};
 
 TEST(TextureDemoData, GeneratorMakesTheCommittedFiles) {
   ExpectGeneratorMakesCommittedFiles("texgen", kTextures, std::vector<std::string>(std::begin(kGenerated), std::end(kGenerated)));

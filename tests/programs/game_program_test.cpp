@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/menu_road.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/read_file.h"
 #include "tests/support/x_window_capture.h"
@@ -57,9 +58,14 @@ int CountStartingWith(const std::vector<std::string>& lines, const std::string& 
 
 std::string GameBinary() { return std::string(MORVANE_BINARY_DIR) + "/morvane"; }
 
+// How a run reaches its game: through the menus into a new one or the first saved one, or not at all (a
+// start that fails before the menus).
+enum class Way { kNewGame, kLoadGame, kNone };
+
 struct GameRun {
-  explicit GameRun(fs::path folder) : workDir(std::move(folder)) {}
+  explicit GameRun(fs::path folder, Way way = Way::kNewGame) : workDir(std::move(folder)), way(way) {}
   fs::path workDir;
+  Way way;
   // The frame after which the game is asked to quit.
   long frameMark = 100;
   fs::path binary = GameBinary();
@@ -67,12 +73,15 @@ struct GameRun {
   std::vector<std::string> addEnv;
   // Runs once the mark is reached, while the game still shows its frames.
   std::function<void()> onMark;
+  // The name typed on the new-game screen; empty keeps the offered one.
+  std::string saveName;
 };
 
 std::string FrameLine(long frame) { return "morvane: frame " + std::to_string(frame) + " done"; }
 
-// Runs the game until its frame mark (the 100th frame unless the run says otherwise), then sends SIGTERM and waits for the end; a game that ends by
-// itself (a failed start) is simply waited for.
+// Runs the game, goes through the menus on the display of this process (a private one) as the run says,
+// plays until the frame mark (the 100th frame of the game unless the run says otherwise), then sends
+// SIGTERM and waits for the end; a game that ends by itself (a failed start) is simply waited for.
 RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   RunResult result;
   ChildSpec spec;
@@ -93,11 +102,28 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
     if (!overridden) spec.addEnv.push_back(entry);
   }
   spec.addEnv.insert(spec.addEnv.end(), run.addEnv.begin(), run.addEnv.end());
+  // The menus are driven through the window found by its class.
+  std::string wmClass;
+  for (const std::string& own : run.addEnv)
+    if (child_process_detail::NameOf(own) == "SDL_VIDEO_X11_WMCLASS") wmClass = own.substr(own.find('=') + 1);
+  if (wmClass.empty()) {
+    wmClass = "morvane-program-" + std::to_string(getpid());
+    if (run.way != Way::kNone) spec.addEnv.push_back("SDL_VIDEO_X11_WMCLASS=" + wmClass);
+  }
   spec.dropEnv = run.dropEnv;
   spec.workDir = run.workDir;
   spec.stderrFile = stderrFile;
   ChildProcess game;
   if (!game.Start(spec)) return result;
+  if (run.way != Way::kNone) {
+    const char* display = std::getenv("DISPLAY");
+    menuroad::Road road(display != nullptr ? display : "", wmClass);
+    const bool menu = road.ToMainMenu();
+    if (menu) {
+      if (run.way == Way::kNewGame) road.NewGame(run.saveName);
+      else road.LoadFirstGame();
+    }
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   bool finished = false;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -138,16 +164,20 @@ fs::path FreshScratch(const fs::path& base) {
 class GameProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!menuroad::OnPath("Xvfb") || !menuroad::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     scratch_ = FreshScratch(fs::path(MORVANE_BINARY_DIR) / "tests-programs");
+    // A display of its own: the menus are driven by key taps and clicks that no other window may take.
+    ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
   }
-  // The demo data copied into the scratch folder: the game saves its game there when it ends.
+  // The demo data copied into the scratch folder, without saved games: the game saves its game there.
   fs::path CopyData() const {
     fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
-    fs::remove_all(scratch_ / "Data" / "saves" / "last_game");
+    for (const auto& entry : fs::directory_iterator(scratch_ / "Data" / "saves"))
+      if (entry.is_directory()) fs::remove_all(entry.path());
     return scratch_;
   }
   fs::path scratch_;
+  menuroad::PrivateDisplay display_;
 };
 
 TEST_F(GameProgramTest, RunsAHundredFramesAndQuitsCleanlyOnSigterm) {
@@ -190,7 +220,7 @@ TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFig
 // stood, with what it had.
 TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
   const fs::path root = CopyData();
-  const fs::path save = root / "Data" / "saves" / "last_game";
+  const fs::path save = root / "Data" / "saves" / "Tobble";
   RunResult run = RunGame(GameRun(root), scratch_ / "stderr.txt");
   EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
   ASSERT_TRUE(fs::is_regular_file(save / "lump.sav"));
@@ -198,15 +228,15 @@ TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
   const std::string lump = ReadFile(save / "lump.sav");
   EXPECT_EQ(lump.substr(0, 7), std::string("meadow\0", 7));
 
-  // A second run reads it back without a word and saves it again on the way out.
-  run = RunGame(GameRun(root), scratch_ / "stderr2.txt");
+  // A second run loads it from the game list without a word and saves it again on the way out.
+  run = RunGame(GameRun(root, Way::kLoadGame), scratch_ / "stderr2.txt");
   EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
   EXPECT_TRUE(fs::is_regular_file(save / "lump.sav"));
 
   // A damaged save is reported, not played over: the game ends with a failure and leaves it for a look.
   { std::ofstream(save / "lump.sav", std::ios::binary | std::ios::trunc) << "meadow"; }
-  run = RunGame(GameRun(root), scratch_ / "stderr3.txt");
+  run = RunGame(GameRun(root, Way::kLoadGame), scratch_ / "stderr3.txt");
   EXPECT_EQ(run.exitCode, kExitFailure);
   ASSERT_EQ(run.stderrLines.size(), 2u) << Joined(run.stderrLines);
   EXPECT_EQ(run.stderrLines[0], "Game Loading Error!: Failed Loading Saved Game: " + save.string() + "/");
@@ -384,7 +414,7 @@ TEST_F(GameStartFailureTest, NoDataAnywhereIsOneBoxNamingTheFoldersAndAFailureSt
   fs::create_directories(work);
   fs::copy_file(GameBinary(), bin / "morvane");
 
-  GameRun game(work);
+  GameRun game(work, Way::kNone);
   game.binary = bin / "morvane";
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   fs::remove_all(home);
@@ -412,7 +442,7 @@ TEST_F(GameStartFailureTest, AWindowThatCannotOpenIsAFailureStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameRun game(MORVANE_SOURCE_DIR);
+    GameRun game(MORVANE_SOURCE_DIR, Way::kNone);
     game.dropEnv = c.dropEnv;
     game.addEnv = c.addEnv;
     const RunResult run = RunGame(game, scratch_ / "stderr.txt");

@@ -1,7 +1,9 @@
 // The real game played as a person plays it, on a display of its own (a private Xvfb) driven by xdotool:
-// the player walks with W and D, Escape asks to quit, the box is answered Yes by a key tap (first run) or a
-// click (second run), and the second start goes on with the player where it stood and the time of day.
-// Screenshots read back from the window show the status panel, the clock and the indicators.
+// through the intro, the splash and the main menu into a new game under a typed name; the player walks
+// with W and D; Escape asks to quit and the box is answered Yes by a key tap, which saves the game into
+// the folder of that name and shows the new-game screen again; Back, Options and Back, Quit. The second
+// start loads the game from the game list and goes on with the player where it stood and the time of day;
+// Escape answered by a click, Back, Quit. Screenshots read back from the window show each screen.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,11 +17,13 @@
 #include <thread>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/menu_road.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/read_file.h"
 #include "tests/support/x_window_capture.h"
@@ -97,7 +101,6 @@ class PlayEndToEndTest : public ::testing::Test {
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
     fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
-    fs::remove_all(scratch_ / "Data" / "saves" / "last_game");
     // A display of its own: no other test's window can take the keyboard from the game.
     for (int tries = 0; tries < 20 && display_.empty(); ++tries) {
       const int number = 300 + static_cast<int>((getpid() + tries * 37) % 600);
@@ -122,10 +125,11 @@ class PlayEndToEndTest : public ::testing::Test {
     xvfb_.reset();
   }
 
+  // Starts the game and takes it to the main menu.
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     ChildSpec spec;
-    spec.argv = {"timeout", "-k", "5", "120", std::string(MORVANE_BINARY_DIR) + "/morvane"};
+    spec.argv = {"timeout", "-k", "5", "240", std::string(MORVANE_BINARY_DIR) + "/morvane"};
     spec.dropEnv = {"MORVANE_HEADLESS"};
     spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_};
@@ -133,14 +137,45 @@ class PlayEndToEndTest : public ::testing::Test {
     spec.stderrFile = stderr_;
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    road_ = std::make_unique<menuroad::Road>(display_, kClass);
+    // The intro and then the splash, each caught on the screen before an Enter tap ends it.
+    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, 60s))
+        << "no intro\n" << ReadFile(stderr_);
+    Screenshot(run + "_intro.png");
+    ASSERT_TRUE(road_->Key("Return"));
+    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return !menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, 30s));
+    Screenshot(run + "_splash.png");
+    ASSERT_TRUE(road_->ToMainMenu()) << ReadFile(stderr_);
+    Screenshot(run + "_menu.png");
+  }
+
+  // Waits for the game's frame mark: the game is being played.
+  void WaitForPlay() {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < deadline && !game_->Ended()) {
       for (const std::string& line : ReadFileLines(stderr_)) ready = ready || line == "morvane: frame 40 done";
       std::this_thread::sleep_for(100ms);
     }
     ASSERT_TRUE(ready) << ReadFile(stderr_);
-    Shell(std::string("xdotool search --class ") + kClass + " windowfocus --sync");
+    ASSERT_TRUE(road_->Focus());
+  }
+
+  // From a menu screen: "Back" (or "Quit" on the main menu) and the screen that should follow.
+  void ClickBack(const std::function<bool(const XWindowPixels&)>& next) {
+    ASSERT_TRUE(road_->Click(40, 600 - 150 + 15));
+    ASSERT_TRUE(road_->WaitFor(next, 30s));
+  }
+
+  // Quit on the main menu ends the program with status 0.
+  void QuitFromMenu() {
+    ASSERT_TRUE(road_->ClickMenuButton(4));
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!game_->Ended() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(game_->Ended()) << "the game goes on after Quit";
+    const ChildExit exit = game_->Wait();
+    EXPECT_TRUE(exit.Passed()) << ReadFile(stderr_);
+    game_.reset();
   }
 
   XWindowPixels Screenshot(const std::string& name) {
@@ -162,7 +197,7 @@ class PlayEndToEndTest : public ::testing::Test {
   }
 
   // Escape, then the box answered Yes: by the Enter key on it, or by a click on its Yes button.
-  void QuitWithYes(bool click) {
+  void QuitWithYes(bool click, const std::function<bool(const XWindowPixels&)>& back) {
     Shell("xdotool key Escape");
     Found box;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -179,12 +214,8 @@ class PlayEndToEndTest : public ::testing::Test {
     } else {
       Shell("xdotool windowfocus --sync " + std::to_string(box.window) + " key Return");
     }
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!game_->Ended() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(game_->Ended()) << "the game goes on after Yes";
-    const ChildExit exit = game_->Wait();
-    EXPECT_TRUE(exit.Passed()) << ReadFile(stderr_);
-    game_.reset();
+    // The game is saved and the screen it was started from is back.
+    ASSERT_TRUE(road_->WaitFor(back, 60s)) << ReadFile(stderr_);
   }
 
   static constexpr const char* kClass = "morvane-play-e2e";
@@ -193,27 +224,43 @@ class PlayEndToEndTest : public ::testing::Test {
   std::string display_;
   std::unique_ptr<ChildProcess> xvfb_;
   std::unique_ptr<ChildProcess> game_;
+  std::unique_ptr<menuroad::Road> road_;
 };
 
-TEST_F(PlayEndToEndTest, ThePlayerWalksEscapeYesSavesAndTheNextStartGoesOnWhereItStood) {
-  const fs::path lump = scratch_ / "Data" / "saves" / "last_game" / "lump.sav";
+TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesOnWhereItStood) {
+  const fs::path lump = scratch_ / "Data" / "saves" / "Wren" / "lump.sav";
   StartGame("first");
-  const XWindowPixels before = Screenshot("play_first_start.png");
+  ASSERT_TRUE(road_->NewGame("Wren"));
+  Screenshot("first_new_game.png");
+  WaitForPlay();
+  Screenshot("first_start.png");
   // A long press of W, a quick tap of D, and a longer one.
   Shell("xdotool keydown w sleep 1.5 keyup w key d keydown d sleep 0.8 keyup d sleep 0.5");
-  const XWindowPixels walked = Screenshot("play_first_walked.png");
+  const XWindowPixels walked = Screenshot("first_walked.png");
   ExpectPlayScreen(walked);
-  QuitWithYes(false);
+  QuitWithYes(false, menuroad::IsNewGame);
+  Screenshot("first_back_on_new_game.png");
   Lump first;
   ASSERT_TRUE(ReadLump(lump, first));
   EXPECT_EQ(first.level, "meadow");
+  EXPECT_TRUE(fs::is_regular_file(lump.parent_path() / "meadow.lvl"));
   // The demo's first spawn point is (32, 32); the player walked away from it.
   EXPECT_GT(std::hypot(first.x - 32.0f, first.y - 32.0f), 1.0f) << first.x << ", " << first.y;
+  ClickBack(menuroad::IsMainMenu);
+  ASSERT_TRUE(road_->ClickMenuButton(2));
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsOptions, 30s));
+  Screenshot("first_options.png");
+  ClickBack(menuroad::IsMainMenu);
+  EXPECT_TRUE(fs::is_regular_file(scratch_ / "Data" / "global_vars" / "vell_globals_test.jas"));
+  QuitFromMenu();
 
   StartGame("second");
-  const XWindowPixels resumed = Screenshot("play_second_start.png");
+  ASSERT_TRUE(road_->LoadFirstGame());
+  Screenshot("second_game_list.png");
+  WaitForPlay();
+  const XWindowPixels resumed = Screenshot("second_start.png");
   ExpectPlayScreen(resumed);
-  QuitWithYes(true);
+  QuitWithYes(true, menuroad::IsSelectGame);
   Lump second;
   ASSERT_TRUE(ReadLump(lump, second));
   EXPECT_EQ(second.level, "meadow");
@@ -222,7 +269,8 @@ TEST_F(PlayEndToEndTest, ThePlayerWalksEscapeYesSavesAndTheNextStartGoesOnWhereI
   // The clock went on from where it was left (about a game minute a real second), not from a new morning.
   EXPECT_GE(second.time, first.time);
   EXPECT_LT(second.time, first.time + 60.0f);
-  (void)before;
+  ClickBack(menuroad::IsMainMenu);
+  QuitFromMenu();
 }
 
 }  // namespace

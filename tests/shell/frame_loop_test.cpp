@@ -4,6 +4,8 @@
 #include "characters/character.h"
 #include "collision/rigid_body.h"
 #include "collision/overlap_penalty.h"
+#include "frontend/main_menu_mode.h"
+#include "frontend/new_game_mode.h"
 #include "gui/root.h"
 #include "jas/globals.h"
 #include "objects/item.h"
@@ -69,6 +71,7 @@ TEST_F(FrameLoopTest, FirstFrameIsTwentyMillisecondsAndAStallIsCappedTwice) {
 }
 
 TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
+  EnterNewGame();
   RunFrames(3);
   EXPECT_TRUE(msgbox::Recorded().empty());
   const std::string* dir = JasGlobalStore.GetString("curr_directory");
@@ -86,11 +89,12 @@ TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
   EXPECT_EQ(GetFactionMask("villagers"), 4 | 1);
   EXPECT_EQ(GetFactionMask("guards"), 8 | 4 | 1);
   EXPECT_TRUE(GameModeManager().IsInitialised());
-  // The first mode, covered by the start-level mode and the playing mode above it.
-  EXPECT_EQ(GameModeManager().Size(), 3u);
+  // The main menu and the new-game screen, covered by the start-level mode and the playing mode above them.
+  EXPECT_EQ(GameModeManager().Size(), 4u);
 }
 
 TEST_F(FrameLoopTest, GravityFollowsTheSettingEveryFrame) {
+  EnterNewGame();
   float* gravity = JasGlobalStore.Get<float>("env_gravity");
   ASSERT_NE(gravity, nullptr);
   *gravity = 0.0f;
@@ -102,6 +106,7 @@ TEST_F(FrameLoopTest, GravityFollowsTheSettingEveryFrame) {
 }
 
 TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefore) {
+  EnterNewGame();
   // The start level's script lights its fire after a short wait.
   for (int i = 0; i < 60; ++i) {
     g_nowMs += 20.0;
@@ -160,6 +165,7 @@ TEST_F(FrameLoopTest, F11HeldForSeveralFramesSwitchesOnceAndTheWorldDrawsAsBefor
 // As SDL behaves when the window goes: it forgets the keys held, and the X server's auto-repeat of a key
 // still held reaches the new window as a fresh press. Only letting go and pressing again switches back.
 TEST_F(FrameLoopTest, F11HeldThroughTheRebuildSwitchesOnceUntilItIsLetGo) {
+  EnterNewGame();
   RunFrames(2);
   const int windows = GameWindow().windowsCreated;
   input::test::InjectKeys({KEY_F11});
@@ -224,6 +230,7 @@ TEST_F(FrameLoopTest, AMinimisedWindowNeitherDrawsNorUpdatesButKeepsTime) {
 }
 
 TEST_F(FrameLoopTest, CtrlIFlipsTheOverlayOncePerPressAndIAloneDoesNothing) {
+  EnterNewGame();
   RunFrames(1);
   input::test::InjectKeys({'I'});
   RunFrames(3);
@@ -242,6 +249,7 @@ TEST_F(FrameLoopTest, CtrlIFlipsTheOverlayOncePerPressAndIAloneDoesNothing) {
 }
 
 TEST_F(FrameLoopTest, TheOverlayDrawsTextAtTheBottomLeft) {
+  EnterNewGame();
   RunFrames(2);
   const std::vector<unsigned char> plain = DrawAndRead();
   mainmodule::SetOverlayOn(true);
@@ -263,6 +271,7 @@ TEST_F(FrameLoopTest, TheOverlayDrawsTextAtTheBottomLeft) {
 }
 
 TEST_F(FrameLoopTest, F12ShowsTheActionDump) {
+  EnterNewGame();
   RunFrames(1);
   CJasContext context;
   std::istringstream script("avar(\"door\", 1); timer_make(\"bell\", 2, \"nop();\");");
@@ -380,16 +389,30 @@ TEST_F(FrameLoopTest, ModesLeftAtShutDownEndBeforeTheWindowAndTheAudioGo) {
   EXPECT_FALSE(glwin::GlContextExists());
 }
 
-// The first mode, the start-level mode and the playing mode; Escape asks, Yes (a headless run's answer)
-// ends the game and with it the modes below.
-TEST_F(FrameLoopTest, EscapeOnTheFirstScreenEndsTheGame) {
+// Escape asks, and Yes (a headless run's answer) ends the game: it is saved in its folder and the
+// new-game screen is back; "Back" and "Quit" then end the program.
+TEST_F(FrameLoopTest, EscapeYesEndsTheGameAndTheMenusEndTheProgram) {
+  EnterNewGame("Escaper");
   RunFrames(2);
-  ASSERT_EQ(GameModeManager().Size(), 3u);
+  ASSERT_EQ(GameModeManager().Size(), 4u);
   input::test::InjectKeys({KEY_ESCAPE});
+  RunFrames(1);
+  input::test::InjectKeys({});
+  for (int guard = 0; GameModeManager().Size() > 2 && guard < 100; ++guard) RunFrames(1);
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Are you sure you want to quit?"});
+  EXPECT_FALSE(IsFrameLoopDone());
+  auto* newGame = dynamic_cast<CNewGameMode*>(GameModeManager().Top());
+  ASSERT_NE(newGame, nullptr);
+  EXPECT_EQ(newGame->TypedName(), "Escaper");
+  EXPECT_TRUE(std::filesystem::is_regular_file("Data/saves/Escaper/lump.sav"));
+  newGame->backButton.OnClick();
+  RunFrames(1);
+  auto* menu = dynamic_cast<CMainMenuMode*>(GameModeManager().Top());
+  ASSERT_NE(menu, nullptr);
+  menu->quitButton.OnClick();
   for (int guard = 0; !IsFrameLoopDone() && guard < 1000; ++guard) RunFramePass();
   EXPECT_TRUE(IsFrameLoopDone());
   EXPECT_TRUE(GameModeManager().Empty());
-  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Are you sure you want to quit?"});
 }
 
 TEST_F(FrameLoopTest, AQuitMessageEndsTheLoop) {

@@ -1,6 +1,11 @@
 #include "frame_test_support.h"
 
+#include "frontend/main_menu_mode.h"
+#include "frontend/new_game_mode.h"
+#include "frontend/playing_game_mode.h"
 #include "gui/element.h"
+#include "platform/keys.h"
+#include "runtime/random.h"
 #include "platform/message_box.h"
 #include "platform/sys/input.h"
 #include "shell/game_mode_manager.h"
@@ -35,7 +40,9 @@ void EnterGameRootCopy() {
                           std::filesystem::copy_options::recursive);
     return copy;
   }();
-  std::filesystem::remove_all(root / "Data" / "saves" / "last_game");
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Data" / "saves", error))
+    if (entry.is_directory()) std::filesystem::remove_all(entry.path());
   std::filesystem::current_path(root);
 }
 
@@ -65,6 +72,31 @@ void GameFixture::RunFrames(int n) {
     ASSERT_EQ(RunFramePass(), FramePass::Continue);
   }
   ASSERT_EQ(FramesRun(), target);
+}
+
+void GameFixture::EnterNewGame(const char* name) {
+  RunFrames(1);  // installs the intro
+  // A tap of Enter on the intro, then on the splash: pressed at the end of one frame, seen by the next.
+  for (int screen = 0; screen < 2; ++screen) {
+    input::test::InjectKeys({KEY_RETURN});
+    RunFrames(1);
+    input::test::InjectKeys({});
+    RunFrames(1);
+  }
+  auto* menu = dynamic_cast<CMainMenuMode*>(GameModeManager().Top());
+  ASSERT_NE(menu, nullptr) << "the main menu is not up";
+  menu->newGameButton.OnClick();
+  RunFrames(1);
+  auto* newGame = dynamic_cast<CNewGameMode*>(GameModeManager().Top());
+  ASSERT_NE(newGame, nullptr) << "the new-game screen is not up";
+  newGame->nameField.SetText(name);
+  newGame->nameField.CopyOut();
+  // The game's random numbers go on from where the menus left them; the level starts them afresh, so that
+  // what it does at random is the same whatever the menus drew.
+  GameRandom::ResetForTests();
+  newGame->playButton.OnClick();
+  RunFrames(1);
+  ASSERT_FALSE(CPlayingGameMode::Active.empty()) << "no game is played";
 }
 
 std::vector<unsigned char> GameFixture::DrawAndRead() {

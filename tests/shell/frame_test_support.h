@@ -14,7 +14,7 @@ namespace frametest {
 extern double g_nowMs;
 
 // Makes the working folder a copy of the game's root with the demo data (made once per test process, its
-// save folder emptied at each call), as the game would run from it.
+// saved games removed at each call), as the game would run from it.
 void EnterGameRootCopy();
 
 class GameFixture : public ::testing::Test {
@@ -24,6 +24,9 @@ class GameFixture : public ::testing::Test {
 
   // Runs passes of the loop until n more frames have run (window messages take passes of their own).
   void RunFrames(int n);
+  // Goes through the menus into a new game as a player does: Enter ends the intro and the splash, then
+  // "New Game" and "Play" with the name typed. The start level is then running under the playing mode.
+  void EnterNewGame(const char* name = "Tobble");
   // Draws one frame as the loop does (clear, main draw) and reads the whole viewport back as RGBA.
   std::vector<unsigned char> DrawAndRead();
 

@@ -24,6 +24,10 @@ namespace {
 
 class RegionPlayTest : public GameFixture {
  protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    if (started_) EnterNewGame();
+  }
   // Frames of 20 ms.
   void Step(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -30,6 +30,10 @@ struct CScreenPoint {
 
 class SkillPlayTest : public GameFixture {
  protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    if (started_) EnterNewGame();
+  }
   void Step(int frames) {
     for (int i = 0; i < frames; ++i) {
       g_nowMs += 20.0;

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(data / "sounds", ec);
   fs::create_directories(data / "music", ec);
+  fs::create_directories(data / "sounds" / "intro", ec);
   struct Output {
     fs::path path;
     std::vector<uint8_t> bytes;
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
       {data / "sounds" / "knock_wood_01.wav", soundgen::WaveFile(soundgen::WoodKnock())},
       {data / "sounds" / "rustle_01.wav", soundgen::WaveFile(soundgen::Rustle())},
       {data / "sounds" / "shot_01.wav", soundgen::WaveFile(soundgen::Shot())},
+      {data / "sounds" / "intro" / "wind.wav", soundgen::WaveFile(soundgen::IntroWind())},
+      {data / "sounds" / "intro" / "pop1.wav", soundgen::WaveFile(soundgen::IntroPop(1))},
+      {data / "sounds" / "intro" / "pop2.wav", soundgen::WaveFile(soundgen::IntroPop(2))},
+      {data / "sounds" / "intro" / "splash.wav", soundgen::WaveFile(soundgen::SplashChord())},
       {data / "music" / "morning_walk.mid", soundgen::MorningWalk()},
   };
   for (const Output& o : outputs) {

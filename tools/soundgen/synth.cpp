@@ -235,4 +235,55 @@ std::vector<uint8_t> WaveFile(const std::vector<float>& samples) {
   return out;
 }
 
+std::vector<float> IntroWind() {
+  // Two seconds of band-passed noise whose centre drifts slowly, rising in and dying away.
+  const int n = kRate * 2;
+  std::vector<float> out(n);
+  Noise noise(0x51A7u);
+  double low = 0, band = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = static_cast<double>(i) / n;
+    const double corner = 500 + 700 * std::sin(kPi * x * 1.5) * std::sin(kPi * x * 1.5);
+    const double f = 2 * std::sin(kPi * corner / kRate);
+    const double high = noise.Next() - low - 0.3 * band;
+    band += f * high;
+    low += f * band;
+    const double env = std::sin(kPi * x) * (1 - 0.3 * x);
+    out[i] = static_cast<float>(0.8 * env * band);
+  }
+  return out;
+}
+
+std::vector<float> IntroPop(int variant) {
+  // A cork-like pop: a pitch that drops fast under a breath of noise, a fifth higher for the second.
+  const int n = kRate * 18 / 100;
+  std::vector<float> out(n);
+  Noise noise(variant == 1 ? 0x9091u : 0x9092u);
+  const double start = variant == 1 ? 900.0 : 1350.0;
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double pitch = start * std::exp(-t * 18.0) + 180.0;
+    phase += 2 * kPi * pitch / kRate;
+    const double env = std::min(1.0, t / 0.002) * std::exp(-t * 28.0);
+    out[i] = static_cast<float>(env * (0.75 * std::sin(phase) + 0.15 * noise.Next()));
+  }
+  return out;
+}
+
+std::vector<float> SplashChord() {
+  // A major chord that swells in over a second and a half and fades by the fifth.
+  const int n = kRate * 5;
+  std::vector<float> out(n);
+  const double pitches[] = {261.63, 329.63, 392.0, 523.25};
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double env = std::min(1.0, t / 1.5) * std::max(0.0, 1.0 - std::max(0.0, t - 2.5) / 2.5);
+    double v = 0;
+    for (double p : pitches) v += std::sin(2 * kPi * p * t) + 0.3 * std::sin(4 * kPi * p * t);
+    out[i] = static_cast<float>(0.16 * env * v);
+  }
+  return out;
+}
+
 }  // namespace soundgen

@@ -23,6 +23,12 @@ std::vector<float> Rustle();
 // A shot leaving a turret: a crack of noise over a falling zip.
 std::vector<float> Shot();
 
+// The intro's wind under the logo, its two pops as the nuts spring in (the second higher), and the
+// splash's soft chord.
+std::vector<float> IntroWind();
+std::vector<float> IntroPop(int variant);
+std::vector<float> SplashChord();
+
 // A RIFF WAVE file of the samples (-1..1), 16-bit mono.
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples);
 

@@ -41,6 +41,15 @@ std::vector<NamedImage> AllTextures() {
       {"decals/goo_01.tga", GooBlob()},
       {"decals/explosion.tga", ScorchMark()},
       {"indicator_star.tga", IndicatorStar()},
+      {"intro/blot.tga", IntroBlot()},
+      {"intro/nut1.tga", IntroNut(1)},
+      {"intro/nut2.tga", IntroNut(2)},
+      {"intro/splash.tga", SplashPicture()},
+      {"intro/splash_text.tga", SplashText()},
+      {"menu/eye.tga", MenuEye(0)},
+      {"menu/eye_ember.tga", MenuEye(1)},
+      {"menu/eye_frost.tga", MenuEye(2)},
+      {"menu/eye_moss.tga", MenuEye(3)},
   };
 }
 

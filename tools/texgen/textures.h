@@ -60,4 +60,12 @@ struct NamedImage {
 // Every texture the generator writes, with its file name in the texture folder (sub-folders included).
 std::vector<NamedImage> AllTextures();
 
+// The intro's logo layers (three 512 x 128 strips stacked) and its two nuts; the splash picture and its
+// text; the menu backdrop's eyes (variant 0 the common one, 1 to 3 the rare ones).
+DecodedImage IntroBlot();
+DecodedImage IntroNut(int variant);
+DecodedImage SplashPicture();
+DecodedImage SplashText();
+DecodedImage MenuEye(int variant);
+
 }  // namespace texgen

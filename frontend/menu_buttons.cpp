@@ -1,0 +1,40 @@
+#include "frontend/menu_buttons.h"
+
+#include <GL/gl.h>
+
+#include "platform/camera.h"
+#include "platform/draw_list.h"
+#include "shell/game_mode_manager.h"
+
+void CMenuButton::Push(CGameMode* mode) const {
+  if (manager_ == nullptr) {
+    delete mode;
+    return;
+  }
+  mode->SetManager(manager_);
+  manager_->RequestPush(mode);
+}
+
+void CBackButton::OnClick() {
+  if (manager_ != nullptr) manager_->RequestPop();
+}
+
+namespace menu {
+
+void DrawBackdrop(CGameModeManager* manager) {
+  if (manager == nullptr) return;
+  CCamera3D::PushMatrices();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  CDrawList list;
+  manager->Backdrop().AddDrawables(list);
+  list.Sort();
+  list.DrawAll();
+  CCamera3D::PopMatrices();
+}
+
+void UpdateBackdrop(CGameModeManager* manager, float dt) {
+  if (manager != nullptr) manager->Backdrop().Update(dt);
+}
+
+}  // namespace menu

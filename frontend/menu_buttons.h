@@ -1,0 +1,34 @@
+#pragma once
+// What the menu screens share: buttons that hold the game-mode manager and push a screen or pop the top
+// one, and the menu draw and update of the title backdrop.
+#include "gui/clickable.h"
+
+class CGameMode;
+class CGameModeManager;
+
+// A menu button: it knows the manager whose stack it changes.
+class CMenuButton : public CGuiButton {
+ public:
+  explicit CMenuButton(CGameModeManager* manager) : manager_(manager) {}
+
+ protected:
+  // Files a push of the mode (the stack takes it; a different pending mode is dropped). Without a manager
+  // the mode is deleted.
+  void Push(CGameMode* mode) const;
+  CGameModeManager* manager_;
+};
+
+// The one pop button of the menus: "Quit" on the main menu, "Back" elsewhere.
+class CBackButton : public CMenuButton {
+ public:
+  using CMenuButton::CMenuButton;
+  void OnClick() override;
+};
+
+namespace menu {
+
+// The backdrop's drawables sorted by depth, drawn in screen pixels with the modelview saved around them.
+void DrawBackdrop(CGameModeManager* manager);
+void UpdateBackdrop(CGameModeManager* manager, float dt);
+
+}  // namespace menu

@@ -1,0 +1,79 @@
+#pragma once
+// The two screens that lead from the main menu into a game. The new-game screen asks for the player's
+// name and starts a new game saved under it; the game selection lists the saved games (the folders under
+// path_save) and loads the chosen one. Both push the start-level mode and go back with "Back".
+#include <string>
+
+#include "frontend/file_list_panel.h"
+#include "frontend/menu_buttons.h"
+#include "gui/text_edit.h"
+#include "gui/text_label.h"
+#include "shell/game_mode.h"
+
+// Whether a typed name may name a new game's save folder. A new game empties its folder, so the name must
+// be one plain folder name: what the file layer accepts as a typed name with no dots and no separators,
+// whose folder under path_save passes the confinement rule, and not "Level Editor" in any letter case
+// (the editor's test play keeps its own game there).
+bool IsPlayableSaveName(const std::string& name);
+
+class CPlayButton : public CMenuButton {
+ public:
+  CPlayButton(CGameModeManager* manager, std::string* name) : CMenuButton(manager), name_(name) {}
+  // Starts a new game under the typed name; a name that may not name a save does nothing.
+  void OnClick() override;
+
+ private:
+  std::string* name_;
+};
+
+class CNewGameMode : public CGameMode {
+ public:
+  static constexpr int kNameLength = 20;
+  static constexpr const char* kOfferedName = "Tobble";
+
+  explicit CNewGameMode(CGameModeManager* manager);
+  ~CNewGameMode() override;
+
+  bool Begin() override;
+  bool End() override;
+  bool Draw() override;
+  bool Update(float dt) override;
+
+  // The typed name: the text up to the buffer's first NUL.
+  std::string TypedName() const { return name.c_str(); }
+
+  CTextLabel nameLabel;
+  CTextField nameField;
+  // 20 characters and the terminator; the field writes into it.
+  std::string name;
+  CPlayButton playButton;
+  CBackButton backButton;
+};
+
+class CLoadSaveButton : public CMenuButton {
+ public:
+  CLoadSaveButton(CGameModeManager* manager, CFileListPanel* list) : CMenuButton(manager), list_(list) {}
+  // Loads the game of the selected row; nothing without a selection.
+  void OnClick() override;
+
+ private:
+  CFileListPanel* list_;
+};
+
+class CSelectGameMode : public CGameMode {
+ public:
+  static constexpr const char* kTitle = "Select A Game";
+
+  explicit CSelectGameMode(CGameModeManager* manager);
+  ~CSelectGameMode() override;
+
+  // Lists the save folders as they are now; a game saved later is listed when the screen opens again.
+  bool Begin() override;
+  bool End() override;
+  bool Draw() override;
+  bool Update(float dt) override;
+
+  CFileListPanel fileList;
+  CLoadSaveButton loadButton;
+  CBackButton backButton;
+};

@@ -1,0 +1,163 @@
+#pragma once
+// The road a player takes through the menus of the real game program, for end-to-end tests: a display of
+// the test's own (a private Xvfb, so that no other test's window takes the keyboard), xdotool taps,
+// typing and clicks, and screenshots that tell which screen is up.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/x_window_capture.h"
+
+namespace menuroad {
+
+using namespace std::chrono_literals;
+
+inline bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An 800 x 600 Xvfb of its own; DISPLAY of this process points at it while it lives.
+class PrivateDisplay {
+ public:
+  bool Start(const std::filesystem::path& logFolder) {
+    for (int tries = 0; tries < 20 && name_.empty(); ++tries) {
+      const int number = 300 + static_cast<int>((getpid() * 7 + tries * 37) % 600);
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        continue;
+      ChildSpec spec;
+      spec.argv = {"Xvfb", ":" + std::to_string(number), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+      spec.stderrFile = logFolder / "xvfb.txt";
+      server_ = std::make_unique<ChildProcess>();
+      if (!server_->Start(spec)) continue;
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket) && !server_->Ended(); ++i)
+        std::this_thread::sleep_for(100ms);
+      if (server_->Ended() || !std::filesystem::exists(socket)) continue;
+      name_ = ":" + std::to_string(number);
+    }
+    if (!name_.empty()) setenv("DISPLAY", name_.c_str(), 1);
+    return !name_.empty();
+  }
+  ~PrivateDisplay() {
+    if (server_) server_->Signal(SIGTERM);
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::unique_ptr<ChildProcess> server_;
+};
+
+// What the menu screens show where (800 x 600): the backdrop's dark bottom-left corner, the grey faces of
+// the buttons in their column at x = 20, the name field's pale blue and the game list's white window.
+inline bool Near(const XWindowPixels& f, int x, int y, int r, int g, int b, int tolerance) {
+  if (f.Empty() || x >= f.width || y >= f.height) return false;
+  const unsigned char* p = f.At(x, y);
+  return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+inline bool IsButtonFace(const XWindowPixels& f, int x, int y) { return Near(f, x, y, 191, 191, 191, 30); }
+inline bool IsBackdrop(const XWindowPixels& f) { return Near(f, 1, f.height - 2, 32, 32, 64, 4); }
+// Buttons at H - 350 (New Game) and H - 200 (Kerrow).
+inline bool IsMainMenu(const XWindowPixels& f) {
+  return IsBackdrop(f) && IsButtonFace(f, 24, f.height - 350 + 3) && IsButtonFace(f, 24, f.height - 200 + 3);
+}
+// The name field at (120, H - 250).
+inline bool IsNewGame(const XWindowPixels& f) {
+  return IsBackdrop(f) && Near(f, 200, f.height - 250 + 11, 178, 178, 229, 12) && !IsButtonFace(f, 24, f.height - 350 + 3);
+}
+// The game list's window at (20, H - 455), 500 x 250.
+inline bool IsSelectGame(const XWindowPixels& f) {
+  return IsBackdrop(f) && Near(f, 400, f.height - 455 + 120, 245, 245, 245, 12);
+}
+inline bool IsOptions(const XWindowPixels& f) {
+  return IsBackdrop(f) && IsButtonFace(f, 24, f.height - 150 + 3) && !IsButtonFace(f, 24, f.height - 200 + 3) &&
+         !Near(f, 200, f.height - 250 + 11, 178, 178, 229, 12) && !Near(f, 400, f.height - 455 + 120, 245, 245, 245, 12);
+}
+
+// Drives the game's window of a WM class on the private display.
+class Road {
+ public:
+  Road(std::string display, std::string wmClass) : display_(std::move(display)), class_(std::move(wmClass)) {}
+
+  bool Run(const std::string& xdotool) const {
+    const std::string command = "DISPLAY=" + display_ + " xdotool " + xdotool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  }
+  // The window's id once it is mapped, 0 after the timeout.
+  std::string Window(std::chrono::seconds timeout = 60s) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string command = "DISPLAY=" + display_ + " xdotool search --onlyvisible --class " + class_ + " 2>/dev/null";
+      if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[64] = {};
+        const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+        pclose(pipe);
+        std::string id = got ? std::string(line) : std::string();
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        if (!id.empty()) return id;
+      }
+      std::this_thread::sleep_for(200ms);
+    }
+    return "";
+  }
+  XWindowPixels Shot() const { return CaptureXWindow(class_, 100ms); }
+  bool Focus() const {
+    const std::string id = Window();
+    return !id.empty() && Run("windowfocus --sync " + id);
+  }
+  bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
+  bool Type(const std::string& text) const { return Focus() && Run("type --delay 80 '" + text + "'"); }
+  bool Click(int x, int y) const {
+    const std::string id = Window();
+    return !id.empty() && Run("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+                              " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1");
+  }
+  // Waits for a screen, doing `nudge` between looks; the last screenshot is kept in `last`.
+  bool WaitFor(const std::function<bool(const XWindowPixels&)>& screen, std::chrono::seconds timeout,
+               const std::function<void()>& nudge = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      last = Shot();
+      if (!last.Empty() && screen(last)) return true;
+      if (nudge) nudge();
+      std::this_thread::sleep_for(300ms);
+    }
+    return false;
+  }
+  // Enter taps end the intro and the splash.
+  bool ToMainMenu(std::chrono::seconds timeout = 90s) {
+    if (Window().empty()) return false;
+    return WaitFor(IsMainMenu, timeout, [this] { Key("Return"); });
+  }
+  // A main-menu button by its row (0 New Game .. 4 Quit), clicked near its left end.
+  bool ClickMenuButton(int row) const { return Click(40, 600 - 350 + 50 * row + 15); }
+  // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play.
+  bool NewGame(const std::string& name = "") {
+    if (!ClickMenuButton(0) || !WaitFor(IsNewGame, 30s)) return false;
+    if (!name.empty() && !(Click(300, 600 - 250 + 11) && Key("End") &&
+                           Key("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace") && Type(name)))
+      return false;
+    return Click(40, 600 - 200 + 15);
+  }
+  // From the main menu: Load Game, the first row of the list, Load.
+  bool LoadFirstGame() {
+    if (!ClickMenuButton(1) || !WaitFor(IsSelectGame, 30s)) return false;
+    // The first row lies below the window's title and the list's column headers.
+    return Click(150, 600 - 455 + 22 + 8 + 27 + 12) && Click(40, 600 - 200 + 15);
+  }
+
+  XWindowPixels last;
+
+ private:
+  std::string display_;
+  std::string class_;
+};
+
+}  // namespace menuroad

@@ -15,10 +15,12 @@ void COptionsButton::OnClick() { Push(new COptionsMode(manager_)); }
 void CEditorButton::OnClick() {}
 
 CMainMenuMode::CMainMenuMode(CGameModeManager* manager)
-    : newGameButton(manager), loadGameButton(manager), optionsButton(manager), editorButton(manager),
-      quitButton(manager) {
-  SetManager(manager);
-}
+    : CMenuScreenMode(manager),
+      newGameButton(manager),
+      loadGameButton(manager),
+      optionsButton(manager),
+      editorButton(manager),
+      quitButton(manager) {}
 
 CMainMenuMode::~CMainMenuMode() = default;
 
@@ -60,12 +62,3 @@ bool CMainMenuMode::End() {
   return true;
 }
 
-bool CMainMenuMode::Draw() {
-  menu::DrawBackdrop(manager_);
-  return true;
-}
-
-bool CMainMenuMode::Update(float dt) {
-  menu::UpdateBackdrop(manager_, dt);
-  return true;
-}

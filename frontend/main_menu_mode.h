@@ -29,7 +29,7 @@ class CEditorButton : public CMenuButton {
   void OnClick() override;
 };
 
-class CMainMenuMode : public CGameMode {
+class CMainMenuMode : public CMenuScreenMode {
  public:
   static constexpr const char* kTitle = "Morvane v0.92a";
 
@@ -39,8 +39,6 @@ class CMainMenuMode : public CGameMode {
   // Places the buttons from the bottom of the screen, resets the backdrop and shows the title at once.
   bool Begin() override;
   bool End() override;
-  bool Draw() override;
-  bool Update(float dt) override;
 
   CNewGameButton newGameButton;
   CLoadGameButton loadGameButton;

@@ -19,22 +19,20 @@ void CBackButton::OnClick() {
   if (manager_ != nullptr) manager_->RequestPop();
 }
 
-namespace menu {
-
-void DrawBackdrop(CGameModeManager* manager) {
-  if (manager == nullptr) return;
+bool CMenuScreenMode::Draw() {
+  if (manager_ == nullptr) return true;
   CCamera3D::PushMatrices();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   CDrawList list;
-  manager->Backdrop().AddDrawables(list);
+  manager_->Backdrop().AddDrawables(list);
   list.Sort();
   list.DrawAll();
   CCamera3D::PopMatrices();
+  return true;
 }
 
-void UpdateBackdrop(CGameModeManager* manager, float dt) {
-  if (manager != nullptr) manager->Backdrop().Update(dt);
+bool CMenuScreenMode::Update(float dt) {
+  if (manager_ != nullptr) manager_->Backdrop().Update(dt);
+  return true;
 }
-
-}  // namespace menu

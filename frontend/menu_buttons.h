@@ -2,8 +2,8 @@
 // What the menu screens share: buttons that hold the game-mode manager and push a screen or pop the top
 // one, and the menu draw and update of the title backdrop.
 #include "gui/clickable.h"
+#include "shell/game_mode.h"
 
-class CGameMode;
 class CGameModeManager;
 
 // A menu button: it knows the manager whose stack it changes.
@@ -25,10 +25,12 @@ class CBackButton : public CMenuButton {
   void OnClick() override;
 };
 
-namespace menu {
-
-// The backdrop's drawables sorted by depth, drawn in screen pixels with the modelview saved around them.
-void DrawBackdrop(CGameModeManager* manager);
-void UpdateBackdrop(CGameModeManager* manager, float dt);
-
-}  // namespace menu
+// A menu screen: it draws the title backdrop's drawables sorted by depth, in screen pixels with the
+// modelview saved around them, and runs the backdrop's update. Its buttons are drawn and fed by the GUI
+// pass as children of its screen container.
+class CMenuScreenMode : public CGameMode {
+ public:
+  explicit CMenuScreenMode(CGameModeManager* manager) { SetManager(manager); }
+  bool Draw() override;
+  bool Update(float dt) override;
+};

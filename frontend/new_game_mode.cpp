@@ -31,9 +31,8 @@ void CPlayButton::OnClick() {
   Push(new CStartLevelMode(manager_, saveName, true));
 }
 
-CNewGameMode::CNewGameMode(CGameModeManager* manager) : playButton(manager, &name), backButton(manager) {
-  SetManager(manager);
-}
+CNewGameMode::CNewGameMode(CGameModeManager* manager)
+    : CMenuScreenMode(manager), playButton(manager, &name), backButton(manager) {}
 
 CNewGameMode::~CNewGameMode() = default;
 
@@ -67,25 +66,14 @@ bool CNewGameMode::End() {
   return true;
 }
 
-bool CNewGameMode::Draw() {
-  menu::DrawBackdrop(manager_);
-  return true;
-}
-
-bool CNewGameMode::Update(float dt) {
-  menu::UpdateBackdrop(manager_, dt);
-  return true;
-}
-
 void CLoadSaveButton::OnClick() {
   const std::string saveName = list_ != nullptr ? list_->GetSelectedName() : std::string();
   if (saveName.empty()) return;
   Push(new CStartLevelMode(manager_, saveName, false));
 }
 
-CSelectGameMode::CSelectGameMode(CGameModeManager* manager) : loadButton(manager, &fileList), backButton(manager) {
-  SetManager(manager);
-}
+CSelectGameMode::CSelectGameMode(CGameModeManager* manager)
+    : CMenuScreenMode(manager), loadButton(manager, &fileList), backButton(manager) {}
 
 CSelectGameMode::~CSelectGameMode() = default;
 
@@ -118,12 +106,3 @@ bool CSelectGameMode::End() {
   return true;
 }
 
-bool CSelectGameMode::Draw() {
-  menu::DrawBackdrop(manager_);
-  return true;
-}
-
-bool CSelectGameMode::Update(float dt) {
-  menu::UpdateBackdrop(manager_, dt);
-  return true;
-}

@@ -26,7 +26,7 @@ class CPlayButton : public CMenuButton {
   std::string* name_;
 };
 
-class CNewGameMode : public CGameMode {
+class CNewGameMode : public CMenuScreenMode {
  public:
   static constexpr int kNameLength = 20;
   static constexpr const char* kOfferedName = "Tobble";
@@ -36,8 +36,6 @@ class CNewGameMode : public CGameMode {
 
   bool Begin() override;
   bool End() override;
-  bool Draw() override;
-  bool Update(float dt) override;
 
   // The typed name: the text up to the buffer's first NUL.
   std::string TypedName() const { return name.c_str(); }
@@ -60,7 +58,7 @@ class CLoadSaveButton : public CMenuButton {
   CFileListPanel* list_;
 };
 
-class CSelectGameMode : public CGameMode {
+class CSelectGameMode : public CMenuScreenMode {
  public:
   static constexpr const char* kTitle = "Select A Game";
 
@@ -70,8 +68,6 @@ class CSelectGameMode : public CGameMode {
   // Lists the save folders as they are now; a game saved later is listed when the screen opens again.
   bool Begin() override;
   bool End() override;
-  bool Draw() override;
-  bool Update(float dt) override;
 
   CFileListPanel fileList;
   CLoadSaveButton loadButton;

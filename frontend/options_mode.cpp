@@ -15,7 +15,8 @@ void PlaceLabel(CTextLabel& label, const char* text, float y) {
 
 }  // namespace
 
-COptionsMode::COptionsMode(CGameModeManager* manager) : backButton(manager) { SetManager(manager); }
+COptionsMode::COptionsMode(CGameModeManager* manager)
+    : CMenuScreenMode(manager), backButton(manager) {}
 
 COptionsMode::~COptionsMode() = default;
 
@@ -84,12 +85,3 @@ bool COptionsMode::End() {
   return true;
 }
 
-bool COptionsMode::Draw() {
-  menu::DrawBackdrop(manager_);
-  return true;
-}
-
-bool COptionsMode::Update(float dt) {
-  menu::UpdateBackdrop(manager_, dt);
-  return true;
-}

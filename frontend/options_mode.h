@@ -10,7 +10,7 @@
 #include "gui/text_label.h"
 #include "shell/game_mode.h"
 
-class COptionsMode : public CGameMode {
+class COptionsMode : public CMenuScreenMode {
  public:
   static constexpr const char* kVariableFile = "vell_globals_test.jas";
   static constexpr int kSwitches = 4;
@@ -26,8 +26,6 @@ class COptionsMode : public CGameMode {
 
   bool Begin() override;
   bool End() override;
-  bool Draw() override;
-  bool Update(float dt) override;
 
   bool shadows = false;
   bool highlights = false;

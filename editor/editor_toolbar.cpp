@@ -143,19 +143,18 @@ void CLevelEditor::UpdateCamera(float dt) {
 
   const CMouse& mouse = Mouse();
   if (mouse.IsDown(CMouse::kMiddle)) {
-    const CCameraController& camera = GetWorld().GetCamera();
-    CVector3D p, q;
-    camera.ScreenToGround(p, mouse.lastX, mouse.lastY);
-    camera.ScreenToGround(q, mouse.x, mouse.y);
+    const CVector3D p = GroundPoint(mouse.lastX, mouse.lastY);
+    const CVector3D q = GroundPoint(mouse.x, mouse.y);
     cameraTarget[0] += p.x - q.x;
     cameraTarget[1] += p.y - q.y;
   }
 
-  const CTerrainMaps& terrain = GetWorld().GetTerrain();
+  CTerrainMaps& terrain = GetWorld().GetTerrain();
   scrollLimitX = static_cast<float>(terrain.GetCols()) * terrain.GetCellWidth();
   scrollLimitY = static_cast<float>(terrain.GetRows()) * terrain.GetCellHeight();
   cameraTarget[0] = std::clamp(cameraTarget[0], 0.0f, std::max(scrollLimitX, 0.0f));
   cameraTarget[1] = std::clamp(cameraTarget[1], 0.0f, std::max(scrollLimitY, 0.0f));
+  cameraTarget[2] = terrain.GetGroundHeight(cameraTarget[0], cameraTarget[1]);
 
   if (keys.IsDown('Q')) zoom *= 1.0f - 0.8f * dt;
   if (keys.IsDown('E')) zoom *= 1.0f + 1.25f * dt;

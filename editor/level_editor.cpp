@@ -96,6 +96,7 @@ void CLevelEditor::Begin() {
   BuildModeColumn();
   selectedMode->Enter();
   world.NewLevel("default", 80, 80);
+  cameraTarget[2] = world.GetTerrain().GetGroundHeight(cameraTarget[0], cameraTarget[1]);
   if (const int* detail = JasGlobalStore.Get<int>("gfx_terrain_detail", kJasGlobalInt))
     world.GetTerrain().SetTextureDetail(*detail * 255, *detail * 255, 256);
   CActionWorld::Current = &world;
@@ -103,17 +104,21 @@ void CLevelEditor::Begin() {
 
 void CLevelEditor::End() { GetWorld().UnloadTypeDescriptions(GetResourceCatalogue()); }
 
-float CLevelEditor::GroundX(float screenX) const {
+CVector3D CLevelEditor::GroundPoint(int screenX, int screenY) const {
+  // The camera meets the plane z = 0 with its view ray; the ground the editor looks at stands at the
+  // height of the camera target, so the ray is taken from an eye lowered by that height.
+  CCameraController& camera = GetWorld().GetCamera();
+  const float height = cameraTarget[2];
+  camera.eye.z -= height;
   CVector3D p;
-  GetWorld().GetCamera().ScreenToGround(p, static_cast<int>(screenX), Mouse().y);
-  return p.x;
+  camera.ScreenToGround(p, screenX, screenY);
+  camera.eye.z += height;
+  return p;
 }
 
-float CLevelEditor::GroundY(float screenY) const {
-  CVector3D p;
-  GetWorld().GetCamera().ScreenToGround(p, Mouse().x, static_cast<int>(screenY));
-  return p.y;
-}
+float CLevelEditor::GroundX(float screenX) const { return GroundPoint(static_cast<int>(screenX), Mouse().y).x; }
+
+float CLevelEditor::GroundY(float screenY) const { return GroundPoint(Mouse().x, static_cast<int>(screenY)).y; }
 
 void CLevelEditor::Draw() {
   GLfloat projection[16], modelview[16];
@@ -135,8 +140,8 @@ void CLevelEditor::Draw() {
   static const float kDefaultViewHeight = camera.viewHeight;
   const float* height = JasGlobalStore.Get<float>("cam_play_screen_height", kJasGlobalFloat);
   camera.viewHeight = (height != nullptr ? *height : kDefaultViewHeight) / zoom;
-  // The spawn markers lie at height 0, where the mouse point is taken and so where the character mode puts
-  // them, but a level's ground stands above that: the editor draws them over the ground itself.
+  // The world lays spawn markers at height 0, under a level's ground: the editor lays them on the ground
+  // level it looks at, where the mouse point is taken, over whatever is drawn there.
   world.spawnsShown = false;
   world.Draw();
   world.spawnsShown = viewSwitches[kCharacter];
@@ -149,7 +154,10 @@ void CLevelEditor::Draw() {
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
+    glPushMatrix();
+    glTranslatef(0, 0, cameraTarget[2]);
     world.DrawSpawns();
+    glPopMatrix();
     glPopAttrib();
   }
   if (selectedMode != nullptr) selectedMode->Draw();

@@ -79,9 +79,11 @@ class CLevelEditor : public CGuiContainer {
 
   CActionWorld& GetWorld() const;
 
-  // The ground point under (screenX, the current mouse y) and under (the current mouse x, screenY).
+  // The ground point under (screenX, the current mouse y) and under (the current mouse x, screenY), on
+  // the ground level the editor looks at (the camera target's height).
   float GroundX(float screenX) const;
   float GroundY(float screenY) const;
+  CVector3D GroundPoint(int screenX, int screenY) const;
 
   void Draw() override;
   void Update(float dt) override;
@@ -157,6 +159,8 @@ class CLevelEditor : public CGuiContainer {
   int snapshotCursor = 0;
   bool saved = true;
   CActionUniverse* universe;
+  // x and y scroll; z follows the ground under them, so that the view and the mouse point keep to the
+  // level's ground whatever its height.
   float cameraTarget[3] = {0, 0, 0};
   float zoom = 1.0f;
   float savedFov = -1.0f, savedTilt = -1.0f;

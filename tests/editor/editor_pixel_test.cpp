@@ -168,8 +168,7 @@ TEST_F(EditorPixelTest, MouseXAndYHoldTheGroundPointAlsoWithADialogOpen) {
     }
     Mouse().OnMove(c.x, c.y);
     DrawnFrame();
-    CVector3D p;
-    EditWorld().GetCamera().ScreenToGround(p, c.x, c.y);
+    const CVector3D p = e.GroundPoint(c.x, c.y);
     EXPECT_EQ(*JasGlobalStore.Get<std::int32_t>("mouse_x", kJasGlobalInt), static_cast<int>(p.x));
     EXPECT_EQ(*JasGlobalStore.Get<std::int32_t>("mouse_y", kJasGlobalInt), static_cast<int>(p.y));
     EXPECT_FLOAT_EQ(e.GroundX(static_cast<float>(c.x)), p.x);
@@ -190,16 +189,14 @@ TEST_F(EditorPixelTest, AMiddleDragMovesTheGroundWithThePointerAndStopsAtTheMaps
   e.cameraTarget[1] = 40;
   Mouse().OnMove(400, 300);
   DrawnFrame();
-  CVector3D start;
-  EditWorld().GetCamera().ScreenToGround(start, 400, 300);
+  const CVector3D start = e.GroundPoint(400, 300);
   Mouse().OnButton(CMouse::kMiddle, true);
   DrawnFrame();
   Mouse().OnMove(450, 300);
   DrawnFrame();
   DrawnFrame();
   // The ground that was under the pointer is under it again.
-  CVector3D now;
-  EditWorld().GetCamera().ScreenToGround(now, 450, 300);
+  const CVector3D now = e.GroundPoint(450, 300);
   EXPECT_NEAR(now.x, start.x, 0.05);
   EXPECT_LT(e.cameraTarget[0], 40);
   struct Case {
@@ -262,6 +259,33 @@ TEST_F(EditorPixelTest, AMissingSettingIsReportedOnceAndSkipped) {
       *JasGlobalStore.Get<std::int32_t>(c.name, kJasGlobalInt) = std::string(c.name) == "gfx_terrain_detail" ? 1 : 0;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The ground of a new level stands at 20: the view and the mouse point keep to it, so the mode's cursor
+// disc lies under the pointer.
+TEST_F(EditorPixelTest, TheCursorDiscLiesUnderThePointerOnTheLevelsGround) {
+  OpenEditor();
+  CLevelEditor& e = Editor();
+  e.cameraTarget[0] = e.cameraTarget[1] = 40;
+  for (int i = 0; i < 3; ++i) DrawnFrame();
+  EXPECT_FLOAT_EQ(e.cameraTarget[2], EditWorld().GetTerrain().GetGroundHeight(40, 40));
+  EXPECT_GT(e.cameraTarget[2], 1);
+  struct Case {
+    int x, y;
+  };
+  for (const Case& c : {Case{400, 300}, Case{520, 420}, Case{250, 180}}) {
+    SCOPED_TRACE(c.x * 1000 + c.y);
+    Mouse().OnMove(c.x, c.y);
+    DrawnFrame();
+    DrawnFrame();
+    const Pixel under = At(c.x, c.y), beside = At(c.x + 60, c.y);
+    EXPECT_GT(under[2] - under[0], beside[2] - beside[0] + 10) << under[2] << " " << beside[2];
+  }
+  Save("editor_cursor_on_ground.png");
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ void Root() {
       fs::remove_all(root, ignored);
     });
     SetFileRoot(pattern);
-    for (const auto& [global, sub] : {std::pair{"path_texture", "textures"}, {"path_land_type", "land_types"}}) {
+    for (const auto& [global, sub] :
+         {std::pair{"path_texture", "textures"}, {"path_land_type", "land_types"}, {"path_sound", "sounds"}}) {
       fs::create_directories(pattern + "/Data/" + sub);
       SetFolder(global, pattern + "/Data/" + sub + "/");
     }

@@ -37,7 +37,8 @@ void SetUp() {
     *JasGlobalStore.Get<float>(name, kJasGlobalFloat) = value;
   }
   fuzzworld::SetFolder("path_level_editor", "Data/editor/");
-  fuzzworld::SetFolder("curr_directory", fuzzworld::EnterScratchRoot("level_editor") + "/");
+  // The folder settings are absolute: a saved game's folder is path_save + its name.
+  fuzzworld::SetFolder("curr_directory", "");
   CCamera3D::SetScreenSize(800, 600);
 }
 

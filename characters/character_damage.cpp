@@ -43,7 +43,7 @@ void CCharacter::ShowDamageNumber(float amount) {
   if (world == nullptr) return;
   const std::string text = std::to_string(-static_cast<long long>(std::ceil(amount)));
   world->GetFloatingTexts().Add(text, CVector3D(GetX() + jx, GetY() + jy, z), CVector3D(0.0f, 0.0f, 2.0f),
-                                32.0f * s, CColorRGBA{1.0f - r, r, 0.0f, 1.0f}, 1.25f, 0.25f, 0.25f, 1);
+                                32.0f * s, CColorRGBA{1.0f - r, r, 0.0f, 1.0f}, 1.25f, 0.25f, 0.25f, true);
 }
 
 float CCharacter::RunDamageScript(float amount, std::int32_t typeBits) {

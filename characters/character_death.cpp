@@ -60,9 +60,9 @@ void CCharacter::Flatten(float dt) {
                    overrideColorValue.a * 0.5f};
   }
   imprint->Init(bodyModel);
-  imprint->position[0] = GetX();
-  imprint->position[1] = GetY();
-  imprint->rotation[2] = GetHeading() + modelRot * kModelRotToRadians;
+  imprint->x = GetX();
+  imprint->y = GetY();
+  imprint->rotation.z = GetHeading() + modelRot * kModelRotToRadians;
   if (CTerrainMaps* terrain = GetTerrain()) {
     terrain->AddMark(imprint);
   } else {

@@ -3,8 +3,10 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/screen_fx.h"
+#include "platform/sys/gl_window.h"
 #include "platform/texture.h"
 #include "render/draw_params.h"
 #include "render/light_manager.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr int kSectors = 32;
-constexpr int kRings = 6;
 constexpr float kDegToRad = 0.017453292f;
 
 // (u, v) turned by t degrees: (u cos t + v sin t, v cos t - u sin t).
@@ -46,7 +46,9 @@ CEffectSprite* CEffectSprite::CaptureGround(CTerrainMaps* terrain) {
   }
   const int size = CaptureSize(radius);
   texture = CreateAnonymousTexture(size, size);
-  if (terrain == nullptr || texture == nullptr) return this;
+  // Without a context or a ground square to draw there is nothing to capture; the blank texture stays.
+  if (terrain == nullptr || texture == nullptr || !glwin::GlContextExists()) return this;
+  if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(x) || !std::isfinite(y)) return this;
   terrain->SetDrawWindow(x - radius, y - radius, x + radius, y + radius);
   // Tiles bake through render-to-texture passes of their own, which cannot open inside this one.
   terrain->UpdateTiles();
@@ -94,24 +96,52 @@ void CEffectSprite::GetExtent(float min[2], float max[2]) {
   max[1] = y + radius;
 }
 
-void CEffectSprite::Draw() {
-  float tex[kSectors * kRings][2];
-  float pos[kSectors * kRings][2];
+void CEffectSprite::BuildMesh(Mesh& mesh) const {
   for (int i = 0; i < kSectors; ++i) {
     const float angle = static_cast<float>(i) / kSectors * 360.0f;
     for (int j = 0; j < kRings; ++j) {
       const float a = static_cast<float>(j) / kRings;
       float px = 0, py = 1 - a;
       Turn(px, py, angle);
-      tex[i * kRings + j][0] = (px + 1) / 2;
-      tex[i * kRings + j][1] = 1 - (py + 1) / 2;
+      mesh.tex[i * kRings + j][0] = (px + 1) / 2;
+      mesh.tex[i * kRings + j][1] = 1 - (py + 1) / 2;
+      // The twist and the radial push grow with the square of the distance from the rim.
       float qx = 0, qy = (1 - a) + a * a * radial;
       Turn(qx, qy, a * a * twist);
       Turn(qx, qy, angle);
-      pos[i * kRings + j][0] = qx + a * offsetX;
-      pos[i * kRings + j][1] = qy + a * offsetY;
+      mesh.pos[i * kRings + j][0] = qx + a * offsetX;
+      mesh.pos[i * kRings + j][1] = qy + a * offsetY;
     }
   }
+}
+
+void CEffectSprite::DrawMesh(const Mesh& mesh) const {
+  for (int i = 0; i < kSectors; ++i) {
+    const int next = (i + 1) % kSectors;
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int j = 0; j < kRings; ++j) {
+      for (int k : {i * kRings + j, next * kRings + j}) {
+        glTexCoord2fv(mesh.tex[k]);
+        glVertex2fv(mesh.pos[k]);
+      }
+    }
+    glEnd();
+  }
+  glBegin(GL_TRIANGLE_FAN);
+  glTexCoord2f(0.5f, 0.5f);
+  glVertex2f(offsetX, offsetY);
+  for (int i = 0; i <= kSectors; ++i) {
+    const int k = (i % kSectors) * kRings + (kRings - 1);
+    glTexCoord2fv(mesh.tex[k]);
+    glVertex2fv(mesh.pos[k]);
+  }
+  glEnd();
+}
+
+void CEffectSprite::Draw() {
+  // Built afresh for every draw: a sprite is drawn into a few tiles once and then deleted.
+  auto mesh = std::make_unique<Mesh>();
+  BuildMesh(*mesh);
   BindTexture(texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -123,28 +153,23 @@ void CEffectSprite::Draw() {
   glTranslatef(x, y, 0);
   glScalef(radius, radius, 1);
   glColor4f(1, 1, 1, 1);
-  for (int i = 0; i < kSectors; ++i) {
-    const int next = (i + 1) % kSectors;
-    glBegin(GL_TRIANGLE_STRIP);
-    for (int j = 0; j < kRings; ++j) {
-      for (int k : {i * kRings + j, next * kRings + j}) {
-        glTexCoord2fv(tex[k]);
-        glVertex2fv(pos[k]);
-      }
-    }
-    glEnd();
-  }
-  glBegin(GL_TRIANGLE_FAN);
-  glTexCoord2f(0.5f, 0.5f);
-  glVertex2f(offsetX, offsetY);
-  for (int i = 0; i <= kSectors; ++i) {
-    const int k = (i % kSectors) * kRings + (kRings - 1);
-    glTexCoord2fv(tex[k]);
-    glVertex2fv(pos[k]);
-  }
-  glEnd();
+  DrawMesh(*mesh);
   glPopMatrix();
   glPopAttrib();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void LeaveGroundSwirl(CTerrainMaps* terrain, float x, float y, float radius, float twist, float radial,
+                      float offsetX, float offsetY) {
+  if (terrain == nullptr) return;
+  auto* sprite = new CEffectSprite;
+  sprite->x = x;
+  sprite->y = y;
+  sprite->radius = radius;
+  sprite->twist = twist;
+  sprite->radial = radial;
+  sprite->offsetX = offsetX;
+  sprite->offsetY = offsetY;
+  terrain->AddMark(sprite->CaptureGround(terrain));
 }

@@ -24,6 +24,18 @@ class CEffectSprite : public CDecal {
   // The side of the capture texture for a radius.
   static int CaptureSize(float radius);
 
+  // The polar mesh in the disc's own units (the unit disc about the centre): 32 sectors by 6 rings,
+  // indexed sector x 6 + ring, ring 0 on the rim.
+  static constexpr int kSectors = 32;
+  static constexpr int kRings = 6;
+  struct Mesh {
+    float tex[kSectors * kRings][2];
+    float pos[kSectors * kRings][2];
+  };
+  void BuildMesh(Mesh& mesh) const;
+  // The strips and the centre fan of a built mesh, over the bound texture.
+  void DrawMesh(const Mesh& mesh) const;
+
   CTexture* texture = nullptr;  // owned: the captured ground
   float x = 0, y = 0;
   float radius = 1.0f;
@@ -31,3 +43,8 @@ class CEffectSprite : public CDecal {
   float radial = 0;  // fraction of the radius
   float offsetX = 0, offsetY = 0;  // fractions of the radius
 };
+
+// A swirl of the ground under the circle, captured now and handed to the terrain, which bakes it into its
+// tiles at its next upkeep; nothing without a terrain.
+void LeaveGroundSwirl(CTerrainMaps* terrain, float x, float y, float radius, float twist, float radial,
+                      float offsetX, float offsetY);

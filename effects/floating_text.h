@@ -1,7 +1,9 @@
 #pragma once
-// Floating texts (damage numbers, pick-ups) rise over the world and fade. The world owns one manager, a
-// scene drawable drawn after the scene passes, and updates it every frame. Until the texts themselves are
-// drawn the manager keeps what it was asked to show, so that what callers show can be checked.
+// Floating texts are short-lived labels over the 3-D scene: damage numbers rising from a character, or
+// messages a script places at a world point (projected onto the screen every frame) or straight at a
+// screen position. Each world owns one manager, a scene drawable drawn after the scene passes; the world
+// update moves and ages the texts. Texts are drawn far ones first, each with a dark outline.
+#include <list>
 #include <string>
 #include <vector>
 
@@ -9,37 +11,56 @@
 #include "render/renderable.h"
 #include "render/vector3d.h"
 
-// One text as it was handed to the manager.
 struct CFloatingText {
   std::string text;
-  CVector3D position;
-  CVector3D velocity;
+  // Top-left of the drawn text in pixels, y downwards; refreshed by every draw that finds it on screen.
+  float screenX = 0, screenY = 0;
+  // Text height in pixels.
   float size = 0;
   CColorRGBA colour;
-  // The manager's timing and style values, in the order of Add's parameters.
-  float life = 0, fadeIn = 0, fadeOut = 0;
-  int style = 0;
+  // True: position is a world point; false: (screen x, screen y, depth) in pixels.
+  bool world = false;
+  CVector3D position;
+  // Added to the position per second.
+  CVector3D velocity;
+  float duration = 0;
+  // Seconds left; the text goes when this is no longer above 0.
+  float remaining = 0;
+  float fadeIn = 0, fadeOut = 0;
+  float halfWidth = 0, halfHeight = 0;
+  // Sort key of the current draw.
+  float depth = 0;
+
+  // The alpha factor of the moment: rising over the fade in, falling over the fade out, the fall winning
+  // when both apply.
+  float FadeFactor() const;
+  // Draws at (screen x, screen y) in the 2-D projection: the outline, then the text.
+  void Draw() const;
 };
 
 class CFloatingTextManager : public CSceneDrawable {
  public:
   CFloatingTextManager() = default;
-  // Every text goes with the manager.
   ~CFloatingTextManager() override = default;
 
+  // Nothing for an empty text; otherwise a new text at the end of the list.
   void Add(const std::string& text, const CVector3D& position, const CVector3D& velocity, float size,
-           const CColorRGBA& colour, float life, float fadeIn, float fadeOut, int style) {
-    texts_.push_back(CFloatingText{text, position, velocity, size, colour, life, fadeIn, fadeOut, style});
-  }
-  void Draw() override {}
-  // Texts go once their life has run out, so the list stays as short as what would be on screen.
-  void Update(float dt) {
-    std::erase_if(texts_, [dt](CFloatingText& t) { return (t.life -= dt) <= 0.0f; });
-  }
+           const CColorRGBA& colour, float duration, float fadeIn, float fadeOut, bool world);
+  // Moves every text by its velocity and drops those whose time is up.
+  void Update(float dt);
+  // The texts on screen, far ones first, in pixels over the scene (the scene camera's matrices current).
+  void Draw() override;
+  // Gives every text on screen its screen position and depth and appends it; texts off screen keep theirs.
+  void CollectVisible(std::vector<CFloatingText*>& out);
+
   int TextCount() const { return static_cast<int>(texts_.size()); }
-  const std::vector<CFloatingText>& Texts() const { return texts_; }
+  const std::list<CFloatingText>& Texts() const { return texts_; }
   void Clear() { texts_.clear(); }
 
+  // The half width of a text of that many characters at that size: the caption glyphs advance 13.5 of
+  // their 24 units.
+  static float HalfWidth(std::size_t characters, float size);
+
  private:
-  std::vector<CFloatingText> texts_;
+  std::list<CFloatingText> texts_;
 };

@@ -21,7 +21,10 @@ class CharacterDamageTest : public LivingCharacterTest {
     SetStat("res", 1.0);
     SetGlobalFloat("ch_pop_mult", 0.15f);
   }
-  const std::vector<CFloatingText>& Texts() { return world_->GetFloatingTexts().Texts(); }
+  std::vector<CFloatingText> Texts() {
+    const auto& texts = world_->GetFloatingTexts().Texts();
+    return {texts.begin(), texts.end()};
+  }
   int DoNothingRequests() const {
     int n = 0;
     for (const CControlRequest& r : character_->requests)
@@ -37,6 +40,12 @@ TEST_F(CharacterDamageTest, ResistanceDividesTheHitAndTheNumberShowsIt) {
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Texts()[0].text, "-5");
   EXPECT_EQ(Texts()[0].velocity, CVector3D(0, 0, 2));
+  // A world text that lives 1.25 s, fading in and out over a quarter second each.
+  EXPECT_TRUE(Texts()[0].world);
+  EXPECT_EQ(Texts()[0].duration, 1.25f);
+  EXPECT_EQ(Texts()[0].remaining, 1.25f);
+  EXPECT_EQ(Texts()[0].fadeIn, 0.25f);
+  EXPECT_EQ(Texts()[0].fadeOut, 0.25f);
   EXPECT_NEAR(Texts()[0].position.x, 8.0f, 0.375f);
   // 95 of 100 left: mostly green.
   EXPECT_NEAR(Texts()[0].colour.g, 0.95f, 1e-5f);

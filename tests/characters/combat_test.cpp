@@ -25,16 +25,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The push-circle class registered for the test's length, as its own subsystem will register it in the
-// game (the explosion class registers itself).
-class StrikeClasses {
- public:
-  StrikeClasses() {
-    CClassFactory::Instance()[kPushCircleClassGuid] = TClassFactory<CPushCircle>::Instance(&kPushCircleClassGuid);
-  }
-  ~StrikeClasses() { CClassFactory::Instance().erase(kPushCircleClassGuid); }
-};
-
 class CombatTest : public lifetest::LivingCharacterTest {
  protected:
   void SetUp() override {
@@ -121,7 +111,6 @@ TEST_F(CombatTest, TheCharacterTurnsToItsTarget) {
 }
 
 TEST_F(CombatTest, AStrikeMakesAQuietBlastAndAPushAwayFromTheStriker) {
-  StrikeClasses classes;
   SeeTarget(10.0f, 8.0f);
   character_->UpdateCombat(0.01f);
   const auto blasts = Made<CExplosion>(kExplosionClassGuid);
@@ -156,7 +145,6 @@ TEST_F(CombatTest, AStrikeMakesAQuietBlastAndAPushAwayFromTheStriker) {
 }
 
 TEST_F(CombatTest, StrikeDamageSpreadsOnlyWithADamageRange) {
-  StrikeClasses classes;
   struct Case {
     bool spread;
     float low, high;
@@ -181,7 +169,6 @@ TEST_F(CombatTest, StrikeDamageSpreadsOnlyWithADamageRange) {
 }
 
 TEST_F(CombatTest, StrikesComeNoFasterThanTheStrikeSpeed) {
-  StrikeClasses classes;
   struct Case {
     double speed;
     std::vector<int> strikeFrames;
@@ -229,7 +216,6 @@ TEST_F(CombatTest, WithoutATargetTheSensorBlinksOnAfterAPause) {
 }
 
 TEST_F(CombatTest, AnArmedCharacterInTheWorldTurnsToAnEnemyAndStrikes) {
-  StrikeClasses classes;
   character_->targetSensor.enemyMask = 2;
   CCharacter* enemy = MakeEnemy(9.0f, 8.0f);
   CCharacter* friendly = MakeEnemy(8.0f, 9.0f);
@@ -245,7 +231,9 @@ TEST_F(CombatTest, AnArmedCharacterInTheWorldTurnsToAnEnemyAndStrikes) {
   }
   EXPECT_NEAR(std::fmod(character_->GetHeading() + 2 * kPi, 2 * kPi), kPi / 2, 0.1f);
   ASSERT_FALSE(struckAt.empty());
-  EXPECT_NEAR(struckAt[0], enemy->GetX(), 0.2f);
+  // The blow lands where the enemy stood, and its push circle kicks the enemy on along the blow.
+  EXPECT_NEAR(struckAt[0], 9.0f, 0.2f);
+  EXPECT_GT(enemy->GetX(), 9.2f);
 
   // Without enemy bits the sensor never comes on and nothing is struck.
   character_->targetSensor.enemyMask = 0;

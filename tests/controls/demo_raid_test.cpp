@@ -2,9 +2,6 @@
 // at a spawn point for twenty seconds while the raider keeps its band and fires, the roller charges as a
 // ball whose goo marks the ground along its path and nowhere else, the pusher shoves a sack toward the
 // player, and the turret turns to the player and plays its "shoot".
-//
-// Push circles have no class of their own in the game yet; the test registers one that gives the kick a
-// push circle gives (velocity by push over mass, weaker toward the rim), so that the pusher's shove shows.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -41,38 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CKickCircle : public CPushCircle {
- public:
-  void AttachToCollisionWorld(CCollisionWorld* world) override { world->AddObject(GetShape()); }
-  void OnOverlap(CCollidable* other) override {
-    if (other == nullptr || other == ignoredShape || other->GetKind() != kShapeCircle || !other->Collides()) return;
-    CRigidBody* body = other->GetRigidBody();
-    if (body == nullptr) return;
-    const auto* circle = static_cast<CCircleShape*>(other);
-    const float d = std::hypot(circle->GetCX() - GetX(), circle->GetCY() - GetY());
-    const float f = std::max(0.333f, 1.0f - d / (0.5f * GetShapeSize()) * 0.667f);
-    const float k = f / body->GetMass();
-    body->Velocity() += CPlaneVector(push[0] * k, push[1] * k);
-  }
-  void Update(float) override {
-    SetRemove(true);
-    GetShape()->SetRemove(true);
-  }
-};
-
-class CKickCreator : public CClassCreator {
- public:
-  CKickCreator() : CClassCreator(kPushCircleClassGuid) {}
-  CLevelObject* CreateObject() override { return new CKickCircle; }
-  CClassObjectList* CreateObjectList() override { return new TClassObjectList<CPushCircle>(GetGuid()); }
-};
-
-// Made once, as creators are: it lives as long as the program.
-CKickCreator& Kicks() {
-  static CKickCreator creator;
-  return creator;
-}
-
 float Wrapped(float a) {
   while (a > 3.14159265f) a -= 6.2831853f;
   while (a < -3.14159265f) a += 6.2831853f;
@@ -90,8 +55,6 @@ class DemoRaidTest : public ::testing::Test {
     ActionScripts::Reset();
     // The same draws as a fresh start of the game, whatever ran before.
     GameRandom::ResetForTests();
-    TClassFactory<CPushCircle>::Instance(&kPushCircleClassGuid);
-    CClassFactory::Instance()[kPushCircleClassGuid] = &Kicks();
     // The game's session holds the world as its host, so the world's characters go where their
     // controls take them rather than where a host last saw them.
     universe_ = std::make_unique<CActionUniverse>(nullptr);
@@ -114,8 +77,6 @@ class DemoRaidTest : public ::testing::Test {
     if (world_) world_->UnloadTypeDescriptions(GetResourceCatalogue());
     universe_.reset();
     CActionWorld::Current = nullptr;
-    // The game's own creator stands again (none: the map entry goes).
-    CClassFactory::Instance().erase(kPushCircleClassGuid);
     CModelDesc::ResetRegistry();
     ClearFactions();
     ActionScripts::Reset();
@@ -172,6 +133,7 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
   float sackNearest[2];
   for (int i = 0; i < 2; ++i) sackNearest[i] = sackStart[i] = std::hypot(sacks[i]->GetX() - px, sacks[i]->GetY() - py);
   std::vector<CVector2D> gooPath;
+  std::vector<CVector2D> swirls;
   int ballFrames = 0, bandFrames = 0, lateFrames = 0, circles = 0, outside = 0, longestOutside = 0;
   float shootTimes[2] = {2.0f, -1.0f};
   const int shootTrack = turret->bodyModel.GetAnimationIndex("shoot");
@@ -196,6 +158,11 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
       }
     }
     if (CPusherControl* p = TopOf<CPusherControl>(pusher); p != nullptr && p->circleMade) ++circles;
+    // A push circle lives until the next collision pass, where it leaves its ground swirl.
+    if (CClassObjectList* list = world_->GetClassObjectList(kPushCircleClassGuid))
+      for (int i = 0; i < list->GetObjectCount(); ++i)
+        if (auto* circle = dynamic_cast<CPushCircle*>(list->GetObjectAt(i)); circle != nullptr && circle->marksOff == 0)
+          swirls.emplace_back(circle->GetX(), circle->GetY());
     for (int i = 0; i < 2; ++i)
       sackNearest[i] = std::min(sackNearest[i], std::hypot(sacks[i]->GetX() - player_->GetX(), sacks[i]->GetY() - player_->GetY()));
     const float t = turret->bodyModel.GetAnimationTime(shootTrack, true);
@@ -224,7 +191,8 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
   EXPECT_TRUE(sackNearest[0] < sackStart[0] - 1.0f || sackNearest[1] < sackStart[1] - 1.0f)
       << sackNearest[0] << " of " << sackStart[0] << ", " << sackNearest[1] << " of " << sackStart[1];
 
-  // The roller charged, and its goo changed the ground along its path and nowhere else.
+  // The roller charged, and its goo changed the ground along its path and nowhere else but under the
+  // pusher's ground swirls.
   ASSERT_GT(ballFrames, 0);
   const std::vector<unsigned char> after = meadowtest::TexturePixels(tile);
   const int size = tile->GetWidth();
@@ -238,6 +206,10 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
       float nearest = 1e9f;
       for (const CVector2D& p : gooPath)
         nearest = std::min(nearest, std::min(std::hypot(wx - p.x, wy - p.y), std::hypot(wx - p.x, (64.0f - wy) - p.y)));
+      float swirl = 1e9f;
+      for (const CVector2D& p : swirls)
+        swirl = std::min(swirl, std::min(std::hypot(wx - p.x, wy - p.y), std::hypot(wx - p.x, (64.0f - wy) - p.y)));
+      if (swirl < 2.0f && nearest >= 2.0f) continue;
       (nearest < 2.0f ? nearChanged : farChanged) += 1;
     }
   EXPECT_GT(nearChanged, 20);

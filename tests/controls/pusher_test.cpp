@@ -43,7 +43,8 @@ class PusherTest : public ControlTest {
     character_->trackedPosition[0] = 4.0f;
   }
   void TearDown() override {
-    CClassFactory::Instance().erase(kPushCircleClassGuid);
+    // The push circles' own creator stands again.
+    CClassFactory::Instance()[kPushCircleClassGuid] = CPushCircleFactory::Instance();
     ControlTest::TearDown();
   }
   CPusherControl* Start(const std::string& text = "*faction = \"wildlife\";") {
@@ -182,7 +183,6 @@ TEST_F(PusherTest, WhileNothingIsPushedItBacksAwayFromANearGoal) {
 }
 
 TEST_F(PusherTest, EachPushPlacesOnePushCircleOfWidthOneAtTheAcceptedCentre) {
-  CClassFactory::Instance()[kPushCircleClassGuid] = TClassFactory<CPushCircle>::Instance(&kPushCircleClassGuid);
   CPusherControl* pusher = Start("*faction = \"wildlife\"; *push = 600;");
   ASSERT_NE(pusher, nullptr);
   pusher->thinkTimer = 100.0f;
@@ -220,6 +220,7 @@ TEST_F(PusherTest, EachPushPlacesOnePushCircleOfWidthOneAtTheAcceptedCentre) {
 }
 
 TEST_F(PusherTest, APushWithoutACircleClassGoesOnAndIsMarkedDone) {
+  CClassFactory::Instance().erase(kPushCircleClassGuid);
   CPusherControl* pusher = Start();
   pusher->thinkTimer = 100.0f;
   pusher->goal[0] = character_->GetX();

@@ -93,6 +93,34 @@ int CountNear(const XWindowPixels& frame, int x0, int y0, int x1, int y1, int r,
   return n;
 }
 
+// Pixels of the rectangle that went from dirt (redder than green) to grass or back between two frames,
+// leaving out the whirlwind's pale blue glows and anything bright.
+int GroundFlips(const XWindowPixels& a, const XWindowPixels& b, int x0, int y0, int x1, int y1) {
+  auto ground = [](const unsigned char* p) {
+    const bool glow = p[2] > p[1] || p[0] + p[1] + p[2] > 400;
+    return glow ? 0 : p[0] > p[1] ? 1 : 2;
+  };
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int before = ground(a.At(x, y)), after = ground(b.At(x, y));
+      n += before != 0 && after != 0 && before != after ? 1 : 0;
+    }
+  return n;
+}
+
+// Damage numbers are drawn from red (no health left) to green (all of it) with no blue: red and green
+// that add up to a full channel.
+int DamageNumberPixels(const XWindowPixels& frame) {
+  int n = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const unsigned char* p = frame.At(x, y);
+      n += p[2] < 30 && std::max(p[0], p[1]) > 120 && std::abs(p[0] + p[1] - 255) < 30 ? 1 : 0;
+    }
+  return n;
+}
+
 class PlayEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -271,6 +299,37 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   EXPECT_LT(second.time, first.time + 60.0f);
   ClickBack(menuroad::IsMainMenu);
   QuitFromMenu();
+}
+
+// The demo's morning: the greeting rises over the camp, the whirlwind west of the camp twists the edge of
+// the dirt path into the grass, and the bite twelve seconds in shows its numbers over the bitten animals.
+TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) {
+  StartGame("effects");
+  const XWindowPixels first = Screenshot("effects_start.png");
+  ASSERT_FALSE(first.Empty());
+  EXPECT_GT(CountNear(first, 200, 60, 600, 180, 255, 217, 102, 45), 40) << "the greeting over the camp";
+  // A tap of Tab does nothing here: the player stays where the camera keeps the whirlwind in view. The
+  // whirlwind comes four seconds in and lives five, and its glows fade soon after: the twisted ground is
+  // left bare.
+  Shell("xdotool key Tab sleep 11.5");
+  const XWindowPixels later = Screenshot("effects_swirled.png");
+  ASSERT_FALSE(later.Empty());
+  // The whirlwind stands on the path's northern edge left of the camp; the path's southern edge below
+  // the camp, where nothing walks, is the control.
+  const int swirled = GroundFlips(first, later, 90, 270, 190, 350);
+  const int still = GroundFlips(first, later, 300, 395, 390, 475);
+  EXPECT_GT(swirled, 40) << "the ground under the whirlwind";
+  EXPECT_LT(still * 3, swirled) << "the ground elsewhere";
+  // Counted against the first frame, where grass may give a few such pixels of its own.
+  const int ground = DamageNumberPixels(first);
+  int shown = 0;
+  for (int i = 0; i < 120 && shown < ground + 20; ++i) {
+    std::this_thread::sleep_for(250ms);
+    shown = DamageNumberPixels(Screenshot("effects_bite.png"));
+  }
+  EXPECT_GE(shown, ground + 20) << "a damage number over a bitten animal";
+  game_->Signal(SIGKILL);
+  game_.reset();
 }
 
 }  // namespace

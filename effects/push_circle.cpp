@@ -86,10 +86,6 @@ CPushCircle::CPushCircle() {
 
 CClassCreator* CPushCircleFactory::Instance() { return TClassFactory<CPushCircle>::Instance(nullptr); }
 
-void CPushCircle::AttachToCollisionWorld(CCollisionWorld* world) {
-  if (world != nullptr && GetShape() != nullptr) world->AddObject(GetShape());
-}
-
 bool CPushCircle::Save(std::ostream& out) {
   out.put('\0');
   return static_cast<bool>(out);
@@ -134,10 +130,9 @@ void CPushCircle::OnOverlap(CCollidable* other) {
     owner->SetSpin(owner->GetSpin() + sign * (push[0] * k * dy - push[1] * k * dx));
 }
 
-void CPushCircle::CollisionUpdate(float) {
+void CPushCircle::UpdateEffect(float) {
   if (ShouldRemove()) return;
-  SetRemove(true);
-  if (CCollidable* shape = GetShape()) shape->SetRemove(true);
+  RemoveSelf();
   if (marksOff != 0) return;
   float offset[2];
   SwirlOffset(push, offset);

@@ -5,18 +5,15 @@
 // removes itself. Scripts (push_circle_make), the pusher control and melee blows make them.
 #include <cstdint>
 
-#include "effects/level_world_part.h"
-#include "world/level_object.h"
+#include "effects/effect_object.h"
 
-class CCollisionWorld;
 
-class CPushCircle : public TClassObject<CPushCircle>, public CLevelWorldPart {
+class CPushCircle : public TEffectObject<CPushCircle> {
  public:
   // A circle of radius 0.5 at (-700, -700), 3 high; shapes carrying the sensors' bit 0x40 are ignored.
   CPushCircle();
   ~CPushCircle() override = default;
 
-  void AttachToCollisionWorld(CCollisionWorld* world) override;
   // The record is one byte 0: a push circle never outlives the frame it acts in, so a loaded one
   // removes itself without acting.
   bool Save(std::ostream& out) override;
@@ -37,9 +34,8 @@ class CPushCircle : public TClassObject<CPushCircle>, public CLevelWorldPart {
   // No ground swirl.
   std::uint8_t marksOff = 0;
 
- protected:
   // Removes the circle (the collision world deletes it at the end of this update) and leaves the swirl.
-  void CollisionUpdate(float dt) override;
+  void UpdateEffect(float dt) override;
 };
 
 class CPushCircleFactory {

@@ -83,10 +83,6 @@ CVortex::CVortex() {
 
 CClassCreator* CVortexFactory::Instance() { return TClassFactory<CVortex>::Instance(nullptr); }
 
-void CVortex::AttachToCollisionWorld(CCollisionWorld* world) {
-  if (world != nullptr && GetShape() != nullptr) world->AddObject(GetShape());
-}
-
 bool CVortex::Save(std::ostream& out) {
   if (!CWorldObject::Save(out)) return false;
   for (float v : {radialStrength, tangentialStrength, lift, duty, stateTimer}) WriteLeFloat(out, v);
@@ -145,13 +141,10 @@ void CVortex::DirectionFromCentre(float x, float y, float d[2]) const {
   d[1] = dy / length;
 }
 
-void CVortex::CollisionUpdate(float dt) {
+void CVortex::UpdateEffect(float dt) {
   lastFrameTime = dt;
   life -= dt;
-  if (life < 0.0f) {
-    SetRemove(true);
-    if (CCollidable* shape = GetShape()) shape->SetRemove(true);
-  }
+  if (life < 0.0f) RemoveSelf();
   if (stateTimer > 0.0f) {
     stateTimer -= dt;
     return;
@@ -225,7 +218,7 @@ void CVortex::OnOverlap(CCollidable* other) {
 }
 
 CParticleRef CVortex::SpawnParticle(const CVector3D& p) {
-  CActionWorld* world = CLevelObject::GetWorld();
+  CActionWorld* world = GetWorld();
   if (world == nullptr) return CParticleRef();
   CParticleRef made = world->MakeParticles(effectName);
   CParticle* particle = made.GetParticle();

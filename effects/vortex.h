@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "effects/level_world_part.h"
+#include "effects/effect_object.h"
 #include "render/vector3d.h"
-#include "world/level_object.h"
 
-class CCollisionWorld;
 class CParticleRef;
 
-class CVortex : public TClassObject<CVortex>, public CLevelWorldPart {
+class CVortex : public TEffectObject<CVortex> {
  public:
   static constexpr std::uint32_t kMask = 0x200000;
 
@@ -21,7 +19,6 @@ class CVortex : public TClassObject<CVortex>, public CLevelWorldPart {
   CVortex();
   ~CVortex() override = default;
 
-  void AttachToCollisionWorld(CCollisionWorld* world) override;
   // The world-object record, then the vortex's own fields and an end byte 0.
   bool Save(std::ostream& out) override;
   // False when the record is cut short, a number in it is not finite, or its end byte is not 0.
@@ -56,9 +53,8 @@ class CVortex : public TClassObject<CVortex>, public CLevelWorldPart {
   // The dt of the last update, which scales the lift.
   float lastFrameTime = 0.01f;
 
- protected:
   // Ages the vortex and, when its timer runs out, switches its state with a swirl and a burst.
-  void CollisionUpdate(float dt) override;
+  void UpdateEffect(float dt) override;
 
  private:
   // The direction from the centre to (x, y), (0, 1) at the centre itself.

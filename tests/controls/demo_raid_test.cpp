@@ -135,6 +135,7 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
   std::vector<CVector2D> gooPath;
   std::vector<CVector2D> swirls;
   int ballFrames = 0, bandFrames = 0, lateFrames = 0, circles = 0, outside = 0, longestOutside = 0;
+  int facingFrames = 0;
   float shootTimes[2] = {2.0f, -1.0f};
   const int shootTrack = turret->bodyModel.GetAnimationIndex("shoot");
   ASSERT_GE(shootTrack, 0);
@@ -148,6 +149,8 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
     }
     if (frame >= 250) {
       ++lateFrames;
+      const float toPlayer = CVector2D(player_->GetX() - turret->GetX(), player_->GetY() - turret->GetY()).Angle();
+      facingFrames += std::fabs(Wrapped(toPlayer - turret->GetHeading())) < 0.35f ? 1 : 0;
       const float surface = std::hypot(raider->GetX() - player_->GetX(), raider->GetY() - player_->GetY()) -
                             0.5f * (raider->GetShapeSize() + player_->GetShapeSize());
       if (surface > 4.5f && surface < 10.5f) {
@@ -179,9 +182,9 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
   EXPECT_LT(longestOutside, 100);
   EXPECT_GE(ActionScripts::ActionVars().GetNumber("raider_attacks"), 1.0);
 
-  // The turret: facing the player, its "shoot" track driven through its cycle.
-  const float toPlayer = CVector2D(player_->GetX() - turret->GetX(), player_->GetY() - turret->GetY()).Angle();
-  EXPECT_LT(std::fabs(Wrapped(toPlayer - turret->GetHeading())), 0.35f);
+  // The turret: facing the player (most of the time: blows and blasts kick and spin the player and the
+  // turret, and it turns back at its own rate), its "shoot" track driven through its cycle.
+  EXPECT_GT(facingFrames, lateFrames * 8 / 10) << facingFrames << " of " << lateFrames;
   EXPECT_GT(turret->bodyModel.GetAnimationState().tracks[static_cast<std::size_t>(shootTrack)].weight, 0.0f);
   EXPECT_LT(shootTimes[0], 0.2f);
   EXPECT_GT(shootTimes[1], 0.8f);

@@ -125,7 +125,9 @@ class PlayEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" / "PlayEndToEnd";
+    // A folder per test: ctest runs them side by side.
+    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" / "PlayEndToEnd" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
     fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);

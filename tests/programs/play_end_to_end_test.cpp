@@ -307,6 +307,8 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
 // the dirt path into the grass, and the bite twelve seconds in shows its numbers over the bitten animals.
 TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) {
   StartGame("effects");
+  ASSERT_TRUE(road_->NewGame("Effects"));
+  WaitForPlay();
   const XWindowPixels first = Screenshot("effects_start.png");
   ASSERT_FALSE(first.Empty());
   EXPECT_GT(CountNear(first, 200, 60, 600, 180, 255, 217, 102, 45), 40) << "the greeting over the camp";

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "characters/character.h"
 #include "collision/rigid_body.h"
 #include "effects/push_circle.h"
 #include "effects/vortex.h"

@@ -1,0 +1,27 @@
+#pragma once
+// The obstacle mode's properties dialog: it renames one obstacle, the name by which scripts find it. The
+// name typed is written into the obstacle every frame while the dialog is open, so OK keeps it and Cancel
+// (which only closes the dialog) leaves it too.
+#include "editor/editor_dialogs.h"
+
+class CObstacle;
+
+class CObstaclePropertiesDialog : public CEditorDialog {
+ public:
+  static constexpr int kNameChars = 18;
+
+  // "Obstacle Properties", 260 x 90, OK and Cancel; the field shows the obstacle's name.
+  explicit CObstaclePropertiesDialog(CObstacle* edited);
+  ~CObstaclePropertiesDialog() override;
+
+  // The children's update, then Apply.
+  void Update(float dt) override;
+  // The obstacle's name = the text typed; the result goes back to 0.
+  void Apply();
+
+  CObstacle* obstacle;
+  // Room for 20 characters, although the field takes 18.
+  char nameBuffer[21] = {};
+  CTextLabel nameLabel;
+  CTextField nameField;
+};

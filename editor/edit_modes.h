@@ -2,6 +2,7 @@
 // The six edit modes of the level editor. Until their tools are built each one only shows the usual
 // cursor column at the mouse point.
 #include "editor/edit_mode.h"
+#include "editor/object_manipulation.h"
 
 class CPlaceholderEditMode : public CEditMode {
  public:
@@ -22,6 +23,10 @@ class CWaterEditMode : public CPlaceholderEditMode {
 class CObstacleEditMode : public CPlaceholderEditMode {
  public:
   using CPlaceholderEditMode::CPlaceholderEditMode;
+  // Selected obstacles go back to colliding.
+  void Cancel() override { selection.Clear(); }
+
+  CObstacleSelection selection;
 };
 
 class CCharacterEditMode : public CPlaceholderEditMode {

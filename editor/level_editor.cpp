@@ -95,6 +95,11 @@ void CLevelEditor::Begin() {
   BuildToolbar();
   BuildModeColumn();
   selectedMode->Enter();
+  StartDefaultLevel();
+}
+
+void CLevelEditor::StartDefaultLevel() {
+  CActionWorld& world = GetWorld();
   world.NewLevel("default", 80, 80);
   cameraTarget[2] = world.GetTerrain().GetGroundHeight(cameraTarget[0], cameraTarget[1]);
   if (const int* detail = JasGlobalStore.Get<int>("gfx_terrain_detail", kJasGlobalInt))

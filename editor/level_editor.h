@@ -76,6 +76,9 @@ class CLevelEditor : public CGuiContainer {
   void Begin();
   // Unloads the type descriptions.
   void End();
+  // The empty "default" level of 80 x 80 with the terrain's texture detail, made the current world: the
+  // level the editor begins with, and falls back on when a level cannot be opened.
+  void StartDefaultLevel();
 
   CActionWorld& GetWorld() const;
 

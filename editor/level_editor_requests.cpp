@@ -1,16 +1,209 @@
-// The editor's request handlers. Until their dialogs are built, a handler whose dialog the editor would
-// make itself finishes its request at once; those of the property dialogs wait for the dialog that the
-// obstacle and light modes put into their slots.
+// The editor's request handlers. Each runs once a frame while its bit of the request word is set: it makes
+// its dialog in the middle of the screen, waits for the answer, carries it out and deletes the dialog. The
+// property dialogs are made by the obstacle and light modes, which put them into their slots first.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/editor_dialogs.h"
 #include "editor/level_editor.h"
+#include "editor/obstacle_properties_dialog.h"
+#include "jas/globals.h"
+#include "objects/region.h"
+#include "platform/file_handler.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/texture.h"
+#include "world/action_world.h"
+#include "world/class_guids.h"
 
-void CLevelEditor::HandleSavePrompt(float) { requests &= ~kRequestSavePrompt; }
-void CLevelEditor::HandleNewLevel(float) { requests &= ~kRequestNewLevel; }
-void CLevelEditor::HandleOpen(float) { requests &= ~kRequestOpen; }
-void CLevelEditor::HandleLevelInfo(float) { requests &= ~kRequestLevelInfo; }
-void CLevelEditor::HandleObstacleProperties(float) {}
-void CLevelEditor::HandleAmbientLight(float) { requests &= ~kRequestAmbientLight; }
+namespace {
+
+// Takes the dialog out of the editor, deletes it and empties its slot.
+template <class Dialog>
+void CloseDialog(CGuiContainer& editor, Dialog*& slot) {
+  if (slot == nullptr) return;
+  editor.RemoveChild(slot);
+  delete slot;
+  slot = nullptr;
+}
+
+// Makes the slot's dialog in the middle of the screen and adds it to the editor; true when it was made
+// now (the caller fills it).
+template <class Dialog>
+bool OpenDialog(CGuiContainer& editor, Dialog*& slot) {
+  if (slot != nullptr) return false;
+  slot = new Dialog();
+  CentreOnScreen(*slot);
+  editor.AddChild(slot);
+  return true;
+}
+
+// Whether a level of that name lies in path_level already.
+bool LevelFileExists(const std::string& name) {
+  const std::string* folder = JasGlobalStore.GetString("path_level");
+  std::error_code ignored;
+  return folder != nullptr && std::filesystem::is_regular_file(ResolvePath(*folder + name + ".lvl"), ignored);
+}
+
+}  // namespace
+
+void CLevelEditor::ClearObstacleSelection() { obstacleMode.selection.Clear(); }
+
+void CLevelEditor::DeleteDialogs() {
+  CloseDialog(*this, savePrompt);
+  CloseDialog(*this, newLevelDialog);
+  CloseDialog(*this, openPanel);
+  CloseDialog(*this, levelInfoDialog);
+  CloseDialog(*this, obstacleDialog);
+  CloseDialog(*this, ambientDialog);
+}
+
+void CLevelEditor::HandleSavePrompt(float) {
+  if (OpenDialog(*this, savePrompt)) return;
+  const int answer = savePrompt->result;
+  if (answer == 0) return;
+  if (answer & kDialogYes) {
+    Save();
+  } else if (answer & kDialogCancel) {
+    // Every request goes, the quit too.
+    requests = 0;
+    quitRequested = false;
+  }
+  CloseDialog(*this, savePrompt);
+  requests &= ~kRequestSavePrompt;
+}
+
+void CLevelEditor::HandleNewLevel(float) {
+  if (OpenDialog(*this, newLevelDialog)) return;
+  CNewLevelDialog& dialog = *newLevelDialog;
+  const int answer = dialog.result;
+  if (answer == 0) return;
+  if (answer & kDialogOk) {
+    dialog.CommitFields();
+    const std::string name = dialog.levelName;
+    if (!CFileHandler::IsValidFileName(name, false, false)) {
+      ShowMessageBox("Input Error", "Invalid Name", MsgButtons::Ok, MsgIcon::Error);
+      return;
+    }
+    // A new level is saved at once: a level file of that name would be lost without a word.
+    if (LevelFileExists(name)) {
+      MsgBoxRequest question;
+      question.caption = "New Level";
+      question.text = "A level named " + name + " exists already.\nReplace it with the new level?";
+      question.buttons = MsgButtons::YesNo;
+      question.icon = MsgIcon::Question;
+      question.defaultAnswer = MsgAnswer::No;
+      if (ShowMessageBox(question) != MsgAnswer::Yes) return;
+    }
+    GetWorld().NewLevel(name, dialog.levelWidth, dialog.levelHeight);
+    ClearHistory();
+    ClearObstacleSelection();
+    Save();
+  }
+  CloseDialog(*this, newLevelDialog);
+  requests &= ~kRequestNewLevel;
+}
+
+void CLevelEditor::HandleOpen(float) {
+  if (OpenDialog(*this, openPanel)) return;
+  CLevelOpenPanel& panel = *openPanel;
+  if (panel.openButton.clicked) {
+    const std::string name = panel.GetSelectedName();
+    if (name.empty()) {
+      panel.openButton.clicked = panel.cancelButton.clicked = false;
+      return;
+    }
+    CActionWorld& world = GetWorld();
+    const std::size_t boxesBefore = msgbox::Recorded().size();
+    const bool loaded = world.LoadLevel(name, "");
+    if (!loaded) {
+      // A level read in part must never be saved over its file: the editor starts afresh instead.
+      if (msgbox::Recorded().size() == boxesBefore)
+        ShowMessageBox("LevelIO Error", "The level " + name + " could not be read.", MsgButtons::Ok,
+                       MsgIcon::Warning);
+      StartDefaultLevel();
+    }
+    world.SetCharactersActive(false);
+    ClearHistory();
+    ClearObstacleSelection();
+    // A region needs three points to be an area; the editor drops those that have fewer.
+    if (CClassObjectList* regions = world.GetClassObjectList(kRegionClassGuid)) {
+      std::vector<CLevelObject*> doomed;
+      for (int i = 0; i < regions->GetObjectCount(); ++i)
+        if (auto* region = dynamic_cast<CRegion*>(regions->GetObjectAt(i)); region && region->vertices.size() < 3)
+          doomed.push_back(region);
+      for (CLevelObject* region : doomed) world.DeleteLevelObject(region);
+    }
+    saved = true;
+  } else if (!panel.cancelButton.clicked) {
+    return;
+  }
+  CloseDialog(*this, openPanel);
+  requests &= ~kRequestOpen;
+}
+
+void CLevelEditor::HandleLevelInfo(float) {
+  CActionWorld& world = GetWorld();
+  CTerrainMaps& terrain = world.GetTerrain();
+  if (OpenDialog(*this, levelInfoDialog)) {
+    levelInfoDialog->SetPlayers(world.minPlayers, world.maxPlayers);
+    levelInfoDialog->SetScriptName(world.levelScriptName);
+    levelInfoDialog->SetWaterTextureName(
+        TerrainTextureName(terrain.GetWaterRippleTexture(), JasGlobalStore.GetString("path_texture")));
+    return;
+  }
+  CLevelInfoDialog& dialog = *levelInfoDialog;
+  const int answer = dialog.result;
+  if (answer == 0) return;
+  if (answer & kDialogOk) {
+    Snapshot();
+    dialog.CommitFields();
+    world.maxPlayers = dialog.maxPlayers;
+    world.minPlayers = dialog.minPlayers < dialog.maxPlayers ? dialog.minPlayers : dialog.maxPlayers;
+    world.levelScriptName = dialog.scriptName;
+    if (const std::string* folder = JasGlobalStore.GetString("path_texture"))
+      terrain.SetWaterRippleTexture(
+          dialog.waterTextureName.empty() ? nullptr : GetTexture((*folder + dialog.waterTextureName).c_str()));
+  }
+  CloseDialog(*this, levelInfoDialog);
+  requests &= ~kRequestLevelInfo;
+}
+
+void CLevelEditor::HandleObstacleProperties(float) {
+  if (obstacleDialog == nullptr) return;
+  const int answer = obstacleDialog->result;
+  if (answer == 0) return;
+  if (answer & kDialogOk) obstacleDialog->Apply();
+  CloseDialog(*this, obstacleDialog);
+  requests &= ~kRequestObstacleProperties;
+}
+
+void CLevelEditor::HandleAmbientLight(float) {
+  CActionWorld& world = GetWorld();
+  CLightManager& lights = world.GetScene().GetLightManager();
+  if (OpenDialog(*this, ambientDialog)) {
+    ambientDialog->ambientEnabled = lights.IsAmbientEnabled();
+    ambientDialog->SetColour(world.ambientColour);
+    ambientDialog->sunInfluence = world.sunWeight;
+    return;
+  }
+  CAmbientLightDialog& dialog = *ambientDialog;
+  const int answer = dialog.result;
+  if (answer == 0) return;
+  if (answer & kDialogOk) {
+    dialog.ClearResult();
+    Snapshot();
+    lights.SetAmbientEnabled(dialog.ambientEnabled);
+    CColorRGBA colour;
+    colour.FromHSL(dialog.ambientColor);
+    colour.a = static_cast<float>(dialog.sunInfluence);
+    lights.SetAmbient(colour, 0.5f);
+    world.ambientColour = colour;
+    world.sunWeight = static_cast<float>(dialog.sunInfluence);
+  }
+  CloseDialog(*this, ambientDialog);
+  requests &= ~kRequestAmbientLight;
+}
+
 void CLevelEditor::HandleLightProperties(float) {}
-
-void CLevelEditor::DeleteDialogs() {}
-
-void CLevelEditor::ClearObstacleSelection() {}

@@ -17,6 +17,8 @@ TEST_F(EditorDialogPixels, TheSavePromptIsCentredWhiteWithItsTwoLinesInBlack) {
   ASSERT_EQ(CCamera3D::GetScreenHeight(), kH);
   CSavePromptDialog dialog;
   CentreOnScreen(dialog);
+  // The window places its client below the title bar in its update.
+  dialog.Update(0.02f);
   const GuiFrame f = DrawAlone(dialog, 0, 0, 1);
   SaveScreenshot("editor_save_prompt");
   // 310 x 110 in a 400 x 300 screen: from (45, 95) to (355, 205).

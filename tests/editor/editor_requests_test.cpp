@@ -1,0 +1,374 @@
+// The editor's requests end to end on the mode stack: the Save? question after New, Open and Quit, the
+// new-level dialog with its name check and sizes, opening a level (also one that cannot be read), the
+// level information, the ambient light and the obstacle properties.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "editor/editor_dialogs.h"
+#include "editor/obstacle_properties_dialog.h"
+#include "objects/obstacle.h"
+#include "objects/obstacle_desc.h"
+#include "objects/region.h"
+#include "platform/texture.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/objects/objects_fixture.h"
+#include "world/class_guids.h"
+
+namespace {
+
+using editortest::EditorTest;
+
+class RequestTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    worldtest::fs::create_directories(root_ / "Data" / "regions");
+    SetGlobalString("path_region", "Data/regions/");
+    CModelDesc::ResetRegistry();
+    Write("Data/models/box.dam", damtest::Write(objtest::BoxModel(0.5f)));
+    Reopen();
+  }
+  // The editor afresh, with the boxes of its start-up (icons this test does not make) forgotten.
+  void Reopen() {
+    OpenEditor();
+    msgbox::ClearRecorded();
+  }
+  void TearDown() override {
+    ::unsetenv("MORVANE_OPEN_FILE");
+    EditorTest::TearDown();
+    CModelDesc::ResetRegistry();
+  }
+  // Raises the request bits and runs the frame in which the first dialog is made.
+  void Request(int bits) {
+    Editor().requests |= bits;
+    ASSERT_TRUE(Frame());
+  }
+  // Answers the dialog in the slot and runs the frame that carries the answer out.
+  template <class Dialog>
+  void Answer(Dialog* dialog, int answer) {
+    ASSERT_NE(dialog, nullptr);
+    dialog->result = answer;
+    ASSERT_TRUE(Frame());
+  }
+  bool LevelFileExists(const std::string& name) const {
+    return worldtest::fs::exists(root_ / "Data" / "levels" / (name + ".lvl"));
+  }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const RecordedMsgBox& box : msgbox::Recorded()) texts.push_back(box.caption + ": " + box.text);
+    return texts;
+  }
+  // Types the name and the sizes into the open New Level dialog and presses OK.
+  void FillNewLevel(const char* name, const char* width = "20", const char* height = "20") {
+    CNewLevelDialog* d = Editor().newLevelDialog;
+    ASSERT_NE(d, nullptr);
+    d->nameField.SetText(name);
+    d->widthField.SetText(width);
+    d->heightField.SetText(height);
+    Answer(d, kDialogOk);
+  }
+};
+
+// Save? after each of the three commands, with each of the three answers.
+TEST_F(RequestTest, TheSaveQuestionComesFirstAndItsAnswerDecidesWhatFollows) {
+  struct Case {
+    const char* command;
+    int bits;
+    bool quit;
+    int answer;
+  };
+  const Case cases[] = {
+      {"new", CLevelEditor::kRequestNewLevel, false, kDialogYes},
+      {"new", CLevelEditor::kRequestNewLevel, false, kDialogNo},
+      {"new", CLevelEditor::kRequestNewLevel, false, kDialogCancel},
+      {"open", CLevelEditor::kRequestOpen, false, kDialogYes},
+      {"open", CLevelEditor::kRequestOpen, false, kDialogNo},
+      {"open", CLevelEditor::kRequestOpen, false, kDialogCancel},
+      {"quit", 0, true, kDialogYes},
+      {"quit", 0, true, kDialogNo},
+      {"quit", 0, true, kDialogCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " answered " << c.answer);
+    Reopen();
+    worldtest::fs::remove(root_ / "Data" / "levels" / "default.lvl");
+    Editor().saved = false;
+    Editor().quitRequested = c.quit;
+    Request(CLevelEditor::kRequestSavePrompt | c.bits);
+    ASSERT_NE(Editor().savePrompt, nullptr);
+    // While the question is open nothing else is made, and the quit waits.
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Editor().newLevelDialog, nullptr);
+    EXPECT_EQ(Editor().openPanel, nullptr);
+    EXPECT_EQ(manager_->Top(), Mode());
+    Answer(Editor().savePrompt, c.answer);
+    EXPECT_EQ(Editor().savePrompt, nullptr);
+    EXPECT_EQ(LevelFileExists("default"), c.answer == kDialogYes);
+    if (c.answer == kDialogCancel) {
+      EXPECT_EQ(Editor().requests, 0);
+      EXPECT_FALSE(Editor().quitRequested);
+      ASSERT_TRUE(Frame());
+      EXPECT_EQ(Editor().newLevelDialog, nullptr);
+      EXPECT_EQ(Editor().openPanel, nullptr);
+      EXPECT_EQ(manager_->Top(), Mode());
+      continue;
+    }
+    if (c.quit) {
+      // The quit is served by the next mode update.
+      ASSERT_TRUE(Frame());
+      EXPECT_NE(manager_->Top(), Mode());
+      manager_.reset();
+      continue;
+    }
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Editor().newLevelDialog != nullptr, c.bits == CLevelEditor::kRequestNewLevel);
+    EXPECT_EQ(Editor().openPanel != nullptr, c.bits == CLevelEditor::kRequestOpen);
+  }
+}
+
+TEST_F(RequestTest, ANameWithADotIsRefusedAndTheDialogKeepsIt) {
+  Request(CLevelEditor::kRequestNewLevel);
+  FillNewLevel("a.b");
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Input Error: Invalid Name"});
+  EXPECT_EQ(msgbox::Recorded().at(0).icon, MsgIcon::Error);
+  ASSERT_NE(Editor().newLevelDialog, nullptr);
+  EXPECT_STREQ(Editor().newLevelDialog->levelName, "a.b");
+  EXPECT_EQ(Editor().newLevelDialog->result, 0);
+  EXPECT_EQ(EditWorld().levelName, "default");
+  EXPECT_NE(Editor().requests & CLevelEditor::kRequestNewLevel, 0);
+}
+
+TEST_F(RequestTest, ANewLevelIsMadeAtItsClampedSizeAndSavedAtOnce) {
+  const struct {
+    const char* width;
+    const char* height;
+    int columns, rows;
+  } cases[] = {{"5", "5000", 20, 1000}, {"64", "20", 64, 20}};
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::string name = "made" + std::to_string(i++);
+    Editor().Snapshot();
+    Request(CLevelEditor::kRequestNewLevel);
+    FillNewLevel(name.c_str(), c.width, c.height);
+    EXPECT_EQ(Editor().newLevelDialog, nullptr);
+    EXPECT_EQ(Editor().requests, 0);
+    EXPECT_EQ(EditWorld().levelName, name);
+    EXPECT_EQ(EditWorld().GetTerrain().GetCols(), c.columns);
+    EXPECT_EQ(EditWorld().GetTerrain().GetRows(), c.rows);
+    EXPECT_TRUE(LevelFileExists(name));
+    EXPECT_TRUE(Editor().saved);
+    EXPECT_FALSE(Editor().Undo());
+  }
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
+TEST_F(RequestTest, ANewLevelOverAnExistingFileAsksFirstAndNoKeepsTheDialog) {
+  const std::string before = Read("Data/levels/other.lvl");
+  Request(CLevelEditor::kRequestNewLevel);
+  msgbox::PresetAnswers({MsgAnswer::No});
+  FillNewLevel("other", "30", "30");
+  ASSERT_EQ(msgbox::Recorded().size(), 1u);
+  EXPECT_EQ(msgbox::Recorded()[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(msgbox::Recorded()[0].answer, MsgAnswer::No);
+  ASSERT_NE(Editor().newLevelDialog, nullptr);
+  EXPECT_STREQ(Editor().newLevelDialog->levelName, "other");
+  EXPECT_EQ(Read("Data/levels/other.lvl"), before);
+  EXPECT_EQ(EditWorld().levelName, "default");
+
+  msgbox::PresetAnswers({MsgAnswer::Yes});
+  Answer(Editor().newLevelDialog, kDialogOk);
+  EXPECT_EQ(Editor().newLevelDialog, nullptr);
+  EXPECT_EQ(EditWorld().levelName, "other");
+  EXPECT_EQ(EditWorld().GetTerrain().GetCols(), 30);
+  EXPECT_NE(Read("Data/levels/other.lvl"), before);
+}
+
+TEST_F(RequestTest, OpenNeedsAChosenRowAndDropsRegionsOfTwoPoints) {
+  // A level with a region of three points and one of two.
+  EditWorld().NewLevel("regions", 32, 32);
+  for (int points : {3, 2}) {
+    auto* region = dynamic_cast<CRegion*>(EditWorld().CreateObject(kRegionClassGuid));
+    ASSERT_NE(region, nullptr);
+    for (int k = 0; k < points; ++k) region->AddVertex(4.0f + 4.0f * k, 4.0f + 3.0f * (k % 2), 0.5f);
+  }
+  ASSERT_TRUE(EditWorld().SaveLevel(""));
+  EditWorld().NewLevel("default", 80, 80);
+  Editor().Snapshot();
+
+  Request(CLevelEditor::kRequestOpen);
+  CLevelOpenPanel* panel = Editor().openPanel;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->showExtensions);
+  // Open without a row: the panel stays.
+  panel->openButton.clicked = true;
+  ASSERT_TRUE(Frame());
+  ASSERT_EQ(Editor().openPanel, panel);
+  EXPECT_FALSE(panel->openButton.clicked);
+  int row = -1;
+  for (int r = 0; r < panel->list.GetRowCount(); ++r)
+    if (panel->list.GetCell(0, r) == "regions") row = r;
+  ASSERT_GE(row, 0);
+  panel->list.selectedRow = row;
+  panel->openButton.clicked = true;
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(Editor().openPanel, nullptr);
+  EXPECT_EQ(EditWorld().levelName, "regions");
+  int regions = 0;
+  for (int i = 0; i < EditWorld().GetLevelObjectCount(); ++i)
+    if (auto* region = dynamic_cast<CRegion*>(EditWorld().GetLevelObject(i))) {
+      ++regions;
+      EXPECT_GE(region->vertices.size(), 3u);
+    }
+  EXPECT_EQ(regions, 1);
+  EXPECT_TRUE(Editor().saved);
+  EXPECT_FALSE(Editor().Undo());
+}
+
+TEST_F(RequestTest, ALevelThatCannotBeReadLeavesTheDefaultLevelAndNoHistory) {
+  // A level file cut short in its body.
+  const std::string whole = Read("Data/levels/other.lvl");
+  Write("Data/levels/broken.lvl", whole.substr(0, whole.size() - 40));
+  Editor().Snapshot();
+  Request(CLevelEditor::kRequestOpen);
+  CLevelOpenPanel* panel = Editor().openPanel;
+  ASSERT_NE(panel, nullptr);
+  for (int r = 0; r < panel->list.GetRowCount(); ++r)
+    if (panel->list.GetCell(0, r) == "broken") panel->list.selectedRow = r;
+  panel->openButton.clicked = true;
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(Editor().openPanel, nullptr);
+  EXPECT_EQ(EditWorld().levelName, "default");
+  EXPECT_EQ(EditWorld().GetTerrain().GetCols(), 80);
+  EXPECT_EQ(CActionWorld::Current.Get(), &EditWorld());
+  EXPECT_FALSE(Editor().Undo());
+  ASSERT_FALSE(msgbox::Recorded().empty());
+  EXPECT_EQ(msgbox::Recorded().back().caption, "LevelIO Error");
+  // Saving now writes the default level, never the level that failed.
+  EXPECT_TRUE(Editor().Save());
+  EXPECT_EQ(Read("Data/levels/broken.lvl"), whole.substr(0, whole.size() - 40));
+}
+
+TEST_F(RequestTest, LevelInfoStoresThePlayersInOrderAndRecordsAnUndoStep) {
+  const struct {
+    const char* min;
+    const char* max;
+    int storedMin, storedMax;
+  } cases[] = {{"8", "4", 4, 4}, {"3", "6", 3, 6}, {"1", "5", 2, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << "/" << c.max);
+    Editor().saved = true;
+    Request(CLevelEditor::kRequestLevelInfo);
+    CLevelInfoDialog* d = Editor().levelInfoDialog;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->minPlayers, EditWorld().minPlayers);
+    d->minField.SetText(c.min);
+    d->maxField.SetText(c.max);
+    Answer(d, kDialogOk);
+    EXPECT_EQ(Editor().levelInfoDialog, nullptr);
+    EXPECT_EQ(EditWorld().minPlayers, c.storedMin);
+    EXPECT_EQ(EditWorld().maxPlayers, c.storedMax);
+    EXPECT_FALSE(Editor().saved);
+  }
+  // Cancel changes nothing and records nothing.
+  Editor().saved = true;
+  Request(CLevelEditor::kRequestLevelInfo);
+  Editor().levelInfoDialog->minField.SetText("9");
+  Answer(Editor().levelInfoDialog, kDialogCancel);
+  EXPECT_EQ(EditWorld().minPlayers, 2);
+  EXPECT_TRUE(Editor().saved);
+}
+
+TEST_F(RequestTest, LevelInfoShowsTheWaterTextureBelowItsFolderAndSetsTheScript) {
+  CTerrainMaps& terrain = EditWorld().GetTerrain();
+  Request(CLevelEditor::kRequestLevelInfo);
+  EXPECT_EQ(Editor().levelInfoDialog->waterTextureName, "water_ripple.tga");
+  EXPECT_STREQ(Editor().levelInfoDialog->scriptButton.GetCaption(), "...");
+  // A cancelled On Load dialog empties the script; the water choice is kept when OK is pressed.
+  EditWorld().levelScriptName = "intro";
+  Editor().levelInfoDialog->SetScriptName("intro");
+  ::unsetenv("MORVANE_OPEN_FILE");
+  Editor().levelInfoDialog->scriptButton.OnClick();
+  EXPECT_STREQ(Editor().levelInfoDialog->scriptButton.GetCaption(), "...");
+  Write("Data/textures/lake.tga", Read("Data/textures/water_ripple.tga"));
+  ::setenv("MORVANE_OPEN_FILE", (root_ / "Data/textures/lake.tga").c_str(), 1);
+  Editor().levelInfoDialog->waterButton.OnClick();
+  Answer(Editor().levelInfoDialog, kDialogOk);
+  EXPECT_EQ(EditWorld().levelScriptName, "");
+  ASSERT_NE(terrain.GetWaterRippleTexture(), nullptr);
+  EXPECT_STREQ(terrain.GetWaterRippleTexture()->GetName(), "Data/textures/lake.tga");
+
+  // No texture shows as "", a texture from elsewhere by its whole name.
+  const struct {
+    CTexture* texture;
+    const char* shown;
+  } cases[] = {{nullptr, ""}, {GetTexture("Data/levels/../textures/sky_01.tga"), "Data/levels/../textures/sky_01.tga"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    terrain.SetWaterRippleTexture(c.texture);
+    Request(CLevelEditor::kRequestLevelInfo);
+    EXPECT_EQ(Editor().levelInfoDialog->waterTextureName, c.shown);
+    Answer(Editor().levelInfoDialog, kDialogCancel);
+  }
+  ReleaseTexture("Data/levels/../textures/sky_01.tga");
+  ReleaseTexture("Data/textures/lake.tga");
+}
+
+TEST_F(RequestTest, AmbientOkSetsTheWorldsColourSunWeightAndSwitch) {
+  EditWorld().ambientColour = CColorRGBA(0.25f, 0.5f, 0.75f, 1);
+  EditWorld().sunWeight = 0.3f;
+  Editor().saved = true;
+  Request(CLevelEditor::kRequestAmbientLight);
+  CAmbientLightDialog* d = Editor().ambientDialog;
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->ambientEnabled);
+  EXPECT_DOUBLE_EQ(d->sunInfluence, 0.3f);
+  CColorRGBA shown;
+  shown.FromHSL(d->ambientColor);
+  EXPECT_NEAR(shown.b, 0.75f, 1e-5);
+  d->ambientEnabled = false;
+  d->sunInfluence = 0.8;
+  Answer(d, kDialogOk);
+  EXPECT_EQ(Editor().ambientDialog, nullptr);
+  EXPECT_FALSE(EditWorld().GetScene().GetLightManager().IsAmbientEnabled());
+  EXPECT_FLOAT_EQ(EditWorld().sunWeight, 0.8f);
+  EXPECT_FLOAT_EQ(EditWorld().ambientColour.a, 0.8f);
+  EXPECT_NEAR(EditWorld().ambientColour.g, 0.5f, 1e-5);
+  EXPECT_FALSE(Editor().saved);
+  EXPECT_TRUE(Editor().Undo());
+}
+
+TEST_F(RequestTest, AnObstacleNameTypedBeforeCancelIsKept) {
+  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
+  CObstacleDesc::Require("post");
+  CObstacleDesc::LoadPending();
+  CObstacleDesc* post = CObstacleDesc::Find("post");
+  ASSERT_NE(post, nullptr);
+  CObstacle* obstacle = EditWorld().MakeObstacle(10, 10, post->index);
+  ASSERT_NE(obstacle, nullptr);
+  obstacle->SetName("post_a");
+  // As the obstacle mode's properties tool opens it.
+  Editor().obstacleDialog = new CObstaclePropertiesDialog(obstacle);
+  Editor().AddChild(Editor().obstacleDialog);
+  Request(CLevelEditor::kRequestObstacleProperties);
+  Editor().obstacleDialog->nameField.SetText("gate_post");
+  Editor().obstacleDialog->nameField.CopyOut();
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(obstacle->name, "gate_post");
+  Answer(Editor().obstacleDialog, kDialogCancel);
+  EXPECT_EQ(Editor().obstacleDialog, nullptr);
+  EXPECT_EQ(Editor().requests, 0);
+  EXPECT_EQ(obstacle->name, "gate_post");
+}
+
+TEST_F(RequestTest, ClosingTheEditorDeletesEveryOpenDialog) {
+  Request(CLevelEditor::kRequestLevelInfo | CLevelEditor::kRequestAmbientLight | CLevelEditor::kRequestNewLevel);
+  EXPECT_NE(Editor().levelInfoDialog, nullptr);
+  EXPECT_NE(Editor().ambientDialog, nullptr);
+  EXPECT_NE(Editor().newLevelDialog, nullptr);
+  manager_->EndAllModes();
+  manager_.reset();
+}
+
+}  // namespace

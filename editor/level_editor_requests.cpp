@@ -39,6 +39,15 @@ bool OpenDialog(CGuiContainer& editor, Dialog*& slot) {
   return true;
 }
 
+// A texture's name below the texture folder, as the level file stores it; "" for none, and a name from
+// elsewhere whole.
+std::string WaterTextureName(const CTexture* texture, const std::string* folder) {
+  if (texture == nullptr) return "";
+  std::string name = texture->GetName();
+  if (folder != nullptr && name.starts_with(*folder)) name.erase(0, folder->size());
+  return name;
+}
+
 // Whether a level of that name lies in path_level already.
 bool LevelFileExists(const std::string& name) {
   const std::string* folder = JasGlobalStore.GetString("path_level");
@@ -150,7 +159,7 @@ void CLevelEditor::HandleLevelInfo(float) {
     levelInfoDialog->SetPlayers(world.minPlayers, world.maxPlayers);
     levelInfoDialog->SetScriptName(world.levelScriptName);
     levelInfoDialog->SetWaterTextureName(
-        TerrainTextureName(terrain.GetWaterRippleTexture(), JasGlobalStore.GetString("path_texture")));
+        WaterTextureName(terrain.GetWaterRippleTexture(), JasGlobalStore.GetString("path_texture")));
     return;
   }
   CLevelInfoDialog& dialog = *levelInfoDialog;
@@ -162,9 +171,6 @@ void CLevelEditor::HandleLevelInfo(float) {
     world.maxPlayers = dialog.maxPlayers;
     world.minPlayers = dialog.minPlayers < dialog.maxPlayers ? dialog.minPlayers : dialog.maxPlayers;
     world.levelScriptName = dialog.scriptName;
-    if (const std::string* folder = JasGlobalStore.GetString("path_texture"))
-      terrain.SetWaterRippleTexture(
-          dialog.waterTextureName.empty() ? nullptr : GetTexture((*folder + dialog.waterTextureName).c_str()));
   }
   CloseDialog(*this, levelInfoDialog);
   requests &= ~kRequestLevelInfo;

@@ -222,8 +222,6 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   CTexture* GetSkyTexture() const { return sky_; }
   CTexture* GetWaterRippleTexture() const { return waterRipple_; }
   CTexture* GetWaterSparkleTexture() const { return waterSparkle_; }
-  // The level's water texture (saved with the level); null for none.
-  void SetWaterRippleTexture(CTexture* texture) { waterRipple_ = texture; }
   CTexture* GetHeatLayerTexture() const { return heatLayer_; }
 
   float GetWaterCountdown() const { return waterCountdown_; }
@@ -306,6 +304,3 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
 // The texture folder (the string global path_texture), or null after the store's box when it is missing.
 const std::string* TerrainTextureFolder();
-// A texture's name below the texture folder (null: none); "" for no texture. A name from elsewhere is given
-// whole.
-std::string TerrainTextureName(const CTexture* texture, const std::string* folder);

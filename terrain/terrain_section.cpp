@@ -34,20 +34,21 @@ constexpr std::int16_t kNoneId = -1;
 // A height or depth as its record stores it: truncated toward zero into 0..32767.
 std::int16_t StoredUnits(float value) { return std::max<std::int16_t>(0, SaturateToInt<std::int16_t>(value)); }
 
-}  // namespace
-
-std::string TerrainTextureName(const CTexture* texture, const std::string* folder) {
+// A texture's name below the texture folder; "" for none. A name from elsewhere is written whole.
+std::string StoredTextureName(const CTexture* texture, const std::string* folder) {
   if (texture == nullptr) return "";
   std::string name = texture->GetName();
   if (folder != nullptr && name.starts_with(*folder)) name.erase(0, folder->size());
   return name;
 }
 
+}  // namespace
+
 bool CTerrainMaps::Save(std::ostream& out) const {
   WriteLeFloat(out, mapValue_);
   const std::string* folder = TerrainTextureFolder();
   for (const CTexture* texture : {sky_, waterRipple_, waterSparkle_})
-    WriteCString(out, TerrainTextureName(texture, folder));
+    WriteCString(out, StoredTextureName(texture, folder));
 
   // The id a vertex's land type is written under: its index while a land type of that index is listed,
   // else none (a vertex without one, or one whose land type has been unloaded, has no name to store).

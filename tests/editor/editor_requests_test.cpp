@@ -281,38 +281,17 @@ TEST_F(RequestTest, LevelInfoStoresThePlayersInOrderAndRecordsAnUndoStep) {
 }
 
 TEST_F(RequestTest, LevelInfoShowsTheWaterTextureBelowItsFolderAndSetsTheScript) {
-  CTerrainMaps& terrain = EditWorld().GetTerrain();
   Request(CLevelEditor::kRequestLevelInfo);
   EXPECT_EQ(Editor().levelInfoDialog->waterTextureName, "water_ripple.tga");
   EXPECT_STREQ(Editor().levelInfoDialog->scriptButton.GetCaption(), "...");
-  // A cancelled On Load dialog empties the script; the water choice is kept when OK is pressed.
+  // A cancelled On Load dialog empties the script.
   EditWorld().levelScriptName = "intro";
   Editor().levelInfoDialog->SetScriptName("intro");
   ::unsetenv("MORVANE_OPEN_FILE");
   Editor().levelInfoDialog->scriptButton.OnClick();
   EXPECT_STREQ(Editor().levelInfoDialog->scriptButton.GetCaption(), "...");
-  Write("Data/textures/lake.tga", Read("Data/textures/water_ripple.tga"));
-  ::setenv("MORVANE_OPEN_FILE", (root_ / "Data/textures/lake.tga").c_str(), 1);
-  Editor().levelInfoDialog->waterButton.OnClick();
   Answer(Editor().levelInfoDialog, kDialogOk);
   EXPECT_EQ(EditWorld().levelScriptName, "");
-  ASSERT_NE(terrain.GetWaterRippleTexture(), nullptr);
-  EXPECT_STREQ(terrain.GetWaterRippleTexture()->GetName(), "Data/textures/lake.tga");
-
-  // No texture shows as "", a texture from elsewhere by its whole name.
-  const struct {
-    CTexture* texture;
-    const char* shown;
-  } cases[] = {{nullptr, ""}, {GetTexture("Data/levels/../textures/sky_01.tga"), "Data/levels/../textures/sky_01.tga"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.shown);
-    terrain.SetWaterRippleTexture(c.texture);
-    Request(CLevelEditor::kRequestLevelInfo);
-    EXPECT_EQ(Editor().levelInfoDialog->waterTextureName, c.shown);
-    Answer(Editor().levelInfoDialog, kDialogCancel);
-  }
-  ReleaseTexture("Data/levels/../textures/sky_01.tga");
-  ReleaseTexture("Data/textures/lake.tga");
 }
 
 TEST_F(RequestTest, AmbientOkSetsTheWorldsColourSunWeightAndSwitch) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/demo_globals.h"
+#include "bench/placed_body.h"
 #include "characters/character.h"
 #include "characters/model_body.h"
 #include "jas/globals.h"
@@ -28,7 +29,6 @@
 #include "render/draw_params.h"
 #include "render/intersect.h"
 #include "render/model/model_desc.h"
-#include "tests/render/placed_model.h"
 #include "tests/support/test_window.h"
 #include "world/action_world.h"
 #include "world/factions.h"
@@ -77,13 +77,7 @@ T* Opened(benchmark::State& state, const char* reason) {
 
 // ---- ray hits ----
 
-class RockBody : public CModelBody {
- public:
-  explicit RockBody(const CVector3D& at) : model(at) {}
-  CModel* GetBodyModel() override { return &model; }
-  CRenderable* GetRenderable() override { return &model; }
-  CPlacedModel model;
-};
+using RockBody = CPlacedBody;
 
 struct RayScene {
   CModelDesc desc;

@@ -101,15 +101,22 @@ void CExplosion::UpdateEffect(float dt) {
 
 void CExplosion::Grow(float r) {
   // A radius of 0 (made with radius 0, or updated with dt 0) would leave a circle of size 0, which the
-  // next growth divides by: the circle keeps its built radius instead. A radius that is not finite is
-  // not applied at all.
-  if (!(r >= kBuiltRadius)) r = kBuiltRadius;
+  // next growth divides by: the circle keeps its built radius instead. A radius that is not finite keeps
+  // the circle as it is (raised to the built radius when a record held a smaller one).
   CAttachedCircle* circle = GetCircle();
   const float size = GetShapeSize();
-  if (circle == nullptr || !std::isfinite(r) || !(size > 0.0f)) return;
+  if (circle == nullptr || !(size > 0.0f)) return;
+  if (!std::isfinite(r)) r = circle->GetRadius();
+  if (!(r >= kBuiltRadius)) r = kBuiltRadius;
   SetDynamic(true);
   circle->SetDynamic(true);
-  ScaleSize(r / (0.5f * size));
+  // A circle read from a record may be so small that the step to r is beyond any float: the size factor
+  // then keeps its value.
+  const float scale = r / (0.5f * size);
+  if (std::isfinite(scale))
+    ScaleSize(scale);
+  else
+    SetMoved(true);
   circle->SetRadius(r);
 }
 

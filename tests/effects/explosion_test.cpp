@@ -130,6 +130,18 @@ TEST_F(ExplosionTest, AZeroRadiusOrAStillFrameNeverShrinksTheCircleToNothing) {
   }
 }
 
+TEST_F(ExplosionTest, ACircleReadFarBelowItsBuiltRadiusGrowsWithoutAnEndlessSizeFactor) {
+  for (float maxRadius : {4.0f, std::numeric_limits<float>::infinity()}) {
+    CExplosion* e = Make(8, 8, maxRadius, 2);
+    e->GetCircle()->SetRadius(1e-40f);
+    e->UpdateEffect(1.0f);
+    EXPECT_TRUE(std::isfinite(e->GetSizeFactor())) << maxRadius;
+    EXPECT_GE(Radius(e), CExplosion::kBuiltRadius) << maxRadius;
+    EXPECT_TRUE(std::isfinite(Radius(e))) << maxRadius;
+    world_->DeleteLevelObject(e);
+  }
+}
+
 TEST_F(ExplosionTest, TheCraterLowersTheVerticesWithinTheRadiusInCellSteps) {
   CLandType::AtIndex(0)->dig_mult = 2.0f;
   struct Case {

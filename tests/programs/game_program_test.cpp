@@ -35,6 +35,8 @@ constexpr int kExitFailure = 1;
 constexpr int kGrassX = 400, kGrassY = 540;
 constexpr int kDirtX = 400, kDirtY = 380;
 constexpr int kLakeX = 590, kLakeY = 125;
+// The demo morning's explosion goes off five seconds in south-east of the fire; its scorch lies there.
+constexpr int kScorchX = 490, kScorchY = 272;
 
 struct RunResult {
   bool reachedMark = false;
@@ -288,6 +290,44 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
     EXPECT_TRUE(shows(frame, spot)) << spot.what << " at " << spot.x << "," << spot.y << " reads " << int(p[0]) << " "
                                     << int(p[1]) << " " << int(p[2]);
   }
+}
+
+// The demo's explosion leaves a scorch in the meadow: burnt, unlike grass, where there was only grass before.
+TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
+  // Pixels of the 30 x 30 square round the scorch that are dark and not green.
+  const auto burnt = [](const XWindowPixels& frame) {
+    int n = 0;
+    for (int y = kScorchY - 15; y < kScorchY + 15; ++y)
+      for (int x = kScorchX - 15; x < kScorchX + 15; ++x) {
+        const unsigned char* p = frame.At(x, y);
+        n += p[0] < 70 && p[1] < p[0] * 13 / 10 + 6 && p[2] < 40;
+      }
+    return n;
+  };
+  GameRun game(CopyData());
+  game.frameMark = 20;
+  const std::string wmClass = "morvane-scorch-" + std::to_string(getpid());
+  game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass};
+  XWindowPixels before, after;
+  game.onMark = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    do {
+      XWindowPixels frame = CaptureXWindow(wmClass, std::chrono::milliseconds(300));
+      if (frame.Empty()) continue;
+      // The first whole frame of the meadow (grass where grass is; not one still fading in).
+      const unsigned char* g = frame.At(kGrassX, kGrassY);
+      if (before.Empty() && g[1] > g[0] + 20 && g[1] > g[2] + 20) before = frame;
+      after = frame;
+      if (burnt(after) > 400) break;
+    } while (std::chrono::steady_clock::now() < deadline);
+  };
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  ASSERT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  ASSERT_FALSE(after.Empty()) << "no window of class " << wmClass << " on the display";
+  WritePng((scratch_ / "scorch.png").string(), after.width, after.height, after.BottomUp());
+  ASSERT_FALSE(before.Empty()) << "the meadow was never seen whole";
+  EXPECT_LT(burnt(before), 100);
+  EXPECT_GT(burnt(after), 400);
 }
 
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {

@@ -1,5 +1,6 @@
 #include "frontend/main_menu_mode.h"
 
+#include "editor/level_editor.h"
 #include "frontend/new_game_mode.h"
 #include "frontend/options_mode.h"
 #include "platform/camera.h"
@@ -11,8 +12,9 @@ void CLoadGameButton::OnClick() { Push(new CSelectGameMode(manager_)); }
 
 void COptionsButton::OnClick() { Push(new COptionsMode(manager_)); }
 
-// The level editor has not come yet: the button is shown and does nothing.
-void CEditorButton::OnClick() {}
+void CEditorButton::OnClick() {
+  if (manager_ != nullptr) Push(new CLevelEditorMode(*manager_));
+}
 
 CMainMenuMode::CMainMenuMode(CGameModeManager* manager)
     : CMenuScreenMode(manager),

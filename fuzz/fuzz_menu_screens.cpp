@@ -1,6 +1,6 @@
 // Random frames of mouse moves, presses and releases, key taps and typed letters over the menu screens on
 // a stack whose bottom is the main menu: buttons push and pop screens, the name field takes text, the
-// game list and the options take clicks and drags. Starting a game fails at once (the start level is
+// game list and the options take clicks and drags ("Kerrow" is not pressed: the editor has its own). Starting a game fails at once (the start level is
 // missing), after which a fresh stack is built. Invariants: a new game is only ever asked for under a
 // name the check accepts and under the name the screen holds; the name buffer keeps its 20 characters;
 // the options leave every switch 0 or 1 and the terrain detail 1 to 11 or as it was.
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/level_editor.h"
 #include "frontend/main_menu_mode.h"
 #include "frontend/new_game_mode.h"
 #include "frontend/options_mode.h"
@@ -116,9 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0:
         Mouse().OnMove(in.Byte() * 800 / 256, in.Byte() * 600 / 256);
         break;
-      case 1:
-        Mouse().OnButton(CMouse::kLeft, true);
+      case 1: {
+        // The level editor is a world of its own with fuzz targets of its own: its button is left alone.
+        const auto* menu = dynamic_cast<const CMainMenuMode*>(manager->Top());
+        const CGuiButton* editor = menu != nullptr ? &menu->editorButton : nullptr;
+        const bool onEditor = editor != nullptr && Mouse().x >= editor->x && Mouse().x <= editor->x + editor->width &&
+                              Mouse().y >= editor->y && Mouse().y <= editor->y + editor->height;
+        if (!onEditor) Mouse().OnButton(CMouse::kLeft, true);
         break;
+      }
       case 2:
         Mouse().OnButton(CMouse::kLeft, false);
         break;
@@ -142,6 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         top->Screen().DispatchMouse(Mouse(), 0, 0);
         top->Screen().Update(dt);
         CheckPending(*manager, top);
+        if (dynamic_cast<CLevelEditorMode*>(manager->PendingMode()) != nullptr) {
+          manager->EndAllModes();
+          manager = std::make_unique<CGameModeManager>();
+          manager->RequestPush(new CMainMenuMode(manager.get()));
+          if (!manager->Update(0.02f)) std::abort();
+          break;
+        }
         if (auto* screen = dynamic_cast<CNewGameMode*>(top))
           if (screen->name.size() != CNewGameMode::kNameLength || screen->TypedName().size() > 20) std::abort();
         // A game that cannot start fails its Begin: the stack is built anew.

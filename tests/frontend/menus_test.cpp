@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "editor/level_editor.h"
 #include "frontend/intro_mode.h"
 #include "frontend/main_menu_mode.h"
 #include "frontend/new_game_mode.h"
@@ -103,6 +104,9 @@ TEST_F(MenuTest, EachButtonPushesItsScreenAndBackComesToTheMenuAsItWasLeft) {
   // No new Begin: the buttons stay where they were and the backdrop goes on from where it was.
   EXPECT_EQ(menu->quitButton.y, 450);
   EXPECT_EQ(manager_->Size(), 1u);
+  // "Kerrow" asks for the level editor.
+  menu->editorButton.OnClick();
+  EXPECT_NE(dynamic_cast<CLevelEditorMode*>(manager_->PendingMode()), nullptr);
   // A second click before the stack serves the first replaces the pending screen.
   menu->newGameButton.OnClick();
   menu->optionsButton.OnClick();

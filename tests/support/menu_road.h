@@ -113,7 +113,7 @@ class Road {
     return !id.empty() && Run("windowfocus --sync " + id);
   }
   bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
-  bool Type(const std::string& text) const { return Focus() && Run("type --delay 80 '" + text + "'"); }
+  bool Type(const std::string& text) const { return Focus() && Run("type --delay 150 '" + text + "'"); }
   bool Click(int x, int y) const {
     const std::string id = Window();
     return !id.empty() && Run("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
@@ -141,8 +141,10 @@ class Road {
   // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play.
   bool NewGame(const std::string& name = "") {
     if (!ClickMenuButton(0) || !WaitFor(IsNewGame, 30s)) return false;
-    if (!name.empty() && !(Click(300, 600 - 250 + 11) && Key("End") &&
-                           Key("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace") && Type(name)))
+    // The offered name goes by holding BackSpace (it repeats until the field is empty): taps of one key
+    // that fall between two frames would count once.
+    if (!name.empty() && !(Click(300, 600 - 250 + 11) && Key("End") && Focus() &&
+                           Run("keydown BackSpace sleep 3 keyup BackSpace") && Type(name)))
       return false;
     return Click(40, 600 - 200 + 15);
   }

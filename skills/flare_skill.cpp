@@ -7,7 +7,6 @@
 #include "collision/rigid_body.h"
 #include "jas/bindings.h"
 #include "jas/globals.h"
-#include "render/light_manager.h"
 #include "runtime/random.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"
@@ -88,17 +87,7 @@ CFlare::CFlare() {
   light.ownerRenderable = this;
 }
 
-void CFlare::AttachToLightSpirits(CLightSpiritManager* manager) {
-  manager->Enter(&light);
-  // The lamp shines on the scene for as long as the flare lies in it; it leaves with the flare.
-  if (CScene* scene = manager->GetScene()) {
-    CLightManager& lights = scene->GetLightManager();
-    if (light.lamp.GetManager() != &lights) {
-      if (CLightManager* other = light.lamp.GetManager()) other->RemoveLight(&light.lamp);
-      lights.AddLight(&light.lamp);
-    }
-  }
-}
+void CFlare::AttachToLightSpirits(CLightSpiritManager* manager) { manager->Enter(&light); }
 
 bool CFlare::Load(std::istream&) {
   if (auto* desc = dynamic_cast<CFlareSkillDesc*>(CSkillDesc::Find("flare"))) SetUpLook(*desc);
@@ -125,10 +114,6 @@ void CFlare::UpdateObject(float dt) {
   light.position[0] = x;
   light.position[1] = y;
   light.position[2] = g + height;
-  light.lamp.position = CVector3D(x, y, g + height + light.height);
-  light.lamp.direction = CVector3D(0, 0, -1);
-  light.lamp.range = light.range;
-  light.lamp.volumeDirty = true;
   if (height > 0) {
     verticalSpeed -= 9.81f * dt;
     height = std::max(0.0f, height + dt * verticalSpeed);

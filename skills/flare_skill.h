@@ -37,7 +37,7 @@ class CFlare : public TSkillModelObject<CFlare> {
   // A circle of radius 0.2 with a body of mass 5, sliding freely, 1.0 above the ground.
   CFlare();
 
-  // Its light set joins the world's light spirits, and its lamp the scene's lights.
+  // Its light holder joins the world's light spirits, which place and switch its lamp.
   void AttachToLightSpirits(CLightSpiritManager* manager) override;
   // A flare read from a level is lit and modelled as the flare description makes them.
   bool Load(std::istream& in) override;

@@ -4,6 +4,7 @@
 // the folder of that name and shows the new-game screen again; Back, Options and Back, Quit. The second
 // start loads the game from the game list and goes on with the player where it stood and the time of day;
 // Escape answered by a click, Back, Quit. Screenshots read back from the window show each screen.
+// The level's named lights are saved with the game and come back as they were saved.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -82,6 +84,38 @@ bool ReadLump(const fs::path& path, Lump& lump) {
   std::memcpy(&lump.x, bytes.data() + nul + 5, 4);
   std::memcpy(&lump.y, bytes.data() + nul + 9, 4);
   return true;
+}
+
+// The named lights of a level file: each record follows the light class's tag, its 138-byte holder record
+// first, then the name and its NUL.
+struct LightRecord {
+  std::string name;
+  std::string holder;
+  float X() const { return Float(20); }
+  float Y() const { return Float(24); }
+  float Float(std::size_t at) const {
+    float v = 0;
+    std::memcpy(&v, holder.data() + at, 4);
+    return v;
+  }
+};
+std::vector<LightRecord> ReadLights(const fs::path& level) {
+  static const std::string kTag("\x1D\x46\x2A\x68\xA8\x73\x1E\x41\x91\xB9\x7A\x58\x23\x6E\x04\x24", 16);
+  const std::string bytes = ReadFile(level);
+  std::vector<LightRecord> lights;
+  for (std::size_t at = bytes.find(kTag); at != std::string::npos; at = bytes.find(kTag, at + 16)) {
+    const std::size_t name = at + 16 + 138;
+    const std::size_t nul = bytes.find('\0', name);
+    if (nul == std::string::npos) break;
+    lights.push_back({bytes.substr(name, nul - name), bytes.substr(at + 16, 138)});
+  }
+  return lights;
+}
+std::vector<std::string> Names(const std::vector<LightRecord>& lights) {
+  std::vector<std::string> names;
+  for (const LightRecord& light : lights) names.push_back(light.name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 int CountNear(const XWindowPixels& frame, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance) {
@@ -277,6 +311,17 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   EXPECT_TRUE(fs::is_regular_file(lump.parent_path() / "meadow.lvl"));
   // The demo's first spawn point is (32, 32); the player walked away from it.
   EXPECT_GT(std::hypot(first.x - 32.0f, first.y - 32.0f), 1.0f) << first.x << ", " << first.y;
+  // The level's named lights where the level maker put them.
+  const fs::path level = lump.parent_path() / "meadow.lvl";
+  const std::vector<LightRecord> demo = ReadLights(fs::path(MORVANE_SOURCE_DIR) / "Data" / "levels" / "meadow.lvl");
+  const std::vector<LightRecord> firstLights = ReadLights(level);
+  EXPECT_EQ(Names(firstLights), (std::vector<std::string>{"torch", "torch"}));
+  for (const LightRecord& placed : demo) {
+    const bool kept = std::any_of(firstLights.begin(), firstLights.end(), [&](const LightRecord& saved) {
+      return saved.name == placed.name && saved.X() == placed.X() && saved.Y() == placed.Y();
+    });
+    EXPECT_TRUE(kept) << placed.name << " at " << placed.X() << ", " << placed.Y();
+  }
   ClickBack(menuroad::IsMainMenu);
   ASSERT_TRUE(road_->ClickMenuButton(2));
   ASSERT_TRUE(road_->WaitFor(menuroad::IsOptions, 30s));
@@ -300,6 +345,17 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   // The clock went on from where it was left (about a game minute a real second), not from a new morning.
   EXPECT_GE(second.time, first.time);
   EXPECT_LT(second.time, first.time + 60.0f);
+  // The lights came back as saved: the same places, heights and colours (the range flickers, and the spot's
+  // cutoff with it).
+  const std::vector<LightRecord> secondLights = ReadLights(level);
+  ASSERT_EQ(Names(secondLights), Names(firstLights));
+  for (const LightRecord& light : secondLights) {
+    const bool same = std::any_of(firstLights.begin(), firstLights.end(), [&](const LightRecord& saved) {
+      return saved.name == light.name && saved.X() == light.X() && saved.Y() == light.Y() &&
+             saved.holder.substr(12, 28) == light.holder.substr(12, 28) && saved.holder.substr(90) == light.holder.substr(90);
+    });
+    EXPECT_TRUE(same) << light.name << " at " << light.X() << ", " << light.Y();
+  }
   ClickBack(menuroad::IsMainMenu);
   QuitFromMenu();
 }

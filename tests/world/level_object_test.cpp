@@ -29,9 +29,9 @@ TEST(ClassGuids, OrderAndByteLayout) {
   const std::uint8_t item[] = {0x6F, 0x0E, 0x28, 0xAA, 0xA9, 0xBE, 0x81, 0x4A,
                                0xA8, 0xF4, 0x4A, 0x9C, 0x5B, 0x17, 0x1D, 0xD2};
   EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 16), std::vector<std::uint8_t>(item, item + 16));
-  // Thirteen different tags; all but the light object's (the seventh) have their classes.
+  // Thirteen different tags, each with its class.
   for (std::size_t i = 0; i < std::size(kLevelObjectClassGuids); ++i) {
-    EXPECT_EQ(CClassFactory::Find(kLevelObjectClassGuids[i]) != nullptr, i != 6) << i;
+    EXPECT_NE(CClassFactory::Find(kLevelObjectClassGuids[i]), nullptr) << i;
     for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(kLevelObjectClassGuids[i] == kLevelObjectClassGuids[j]);
   }
 }

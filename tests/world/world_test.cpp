@@ -33,13 +33,18 @@ TEST_F(WorldTest, ANewWorldShowsItsTerrainAndHoldsItsDrawablesInOrder) {
   EXPECT_EQ(world.GetTerrain().GetGround().GetScene(), &world.GetScene());
   EXPECT_EQ(world.GetCamera().mode, CCameraController::kFixedBase);
   EXPECT_EQ(world.GetCamera().basePoint.z, 20.0f);
-  // The terrain's heat layer joined with the terrain, then painting list, outline, indicators, floating
-  // texts and screen effects, which the scene draws last.
+  // The light spirits' trails joined as the manager was made; the terrain's heat layer with the terrain;
+  // then painting list, outline, indicators, floating texts and screen effects, which the scene draws last.
   CScene& scene = world.GetScene();
-  const CSceneDrawable* expected[] = {&world.GetTerrain().GetHeat(), &world.GetPaintingList(), &world.GetOutline(),
-                                      &world.GetIndicators(), &world.GetFloatingTexts(), &world.GetScreenEffects()};
-  ASSERT_EQ(scene.DrawableCount(), 6);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(scene.GetDrawable(i), expected[i]) << i;
+  const CSceneDrawable* expected[] = {&world.GetLightSpirits().GetTrails(),
+                                      &world.GetTerrain().GetHeat(),
+                                      &world.GetPaintingList(),
+                                      &world.GetOutline(),
+                                      &world.GetIndicators(),
+                                      &world.GetFloatingTexts(),
+                                      &world.GetScreenEffects()};
+  ASSERT_EQ(scene.DrawableCount(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(scene.GetDrawable(i), expected[i]) << i;
 }
 
 TEST_F(WorldTest, NewLevelEmptiesTheWorldAndSizesTerrainAndQuadtree) {

@@ -1,6 +1,6 @@
 // Makes the demo's start level, named by the setting sp_start_level: a meadow of grass with rolling hills,
 // a band of dirt across it, a lake and a small pond, with its spawn points, its people (from their .npc
-// files), its regions (from their .drd files) and ambient light, saved into path_level + sp_start_level +
+// files), its regions (from their .drd files), its named lights and ambient light, saved into path_level + sp_start_level +
 // ".lvl".
 // Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   levelmaker
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "characters/character.h"
+#include "effects/light_object.h"
 #include "jas/globals.h"
 #include "objects/region.h"
 #include "objects/item.h"
@@ -89,6 +90,17 @@ struct CItemPlace {
   float x, y;
 };
 constexpr CItemPlace kItems[] = {{"gem", 33.5f, 33.5f}, {"heart", 30.5f, 29.0f}, {"ember", 33.0f, 30.0f}};
+// The meadow's named lights, spots shining down: two torches at the camp's southern corners, warm, each
+// lamp 2.5 units over its ground. Every lit lamp costs the scene a pass of its own, so they are few.
+struct CLightPlace {
+  const char* name;
+  float x, y, height;  // height above the ground
+  CColorRGBA colour;
+  float range, softness;
+};
+constexpr CColorRGBA kTorchColour{1.0f, 0.62f, 0.28f, 1.0f};
+constexpr CLightPlace kLights[] = {{"torch", 25.0f, 25.0f, 2.5f, kTorchColour, 4.0f, 2.0f},
+                                   {"torch", 39.0f, 25.0f, 2.5f, kTorchColour, 4.0f, 2.0f}};
 
 // Stored units (500 a world unit).
 constexpr float kMeadow = 2000.0f;  // 4 world units: the lake's rim and the plain around it
@@ -223,6 +235,20 @@ int main(int argc, char** argv) {
     }
     item->SetBaseHeight(world.GetTerrain().GetGroundHeight(place.x, place.y));
   }
+  for (const CLightPlace& place : kLights) {
+    auto* light = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassGuid));
+    if (light == nullptr) {
+      std::fprintf(stderr, "levelmaker: the light %s could not be made\n", place.name);
+      return 1;
+    }
+    light->name = place.name;
+    const float ground = world.GetTerrain().GetGroundHeight(place.x, place.y);
+    light->PlaceAt(place.x, place.y, ground + place.height, place.colour);
+    light->range = place.range;
+    light->lamp.exponent = place.softness;
+  }
+  // The lamps stand where the level starts them.
+  world.GetLightSpirits().Update(0.0f);
   world.ambientColour = kAmbient;
   world.sunWeight = kSunWeight;
   if (!world.SaveLevel("")) {

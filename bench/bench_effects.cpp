@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/demo_globals.h"
 #include "effects/effect_sprite.h"
 #include "effects/floating_text.h"
 #include "jas/globals.h"
@@ -25,26 +26,12 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-void SetFolder(const char* name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
-
 // The demo's land types and font from the source tree, and a window (made once).
 bool Ready() {
   static const bool ready = [] {
-    std::string error;
-    if (!OpenTestWindow(kWidth, kHeight, &error)) return false;
-    const std::string data = std::string(MORVANE_SOURCE_DIR) + "/Data/";
-    SetFolder("path_land_type", data + "land_types/");
-    SetFolder("path_texture", data + "textures/");
-    SetFolder("path_sound", data + "sounds/");
-    CLandType::Request("grass");
-    CLandType::Request("dirt");
-    CLandType::LoadRequested(nullptr);
+    if (!OpenDemoGroundWindow(kWidth, kHeight)) return false;
     BuildFontLists();
-    return CLandType::Count() == 2;
+    return true;
   }();
   return ready;
 }

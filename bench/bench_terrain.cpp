@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/demo_globals.h"
 #include "jas/globals.h"
 #include "platform/display_list.h"
 #include "platform/sys/gl_window.h"
@@ -25,26 +26,9 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-void SetFolder(const char* name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
-
 // The demo's land types from the source tree, and a window to bake and draw in (made once).
 bool Ready() {
-  static const bool ready = [] {
-    std::string error;
-    if (!OpenTestWindow(kWidth, kHeight, &error)) return false;
-    const std::string data = std::string(MORVANE_SOURCE_DIR) + "/Data/";
-    SetFolder("path_land_type", data + "land_types/");
-    SetFolder("path_texture", data + "textures/");
-    SetFolder("path_sound", data + "sounds/");
-    CLandType::Request("grass");
-    CLandType::Request("dirt");
-    CLandType::LoadRequested(nullptr);
-    return CLandType::Count() == 2;
-  }();
+  static const bool ready = OpenDemoGroundWindow(kWidth, kHeight);
   return ready;
 }
 

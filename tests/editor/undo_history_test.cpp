@@ -79,7 +79,9 @@ TEST_F(UndoTest, TwoHundredChangesKeepTheLast150StatesAnd149Undos) {
   while (e.Undo()) {
     ++undos;
     CheckBounds();
-    if (undos == 1 || undos == 149) EXPECT_EQ(Body(), bodies[200 - undos]) << undos;
+    if (undos == 1 || undos == 149) {
+      EXPECT_EQ(Body(), bodies[200 - undos]) << undos;
+    }
   }
   EXPECT_EQ(undos, 149);
   EXPECT_EQ(e.snapshotCursor, 0);

@@ -155,11 +155,11 @@ TEST_F(EffectsPixelTest, ATwistTurnsTheInnerGroundAndAPushDragsItAlong) {
   EXPECT_TRUE(Green(At(3.8f, 4.0f)));
   EXPECT_TRUE(Red(At(4.2f, 4.0f)));
 
-  // A push along +x drags the red edge into the green.
-  Make();
+  // A push along +x drags the red edge into the green, on ground made anew (the twisted one is gone).
+  CTerrainMaps& fresh = Make();
   CEffectSprite* pushed = Sprite(4, 4, 1.6f);
   pushed->offsetX = 0.7f;
-  pushed->CaptureGround(&t);
+  pushed->CaptureGround(&fresh);
   Bake(pushed);
   EXPECT_TRUE(Red(At(4.5f, 4.0f)));
   EXPECT_TRUE(Red(At(3.5f, 4.0f)));

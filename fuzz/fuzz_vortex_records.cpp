@@ -72,7 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   body->SetPosition(3.0f, 2.0f);
   for (int frame = 0; frame < 4; ++frame) world.Update(0.05f);
   if (!vortex) Check(ClassCount(world, guid) == 0);
-  world.DeleteObject(body);
+  // A body thrown off the map or killed in those frames has been deleted by the world already.
+  for (int i = 0; i < world.GetCharacterCount(); ++i) {
+    if (world.GetCharacter(i) == body) {
+      world.DeleteObject(body);
+      break;
+    }
+  }
   while (ClassCount(world, guid) > 0) {
     CClassObjectList* list = world.GetClassObjectList(guid);
     world.DeleteLevelObject(list->GetObjectAt(list->GetObjectCount() - 1));

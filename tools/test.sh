@@ -43,9 +43,10 @@ echo "== fuzz smoke (seed corpora)"
 fuzz_smoke() {
   local f=$1 name corpus
   name=$(basename "$f")
-  corpus=fuzz/corpus/$name
-  mkdir -p "$sanitize_dir/fuzz_work/$name"
-  local dirs=("$sanitize_dir/fuzz_work/$name")
+  # Absolute folders: a target may change its working folder to a scratch root of its own.
+  corpus=$root/fuzz/corpus/$name
+  mkdir -p "$root/$sanitize_dir/fuzz_work/$name"
+  local dirs=("$root/$sanitize_dir/fuzz_work/$name")
   if [ -d "$corpus" ]; then dirs+=("$corpus"); fi
   if ! "$f" -runs=2000 -max_total_time=20 "${dirs[@]}" >"$sanitize_dir/fuzz_work/$name.log" 2>&1; then
     echo "fuzz target $name failed:
@@ -55,7 +56,7 @@ $(tail -n 40 "$sanitize_dir/fuzz_work/$name.log")"
   echo "$name: ok"
 }
 export -f fuzz_smoke
-export sanitize_dir
+export sanitize_dir root
 for f in "$sanitize_dir"/fuzz/fuzz_*; do if [ -f "$f" ] && [ -x "$f" ]; then echo "$f"; fi; done |
   xargs -P "$jobs" -I{} bash -c 'fuzz_smoke "$1"' _ {} || status=1
 exit $status

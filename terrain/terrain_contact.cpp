@@ -1,4 +1,5 @@
 // Terrain contact: gravity, landing, sliding and water stirring for everything that stands on the ground.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -73,7 +74,10 @@ void Splash(float x, float y, float z, float surface, float size, float vz, cons
 
 // The land type's dust where a body struck the ground.
 void Dust(float x, float y, float z, const CVector3D& n, float vn, const CLandType* landType) {
-  const int m = 4 * static_cast<int>(std::sqrt(-vn / 4.0f));
+  // A body thrown at the ground at an absurd speed would ask for more dust than an int holds, and a loop
+  // that long: the count stops at 256 particles (a strike at 16384 units a second).
+  const float root = std::sqrt(-vn / 4.0f);
+  const int m = root >= 0.0f ? 4 * static_cast<int>(std::min(root, 64.0f)) : 0;
   for (int i = 0; i < m; ++i) {
     CActionWorld* world = CActionWorld::Current.Get();
     if (world == nullptr || landType == nullptr) return;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "editor/level_editor.h"
+#include "bench/scratch_root.h"
 #include "jas/globals.h"
 #include "platform/confinement.h"
 #include "platform/message_box.h"
@@ -23,12 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void SetFolder(const std::string& name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
 
 void Root() {
   static const bool made = [] {
@@ -44,15 +39,9 @@ void Root() {
     for (const auto& [global, sub] :
          {std::pair{"path_texture", "textures"}, {"path_land_type", "land_types"}, {"path_sound", "sounds"}}) {
       fs::create_directories(pattern + "/Data/" + sub);
-      SetFolder(global, pattern + "/Data/" + sub + "/");
+      SetBenchFolder(global, pattern + "/Data/" + sub + "/");
     }
-    const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0\x40\x80\xC0", 21);
-    for (const char* name : {"sky_01.tga", "water_ripple.tga", "water_sparkle.tga"})
-      std::ofstream(pattern + "/Data/textures/" + name, std::ios::binary) << tga;
-    std::ofstream(pattern + "/Data/land_types/grass.jas");
-    CLandType::Request("grass");
-    CLandType::LoadRequested(nullptr);
-    msgbox::ClearRecorded();
+    WriteBareLevelData(pattern);
     return true;
   }();
   (void)made;

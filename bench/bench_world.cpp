@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_root.h"
 #include "jas/globals.h"
 #include "platform/confinement.h"
 #include "platform/message_box.h"
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSide = 1000;
 constexpr int kFiles = 5000;
-
-void SetFolder(const std::string& name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name, 0);
-  *JasGlobalStore.GetString(name) = value;
-}
 
 // A scratch game root with the six resource folders: the texture folder holds the terrain's textures and
 // most of the 5,000 files, spread over sub-folders ten deep at most; removed at exit.
@@ -49,7 +44,7 @@ const std::string& Root() {
         {"path_particle", "particles"}, {"path_obstacle", "obstacles"},   {"path_land_type", "land_types"}};
     for (const auto& [global, sub] : folders) {
       fs::create_directories(pattern + "/Data/" + sub);
-      SetFolder(global, pattern + "/Data/" + sub + "/");
+      SetBenchFolder(global, pattern + "/Data/" + sub + "/");
     }
     const char* extensions[] = {".wav", ".tga", ".dam", ".jas", ".jas", ".jas"};
     for (int i = 0; i < kFiles; ++i) {
@@ -59,13 +54,7 @@ const std::string& Root() {
       fs::create_directories(folder);
       std::ofstream(folder / ("file_" + std::to_string(i) + extensions[kind]));
     }
-    const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0\x40\x80\xC0", 21);
-    for (const char* name : {"sky_01.tga", "water_ripple.tga", "water_sparkle.tga"})
-      std::ofstream(pattern + "/Data/textures/" + name, std::ios::binary) << tga;
-    std::ofstream(pattern + "/Data/land_types/grass.jas");
-    CLandType::Request("grass");
-    CLandType::LoadRequested(nullptr);
-    msgbox::ClearRecorded();
+    WriteBareLevelData(pattern);
     return pattern;
   }();
   return root;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/scratch_root.h"
 #include "jas/globals.h"
 #include "terrain/land_type.h"
 #include "tests/support/test_window.h"
@@ -22,9 +23,7 @@ inline bool OpenDemoGroundWindow(int width, int height) {
   const std::string data = std::string(MORVANE_SOURCE_DIR) + "/Data/";
   for (const auto& [name, sub] : {std::pair{"path_land_type", "land_types/"}, std::pair{"path_texture", "textures/"},
                                   std::pair{"path_sound", "sounds/"}}) {
-    JasGlobalStore.Remove(name);
-    JasGlobalStore.DeclareString(name, 0);
-    *JasGlobalStore.GetString(name) = data + sub;
+    SetBenchFolder(name, data + sub);
   }
   CLandType::Request("grass");
   CLandType::Request("dirt");

@@ -9,6 +9,7 @@
 #include "platform/draw_list.h"
 #include "platform/font.h"
 #include "platform/texture.h"
+#include "render/screen_effects/frame_buffer_common.h"
 #include "runtime/random.h"
 
 namespace {
@@ -126,16 +127,7 @@ void CEyeSprite::Draw() {
   glRotatef(angle, 0, 0, 1);
   glScalef(0.9f, 0.9f, 1);
   glColor4f(1, 1, 1, 1);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(0, 1);
-  glTexCoord2f(1, 0);
-  glVertex2f(1, 1);
-  glTexCoord2f(1, 1);
-  glVertex2f(1, 0);
-  glTexCoord2f(0, 1);
-  glVertex2f(0, 0);
-  glEnd();
+  screen_fx_steps::ScreenQuad();
   glPopMatrix();
 }
 

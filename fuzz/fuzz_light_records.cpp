@@ -19,10 +19,7 @@ using fuzzworld::Check;
 
 CActionWorld& TheWorld() {
   static CActionWorld* world = [] {
-    fuzzworld::EnterScratchRoot("light_records");
-    auto* w = new CActionWorld(nullptr);
-    fuzzworld::MakeSeedLevel(*w, "seed", 6, 4);
-    CActionWorld::Current = w;
+    CActionWorld* w = fuzzworld::MakeSeedWorld("light_records", "seed");
     msgbox::ClearRecorded();
     return w;
   }();

@@ -18,6 +18,7 @@
 #include "frontend/new_game_mode.h"
 #include "frontend/options_mode.h"
 #include "frontend/start_level_mode.h"
+#include "fuzz/fuzz_world_setup.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/keyboard.h"
@@ -40,12 +41,6 @@ void Declare(const char* name, int value) {
   *JasGlobalStore.Get<int>(name, kJasGlobalInt) = value;
 }
 
-void DeclareString(const char* name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name);
-  *JasGlobalStore.GetString(name) = value;
-}
-
 void Setup() {
   static bool done = false;
   if (done) return;
@@ -56,11 +51,11 @@ void Setup() {
   for (const char* sub : {"saves/Kept", "saves/old.copy", "levels", "vars", "textures"})
     fs::create_directories(root / "Data" / sub);
   fs::current_path(root);
-  DeclareString("curr_directory", root.string() + "\\");
+  fuzzworld::SetFolder("curr_directory", root.string() + "\\");
   for (const auto& [name, sub] : {std::pair{"path_save", "saves"}, std::pair{"path_level", "levels"},
                                   std::pair{"path_var", "vars"}, std::pair{"path_texture", "textures"}})
-    DeclareString(name, std::string("Data/") + sub + "/");
-  DeclareString("sp_start_level", "missing");
+    fuzzworld::SetFolder(name, std::string("Data/") + sub + "/");
+  fuzzworld::SetFolder("sp_start_level", "missing");
   CCamera3D::SetScreenSize(800, 600);
 }
 

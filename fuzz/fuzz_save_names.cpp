@@ -14,6 +14,7 @@
 
 #include "frontend/new_game_mode.h"
 #include "frontend/start_level_mode.h"
+#include "fuzz/fuzz_world_setup.h"
 #include "jas/globals.h"
 #include "platform/ascii.h"
 #include "platform/confinement.h"
@@ -26,12 +27,6 @@ namespace {
 
 fs::path g_root;
 
-void SetString(const char* name, const std::string& value) {
-  JasGlobalStore.Remove(name);
-  JasGlobalStore.DeclareString(name);
-  *JasGlobalStore.GetString(name) = value;
-}
-
 void Setup() {
   static bool done = false;
   if (done) return;
@@ -42,8 +37,8 @@ void Setup() {
   fs::create_directories(g_root / "Data" / "saves" / "Kept");
   std::ofstream(g_root / "Data" / "saves" / "Kept" / "lump.sav") << "kept";
   fs::current_path(g_root);
-  SetString("curr_directory", g_root.string() + "\\");
-  SetString("path_save", "Data/saves/");
+  fuzzworld::SetFolder("curr_directory", g_root.string() + "\\");
+  fuzzworld::SetFolder("path_save", "Data/saves/");
 }
 
 }  // namespace

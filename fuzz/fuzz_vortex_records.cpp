@@ -21,10 +21,7 @@ CActionWorld& TheWorld() {
   static CActionWorld* world = [] {
     const std::string data = fuzzworld::EnterScratchRoot("vortex_records") + "/Data/";
     fuzzworld::WriteFile(data + "particles/whisp_01.jas", "*width = 1; *height = 1; *min_life = 0.05; *max_life = 0.1;\n");
-    fuzzworld::AddCharacterData();
-    auto* w = new CActionWorld(nullptr);
-    fuzzworld::MakeSeedLevel(*w, "seed", 6, 4);
-    CActionWorld::Current = w;
+    CActionWorld* w = fuzzworld::MakeCharacterWorld("vortex_records", "seed");
     msgbox::ClearRecorded();
     return w;
   }();

@@ -126,15 +126,21 @@ inline void AddCharacterData() {
   msgbox::ClearRecorded();
 }
 
-// A world for the targets that read characters, living across their inputs: the scratch root under the
-// tag, the character files, and a seed level of the given name, made the current world.
-inline CActionWorld* MakeCharacterWorld(const char* tag, const std::string& level) {
+// A world living across a target's inputs: the scratch root under the tag and a seed level of the given
+// name, made the current world.
+inline CActionWorld* MakeSeedWorld(const char* tag, const std::string& level) {
   EnterScratchRoot(tag);
-  AddCharacterData();
   auto* world = new CActionWorld(nullptr);
   MakeSeedLevel(*world, level, 6, 4);
   CActionWorld::Current = world;
   return world;
+}
+
+// The same for the targets that read characters, with the character files.
+inline CActionWorld* MakeCharacterWorld(const char* tag, const std::string& level) {
+  EnterScratchRoot(tag);
+  AddCharacterData();
+  return MakeSeedWorld(tag, level);
 }
 
 // The bytes a record writer (a character's Save) gives; a writer that fails stops the target.

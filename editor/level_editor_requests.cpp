@@ -7,6 +7,7 @@
 
 #include "editor/editor_dialogs.h"
 #include "editor/level_editor.h"
+#include "editor/light_properties_dialog.h"
 #include "editor/obstacle_properties_dialog.h"
 #include "jas/globals.h"
 #include "objects/region.h"
@@ -66,6 +67,7 @@ void CLevelEditor::DeleteDialogs() {
   CloseDialog(*this, levelInfoDialog);
   CloseDialog(*this, obstacleDialog);
   CloseDialog(*this, ambientDialog);
+  CloseDialog(*this, lightDialog);
 }
 
 void CLevelEditor::HandleSavePrompt(float) {
@@ -212,4 +214,15 @@ void CLevelEditor::HandleAmbientLight(float) {
   requests &= ~kRequestAmbientLight;
 }
 
-void CLevelEditor::HandleLightProperties(float) {}
+void CLevelEditor::HandleLightProperties(float) {
+  if (lightDialog == nullptr) return;
+  const int answer = lightDialog->result;
+  if (answer == 0) return;
+  if (answer & kDialogOk) {
+    lightDialog->Apply();
+  } else {
+    Undo();
+  }
+  CloseDialog(*this, lightDialog);
+  requests &= ~kRequestLightProperties;
+}

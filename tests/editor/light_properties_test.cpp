@@ -1,0 +1,150 @@
+// The light properties dialog: its layout, the slider mappings both ways, "-->" copying the diffuse
+// colour while held, and Cancel undoing what the dialog wrote into the light.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/light_properties_dialog.h"
+#include "effects/light_object.h"
+#include "platform/mouse.h"
+#include "tests/editor/editor_fixture.h"
+#include "world/class_guids.h"
+
+namespace {
+
+using editortest::EditorTest;
+
+class LightDialogTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    OpenEditor();
+    light_ = dynamic_cast<CLightObject*>(EditWorld().CreateObject(kLightObjectClassGuid));
+    ASSERT_NE(light_, nullptr);
+    light_->name = "lamp_a";
+    light_->height = 100;
+    light_->range = 50;
+    light_->lamp.diffuse = CColorRGBA(1, 0.5f, 0, 1);
+    light_->lamp.highlight = CColorRGBA(1, 1, 1, 1);
+  }
+  // The first light object of the edited world.
+  CLightObject* FirstLight() const {
+    for (int i = 0; i < EditWorld().GetLevelObjectCount(); ++i)
+      if (auto* light = dynamic_cast<CLightObject*>(EditWorld().GetLevelObject(i))) return light;
+    return nullptr;
+  }
+  CLightObject* light_ = nullptr;
+};
+
+TEST_F(LightDialogTest, TheLayoutFollowsTheInnerHeight) {
+  CLightPropertiesDialog d(light_);
+  EXPECT_STREQ(d.GetTitle(), "Light Properties");
+  EXPECT_EQ(d.GetInnerHeight(), 293);
+  EXPECT_EQ(d.heightLabel.y, 293 - 60);
+  EXPECT_EQ(d.heightSlider.height, 293 - 105);
+  EXPECT_FALSE(d.heightSlider.horizontal);
+  EXPECT_EQ(d.rangeSlider.x, 195);
+  EXPECT_EQ(d.rangeSlider.y, 293 - 118);
+  EXPECT_EQ(d.rangeSlider.width, 246);
+  EXPECT_EQ(d.attenSlider.y, 293 - 60);
+  EXPECT_EQ(d.copyButton.width, 50);
+  EXPECT_EQ(d.copyButton.height, 25);
+  EXPECT_STREQ(d.copyButton.GetCaption(), "-->");
+  EXPECT_EQ(d.diffusePicker.collapsedWidth, 100);
+  EXPECT_EQ(d.spotBox.x, d.spotLabel.x + d.spotLabel.width + 8);
+  EXPECT_EQ(d.shadowsLabel.x, d.spotBox.x + 35);
+  EXPECT_EQ(d.nameField.GetMaxLength(), 18);
+}
+
+TEST_F(LightDialogTest, HeightHundredShowsPointFourSixAndOkWritesItBack) {
+  CLightPropertiesDialog d(light_);
+  EXPECT_NEAR(d.heightValue, 0.5 - 60 * 0.5 / 760, 1e-9);
+  EXPECT_NEAR(d.heightValue, 0.4605, 1e-4);
+  EXPECT_NEAR(d.rangeValue, 0.25, 1e-9);
+  EXPECT_NEAR(d.softValue, 0.125, 1e-9);
+  EXPECT_EQ(d.attenValue, 0);
+  EXPECT_STREQ(d.nameBuffer, "lamp_a");
+  light_->height = 1;
+  d.Apply();
+  EXPECT_NEAR(light_->height, 100, 1e-3);
+  EXPECT_NEAR(light_->range, 50, 1e-4);
+  EXPECT_NEAR(light_->lamp.exponent, 2, 1e-5);
+  EXPECT_NEAR(light_->lamp.diffuse.g, 0.5f, 1e-5);
+  EXPECT_EQ(light_->name, "lamp_a");
+  EXPECT_EQ(d.result, 0);
+}
+
+// Both mappings are exact inverses over the whole range, and meet at 40 in the middle.
+TEST(LightDialogMapping, HeightsMapOntoTheSliderAndBack) {
+  const struct {
+    float height;
+    double slider;
+  } cases[] = {{0, 1}, {20, 0.75}, {40, 0.5}, {100, 0.4605263}, {420, 0.25}, {800, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    EXPECT_NEAR(CLightPropertiesDialog::HeightToSlider(c.height), c.slider, 1e-6);
+    EXPECT_NEAR(CLightPropertiesDialog::SliderToHeight(CLightPropertiesDialog::HeightToSlider(c.height)), c.height,
+                1e-3);
+  }
+}
+
+TEST_F(LightDialogTest, HoldingTheArrowCopiesTheDiffuseColourUntilReleased) {
+  CLightPropertiesDialog d(light_);
+  CMouse held;
+  held.left = held.lastLeft = 1;
+  d.copyButton.HandleMouse(held, 0, 0);
+  d.Update(0.02f);
+  CColorRGBA specular;
+  specular.FromHSL(d.specularPicker.colour);
+  EXPECT_NEAR(specular.g, 0.5f, 1e-5);
+  EXPECT_NEAR(light_->lamp.highlight.b, 0.0f, 1e-5);
+  // Still held: the specular keeps following.
+  d.diffusePicker.colour.l = 0.25f;
+  d.copyButton.HandleMouse(held, 0, 0);
+  d.Update(0.02f);
+  EXPECT_FLOAT_EQ(d.specularPicker.colour.l, 0.25f);
+  // Released: no more copying.
+  d.Update(0.02f);
+  d.diffusePicker.colour.l = 0.75f;
+  d.Update(0.02f);
+  EXPECT_FLOAT_EQ(d.specularPicker.colour.l, 0.25f);
+}
+
+TEST_F(LightDialogTest, CancelPutsTheLightBackAsItWasWhenTheDialogOpened) {
+  // As the light mode opens it: a snapshot, the dialog in its slot, the request.
+  ASSERT_TRUE(Editor().Snapshot());
+  Editor().lightDialog = new CLightPropertiesDialog(light_);
+  Editor().AddChild(Editor().lightDialog);
+  Editor().requests |= CLevelEditor::kRequestLightProperties;
+  Editor().lightDialog->heightValue = 1.0;
+  Editor().lightDialog->spot = !light_->lamp.spot;
+  Editor().lightDialog->nameField.SetText("renamed");
+  Editor().lightDialog->nameField.CopyOut();
+  ASSERT_TRUE(Frame());
+  // Written at once, while the dialog is open.
+  EXPECT_NEAR(light_->height, 0, 1e-5);
+  EXPECT_EQ(light_->name, "renamed");
+  Editor().lightDialog->result = kDialogCancel;
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(Editor().lightDialog, nullptr);
+  EXPECT_EQ(Editor().requests, 0);
+  CLightObject* back = FirstLight();
+  ASSERT_NE(back, nullptr);
+  EXPECT_NEAR(back->height, 100, 1e-4);
+  EXPECT_EQ(back->name, "lamp_a");
+}
+
+TEST_F(LightDialogTest, OkKeepsWhatTheDialogWrote) {
+  Editor().lightDialog = new CLightPropertiesDialog(light_);
+  Editor().AddChild(Editor().lightDialog);
+  Editor().requests |= CLevelEditor::kRequestLightProperties;
+  Editor().lightDialog->rangeValue = 0.5;
+  Editor().lightDialog->softValue = 0.5;
+  Editor().lightDialog->result = kDialogOk;
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(Editor().lightDialog, nullptr);
+  EXPECT_NEAR(light_->range, 100, 1e-4);
+  EXPECT_NEAR(light_->lamp.exponent, 32, 1e-4);
+}
+
+}  // namespace

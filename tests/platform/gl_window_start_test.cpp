@@ -100,12 +100,16 @@ TEST(GlWindowStart, EveryStartSucceedsOnADisplayThatResetsBetweenThem) {
 // SDL call left behind.
 TEST(GlWindowStart, ADisplayThatNeverAnswersIsNamedInTheError) {
   if (!InChild()) {
+    // A number no server holds, far above the lowest free ones that servers started with -displayfd (the
+    // other tests here, running beside this one) take: a display started and stopped for this test left
+    // its number free for them, and the child then found a server there.
     std::string gone;
-    {
-      PrivateDisplay display;
-      if (display.Name().empty()) GTEST_SKIP() << "no private Xvfb could be started";
-      gone = display.Name();
+    for (int number = 7300; number < 7400 && gone.empty(); ++number) {
+      const std::string n = std::to_string(number);
+      if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock"))
+        gone = ":" + n;
     }
+    ASSERT_FALSE(gone.empty());
     EXPECT_TRUE(RunOnDisplay("ADisplayThatNeverAnswersIsNamedInTheError", gone));
     return;
   }

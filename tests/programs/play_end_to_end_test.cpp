@@ -237,6 +237,7 @@ class PlayEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(road_->ClickMenuButton(4));
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (!game_->Ended() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
+    if (!game_->Ended()) Screenshot("quit_ignored.png");
     ASSERT_TRUE(game_->Ended()) << "the game goes on after Quit";
     const ChildExit exit = game_->Wait();
     EXPECT_TRUE(exit.Passed()) << ReadFile(stderr_);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,9 @@ class ChildProcess {
     const std::string errFile = spec.stderrFile.string();
     const pid_t pid = fork();
     if (pid == 0) {
+      // A test that dies takes its children with it: a game or display server left running would hold the
+      // test's output open, and the run would wait on it until its time-out.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
       if (!RedirectTo(outFile.c_str(), 1) || !RedirectTo(errFile.c_str(), 2)) _exit(126);
       execvpe(argv[0], argv.data(), envp.data());

@@ -114,10 +114,17 @@ class Road {
   }
   bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
   bool Type(const std::string& text) const { return Focus() && Run("type --delay 150 '" + text + "'"); }
+  // Two presses within SDL's double-click time (half a second) near one spot make a double click, whose
+  // second press is no button-down; screens change under the pointer (Back and Quit share a place), so a
+  // click waits until the last one is that long past.
   bool Click(int x, int y) const {
     const std::string id = Window();
-    return !id.empty() && Run("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
-                              " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1");
+    if (id.empty()) return false;
+    std::this_thread::sleep_until(lastClick_ + 700ms);
+    const bool ok = Run("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+                        " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1");
+    lastClick_ = std::chrono::steady_clock::now();
+    return ok;
   }
   // Waits for a screen, doing `nudge` between looks; the last screenshot is kept in `last`.
   bool WaitFor(const std::function<bool(const XWindowPixels&)>& screen, std::chrono::seconds timeout,
@@ -160,6 +167,7 @@ class Road {
  private:
   std::string display_;
   std::string class_;
+  mutable std::chrono::steady_clock::time_point lastClick_{};
 };
 
 }  // namespace menuroad

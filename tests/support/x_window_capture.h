@@ -48,6 +48,18 @@ inline Window FindNamed(Display* display, Window window, const std::string& name
   return found;
 }
 
+// Xlib's own handler ends the process on any protocol error. A window that is unmapped or gone between
+// the look-up and the read (the game switching screens, or ending) is an error here, and the test must not
+// die of it: it would leave the game it started running, and the test's run would hang on its output.
+inline int& Errors() {
+  static int errors = 0;
+  return errors;
+}
+inline int CountError(Display*, XErrorEvent*) {
+  ++Errors();
+  return 0;
+}
+
 }  // namespace xcapture_detail
 
 // The contents of the first window of that WM_CLASS name on $DISPLAY (a program made with SDL takes it from
@@ -57,16 +69,27 @@ inline XWindowPixels CaptureXWindow(const std::string& wmClass, std::chrono::mil
   XWindowPixels out;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return out;
+  xcapture_detail::Errors() = 0;
+  XErrorHandler previous = XSetErrorHandler(xcapture_detail::CountError);
   const Window window = xcapture_detail::FindNamed(display, DefaultRootWindow(display), wmClass);
+  XSync(display, False);
+  xcapture_detail::Errors() = 0;  // other windows that went while the tree was walked do not count
   if (window != 0) {
     XRaiseWindow(display, window);
     XSync(display, False);
     std::this_thread::sleep_for(settle);
   }
   XWindowAttributes attributes;
-  if (window != 0 && XGetWindowAttributes(display, window, &attributes)) {
+  // Only a viewable window can be read; anything else is no picture, and the caller looks again.
+  if (window != 0 && XGetWindowAttributes(display, window, &attributes) && xcapture_detail::Errors() == 0 &&
+      attributes.map_state == IsViewable) {
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image != nullptr && xcapture_detail::Errors() != 0) {
+      XDestroyImage(image);
+      image = nullptr;
+    }
     if (image != nullptr) {
       out.width = attributes.width;
       out.height = attributes.height;
@@ -84,6 +107,8 @@ inline XWindowPixels CaptureXWindow(const std::string& wmClass, std::chrono::mil
       XDestroyImage(image);
     }
   }
+  XSync(display, False);
+  XSetErrorHandler(previous);
   XCloseDisplay(display);
   return out;
 }

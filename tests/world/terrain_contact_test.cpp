@@ -115,6 +115,9 @@ TEST_F(TerrainContactTest, LandingsSnapBounceDamageAndRaiseDust) {
       {"impact at -16 on hardness 4", 1.0f, -16.0f, true, true, true, 4.0f, 22.0f, 8},
       {"impact at -16 without targets", 1.0f, -16.0f, false, true, true, 4.0f, 0.0f, 0},
       {"impact on a steep slope", 0.45f, -16.0f, true, false, true, nan, 2.0f * 16.0f * 0.45f - 10.0f, 4},
+      // A vortex can throw a body at the ground at any speed: its dust stops at 256 particles (the count
+      // of such a strike once overflowed an int, and a loop that long stalled the frame).
+      {"strike at an absurd speed", 1.0f, -1e30f, true, true, true, nan, 500.0f, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

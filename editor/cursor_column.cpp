@@ -87,17 +87,18 @@ void CSelectionBox::Update(float px, float py) {
   maxY = std::max(anchorY, py);
 }
 
-void CSelectionBox::Draw() const {
+void CSelectionBox::Draw(float groundLevel) const {
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
   glLineWidth(2);
   glBegin(GL_LINE_LOOP);
-  glVertex3f(minX, maxY, 0);
-  glVertex3f(maxX, maxY, 0);
-  glVertex3f(maxX, minY, 0);
-  glVertex3f(minX, minY, 0);
+  glVertex3f(minX, maxY, groundLevel);
+  glVertex3f(maxX, maxY, groundLevel);
+  glVertex3f(maxX, minY, groundLevel);
+  glVertex3f(minX, minY, groundLevel);
   glEnd();
   glPopAttrib();
 }

@@ -66,8 +66,9 @@ struct CSelectionBox {
   void Begin(float x, float y);
   // Stretches the box from its anchor to the point while it is active.
   void Update(float x, float y);
-  // A closed white loop of width 2 around the box at z = 0.
-  void Draw() const;
+  // A closed white loop of width 2 around the box on the plane z = groundLevel, over whatever is drawn
+  // there (the editor takes the mouse point on the ground level it looks at, not at z = 0).
+  void Draw(float groundLevel = 0) const;
 
   std::uint8_t active = 0;
   float minX = 0, minY = 0, maxX = 0, maxY = 0;

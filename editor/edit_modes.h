@@ -2,7 +2,7 @@
 // The six edit modes of the level editor. Until their tools are built each one only shows the usual
 // cursor column at the mouse point.
 #include "editor/edit_mode.h"
-#include "editor/object_manipulation.h"
+#include "editor/obstacle_edit_mode.h"
 
 class CPlaceholderEditMode : public CEditMode {
  public:
@@ -18,15 +18,6 @@ class CLandEditMode : public CPlaceholderEditMode {
 class CWaterEditMode : public CPlaceholderEditMode {
  public:
   using CPlaceholderEditMode::CPlaceholderEditMode;
-};
-
-class CObstacleEditMode : public CPlaceholderEditMode {
- public:
-  using CPlaceholderEditMode::CPlaceholderEditMode;
-  // Selected obstacles go back to colliding.
-  void Cancel() override { selection.Clear(); }
-
-  CObstacleSelection selection;
 };
 
 class CCharacterEditMode : public CPlaceholderEditMode {

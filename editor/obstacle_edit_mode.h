@@ -1,0 +1,55 @@
+#pragma once
+// The obstacle edit mode (F3): obstacles placed from the palettes, boxed into a selection (Ctrl adds,
+// Alt removes, a plain box replaces), dragged with the left button and turned with the right (Shift
+// leaving copies behind), deleted with the delete tool or the Delete key, and renamed through the
+// properties dialog; a toggle shows every obstacle's collision outline.
+//
+// One drag, one turn, one placement or one deletion is one undo step: the snapshot is taken in the
+// frame the change begins.
+#include <cstdint>
+#include <vector>
+
+#include "editor/edit_mode.h"
+#include "editor/object_manipulation.h"
+#include "editor/toolbar.h"
+
+class CMouse;
+
+class CObstacleEditMode : public CEditMode {
+ public:
+  // The tool variable's values. Place has no button: a click on a palette picks it.
+  enum Tool : int { kPlace = 0, kSelect = 1, kDelete = 2, kProperties = 3 };
+  // Radians a unit of ground movement along x turns the selection.
+  static constexpr float kTurnPerUnit = 0.333f;
+
+  explicit CObstacleEditMode(CLevelEditor* owner);
+
+  void Enter() override;
+  void Leave() override;
+  void MouseInput(const CMouse& mouse, float originX, float originY) override;
+  // The selection box while it is being drawn, then the cursor column (red with the delete tool).
+  void Draw() override;
+  // Outline switch, then the deletion of the selection (delete tool or Delete key).
+  void Update(float dt) override;
+  // Selected obstacles go back to colliding.
+  void Cancel() override { selection.Clear(); }
+
+  int tool = kPlace;
+  TRadioToolButton<int> selectButton{&tool, kSelect, 0};
+  TRadioToolButton<int> deleteButton{&tool, kDelete, 0};
+  TRadioToolButton<int> propertiesButton{&tool, kProperties, 0};
+  CToolbarToggle outlineToggle;
+  CObstacleSelection selection;
+  std::uint8_t dragging = 0;
+  std::uint8_t rotating = 0;
+  std::uint8_t built = 0;
+
+ private:
+  void BuildPanel();
+  // The tool panel's controls, left to right.
+  std::vector<CGuiElement*> Controls();
+  // Select and delete share their mouse handling: the box, the drag and the turn.
+  void SelectionInput(const CMouse& mouse, float x, float y, float lastX, float lastY);
+  // The properties dialog for the first obstacle under the click, unless a request is pending.
+  void OpenProperties(const CMouse& mouse, float x, float y);
+};

@@ -29,6 +29,10 @@ void CPlayButton::OnClick() {
   const std::string saveName = name_ != nullptr ? std::string(name_->c_str()) : std::string();
   if (!IsPlayableSaveName(saveName)) return;
   Push(new CStartLevelMode(manager_, saveName, true));
+  // The click comes before the field's update in the frame: a letter or BackSpace of the same frame would
+  // go into the field after the name was taken, and the screen would show a name the game is not saved
+  // under. The field gives up its focus, so the name stays as sent.
+  if (CGuiContainer* screen = GetContainer()) screen->SetFocus(nullptr);
 }
 
 CNewGameMode::CNewGameMode(CGameModeManager* manager)
@@ -57,6 +61,12 @@ bool CNewGameMode::Begin() {
     if (!screen_.Contains(element)) screen_.AddChild(element);
   screen_.SetFocus(&nameField);
   return true;
+}
+
+bool CNewGameMode::Update(float dt) {
+  // Typed letters always go into the name, also when the screen is back after a game.
+  if (screen_.GetFocused() == nullptr) screen_.SetFocus(&nameField);
+  return CMenuScreenMode::Update(dt);
 }
 
 bool CNewGameMode::End() {

@@ -19,7 +19,8 @@ bool IsPlayableSaveName(const std::string& name);
 class CPlayButton : public CMenuButton {
  public:
   CPlayButton(CGameModeManager* manager, std::string* name) : CMenuButton(manager), name_(name) {}
-  // Starts a new game under the typed name; a name that may not name a save does nothing.
+  // Starts a new game under the typed name and takes the focus from the name field, so that the name
+  // stays as sent; a name that may not name a save does nothing.
   void OnClick() override;
 
  private:
@@ -36,6 +37,7 @@ class CNewGameMode : public CMenuScreenMode {
 
   bool Begin() override;
   bool End() override;
+  bool Update(float dt) override;
 
   // The typed name: the text up to the buffer's first NUL.
   std::string TypedName() const { return name.c_str(); }

@@ -11,7 +11,9 @@
 #include "frontend/new_game_mode.h"
 #include "frontend/options_mode.h"
 #include "frontend/title_backdrop.h"
+#include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "runtime/random.h"
 #include "tests/frontend/play_fixture.h"
 
@@ -186,6 +188,46 @@ TEST_F(MenuTest, PlayStartsANewGameOnlyUnderANameThatNamesOneSaveFolder) {
   EXPECT_EQ(manager_->Top(), screen);
   EXPECT_NE(Read("Data/saves/Kept/lump.sav"), "old");
   EXPECT_EQ(Read("Data/saves/keep.txt"), "beside the saves");
+}
+
+// A frame as the game runs it: the GUI pass (the mouse, then the screen's update with the typing), then
+// the stack, which serves what a click asked for.
+void GuiFrame(CGameModeManager& manager, float dt = 0.02f) {
+  if (CGameMode* top = manager.Top()) {
+    top->Screen().DispatchMouse(Mouse(), 0, 0);
+    top->Screen().Update(dt);
+  }
+  EXPECT_TRUE(manager.Update(dt));
+  std::copy(std::begin(Keyboard().now), std::end(Keyboard().now), std::begin(Keyboard().last));
+  Mouse().RollOver(dt);
+}
+
+// A letter typed in the frame of the click that lets Play go comes after the click: it must not reach the
+// name the game was started under, and the screen shows that name when the game ends. Back on the screen,
+// typing goes into the name again.
+TEST_F(MenuTest, ALetterTypedWithThePlayClickStaysOutOfTheStartedName) {
+  CNewGameMode* screen = OpenNewGame();
+  ASSERT_NE(screen, nullptr);
+  Keyboard().Clear();
+  Mouse() = CMouse();
+  Mouse().OnMove(30, 415);
+  Mouse().OnButton(CMouse::kLeft, true);
+  GuiFrame(*manager_);
+  Mouse().OnButton(CMouse::kLeft, false);
+  Keyboard().now[static_cast<int>('A')] = 1;
+  GuiFrame(*manager_);
+  Keyboard().now[static_cast<int>('A')] = 0;
+  ASSERT_NE(Playing(), nullptr);
+  EXPECT_EQ(Playing()->saveName, "Tobble");
+  Quit();
+  ASSERT_EQ(manager_->Top(), screen);
+  EXPECT_EQ(screen->TypedName(), "Tobble");
+  EXPECT_STREQ(screen->nameField.GetText(), "Tobble");
+  GuiFrame(*manager_);
+  Keyboard().now[static_cast<int>('B')] = 1;
+  GuiFrame(*manager_);
+  Keyboard().now[static_cast<int>('B')] = 0;
+  EXPECT_EQ(screen->TypedName(), "bTobble");
 }
 
 TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "editor/level_editor.h"
 #include "frontend/intro_mode.h"
@@ -11,6 +14,7 @@
 #include "frontend/new_game_mode.h"
 #include "frontend/options_mode.h"
 #include "frontend/title_backdrop.h"
+#include "platform/file_handler.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
@@ -175,6 +179,16 @@ TEST_F(MenuTest, PlayStartsANewGameOnlyUnderANameThatNamesOneSaveFolder) {
   }
   EXPECT_EQ(Read("Data/saves/Kept/lump.sav"), "old");
   EXPECT_EQ(Read("Data/saves/keep.txt"), "beside the saves");
+
+  // A plain name whose folder is a link out of the game's root: emptying it would empty the folder
+  // elsewhere, so the confinement rule refuses it.
+  const fs::path outside = fs::temp_directory_path() / ("morvane-outside-" + std::to_string(::getpid()));
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, Path("Data/saves/Away"));
+  EXPECT_TRUE(CFileHandler::IsValidFileName("Away", false, false));
+  EXPECT_FALSE(IsPlayableSaveName("Away"));
+  fs::remove(Path("Data/saves/Away"));
+  fs::remove_all(outside);
 
   // The name of an existing save starts a new game there: the playing mode empties the folder first.
   CNewGameMode* screen = OpenNewGame();

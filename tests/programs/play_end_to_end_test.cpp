@@ -1,10 +1,11 @@
 // The real game played as a person plays it, on a display of its own (a private Xvfb) driven by xdotool:
 // through the intro, the splash and the main menu into a new game under a typed name; the player walks
 // with W and D; Escape asks to quit and the box is answered Yes by a key tap, which saves the game into
-// the folder of that name and shows the new-game screen again; Back, Options and Back, Quit. The second
-// start loads the game from the game list and goes on with the player where it stood and the time of day;
-// Escape answered by a click, Back, Quit. Screenshots read back from the window show each screen.
-// The level's named lights are saved with the game and come back as they were saved.
+// the folder of that name and shows the new-game screen again; Back, Options and Back, Kerrow and the
+// editor's quit, Quit. The second start loads the game from the game list and goes on with the player
+// where it stood and the time of day; Escape answered by a click, Back, Quit. Screenshots read back from
+// the window show each screen. The level's named lights are saved with the game and come back as they
+// were saved.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -329,6 +330,14 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   Screenshot("first_options.png");
   ClickBack(menuroad::IsMainMenu);
   EXPECT_TRUE(fs::is_regular_file(scratch_ / "Data" / "global_vars" / "vell_globals_test.jas"));
+  // Kerrow opens the level editor on its own level; the toolbar's quit button, in the bottom-right
+  // corner, leaves it (nothing was changed, so nothing is asked) and the menu is back as it was.
+  ASSERT_TRUE(road_->ClickMenuButton(3));
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, 90s)) << ReadFile(stderr_);
+  Screenshot("first_editor.png");
+  ASSERT_TRUE(road_->Click(800 - 20, 600 - 20));
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsMainMenu, 30s)) << ReadFile(stderr_);
+  Screenshot("first_menu_again.png");
   QuitFromMenu();
 
   StartGame("second");

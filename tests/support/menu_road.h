@@ -80,6 +80,14 @@ inline bool IsOptions(const XWindowPixels& f) {
   return IsBackdrop(f) && IsButtonFace(f, 24, f.height - 150 + 3) && !IsButtonFace(f, 24, f.height - 200 + 3) &&
          !Near(f, 200, f.height - 250 + 11, 178, 178, 229, 12) && !Near(f, 400, f.height - 455 + 120, 245, 245, 245, 12);
 }
+// The level editor: no backdrop, and the red disc of its toolbar's quit button in the bottom-right corner.
+inline bool IsEditor(const XWindowPixels& f) {
+  if (f.Empty() || IsBackdrop(f)) return false;
+  int red = 0;
+  for (int y = f.height - 40; y < f.height; ++y)
+    for (int x = f.width - 40; x < f.width; ++x) red += Near(f, x, y, 200, 50, 50, 40) ? 1 : 0;
+  return red > 200;
+}
 
 // Drives the game's window of a WM class on the private display.
 class Road {

@@ -88,8 +88,10 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   RunResult result;
   ChildSpec spec;
   // Generous bounds: 600 frames of the demo's start level, with all its characters, objects and regions,
-  // take most of a minute in a sanitizer build on a busy machine. They only stop a game that hangs.
-  spec.argv = {"timeout", "-k", "5", "200", run.binary.string()};
+  // take most of a minute in a sanitizer build on a busy machine. They only stop a game that hangs. The kill
+  // bound also runs from the SIGTERM the test itself sends at the mark (timeout forwards it and then waits
+  // only that long): a sanitizer build's shutdown on a loaded machine needs far more than seconds.
+  spec.argv = {"timeout", "-k", "60", "200", run.binary.string()};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
   const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=" + std::to_string(run.frameMark),

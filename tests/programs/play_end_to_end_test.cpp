@@ -195,7 +195,7 @@ class PlayEndToEndTest : public ::testing::Test {
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     ChildSpec spec;
-    spec.argv = {"timeout", "-k", "5", "240", std::string(MORVANE_BINARY_DIR) + "/morvane"};
+    spec.argv = {"timeout", "-k", "60", "240", std::string(MORVANE_BINARY_DIR) + "/morvane"};
     spec.dropEnv = {"MORVANE_HEADLESS"};
     spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_};

@@ -121,7 +121,9 @@ class Road {
     return !id.empty() && Run("windowfocus --sync " + id);
   }
   bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
-  bool Type(const std::string& text) const { return Focus() && Run("type --delay 150 '" + text + "'"); }
+  // The game reads keys as the state of each frame: two keys down within one frame come out in key-code
+  // order, so each key waits longer than a frame of a busy machine takes.
+  bool Type(const std::string& text) const { return Focus() && Run("type --delay 400 '" + text + "'"); }
   // Two presses within SDL's double-click time (half a second) near one spot make a double click, whose
   // second press is no button-down; screens change under the pointer (Back and Quit share a place), so a
   // click waits until the last one is that long past.

@@ -63,9 +63,27 @@ void DrawCursorColumn(float x, float y, float radius, const CColorRGBA& colour) 
 
 void CEditMode::DrawMouseCursor() const {
   if (editor == nullptr) return;
-  const CMouse& mouse = Mouse();
-  DrawCursorColumn(editor->GroundX(static_cast<float>(mouse.x)), editor->GroundY(static_cast<float>(mouse.y)),
-                   0.25f, CColorRGBA{0.2f, 0.2f, 1.0f, 0.2f});
+  DrawCursorColumn(MouseGroundX(), MouseGroundY(), 0.25f, CColorRGBA{0.2f, 0.2f, 1.0f, 0.2f});
+}
+
+float CEditMode::MouseGroundX() const { return editor->GroundX(static_cast<float>(Mouse().x)); }
+
+float CEditMode::MouseGroundY() const { return editor->GroundY(static_cast<float>(Mouse().y)); }
+
+void CEditMode::PlacePanelButton(CImageButton& button, const char* icon, float x) {
+  SetUpEditorIconButton(button);
+  SetEditorIcon(button, icon);
+  button.SetPosition(x, 0);
+}
+
+void CEditMode::AttachPanel(std::initializer_list<CGuiElement*> controls) const {
+  for (CGuiElement* control : controls)
+    if (!editor->Contains(control)) editor->AddChild(control);
+}
+
+void CEditMode::DetachPanel(std::initializer_list<CGuiElement*> controls) const {
+  for (CGuiElement* control : controls)
+    if (editor->Contains(control)) editor->RemoveChild(control);
 }
 
 void CSelectionBox::Begin(float px, float py) {

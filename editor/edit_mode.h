@@ -8,6 +8,7 @@
 // world camera still set, Update while no request is pending, and Cancel before most toolbar commands to
 // abandon a half-done tool operation. Every slot does nothing here.
 #include <cstdint>
+#include <initializer_list>
 
 #include "gui/image.h"
 #include "platform/keyboard.h"
@@ -31,6 +32,15 @@ class CEditMode {
 
   // The usual cursor of a mode: a translucent blue column standing on the ground point under the mouse.
   void DrawMouseCursor() const;
+  // The ground point under the mouse.
+  float MouseGroundX() const;
+  float MouseGroundY() const;
+
+  // A tool panel's control: a 40 x 40 icon button at (x, 0) showing path_level_editor + icon.
+  static void PlacePanelButton(CImageButton& button, const char* icon, float x);
+  // Each control joins (or leaves) the editor's container unless it is already there (or not there).
+  void AttachPanel(std::initializer_list<CGuiElement*> controls) const;
+  void DetachPanel(std::initializer_list<CGuiElement*> controls) const;
 
   CLevelEditor* editor;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The six edit modes of the level editor. Until their tools are built each one only shows the usual
 // cursor column at the mouse point.
+#include "editor/character_edit_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/obstacle_edit_mode.h"
 
@@ -16,11 +17,6 @@ class CLandEditMode : public CPlaceholderEditMode {
 };
 
 class CWaterEditMode : public CPlaceholderEditMode {
- public:
-  using CPlaceholderEditMode::CPlaceholderEditMode;
-};
-
-class CCharacterEditMode : public CPlaceholderEditMode {
  public:
   using CPlaceholderEditMode::CPlaceholderEditMode;
 };

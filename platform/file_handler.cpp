@@ -115,6 +115,19 @@ std::string CFileHandler::GetFileName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string CFileHandler::NameInFolder(std::string path, const std::string& folder) {
+  // Only the file's own extension goes: a dot in a folder's name (a hidden or versioned folder above the
+  // game) must not cut the path there.
+  const std::size_t dot = path.rfind('.');
+  const std::size_t separator = path.find_last_of("\\/");
+  if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) path.erase(dot);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (folder.empty()) return path;
+  const std::size_t at = path.rfind(folder);
+  return at != std::string::npos ? path.substr(at + folder.size()) : path;
+}
+
 bool CFileHandler::IsValidFileName(const std::string& name, bool allowDot, bool allowSeparators) {
   if (name.empty() || name[0] == '.' || name[0] == ' ') return false;
   for (size_t i = 0; i < name.size(); ++i) {

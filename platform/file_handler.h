@@ -55,6 +55,11 @@ class CFileHandler {
   // The text after the last "\" or "/", or the whole path.
   static std::string GetFileName(const std::string& path);
 
+  // The name a chosen file goes by inside a data folder: the path without the file's extension, '\' turned
+  // into '/', and only what follows the last occurrence of the folder in it; the whole such path when the
+  // folder does not occur in it (or is empty).
+  static std::string NameInFolder(std::string path, const std::string& folder);
+
   // A name a user typed: not empty, not starting with "." or a blank, none of  " : < > |, no control
   // byte, dots only when allowDot, "\" or "/" only when allowSeparators and never two in a row. A name
   // allowed separators must also pass the confinement rule.

@@ -15,21 +15,10 @@
 #include "platform/mouse.h"
 #include "tests/objects/objects_fixture.h"
 #include "tests/support/global_settings.h"
+#include "tests/support/open_file_answer.h"
 #include "tests/support/scratch_root.h"
 
 namespace {
-
-// MORVANE_OPEN_FILE for the lifetime of the object: the answer of the headless file dialog.
-class OpenFileAnswer {
- public:
-  explicit OpenFileAnswer(const std::string& path) {
-    if (path.empty())
-      ::unsetenv("MORVANE_OPEN_FILE");
-    else
-      ::setenv("MORVANE_OPEN_FILE", path.c_str(), 1);
-  }
-  ~OpenFileAnswer() { ::unsetenv("MORVANE_OPEN_FILE"); }
-};
 
 std::vector<std::string> Boxes() {
   std::vector<std::string> texts;

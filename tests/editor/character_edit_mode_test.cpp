@@ -1,0 +1,217 @@
+// The character mode driven with the mouse: characters stood in the level from .npc files chosen in the
+// file dialog, deleted with the right button, spawn points placed and removed, the undo steps each takes,
+// and the level the editor saves read back by the world.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "characters/character.h"
+#include "platform/file_handler.h"
+#include "platform/keys.h"
+#include "tests/editor/edit_mode_fixture.h"
+#include "tests/support/box_texts.h"
+#include "tests/support/open_file_answer.h"
+
+namespace {
+
+float Distance(const CVector3D& p, float x, float y) { return std::hypot(p.x - x, p.y - y); }
+
+class CharacterModeTest : public editortest::EditModeTest {
+ protected:
+  void SetUp() override {
+    EditModeTest::SetUp();
+    OpenInMode(KEY_F4);
+    ASSERT_EQ(Editor().selectedMode, &Editor().characterMode);
+  }
+  CCharacterEditMode& CharacterMode() const { return Editor().characterMode; }
+  int Characters() const { return EditWorld().GetCharacterCount(); }
+};
+
+TEST(CharacterName, IsThePathWithoutExtensionAfterTheLastCharacterFolder) {
+  struct Case {
+    const char* chosen;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Data/characters/boar.npc", "Data/characters/", "boar"},
+      {"/home/kim/game/Data/characters/town/elder.npc", "Data/characters/", "town/elder"},
+      {"C:\\game\\Data\\characters\\boar.npc", "Data/characters/", "boar"},
+      {"Data/characters/Data/characters/sack.npc", "Data/characters/", "sack"},
+      // Outside the folder: the whole path, which the character reader then refuses.
+      {"/tmp/elsewhere/boar.npc", "Data/characters/", "/tmp/elsewhere/boar"},
+      // No extension: the full name; a dot in a folder above does not cut the path.
+      {"Data/characters/boar", "Data/characters/", "boar"},
+      {"/home/kim/.morvane/Data/characters/boar", "Data/characters/", "boar"},
+      {"/home/kim/.morvane/boar", "Data/characters/", "/home/kim/.morvane/boar"},
+      {"Data/characters/.npc", "Data/characters/", ""},
+      // A folder written with '\' never matches the turned path.
+      {"Data\\characters\\boar.npc", "Data\\characters\\", "Data/characters/boar"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CFileHandler::NameInFolder(c.chosen, c.folder), c.name) << c.chosen;
+}
+
+TEST_F(CharacterModeTest, ACharacterFromItsFileStandsStillWhereClickedInOneUndoStep) {
+  OpenFileAnswer answer(Path("Data/characters/grunt.npc").string());
+  const int before = Characters();
+  const CVector3D p = ClickAt(30, 34);
+  ASSERT_EQ(Characters(), before + 1);
+  CCharacter* grunt = EditWorld().GetCharacter(before);
+  EXPECT_EQ(grunt->npcName, "grunt");
+  EXPECT_EQ(grunt->name, "grunt");
+  EXPECT_NEAR(grunt->GetX(), p.x, 1e-4);
+  EXPECT_NEAR(grunt->GetY(), p.y, 1e-4);
+  EXPECT_EQ(grunt->controlsActive, 0);
+  EXPECT_EQ(Steps(), 1);
+  // Undo takes it away again.
+  Tap('Z', KEY_CONTROL);
+  EXPECT_EQ(Characters(), before);
+}
+
+TEST_F(CharacterModeTest, AFileOutsideTheCharacterFolderIsRefusedByTheReaderAndTheCharacterStays) {
+  Write("elsewhere/boar.npc", "#general\n*name = \"boar\";\n");
+  const std::string outside = Path("elsewhere/boar.npc").string();
+  OpenFileAnswer answer(outside);
+  msgbox::ClearRecorded();
+  ClickAt(30, 34);
+  ASSERT_EQ(Characters(), 1);
+  CCharacter* stranger = EditWorld().GetCharacter(0);
+  // Named by its whole path, which no character may be read from.
+  EXPECT_EQ(stranger->npcName, outside.substr(0, outside.size() - 4));
+  EXPECT_EQ(stranger->name, "Fennick");
+  const std::vector<std::string> boxes = TakeBoxTexts();
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Could Not Open File."), 1);
+  EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(CharacterModeTest, ACancelledDialogAndARightClickOnEmptyGroundChangeNothing) {
+  OpenFileAnswer cancelled("");
+  ClickAt(30, 34);
+  ClickAt(30, 34, CMouse::kRight);
+  EXPECT_EQ(Characters(), 0);
+  EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(CharacterModeTest, ARightClickOnACharacterDeletesItInOneUndoStep) {
+  {
+    OpenFileAnswer answer(Path("Data/characters/grunt.npc").string());
+    ClickAt(30, 34);
+  }
+  ASSERT_EQ(Characters(), 1);
+  // Beside it: nothing.
+  ClickAt(33, 37, CMouse::kRight);
+  EXPECT_EQ(Characters(), 1);
+  EXPECT_EQ(Steps(), 1);
+  ClickAt(30, 34, CMouse::kRight);
+  EXPECT_EQ(Characters(), 0);
+  EXPECT_EQ(Steps(), 2);
+}
+
+TEST_F(CharacterModeTest, SpawnPointsAreRefusedWithinTwoAndRemovedOnlyWithinOne) {
+  Tap('2');
+  ASSERT_EQ(CharacterMode().tool, CCharacterEditMode::kSpawns);
+  const CVector3D first = ClickAt(40, 40);
+  ASSERT_EQ(EditWorld().GetSpawns().size(), 1u);
+  EXPECT_EQ(Steps(), 1);
+  struct Case {
+    float dx;  // from the first spawn point, along x
+    CMouse::Button button;
+    std::size_t spawnsAfter;
+    int stepsAfter;
+  };
+  const Case cases[] = {
+      {1.85f, CMouse::kLeft, 1, 1},   // nearer than 2: refused, no step
+      {1.15f, CMouse::kRight, 1, 1},  // farther than 1: nothing removed, no step
+      {2.2f, CMouse::kLeft, 2, 2},    // added
+      {0.8f, CMouse::kRight, 1, 3},   // the first one goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    const CVector3D p = ClickAt(first.x + c.dx, first.y, c.button);
+    const float d = Distance(p, first.x, first.y);
+    if (c.button == CMouse::kLeft)
+      ASSERT_EQ(d < 2.0f, c.spawnsAfter == 1) << d;
+    else
+      ASSERT_EQ(d < 1.0f, c.stepsAfter == 3) << d;
+    EXPECT_EQ(EditWorld().GetSpawns().size(), c.spawnsAfter);
+    EXPECT_EQ(Steps(), c.stepsAfter);
+  }
+  // The one left is the second.
+  EXPECT_GT(Distance(CVector3D(EditWorld().GetSpawns()[0].x, EditWorld().GetSpawns()[0].y, 0), first.x, first.y), 2);
+}
+
+TEST_F(CharacterModeTest, TheSavedLevelHoldsTheCharactersAndSpawnPoints) {
+  {
+    OpenFileAnswer answer(Path("Data/characters/grunt.npc").string());
+    ClickAt(30, 34);
+  }
+  Tap('2');
+  const CVector3D spawn = ClickAt(44, 38);
+  auto saved = SavedAndReadBack();
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->GetCharacterCount(), 1);
+  CCharacter* grunt = saved->GetCharacter(0);
+  EXPECT_EQ(grunt->npcName, "grunt");
+  EXPECT_NEAR(grunt->GetX(), EditWorld().GetCharacter(0)->GetX(), 1e-4);
+  EXPECT_NEAR(grunt->GetY(), EditWorld().GetCharacter(0)->GetY(), 1e-4);
+  // Saved to move in play, still in the editor.
+  EXPECT_EQ(grunt->controlsActive, 1);
+  EXPECT_EQ(EditWorld().GetCharacter(0)->controlsActive, 0);
+  ASSERT_EQ(saved->GetSpawns().size(), 1u);
+  EXPECT_FLOAT_EQ(saved->GetSpawns()[0].x, spawn.x);
+  EXPECT_FLOAT_EQ(saved->GetSpawns()[0].y, spawn.y);
+}
+
+TEST_F(CharacterModeTest, TheToolButtonsSitAtTheTopWithTheirKeysOnlyInThisMode) {
+  CCharacterEditMode& mode = CharacterMode();
+  EXPECT_FLOAT_EQ(mode.characterButton.x, 340);
+  EXPECT_FLOAT_EQ(mode.spawnButton.x, 380);
+  EXPECT_FLOAT_EQ(mode.spawnButton.y, 0);
+  EXPECT_TRUE(Editor().Contains(&mode.spawnButton));
+  Tap(KEY_F5);
+  EXPECT_FALSE(Editor().Contains(&mode.spawnButton));
+  Tap('2');
+  EXPECT_EQ(mode.tool, CCharacterEditMode::kCharacters);
+  Tap(KEY_F4);
+  Tap('2');
+  EXPECT_EQ(mode.tool, CCharacterEditMode::kSpawns);
+  // A click on a tool button edits nothing.
+  Click(static_cast<int>(mode.characterButton.x) + 20, 20);
+  EXPECT_EQ(mode.tool, CCharacterEditMode::kCharacters);
+  EXPECT_EQ(Steps(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Both modes without a cursor of their own show the usual column: seen from straight above, a disc of
+// radius 0.25 in (0.2, 0.2, 1) at twice the alpha 0.2, added to the black screen.
+class PlainCursorTest : public editortest::EditModeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlainCursorTest, TheCursorColumnIsABlueDiscOfAQuarterUnit) {
+  OpenInMode(GetParam());
+  TopView(4);
+  const CVector3D at = PointAt(40, 40);
+  DrawnFrame();
+  SavePng("cursor_column_mode_" + std::to_string(GetParam() - KEY_F1 + 1) + ".png");
+  struct Case {
+    float distance;
+    bool inside;
+  };
+  for (const Case& c : {Case{0, true}, Case{0.2f, true}, Case{-0.2f, true}, Case{0.32f, false}, Case{-0.32f, false}}) {
+    SCOPED_TRACE(c.distance);
+    for (const auto& p : {GroundPixel(at.x + c.distance, at.y), GroundPixel(at.x, at.y + c.distance)}) {
+      if (c.inside)
+        EXPECT_TRUE(PixelsNear(p, {20, 20, 102, 255}, 4)) << p[0] << " " << p[1] << " " << p[2];
+      else
+        EXPECT_LT(p[0] + p[1] + p[2], 30) << p[0] << " " << p[1] << " " << p[2];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CharacterAndRegionModes, PlainCursorTest, ::testing::Values(KEY_F4, KEY_F5));
+
+}  // namespace

@@ -70,8 +70,8 @@ struct CCrossing {
       auto* region = static_cast<CRegion*>(world->CreateObject(kRegionClassGuid));
       const float x = 6.0f + static_cast<float>(i % 5) * 12.0f, y = 6.0f + static_cast<float>(i / 5) * 14.0f;
       for (CVector2D v : {CVector2D(x, y), CVector2D(x + 6, y), CVector2D(x + 6, y + 8), CVector2D(x, y + 8)})
-        region->AddVertex(v.x, v.y, 0.5f);
-      region->AddVertex(x, y, 0.5f);
+        region->InsertVertexOnEdge(v.x, v.y, 0.5f);
+      region->InsertVertexOnEdge(x, y, 0.5f);
       if (file != nullptr) region->LoadSourceFile(file);
       regions.push_back(region);
     }

@@ -4,6 +4,7 @@
 #include "editor/character_edit_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/obstacle_edit_mode.h"
+#include "editor/region_edit_mode.h"
 
 class CPlaceholderEditMode : public CEditMode {
  public:
@@ -17,11 +18,6 @@ class CLandEditMode : public CPlaceholderEditMode {
 };
 
 class CWaterEditMode : public CPlaceholderEditMode {
- public:
-  using CPlaceholderEditMode::CPlaceholderEditMode;
-};
-
-class CRegionEditMode : public CPlaceholderEditMode {
  public:
   using CPlaceholderEditMode::CPlaceholderEditMode;
 };

@@ -167,8 +167,13 @@ void CLevelEditor::Draw() {
   }
   if (selectedMode != nullptr) selectedMode->Draw();
   if (viewSwitches[kRegion]) {
+    // Outlines lie on the ground plane; like the spawn markers they are laid on the ground level the
+    // editor looks at, so that a vertex shows where it was clicked.
+    glPushMatrix();
+    glTranslatef(0, 0, cameraTarget[2]);
     TClassObjectList<CRegion>& regions = EditorRegionList(&world);
     for (int i = 0; i < regions.GetSize(); ++i) regions.GetMember(i)->Draw();
+    glPopMatrix();
   }
 
   glMatrixMode(GL_PROJECTION);

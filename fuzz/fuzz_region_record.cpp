@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::uint8_t op = *p++;
     const float x = Coordinate(p, end), y = Coordinate(p, end);
     switch (op % 8) {
-      case 0: region.AddVertex(x, y, 0.5f); break;
+      case 0: region.InsertVertexOnEdge(x, y, 0.5f); break;
       case 1: region.RemoveVertex(static_cast<int>(op / 8) - 2); break;
       case 2: region.SelectVerticesInBox({x, y}, {x + 8, y + 8}, (op & 8) == 0); break;
       case 3: region.MoveSelectedVertices({x / 16, y / 16}); break;

@@ -109,7 +109,7 @@ void CRegion::AttachToCollisionWorld(CCollisionWorld* world) {
 
 bool CRegion::IsPhysical() const { return GetShape() != nullptr && GetShape()->GetRigidBody() != nullptr; }
 
-void CRegion::MakePhysical() {
+void CRegion::RebuildShape() {
   CCollidable* shape = GetShape();
   if (shape == nullptr) return;
   AddRigidBody();
@@ -165,7 +165,7 @@ bool CRegion::Load(std::istream& in) {
   // before anything is made.
   std::vector<std::uint8_t> bytes;
   if (!ReadItemBytes(in, n, kVertexBytes, bytes)) return false;
-  if (flags[1] != 0) MakePhysical();
+  if (flags[1] != 0) RebuildShape();
   vertices.resize(n);
   selected.resize(n);
   selectedCount = 0;

@@ -98,8 +98,9 @@ class CRegion : public TClassObject<CRegion>, public CRegionShapePart, public CI
   // Runs the examine actions; false when there are none or one failed.
   bool Examine() override;
 
-  // Gives the region an immovable body; never undone.
-  void MakePhysical();
+  // Makes the region's shape solid: an immovable body (mass 1e11) in its collision world, for a region
+  // closed with the editor's physical switch on and for one loaded as physical. Never undone.
+  void RebuildShape();
   bool IsPhysical() const;
   // The mean of the vertices; (0, 0) without vertices.
   CVector2D GetCentre() const;
@@ -122,7 +123,7 @@ class CRegion : public TClassObject<CRegion>, public CRegionShapePart, public CI
   // Open: closes the outline on a point near the first vertex, else appends it. Closed: inserts the point
   // into the first edge within the radius (the closing edge first, where it becomes vertex 0); false when
   // no edge is that near.
-  bool AddVertex(float x, float y, float radius);
+  bool InsertVertexOnEdge(float x, float y, float radius);
   bool RemoveVertex(int index);
   void ClearSelection();
   // Only when the shape overlaps the box; vertices within 0.25 of it change.

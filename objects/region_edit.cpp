@@ -37,7 +37,7 @@ int CRegion::FindVertex(float x, float y, float radius) const {
   return -1;
 }
 
-bool CRegion::AddVertex(float x, float y, float radius) {
+bool CRegion::InsertVertexOnEdge(float x, float y, float radius) {
   if (!closed) {
     if (!vertices.empty() && SquaredDistance(vertices.front(), x, y) < radius * radius) {
       closed = true;

@@ -117,11 +117,8 @@ bool CRegion::ChooseSourceFile() {
   const std::string* folder = JasGlobalStore.GetString("path_region");
   if (folder == nullptr) return false;
   const std::string base = *folder;
-  std::string path = CFileHandler::OpenFileDialog("drd", "DRD Files (*.drd)\0*.drd\0", base, "Choose A Source File");
+  const std::string path =
+      CFileHandler::OpenFileDialog("drd", "DRD Files (*.drd)\0*.drd\0", base, "Choose A Source File");
   if (path.empty()) return false;
-  if (const std::size_t dot = path.rfind('.'); dot != std::string::npos) path.erase(dot);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  const std::size_t at = path.rfind(base);
-  return LoadSourceFile(at != std::string::npos ? path.substr(at + base.size()) : path);
+  return LoadSourceFile(CFileHandler::NameInFolder(path, base));
 }

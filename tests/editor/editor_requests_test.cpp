@@ -191,7 +191,7 @@ TEST_F(RequestTest, OpenNeedsAChosenRowAndDropsRegionsOfTwoPoints) {
   for (int points : {3, 2}) {
     auto* region = dynamic_cast<CRegion*>(EditWorld().CreateObject(kRegionClassGuid));
     ASSERT_NE(region, nullptr);
-    for (int k = 0; k < points; ++k) region->AddVertex(4.0f + 4.0f * k, 4.0f + 3.0f * (k % 2), 0.5f);
+    for (int k = 0; k < points; ++k) region->InsertVertexOnEdge(4.0f + 4.0f * k, 4.0f + 3.0f * (k % 2), 0.5f);
   }
   ASSERT_TRUE(EditWorld().SaveLevel(""));
   EditWorld().NewLevel("default", 80, 80);

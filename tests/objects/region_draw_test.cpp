@@ -48,8 +48,8 @@ class RegionDrawTest : public GuiGlTest<kSize, kSize> {
 // The square 0.5 .. 3.5: vertices at pixels 25 and 175, edges along those rows and columns.
 void MakeSquare(CRegion& region, bool close = true) {
   for (CVector2D v : {CVector2D(0.5f, 0.5f), CVector2D(3.5f, 0.5f), CVector2D(3.5f, 3.5f), CVector2D(0.5f, 3.5f)})
-    region.AddVertex(v.x, v.y, 0.1f);
-  if (close) region.AddVertex(0.5f, 0.5f, 0.1f);
+    region.InsertVertexOnEdge(v.x, v.y, 0.1f);
+  if (close) region.InsertVertexOnEdge(0.5f, 0.5f, 0.1f);
 }
 
 TEST_F(RegionDrawTest, EdgesAndVerticesInTheColoursOfTheirState) {
@@ -68,7 +68,7 @@ TEST_F(RegionDrawTest, EdgesAndVerticesInTheColoursOfTheirState) {
     SCOPED_TRACE(c.name);
     CRegion region;
     MakeSquare(region);
-    if (c.physical) region.MakePhysical();
+    if (c.physical) region.RebuildShape();
     if (c.selected) region.SelectVerticesInBox({0, 0}, {4, 4}, true);
     Draw(region);
     // The middle of the bottom edge: two pixels wide across.
@@ -94,7 +94,7 @@ TEST_F(RegionDrawTest, AnOpenOutlineLacksItsClosingEdge) {
   EXPECT_TRUE(Is(At(100, 175), 1, 1, 0));  // the third edge
   EXPECT_TRUE(IsGrey(25, 100));            // no edge from the last vertex back to the first
   EXPECT_TRUE(Is(At(25, 175), 1, 0, 0));   // the last vertex itself
-  region.AddVertex(0.5f, 0.5f, 0.1f);
+  region.InsertVertexOnEdge(0.5f, 0.5f, 0.1f);
   Draw(region);
   EXPECT_TRUE(Is(At(25, 100), 1, 1, 0));
 }

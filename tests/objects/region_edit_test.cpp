@@ -8,8 +8,8 @@
 namespace {
 
 CRegion* Closed(CRegion& region, const std::vector<CVector2D>& outline) {
-  for (const CVector2D& v : outline) region.AddVertex(v.x, v.y, 0.5f);
-  region.AddVertex(outline[0].x, outline[0].y, 0.5f);
+  for (const CVector2D& v : outline) region.InsertVertexOnEdge(v.x, v.y, 0.5f);
+  region.InsertVertexOnEdge(outline[0].x, outline[0].y, 0.5f);
   return &region;
 }
 
@@ -20,7 +20,7 @@ bool HasPlaceholderOutline(const CRegion& region) {
 
 TEST(RegionEdit, FindVertexPrefersTheLowerIndexAndMissesOneAtExactlyTheRadius) {
   CRegion region;
-  for (CVector2D v : {CVector2D(0, 0), CVector2D(0.3f, 0), CVector2D(2, 0)}) region.AddVertex(v.x, v.y, 0.1f);
+  for (CVector2D v : {CVector2D(0, 0), CVector2D(0.3f, 0), CVector2D(2, 0)}) region.InsertVertexOnEdge(v.x, v.y, 0.1f);
   struct Case {
     float x, y, r;
     int found;
@@ -36,13 +36,13 @@ TEST(RegionEdit, FindVertexPrefersTheLowerIndexAndMissesOneAtExactlyTheRadius) {
 
 TEST(RegionEdit, DrawingAnOutlineAppendsUntilAClickNearTheFirstVertexClosesIt) {
   CRegion region;
-  EXPECT_TRUE(region.AddVertex(1, 1, 0.5f));
-  EXPECT_TRUE(region.AddVertex(4, 1, 0.5f));
-  EXPECT_TRUE(region.AddVertex(4, 4, 0.5f));
+  EXPECT_TRUE(region.InsertVertexOnEdge(1, 1, 0.5f));
+  EXPECT_TRUE(region.InsertVertexOnEdge(4, 1, 0.5f));
+  EXPECT_TRUE(region.InsertVertexOnEdge(4, 4, 0.5f));
   // Appending leaves the outline alone.
   EXPECT_TRUE(HasPlaceholderOutline(region));
   EXPECT_FALSE(region.closed);
-  EXPECT_TRUE(region.AddVertex(1.2f, 1.2f, 0.5f));
+  EXPECT_TRUE(region.InsertVertexOnEdge(1.2f, 1.2f, 0.5f));
   EXPECT_TRUE(region.closed);
   EXPECT_EQ(region.vertices.size(), 3u);
   EXPECT_TRUE(region.ContainsPoint(3.5f, 2));
@@ -53,8 +53,8 @@ TEST(RegionEdit, DrawingAnOutlineAppendsUntilAClickNearTheFirstVertexClosesIt) {
 TEST(RegionEdit, ClosingWithOneOrTwoVerticesKeepsThePlaceholder) {
   for (int n : {1, 2}) {
     CRegion region;
-    for (int i = 0; i < n; ++i) region.AddVertex(static_cast<float>(i) * 3, 0, 0.5f);
-    EXPECT_TRUE(region.AddVertex(0.1f, 0.1f, 0.5f));
+    for (int i = 0; i < n; ++i) region.InsertVertexOnEdge(static_cast<float>(i) * 3, 0, 0.5f);
+    EXPECT_TRUE(region.InsertVertexOnEdge(0.1f, 0.1f, 0.5f));
     EXPECT_TRUE(region.closed) << n;
     EXPECT_EQ(region.vertices.size(), static_cast<std::size_t>(n));
     EXPECT_TRUE(HasPlaceholderOutline(region)) << n;
@@ -81,7 +81,7 @@ TEST(RegionEdit, AClosedRegionTakesAPointIntoItsFirstEdgeWithinTheRadius) {
     SCOPED_TRACE(c.name);
     CRegion region;
     Closed(region, {{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-    EXPECT_EQ(region.AddVertex(c.p.x, c.p.y, 0.5f), c.taken);
+    EXPECT_EQ(region.InsertVertexOnEdge(c.p.x, c.p.y, 0.5f), c.taken);
     if (!c.taken) {
       EXPECT_EQ(region.vertices.size(), 4u);
       continue;
@@ -205,7 +205,7 @@ TEST(RegionEdit, AClosedRegionWithoutVerticesTakesNoPoint) {
   CRegion region;
   std::istringstream in(std::string(5, '\0'));
   ASSERT_TRUE(region.Load(in));
-  EXPECT_FALSE(region.AddVertex(0, 0, 0.5f));
+  EXPECT_FALSE(region.InsertVertexOnEdge(0, 0, 0.5f));
   EXPECT_TRUE(region.vertices.empty());
 }
 

@@ -54,8 +54,8 @@ class RegionTest : public controltest::ControlTest {
     auto* region = dynamic_cast<CRegion*>(world_->CreateObject(kRegionClassGuid));
     EXPECT_NE(region, nullptr);
     if (region == nullptr) return nullptr;
-    for (const CVector2D& v : outline) region->AddVertex(v.x, v.y, 0.5f);
-    if (!outline.empty()) region->AddVertex(outline[0].x, outline[0].y, 0.5f);
+    for (const CVector2D& v : outline) region->InsertVertexOnEdge(v.x, v.y, 0.5f);
+    if (!outline.empty()) region->InsertVertexOnEdge(outline[0].x, outline[0].y, 0.5f);
     if (!text.empty()) {
       Write("Data/regions/" + name + ".drd", text);
       EXPECT_TRUE(region->LoadSourceFile(name));

@@ -149,7 +149,7 @@ TEST_F(RegionTest, ALevelWithRegionsSavesLoadsAndSavesTheSameBytes) {
   CRegion* gate = MakeRegion(Square(2, 2, 5, 5));
   ASSERT_TRUE(gate->LoadSourceFile("sub/gate"));
   CRegion* wall = MakeRegion({{9, 9}, {12, 9.25f}, {11, 13}});
-  wall->MakePhysical();
+  wall->RebuildShape();
   wall->SelectVerticesInBox({8, 8}, {10, 10}, true);
   MakeRegion({});
   const std::string first = BodyBytes();

@@ -109,7 +109,7 @@ TEST_F(RegionTest, ACharacterDeletedInsideStillLeavesAndANewOneStillEnters) {
 
 TEST_F(RegionTest, APhysicalRegionRunsNoTriggerAndStopsAWalkingCharacter) {
   CRegion* wall = MakeRegion(Square(10, 4, 12, 12), std::string(kEnterExit) + kOverAll);
-  wall->MakePhysical();
+  wall->RebuildShape();
   ASSERT_TRUE(wall->IsPhysical());
   CCharacter* walker = Standing("Ann", 6, 8);
   float furthest = 0;
@@ -164,7 +164,7 @@ TEST_F(RegionTest, ExaminingAndTheSparkle) {
 
   // The interact skill finds the board through its caster; a physical region is examined all the same.
   EXPECT_EQ(CastInterface<CInteractTarget>(board->GetShape()), static_cast<CInteractTarget*>(board));
-  board->MakePhysical();
+  board->RebuildShape();
   EXPECT_TRUE(board->Examine());
   // Distance from the reference point (the last vertex) less half the width.
   EXPECT_FLOAT_EQ(board->GetDistance(CVector3D(10, 16, 0)), 4.0f - 1.0f);

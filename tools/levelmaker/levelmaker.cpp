@@ -207,13 +207,13 @@ int main(int argc, char** argv) {
     if (region == nullptr) return 1;
     for (int i = 0; i <= place.count; ++i) {
       const float* p = place.points[i % place.count];  // the first point again closes the outline
-      region->AddVertex(p[0], p[1], 0.5f);
+      region->InsertVertexOnEdge(p[0], p[1], 0.5f);
     }
     if (!region->closed || !region->LoadSourceFile(place.source)) {
       std::fprintf(stderr, "levelmaker: the region %s could not be made\n", place.source);
       return 1;
     }
-    if (place.physical) region->MakePhysical();
+    if (place.physical) region->RebuildShape();
   }
   for (const CObstaclePlace& place : kObstacles) {
     const CObstacleDesc* type = CObstacleDesc::Find(place.type);

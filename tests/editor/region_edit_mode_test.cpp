@@ -85,6 +85,17 @@ TEST_F(RegionModeTest, AnOutlineClosedOnItsFirstVertexIsSolidOnlyWithThePhysical
   }
 }
 
+TEST_F(RegionModeTest, UndoTakesADrawnOutlineAwayAndRedoBringsItBack) {
+  DrawOutline({{30, 30}, {37, 31}, {33, 37}});
+  ASSERT_EQ(Regions().GetSize(), 1);
+  ASSERT_TRUE(Region(0)->closed);
+  Tap('Z', KEY_CONTROL);
+  EXPECT_EQ(Regions().GetSize(), 0);
+  Tap('R', KEY_CONTROL);
+  ASSERT_EQ(Regions().GetSize(), 1);
+  EXPECT_EQ(Region(0)->vertices.size(), 3u);
+}
+
 TEST_F(RegionModeTest, AClickNearAVertexAddsNothingAndOneNearAnEdgeInsertsAVertex) {
   CRegion* square = MakeRegion(Square(30, 30, 40, 40));
   struct Case {

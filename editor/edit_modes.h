@@ -5,6 +5,7 @@
 #include "editor/edit_mode.h"
 #include "editor/obstacle_edit_mode.h"
 #include "editor/region_edit_mode.h"
+#include "editor/water_edit_mode.h"
 
 class CPlaceholderEditMode : public CEditMode {
  public:
@@ -13,11 +14,6 @@ class CPlaceholderEditMode : public CEditMode {
 };
 
 class CLandEditMode : public CPlaceholderEditMode {
- public:
-  using CPlaceholderEditMode::CPlaceholderEditMode;
-};
-
-class CWaterEditMode : public CPlaceholderEditMode {
  public:
   using CPlaceholderEditMode::CPlaceholderEditMode;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/keymap.h"
 #include "platform/sys/x11_keyboard.h"
@@ -197,6 +198,11 @@ int ShowCursor(bool show) {
 }
 
 int CursorCount() { return CursorCounter(); }
+
+void SetCursorPos(int x, int y) {
+  if (SDL_Window* window = glwin::SdlWindow()) SDL_WarpMouseInWindow(window, x, y);
+  Mouse().OnMove(x, y);
+}
 
 namespace test {
 

@@ -31,6 +31,12 @@ void NoteWindowGone();
 int ShowCursor(bool show);
 int CursorCount();
 
+// Puts the pointer at (x, y) in the game window's client pixels, as a program that keeps the pointer still
+// while a drag changes values puts it back each frame. The program's mouse record takes the position at
+// once, as it would from the move message the warp brings later; so without a window (headless, tests)
+// the warp still holds for the game, and the next frame does not see the old position again.
+void SetCursorPos(int x, int y);
+
 // For tests: a keyboard without a window. While injected, ReadKeys reports these keys (key codes, not
 // scancodes; a left or right Shift, Ctrl or Alt also sets the generic one) and the given focus; the next
 // CKeyboard::Poll sees them. Like SDL's own key state, the injected keys but the modifiers are forgotten

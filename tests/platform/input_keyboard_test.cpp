@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/mouse.h"
 #include "platform/sys/input.h"
 #include "platform/sys/keymap.h"
 
@@ -291,6 +292,26 @@ TEST(Cursor, ShowCountsDownAndUp) {
   EXPECT_EQ(input::ShowCursor(true), 0);
   EXPECT_EQ(input::CursorCount(), 0);
   input::test::Reset();
+}
+
+// Without a window nothing is warped, but the game's mouse record takes the place at once, as it would from
+// the move the warp brings: the next frame does not see the pointer where it was before.
+TEST(Cursor, AWarpWithoutAWindowMovesTheMouseRecord) {
+  CMouse& mouse = Mouse();
+  const CMouse kept = mouse;
+  mouse.OnMove(300, 200);
+  mouse.RollOver(0);
+  input::SetCursorPos(250, 260);
+  EXPECT_EQ(mouse.x, 250);
+  EXPECT_EQ(mouse.y, 260);
+  EXPECT_EQ(mouse.lastX, 300);
+  mouse.RollOver(0);
+  EXPECT_EQ(mouse.lastX, 250);
+  // Places off the client area are kept as given, as the move messages give them.
+  input::SetCursorPos(-5, 9000);
+  EXPECT_EQ(mouse.x, -5);
+  EXPECT_EQ(mouse.y, 9000);
+  mouse = kept;
 }
 
 }  // namespace

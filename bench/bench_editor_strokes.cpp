@@ -73,14 +73,20 @@ void Report(benchmark::State& state, std::size_t vertices) {
   state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-void BM_SmoothStroke(benchmark::State& state) {
+// One frame of the water mode's held brush of the benchmark's radius, as `frame` runs it.
+template <class Frame>
+void RunBrush(benchmark::State& state, Frame frame) {
   Session* s = Ready();
   if (s == nullptr) return state.SkipWithError("no window");
   const int radius = static_cast<int>(state.range(0));
   CWaterEditMode& mode = Brush(*s, radius);
   if (mode.OuterRadius() != radius) return state.SkipWithError("the sliders give another radius");
-  for (auto _ : state) mode.SmoothAt(s->Terrain(), kCentre, kCentre);
+  for (auto _ : state) frame(mode, s->Terrain());
   Report(state, DiscVertices(radius).size());
+}
+
+void BM_SmoothStroke(benchmark::State& state) {
+  RunBrush(state, [](CWaterEditMode& mode, CTerrainMaps& t) { mode.SmoothAt(t, kCentre, kCentre); });
 }
 BENCHMARK(BM_SmoothStroke)->Arg(2)->Arg(41)->Unit(benchmark::kMicrosecond);
 
@@ -103,15 +109,9 @@ void BM_SmoothPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SmoothPlainLoop)->Arg(2)->Arg(41)->Unit(benchmark::kMicrosecond);
 
+// The left button held: cuts toward the lower height with a cosine rim up to the higher one.
 void BM_HeightStroke(benchmark::State& state) {
-  Session* s = Ready();
-  if (s == nullptr) return state.SkipWithError("no window");
-  const int radius = static_cast<int>(state.range(0));
-  CWaterEditMode& mode = Brush(*s, radius);
-  if (mode.OuterRadius() != radius) return state.SkipWithError("the sliders give another radius");
-  // The left button held: cuts toward the lower height with a cosine rim up to the higher one.
-  for (auto _ : state) mode.ShapeAt(s->Terrain(), kCentre, kCentre, true, false);
-  Report(state, DiscVertices(radius).size());
+  RunBrush(state, [](CWaterEditMode& mode, CTerrainMaps& t) { mode.ShapeAt(t, kCentre, kCentre, true, false); });
 }
 BENCHMARK(BM_HeightStroke)->Arg(2)->Arg(41)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kSegments = 32;
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kColumnTop = 22.0f;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ void DrawDisc(float x, float y, float z, float radius, const CColorRGBA& colour)
   glEnd();
 }
 
-void DrawCursorColumn(float x, float y, float radius, const CColorRGBA& colour) {
+void BeginCursorColumns(float x, float y, float sleeveRadius) {
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -47,11 +46,15 @@ void DrawCursorColumn(float x, float y, float radius, const CColorRGBA& colour) 
   // Flat colour whatever the scene left lit.
   glDisable(GL_LIGHTING);
   glDepthMask(GL_FALSE);
-  // A faint dark sleeve everywhere, then the coloured column where it stands in front of the level.
-  DrawCylinder(x, y, 0, kColumnTop, radius, CColorRGBA{0, 0, 0, 0.2f});
+  // A faint dark sleeve everywhere, then the coloured columns where they stand in front of the level.
+  DrawCylinder(x, y, 0, kCursorColumnTop, sleeveRadius, CColorRGBA{0, 0, 0, 0.2f});
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glEnable(GL_DEPTH_TEST);
-  DrawCylinder(x, y, 0, kColumnTop, radius, colour);
+}
+
+void DrawCursorColumn(float x, float y, float radius, const CColorRGBA& colour) {
+  BeginCursorColumns(x, y, radius);
+  DrawCylinder(x, y, 0, kCursorColumnTop, radius, colour);
   glDisable(GL_DEPTH_TEST);
   CActionWorld* world = CActionWorld::Current.Get();
   const float h = world != nullptr ? world->GetTerrain().GetGroundHeight(x, y) : 0.0f;

@@ -193,6 +193,10 @@ class CLevelEditorMode : public CGameMode {
 
 // The cursor of the edit modes: a translucent column of the radius from height 0 to 22 over (x, y) and a
 // disc on the current world's ground there.
+inline constexpr float kCursorColumnTop = 22.0f;
 void DrawCursorColumn(float x, float y, float radius, const CColorRGBA& colour);
+// The state the cursor columns draw in, after a dark sleeve of the radius over (x, y): blended and added,
+// untextured, unlit, depth-tested and not written. The caller pops the attributes it pushes.
+void BeginCursorColumns(float x, float y, float sleeveRadius);
 void DrawCylinder(float x, float y, float z0, float z1, float radius, const CColorRGBA& colour);
 void DrawDisc(float x, float y, float z, float radius, const CColorRGBA& colour);

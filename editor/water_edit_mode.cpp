@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kColumnTop = 22.0f;
 constexpr double kPi = 3.141592;
 // Half the side of the square that pouring fills.
 constexpr int kPourReach = 2;
@@ -272,18 +271,9 @@ void CWaterEditMode::Draw() {
   // The radii as the sliders stand, not rounded to whole cells as the brush is.
   const float outerRadius = static_cast<float>(39 * outer + 2);
   const float innerRadius = static_cast<float>(39 * outer * inner + 1);
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_LIGHTING);
-  glDepthMask(GL_FALSE);
-  DrawCylinder(px, py, 0, kColumnTop, outerRadius, CColorRGBA{0, 0, 0, 0.2f});
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glEnable(GL_DEPTH_TEST);
-  DrawCylinder(px, py, 0, kColumnTop, innerRadius, CColorRGBA{1, 0.2f, 0.2f, 0.2f});
-  DrawCylinder(px, py, 0, kColumnTop, outerRadius, CColorRGBA{0.2f, 0.2f, 1, 0.2f});
+  BeginCursorColumns(px, py, outerRadius);
+  DrawCylinder(px, py, 0, kCursorColumnTop, innerRadius, CColorRGBA{1, 0.2f, 0.2f, 0.2f});
+  DrawCylinder(px, py, 0, kCursorColumnTop, outerRadius, CColorRGBA{0.2f, 0.2f, 1, 0.2f});
   glDisable(GL_DEPTH_TEST);
   const float high = static_cast<float>(kFullHeight * std::max(heightA, heightB));
   const float low = static_cast<float>(kFullHeight * std::min(heightA, heightB));

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "bench/demo_globals.h"
@@ -40,12 +39,13 @@ struct Session {
   CLevelEditor editor;
 };
 
+// Made once and kept to the program's end: the editor goes on reading settings and the GUI as it is
+// destroyed, and those are static objects of their own that may be gone before a static session would be.
 Session* Ready() {
-  static std::unique_ptr<Session> session;
   static const bool ready = OpenDemoGroundWindow(800, 600);
   if (!ready) return nullptr;
-  if (!session) session = std::make_unique<Session>();
-  return session.get();
+  static Session* const session = new Session();
+  return session;
 }
 
 // The water mode's sliders for the brush radius 2 or 41.

@@ -162,6 +162,15 @@ void PumpWindowEvents() {
   while (PollWindowEvent(event)) GameWindowProc(event);
 }
 
+// The X server reports a warp when it gets to it: pumps until the game's mouse is at y, for at most 5 s.
+bool PumpUntilMouseAt(int y) {
+  for (int i = 0; i < 500 && Mouse().y != y; ++i) {
+    SDL_Delay(10);
+    PumpWindowEvents();
+  }
+  return Mouse().y == y;
+}
+
 TEST_F(WaterPixelTest, AShiftDragNeverMovesThePointerOnTheScreen) {
   Water().tool = CWaterEditMode::kHeight;
   Water().heightA = 0.2;
@@ -169,7 +178,8 @@ TEST_F(WaterPixelTest, AShiftDragNeverMovesThePointerOnTheScreen) {
   SDL_Window* window = glwin::SdlWindow();
   ASSERT_NE(window, nullptr);
   SDL_WarpMouseInWindow(window, 400, 300);
-  PumpWindowEvents();
+  Mouse().OnMove(0, 0);
+  ASSERT_TRUE(PumpUntilMouseAt(300));
   int x = 0, y = 0;
   PointerInWindow(x, y);
   ASSERT_EQ(x, 400);
@@ -182,8 +192,7 @@ TEST_F(WaterPixelTest, AShiftDragNeverMovesThePointerOnTheScreen) {
   // The hand moves the pointer 10 pixels up each frame; each frame the mode puts it back.
   for (int i = 0; i < 5; ++i) {
     SDL_WarpMouseInWindow(window, 400, 290);
-    PumpWindowEvents();
-    EXPECT_EQ(Mouse().y, 290);
+    ASSERT_TRUE(PumpUntilMouseAt(290)) << i;
     DrawnFrame();
     PumpWindowEvents();
     PointerInWindow(x, y);

@@ -3,6 +3,7 @@
 // cursor column at the mouse point.
 #include "editor/character_edit_mode.h"
 #include "editor/edit_mode.h"
+#include "editor/light_edit_mode.h"
 #include "editor/obstacle_edit_mode.h"
 #include "editor/region_edit_mode.h"
 #include "editor/water_edit_mode.h"
@@ -14,11 +15,6 @@ class CPlaceholderEditMode : public CEditMode {
 };
 
 class CLandEditMode : public CPlaceholderEditMode {
- public:
-  using CPlaceholderEditMode::CPlaceholderEditMode;
-};
-
-class CLightEditMode : public CPlaceholderEditMode {
  public:
   using CPlaceholderEditMode::CPlaceholderEditMode;
 };

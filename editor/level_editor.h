@@ -127,6 +127,9 @@ class CLevelEditor : public CGuiContainer {
   void DeleteDialogs();
   // Empties the obstacle mode's selection before the level is replaced.
   void ClearObstacleSelection();
+  // Cancels the mode the mouse goes to, and the one still entered when the column picked another: the
+  // grabs and half-drawn shapes they hold belong to the level about to be replaced.
+  void CancelActiveMode();
 
   // The mode the mode column's index stands for.
   CEditMode* ModeAt(int index);

@@ -60,6 +60,11 @@ bool LevelFileExists(const std::string& name) {
 
 void CLevelEditor::ClearObstacleSelection() { obstacleMode.selection.Clear(); }
 
+void CLevelEditor::CancelActiveMode() {
+  if (selectedMode != nullptr) selectedMode->Cancel();
+  if (enteredMode != nullptr && enteredMode != selectedMode) enteredMode->Cancel();
+}
+
 void CLevelEditor::DeleteDialogs() {
   CloseDialog(*this, savePrompt);
   CloseDialog(*this, newLevelDialog);
@@ -107,6 +112,8 @@ void CLevelEditor::HandleNewLevel(float) {
       question.defaultAnswer = MsgAnswer::No;
       if (ShowMessageBox(question) != MsgAnswer::Yes) return;
     }
+    // The modes kept the mouse while the dialog was open.
+    CancelActiveMode();
     GetWorld().NewLevel(name, dialog.levelWidth, dialog.levelHeight);
     ClearHistory();
     ClearObstacleSelection();
@@ -127,6 +134,8 @@ void CLevelEditor::HandleOpen(float) {
     }
     CActionWorld& world = GetWorld();
     const std::size_t boxesBefore = msgbox::Recorded().size();
+    // The modes kept the mouse while the panel was open.
+    CancelActiveMode();
     const bool loaded = world.LoadLevel(name, "");
     if (!loaded) {
       // A level read in part must never be saved over its file: the editor starts afresh instead.
@@ -221,6 +230,8 @@ void CLevelEditor::HandleLightProperties(float) {
   if (answer & kDialogOk) {
     lightDialog->Apply();
   } else {
+    // A grab begun while the dialog was open would outlive the light the undo replaces.
+    CancelActiveMode();
     Undo();
   }
   CloseDialog(*this, lightDialog);

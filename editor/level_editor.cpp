@@ -145,23 +145,27 @@ void CLevelEditor::Draw() {
   static const float kDefaultViewHeight = camera.viewHeight;
   const float* height = JasGlobalStore.Get<float>("cam_play_screen_height", kJasGlobalFloat);
   camera.viewHeight = (height != nullptr ? *height : kDefaultViewHeight) / zoom;
-  // The world lays spawn markers at height 0, under a level's ground: the editor lays them on the ground
-  // level it looks at, where the mouse point is taken, over whatever is drawn there.
+  // The world lays spawn markers and light symbols at height 0, under a level's ground: the editor lays
+  // them on the ground level it looks at, where the mouse point is taken (and a light is picked), over
+  // whatever is drawn there.
   world.spawnsShown = false;
+  world.lightIconsShown = false;
   world.Draw();
   world.spawnsShown = viewSwitches[kCharacter];
+  world.lightIconsShown = viewSwitches[kLight];
 
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(camera.projection);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(camera.modelview);
-  if (world.spawnsShown) {
+  if (world.spawnsShown || world.lightIconsShown) {
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glPushMatrix();
     glTranslatef(0, 0, cameraTarget[2]);
-    world.DrawSpawns();
+    if (world.spawnsShown) world.DrawSpawns();
+    if (world.lightIconsShown) world.DrawLightIcons();
     glPopMatrix();
     glPopAttrib();
   }

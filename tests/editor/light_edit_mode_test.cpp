@@ -475,6 +475,31 @@ TEST_F(LightModeTest, TheCursorColumnIsBlueWithARadiusOfAQuarter) {
   }
 }
 
+// The light symbols lie on the ground level the editor looks at, under the point where the light was
+// placed (and where the pick box finds it), also when that ground stands high above 0.
+TEST_F(LightModeTest, TheLightSymbolLiesUnderThePointWhereTheLightWasPlaced) {
+  ASSERT_GT(Editor().cameraTarget[2], 1);
+  Click(400, 300);
+  ASSERT_EQ(Lights().size(), 1u);
+  MoveTo(100, 500);
+  DrawnFrame();
+  SavePng("light_mode_symbol.png");
+  const auto whites = [](int x0, int y0) {
+    int count = 0;
+    for (int y = y0 - 25; y <= y0 + 25; ++y)
+      for (int x = x0 - 25; x <= x0 + 25; ++x) {
+        const Pixel p = ReadGlPixel(x, kHeight - 1 - y);
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(whites(400, 300), 100);
+  // Hidden with the light mode's view box: nothing white is left there.
+  Editor().viewSwitches[CLevelEditor::kLight] = false;
+  DrawnFrame();
+  EXPECT_EQ(whites(400, 300), 0);
+}
+
 // The settings script ships the three placing settings as floats.
 TEST(LightModeSettings, TheShippedScriptDeclaresThePlacingSettingsAsFloats) {
   PendingGlobalVarsReady = true;

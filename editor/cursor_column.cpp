@@ -64,9 +64,9 @@ void DrawCursorColumn(float x, float y, float radius, const CColorRGBA& colour) 
   glPopAttrib();
 }
 
-void CEditMode::DrawMouseCursor() const {
+void CEditMode::DrawMouseCursor(float radius, const CColorRGBA& colour) const {
   if (editor == nullptr) return;
-  DrawCursorColumn(MouseGroundX(), MouseGroundY(), 0.25f, CColorRGBA{0.2f, 0.2f, 1.0f, 0.2f});
+  DrawCursorColumn(MouseGroundX(), MouseGroundY(), radius, colour);
 }
 
 float CEditMode::MouseGroundX() const { return editor->GroundX(static_cast<float>(Mouse().x)); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "gui/color.h"
 #include "gui/image.h"
 #include "platform/keyboard.h"
 
@@ -30,8 +31,9 @@ class CEditMode {
   virtual void Update(float dt) {}
   virtual void Cancel() {}
 
-  // The usual cursor of a mode: a translucent blue column standing on the ground point under the mouse.
-  void DrawMouseCursor() const;
+  // The cursor column of a mode on the ground point under the mouse: by default the usual translucent blue
+  // one of radius 0.25.
+  void DrawMouseCursor(float radius = 0.25f, const CColorRGBA& colour = CColorRGBA{0.2f, 0.2f, 1.0f, 0.2f}) const;
   // The ground point under the mouse.
   float MouseGroundX() const;
   float MouseGroundY() const;

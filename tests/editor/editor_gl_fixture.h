@@ -33,7 +33,8 @@ class EditorGlTest : public EditorTest {
   void TearDown() override {
     EditorTest::TearDown();
     DeleteFontLists();
-    ReleaseTexture("Data/textures/font.tga");
+    // The font is held under the name the game loads it by.
+    ReleaseTexture(kFontTexturePath);
     for (const std::string& name : IconNames()) ReleaseTexture(("Data/editor/" + name).c_str());
     glwin::Destroy();
   }

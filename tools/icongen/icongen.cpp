@@ -1,6 +1,6 @@
-// Writes the level editor's icons: the thirteen toolbar buttons and the six edit modes, 32 x 32 pictograms
-// drawn from rectangles, lines, discs and triangles on a light tile, opaque so they show the same whatever
-// the blending.
+// Writes the level editor's icons: the thirteen toolbar buttons, the six edit modes and the 21 tools of
+// the modes' panels, 32 x 32 pictograms drawn from rectangles, lines, discs and triangles on a light tile,
+// opaque so they show the same whatever the blending.
 //
 // Usage: icongen [icon folder]   (Data/editor by default; run from the folder that holds it)
 #include <algorithm>
@@ -116,6 +116,29 @@ void Arrow(Canvas& c, bool left) {
   c.Triangle(X(5), 13, X(14), 6, X(14), 20, kBlue);
 }
 
+// A drop of water with its tip up.
+void Drop(Canvas& c, float cx, float cy, float r) {
+  c.Disc(cx, cy, r, kBlue);
+  c.Triangle(cx - r * 0.9f, cy - r * 0.4f, cx + r * 0.9f, cy - r * 0.4f, cx, cy - r * 2.2f, kBlue);
+}
+
+// A short ground profile along the bottom of the tile.
+void Ground(Canvas& c) {
+  c.Rect(2, 24, 28, 6, kBrown);
+  c.Rect(2, 23, 28, 1.5f, kGreen);
+}
+
+// The brush disc the water mode's sliders shape, seen from above: an outer ring around an inner disc.
+void Brush(Canvas& c, Rgb outer, Rgb inner) {
+  c.Disc(16, 16, 12, outer);
+  c.Disc(16, 16, 10.5f, kTile);
+  c.Disc(16, 16, 5.5f, inner);
+}
+
+void Polygon(Canvas& c, const float (*p)[2], int n, Rgb edge) {
+  for (int i = 0; i < n; ++i) c.Line(p[i][0], p[i][1], p[(i + 1) % n][0], p[(i + 1) % n][1], 2, edge);
+}
+
 struct Icon {
   const char* name;
   void (*draw)(Canvas&);
@@ -218,6 +241,147 @@ const Icon kIcons[] = {
        }
        c.Disc(16, 16, 7, kYellow);
        c.Ring(16, 16, 7, 1.2f, kBrown);
+     }},
+    // ---- the tools of the edit modes' panels ----
+    {"commonpaint.tga", [](Canvas& c) {
+       c.Line(25, 5, 15, 17, 3.5f, kBrown);
+       c.Rect(11, 15, 6, 4, kGrey);
+       c.Triangle(9, 19, 16, 19, 7, 27, kBlue);
+       c.Disc(8, 26, 2.5f, kBlue);
+     }},
+    {"commonfill.tga", [](Canvas& c) {
+       c.Triangle(6, 14, 18, 6, 24, 18, kGrey);
+       c.Triangle(6, 14, 24, 18, 14, 24, kGrey);
+       c.Line(6, 14, 18, 6, 1.5f, kInk);
+       c.Line(18, 6, 24, 18, 1.5f, kInk);
+       c.Line(24, 18, 14, 24, 1.5f, kInk);
+       c.Line(14, 24, 6, 14, 1.5f, kInk);
+       c.Disc(25, 24, 3, kBlue);
+       c.Triangle(22.5f, 23, 27.5f, 23, 25, 17, kBlue);
+     }},
+    {"landsmall.tga", [](Canvas& c) {
+       const float spots[][2] = {{9, 9}, {20, 8}, {14, 16}, {24, 18}, {8, 22}, {18, 25}};
+       for (const auto& s : spots) c.Disc(s[0], s[1], 3, kGreen);
+       c.Disc(26, 26, 1.8f, kBrown);
+       c.Disc(5, 15, 1.8f, kBrown);
+     }},
+    {"waterfill.tga", [](Canvas& c) {
+       Ground(c);
+       c.Rect(2, 20, 28, 3, kBlue);
+       Drop(c, 16, 13, 4.5f);
+     }},
+    {"waterflush.tga", [](Canvas& c) {
+       Ground(c);
+       c.Rect(12, 22, 8, 8, kInk);
+       Drop(c, 16, 11, 4);
+       c.Line(16, 16, 16, 21, 2, kBlue);
+     }},
+    {"watersmooth.tga", [](Canvas& c) {
+       for (int k = 0; k < 26; ++k) {
+         const float x0 = 3 + static_cast<float>(k), x1 = x0 + 1;
+         const auto y = [](float x) { return 11 + 4 * std::sin(x * 0.8f) * (1 - x / 32); };
+         c.Line(x0, y(x0), x1, y(x1), 2, kGrey);
+       }
+       c.Rect(3, 21, 26, 2.5f, kBrown);
+       c.Triangle(13, 15, 19, 15, 16, 19.5f, kInk);
+     }},
+    {"waterland.tga", [](Canvas& c) {
+       Ground(c);
+       c.Triangle(4, 24, 14, 10, 24, 24, kBrown);
+       c.Line(26, 5, 26, 20, 2, kRed);
+       c.Triangle(23, 8, 29, 8, 26, 3, kRed);
+       c.Triangle(23, 17, 29, 17, 26, 22, kRed);
+     }},
+    {"waterlheight.tga", [](Canvas& c) {
+       c.Line(16, 4, 16, 28, 2.5f, kInk);
+       for (int i = 0; i < 4; ++i) c.Rect(11, 6 + 6 * static_cast<float>(i), 10, 1.5f, kInk);
+       c.Triangle(4, 12, 11, 16, 4, 20, kRed);
+     }},
+    {"waterlcurve.tga", [](Canvas& c) {
+       for (int k = 0; k < 24; ++k) {
+         const float x0 = 4 + static_cast<float>(k), x1 = x0 + 1;
+         const auto y = [](float x) { return 26 - 10 * (1 - std::cos((x - 4) * 3.14159f / 24)); };
+         c.Line(x0, y(x0), x1, y(x1), 2.5f, kBlue);
+       }
+     }},
+    {"waterlouter.tga", [](Canvas& c) { Brush(c, kRed, kGrey); }},
+    {"waterlinner.tga", [](Canvas& c) { Brush(c, kGrey, kRed); }},
+    {"commonarrow.tga", [](Canvas& c) {
+       c.Triangle(8, 4, 8, 24, 22, 18, kInk);
+       c.Line(13, 18, 19, 28, 4, kInk);
+       c.Triangle(10, 9, 10, 20, 17, 17, kWhite);
+     }},
+    {"commontrash.tga", [](Canvas& c) {
+       c.Rect(13, 4, 6, 3, kInk);
+       c.Rect(6, 7, 20, 3, kInk);
+       c.Rect(8, 11, 16, 17, kGrey);
+       c.Frame(8, 11, 16, 17, 1.5f, kInk);
+       for (int i = 0; i < 3; ++i) c.Rect(11.5f + 4 * static_cast<float>(i), 14, 1.5f, 11, kInk);
+     }},
+    {"obsprop.tga", [](Canvas& c) {
+       c.Rect(7, 4, 18, 24, kWhite);
+       c.Frame(7, 4, 18, 24, 1.5f, kInk);
+       for (int i = 0; i < 4; ++i) {
+         const float y = 9 + 5 * static_cast<float>(i);
+         c.Rect(10, y, 4, 2, kBrown);
+         c.Rect(15, y, 7, 2, kGrey);
+       }
+     }},
+    {"obsref.tga", [](Canvas& c) {
+       c.Rect(10, 10, 12, 12, kBrown);
+       for (int i = 0; i < 6; ++i) {
+         const float t = 4 + 4 * static_cast<float>(i);
+         c.Rect(t, 4, 2.5f, 1.5f, kRed);
+         c.Rect(t, 26.5f, 2.5f, 1.5f, kRed);
+         c.Rect(4, t, 1.5f, 2.5f, kRed);
+         c.Rect(26.5f, t, 1.5f, 2.5f, kRed);
+       }
+     }},
+    {"characterspawn.tga", [](Canvas& c) {
+       c.Ring(16, 22, 8, 2, kGreen);
+       c.Line(16, 4, 16, 22, 2, kInk);
+       c.Triangle(17, 4, 26, 8, 17, 12, kRed);
+     }},
+    {"regionedit.tga", [](Canvas& c) {
+       const float p[][2] = {{5, 10}, {18, 5}, {22, 20}, {8, 25}};
+       Polygon(c, p, 4, kBlue);
+       for (const auto& v : p) c.Disc(v[0], v[1], 2.2f, kRed);
+       c.Line(28, 13, 19, 24, 3, kBrown);
+       c.Triangle(17, 23, 20, 26, 16, 28, kInk);
+     }},
+    {"regionmove.tga", [](Canvas& c) {
+       c.Line(16, 6, 16, 26, 2.5f, kInk);
+       c.Line(6, 16, 26, 16, 2.5f, kInk);
+       c.Triangle(16, 2, 11, 8, 21, 8, kInk);
+       c.Triangle(16, 30, 11, 24, 21, 24, kInk);
+       c.Triangle(2, 16, 8, 11, 8, 21, kInk);
+       c.Triangle(30, 16, 24, 11, 24, 21, kInk);
+     }},
+    {"regionaction.tga", [](Canvas& c) {
+       const float p[][2] = {{4, 8}, {27, 5}, {28, 26}, {6, 27}};
+       Polygon(c, p, 4, kBlue);
+       c.Triangle(18, 6, 10, 18, 16, 18, kYellow);
+       c.Triangle(16, 14, 22, 14, 13, 27, kYellow);
+     }},
+    {"regionphysical.tga", [](Canvas& c) {
+       for (int row = 0; row < 4; ++row) {
+         const float y = 6 + 5.5f * static_cast<float>(row);
+         const float shift = row % 2 == 0 ? 0 : 5;
+         for (int col = -1; col < 3; ++col) {
+           const float x0 = std::max(4.0f, 4 + shift + 10 * static_cast<float>(col));
+           const float x1 = std::min(28.0f, 4 + shift + 10 * static_cast<float>(col) + 9);
+           if (x1 > x0) c.Rect(x0, y, x1 - x0, 4.5f, kRed);
+         }
+       }
+     }},
+    {"lightsun.tga", [](Canvas& c) {
+       c.Disc(16, 20, 8, kYellow);
+       for (int i = 0; i < 5; ++i) {
+         const float a = 3.14159f + static_cast<float>(i) * 0.785398f;
+         c.Line(16 + 10 * std::cos(a), 20 + 10 * std::sin(a), 16 + 14 * std::cos(a), 20 + 14 * std::sin(a), 2, kYellow);
+       }
+       c.Rect(2, 20, 28, 10, kBlue);
+       c.Rect(2, 20, 28, 1.5f, kInk);
      }},
 };
 

@@ -1,0 +1,125 @@
+#pragma once
+// The expandable palettes of the land and obstacle modes. Collapsed, a palette is one framed cell at the
+// top of the screen showing its chosen item; clicked, it opens into a grid of items in pages of columns x
+// rows with Prev and Next below when there is more than one page. Several palettes of one mode share the
+// mode's active-palette slot: the active one is the one whose item the mode's tools use, and it is framed
+// in red while collapsed. Hovering an item of the open grid shows its name in an outlined caption.
+//
+// Items are not owned: the mode keeps the item records, the palettes list pointers to them.
+#include <string>
+#include <vector>
+
+#include "gui/clickable.h"
+#include "gui/color.h"
+#include "gui/window.h"
+
+class CLandType;
+class CMouse;
+class CObstacleDesc;
+
+// One thing a palette offers, drawn into the unit square 0..1 x 0..1 of the current transform.
+class CPaletteItem {
+ public:
+  virtual ~CPaletteItem() = default;
+  virtual void Draw() = 0;
+  virtual void Update(float dt) {}
+  // The caption shown while the item is hovered; nothing is shown for an empty name.
+  virtual std::string GetName() const { return {}; }
+};
+
+class CLandTypeItem : public CPaletteItem {
+ public:
+  CLandTypeItem() = default;
+  explicit CLandTypeItem(CLandType* type) : landType(type) {}
+  // One of the land type's textures, a new one picked at random on every call, so a land type of
+  // several textures flickers between them; white without texture when it has none.
+  void Draw() override;
+  std::string GetName() const override;
+
+  CLandType* landType = nullptr;
+};
+
+class CObstacleItem : public CPaletteItem {
+ public:
+  CObstacleItem() = default;
+  explicit CObstacleItem(CObstacleDesc* desc) : obstacleDesc(desc) {}
+  // The type's model as its icon.
+  void Draw() override;
+  std::string GetName() const override;
+
+  CObstacleDesc* obstacleDesc = nullptr;
+};
+
+// Prev or Next under an open palette: turns the palette's page, wrapping at both ends.
+class CPageButton : public CGuiButton {
+ public:
+  void OnClick() override;
+
+  int* page = nullptr;
+  int* pageCount = nullptr;
+  // 0 Prev, 1 Next.
+  unsigned char forward = 0;
+};
+
+// A palette over one item kind (CLandTypeItem or CObstacleItem).
+template <class Item>
+class TPalettePanel : public CGuiWindow {
+ public:
+  TPalettePanel();
+  // The page buttons leave the panel before it goes.
+  ~TPalettePanel() override;
+
+  // Appends the item; the first one added becomes the selected item.
+  void AddItem(Item* item);
+  // Size, frame colour and page buttons for the present state.
+  void Layout();
+  void SetExpanded(bool open);
+  bool IsExpanded() const { return expanded != 0; }
+  bool IsActive() const { return activeSlot != nullptr && *activeSlot == this; }
+
+  // A click of any button outside an open palette closes it at its release and is taken from its press
+  // on, so that no tool acts on it.
+  bool HitTest(const CMouse& mouse, float originX, float originY) override;
+  void HandleMouse(const CMouse& mouse, float originX, float originY) override;
+  void Update(float dt) override;
+  void Draw() override;
+
+  float margin = 3.0f;
+  float buttonRowHeight = 25.0f;
+  float buttonCaptionSize = 17.0f;
+  CColorRGBA activeColour{1, 0, 0, 1};
+  CColorRGBA backColour{1, 1, 1, 1};
+  CColorRGBA frameColour{0.7f, 0.7f, 0.7f, 1};
+  std::vector<Item*> items;
+  Item* selected = nullptr;
+  unsigned char expanded = 0;
+  unsigned char handledThisFrame = 0;
+  float cellWidth = 40, cellHeight = 40;
+  int columns = 4, rows = 5;
+  int perPage = 20;
+  int page = 0;
+  int pageCount = 1;
+  std::string tipText;
+  float tipX = 0, tipY = 0;
+  // Seconds the caption still shows; it is renewed in every frame the mouse rests on a named item.
+  float tipTime = -1;
+  CPageButton prevButton, nextButton;
+  TPalettePanel** activeSlot = nullptr;
+
+ private:
+  void ShowPageButtons(bool shown);
+};
+
+using CLandPalettePanel = TPalettePanel<CLandTypeItem>;
+using CObstaclePalette = TPalettePanel<CObstacleItem>;
+
+// An obstacle palette that also picks the obstacle mode's place tool when it is clicked, and stops being
+// the active palette when another tool of the mode is picked.
+class CObstaclePalettePanel : public CObstaclePalette {
+ public:
+  void HandleMouse(const CMouse& mouse, float originX, float originY) override;
+  void Update(float dt) override;
+
+  int* tool = nullptr;
+  int placeValue = 0;
+};

@@ -38,6 +38,11 @@ void CTerrainMaps::FillLandType(int col, int row, int landType) {
   for (int v : FloodFill4(cols_, rows_, start, same)) SetLandType(v, landType);
 }
 
+void CTerrainMaps::SetLandTypeAt(int col, int row, int landType) {
+  const int vertex = VertexIndex(col, row);
+  if (vertex >= 0) SetLandType(vertex, landType);
+}
+
 void CTerrainMaps::SetSplatPreview(bool on) {
   if (on == CTerrainSplat::preview) return;
   for (auto& tile : tiles_) {

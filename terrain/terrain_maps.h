@@ -111,6 +111,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   void SetGround(int col, int row, float height);
   // The 4-connected area of the start vertex's land type takes the new one.
   void FillLandType(int col, int row, int landType);
+  // SetLandType of the vertex (col, row); nothing outside the grid.
+  void SetLandTypeAt(int col, int row, int landType);
   // The program-wide switch that draws splats at 0.4 of their size; a change drops this terrain's tiles.
   void SetSplatPreview(bool on);
   static bool GetSplatPreview() { return CTerrainSplat::preview; }

@@ -1,0 +1,123 @@
+#include "editor/land_edit_mode.h"
+
+#include "editor/level_editor.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "terrain/land_type.h"
+#include "world/action_world.h"
+
+namespace {
+
+constexpr float kFirstPanelX = 340;
+constexpr float kCell = 60;
+
+}  // namespace
+
+CLandEditMode::CLandEditMode(CLevelEditor* owner)
+    : CEditMode(owner), paintButton(&tool, kPaint, 'B'), fillButton(&tool, kFill, 'G') {}
+
+void CLandEditMode::Build() {
+  // The records are made once: palettes keep pointers into the vector.
+  items.reserve(static_cast<std::size_t>(CLandType::Count()));
+  for (int i = 0; i < CLandType::Count(); ++i) items.emplace_back(CLandType::AtIndex(i));
+  for (int i = 0; i < kPanelCount; ++i) {
+    auto panel = std::make_unique<CLandPalettePanel>();
+    panel->cellWidth = panel->cellHeight = kCell;
+    panel->SetPosition(kFirstPanelX + (2 * panel->margin + kCell) * static_cast<float>(i), 0);
+    panel->activeSlot = &activePanel;
+    for (CLandTypeItem& item : items) panel->AddItem(&item);
+    panel->Layout();
+    panels[i] = std::move(panel);
+  }
+  activePanel = panels[0].get();
+  activePanel->Layout();
+  const struct {
+    CImageButton* button;
+    const char* icon;
+    float x;
+  } tools[] = {{&paintButton, "commonpaint.tga", 604}, {&fillButton, "commonfill.tga", 644},
+               {&smallSplatToggle, "landsmall.tga", 704}};
+  for (const auto& t : tools) {
+    SetUpEditorIconButton(*t.button);
+    SetEditorIcon(*t.button, t.icon);
+    t.button->SetPosition(t.x, 0);
+  }
+  built = true;
+}
+
+// The palettes, then the tool buttons; null past the last.
+CGuiElement* CLandEditMode::Controls(int i) {
+  if (i < kPanelCount) return panels[i].get();
+  CGuiElement* const buttons[] = {&paintButton, &fillButton, &smallSplatToggle};
+  return i - kPanelCount < 3 ? buttons[i - kPanelCount] : nullptr;
+}
+
+void CLandEditMode::Enter() {
+  if (!built) Build();
+  for (int i = 0; CGuiElement* control = Controls(i); ++i)
+    if (!editor->Contains(control)) editor->AddChild(control);
+}
+
+void CLandEditMode::Leave() {
+  if (!built) return;
+  for (int i = 0; CGuiElement* control = Controls(i); ++i)
+    if (editor->Contains(control)) editor->RemoveChild(control);
+}
+
+CLandType* CLandEditMode::ActiveLandType() const {
+  if (activePanel == nullptr || activePanel->selected == nullptr) return nullptr;
+  return activePanel->selected->landType;
+}
+
+void CLandEditMode::MouseInput(const CMouse& mouse, float, float) {
+  CTerrainMaps& terrain = editor->GetWorld().GetTerrain();
+  const float x = editor->GroundX(static_cast<float>(mouse.x));
+  const float y = editor->GroundY(static_cast<float>(mouse.y));
+  const int column = terrain.ColumnOf(x), row = terrain.RowOf(y);
+  if (Keyboard().IsDown(KEY_SHIFT)) {
+    if (!mouse.IsReleased(CMouse::kLeft) || activePanel == nullptr) return;
+    const int picked = terrain.GetLandTypeAt(column, row);
+    if (picked == -1) return;
+    for (CLandTypeItem* item : activePanel->items)
+      if (item->landType != nullptr && item->landType->index == picked) {
+        activePanel->selected = item;
+        return;
+      }
+    return;
+  }
+  const CLandType* type = ActiveLandType();
+  if (type == nullptr) return;
+  if (tool == kFill) {
+    if (!mouse.IsReleased(CMouse::kLeft)) return;
+    editor->Snapshot();
+    terrain.FillLandType(column, row, type->index);
+    return;
+  }
+  if (!mouse.IsDown(CMouse::kLeft)) {
+    strokeRecorded = false;
+    return;
+  }
+  // A stroke whose press fell on a control (or came with Shift) is recorded when it reaches the ground,
+  // so that no paint goes unrecorded and the level still counts as changed.
+  if (mouse.IsPressed(CMouse::kLeft) || !strokeRecorded) {
+    editor->Snapshot();
+    strokeRecorded = true;
+  }
+  terrain.SetLandTypeAt(column, row, type->index);
+}
+
+void CLandEditMode::Draw() {
+  if (tool == kPaint)
+    DrawMouseCursor();
+  else
+    DrawMouseCursor(0.666f, CColorRGBA{1.0f, 0.2f, 0.2f, 0.2f});
+}
+
+void CLandEditMode::Update(float) {
+  const int keys[kPanelCount] = {'1', '2', '3', '4'};
+  for (int i = 0; i < kPanelCount; ++i)
+    if (built && Keyboard().IsPressed(keys[i])) activePanel = panels[i].get();
+  if (!Mouse().IsDown(CMouse::kLeft)) strokeRecorded = false;
+  if (activePanel != nullptr && editor->Contains(activePanel)) editor->BringToFront(activePanel);
+  editor->GetWorld().GetTerrain().SetSplatPreview(smallSplatToggle.on);
+}

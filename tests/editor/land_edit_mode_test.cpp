@@ -152,8 +152,10 @@ TEST_F(LandModeTest, ThePanelHoldsFourPalettesAndThreeToolsAtTheirPlaces) {
   EXPECT_EQ(land.tool, CLandEditMode::kFill);
   const int children = Editor().GetChildCount();
   Tap(KEY_F2);
-  EXPECT_EQ(Editor().GetChildCount(), children - 7);
-  EXPECT_FALSE(Editor().Contains(land.panels[0].get()));
+  const CGuiElement* controls[] = {land.panels[0].get(), land.panels[1].get(), land.panels[2].get(),
+                                   land.panels[3].get(), &land.paintButton,     &land.fillButton,
+                                   &land.smallSplatToggle};
+  for (const CGuiElement* control : controls) EXPECT_FALSE(Editor().Contains(control));
   Tap(KEY_F1);
   EXPECT_EQ(Editor().GetChildCount(), children);
   EXPECT_EQ(land.tool, CLandEditMode::kFill);

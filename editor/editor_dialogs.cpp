@@ -6,6 +6,7 @@
 #include "platform/camera.h"
 #include "platform/file_handler.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -243,6 +244,9 @@ bool RelativeToFolder(std::string folder, std::string chosen, std::string& relat
   ReplaceBackslashes(folder);
   ReplaceBackslashes(chosen);
   if (!chosen.starts_with(folder)) return false;
+  // "folder/../elsewhere" starts with the folder but lies outside it; a level would store a name that no
+  // reader takes back.
+  if (!IsPlainRelativeName(chosen.substr(folder.size()))) return false;
   relative = chosen.substr(folder.size());
   return true;
 }

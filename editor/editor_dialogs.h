@@ -167,7 +167,7 @@ class CLevelInfoDialog : public CEditorDialog {
 
 // What a file dialog answered, relative to the folder it was started in: the chosen path with its "\"
 // turned into "/" and the folder (likewise turned) cut off the front. Empty `chosen`: cancelled. False
-// when the file lies outside the folder.
+// when the file lies outside the folder (also by a ".." after it) or is the folder itself.
 bool RelativeToFolder(std::string folder, std::string chosen, std::string& relative);
 
 class CAmbientLightDialog : public CEditorDialog {

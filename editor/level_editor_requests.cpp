@@ -40,15 +40,6 @@ bool OpenDialog(CGuiContainer& editor, Dialog*& slot) {
   return true;
 }
 
-// A texture's name below the texture folder, as the level file stores it; "" for none, and a name from
-// elsewhere whole.
-std::string WaterTextureName(const CTexture* texture, const std::string* folder) {
-  if (texture == nullptr) return "";
-  std::string name = texture->GetName();
-  if (folder != nullptr && name.starts_with(*folder)) name.erase(0, folder->size());
-  return name;
-}
-
 // Whether a level of that name lies in path_level already.
 bool LevelFileExists(const std::string& name) {
   const std::string* folder = JasGlobalStore.GetString("path_level");
@@ -169,8 +160,7 @@ void CLevelEditor::HandleLevelInfo(float) {
   if (OpenDialog(*this, levelInfoDialog)) {
     levelInfoDialog->SetPlayers(world.minPlayers, world.maxPlayers);
     levelInfoDialog->SetScriptName(world.levelScriptName);
-    levelInfoDialog->SetWaterTextureName(
-        WaterTextureName(terrain.GetWaterRippleTexture(), JasGlobalStore.GetString("path_texture")));
+    levelInfoDialog->SetWaterTextureName(TerrainTextureName(terrain.GetWaterRippleTexture()));
     return;
   }
   CLevelInfoDialog& dialog = *levelInfoDialog;
@@ -182,6 +172,9 @@ void CLevelEditor::HandleLevelInfo(float) {
     world.maxPlayers = dialog.maxPlayers;
     world.minPlayers = dialog.minPlayers < dialog.maxPlayers ? dialog.minPlayers : dialog.maxPlayers;
     world.levelScriptName = dialog.scriptName;
+    // A texture that cannot be loaded (its box says so) leaves the water as it was: a level without its
+    // water texture could not be saved.
+    if (CTexture* water = TerrainTexture(dialog.waterTextureName)) terrain.SetWaterRippleTexture(water);
   }
   CloseDialog(*this, levelInfoDialog);
   requests &= ~kRequestLevelInfo;

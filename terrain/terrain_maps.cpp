@@ -18,6 +18,20 @@ constexpr int kHeatLayerSize = 512;
 
 const std::string* TerrainTextureFolder() { return JasGlobalStore.GetString("path_texture"); }
 
+std::string TerrainTextureName(const CTexture* texture) {
+  if (texture == nullptr) return "";
+  std::string name = texture->GetName();
+  const std::string* folder = TerrainTextureFolder();
+  if (folder != nullptr && name.starts_with(*folder)) name.erase(0, folder->size());
+  return name;
+}
+
+CTexture* TerrainTexture(const std::string& name) {
+  if (name.empty()) return nullptr;
+  const std::string* folder = TerrainTextureFolder();
+  return folder != nullptr ? GetTexture((*folder + name).c_str()) : nullptr;
+}
+
 CTerrainMaps::CTerrainMaps() = default;
 
 CTerrainMaps::~CTerrainMaps() {
@@ -57,13 +71,9 @@ void CTerrainMaps::Create(int cols, int rows, float cellWidth, float cellHeight,
   std::fill(groundHeights_.begin(), groundHeights_.end(), groundHeight);
   RebuildAllSplats();
   MarkRenderablesChanged();
-  if (const std::string* folder = TerrainTextureFolder()) {
-    sky_ = GetTexture((*folder + "sky_01.tga").c_str());
-    waterSparkle_ = GetTexture((*folder + "water_sparkle.tga").c_str());
-    waterRipple_ = GetTexture((*folder + "water_ripple.tga").c_str());
-  } else {
-    sky_ = waterSparkle_ = waterRipple_ = nullptr;
-  }
+  sky_ = TerrainTexture("sky_01.tga");
+  waterSparkle_ = TerrainTexture("water_sparkle.tga");
+  waterRipple_ = TerrainTexture("water_ripple.tga");
   MakeHeatLayer();
 }
 

@@ -223,6 +223,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
   CTexture* GetSkyTexture() const { return sky_; }
   CTexture* GetWaterRippleTexture() const { return waterRipple_; }
+  // The water's ripple texture, as the level's information chooses it; null for none.
+  void SetWaterRippleTexture(CTexture* texture) { waterRipple_ = texture; }
   CTexture* GetWaterSparkleTexture() const { return waterSparkle_; }
   CTexture* GetHeatLayerTexture() const { return heatLayer_; }
 
@@ -306,3 +308,9 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
 // The texture folder (the string global path_texture), or null after the store's box when it is missing.
 const std::string* TerrainTextureFolder();
+// A terrain texture's name as the level stores it: below the texture folder, "" for none, and whole when it
+// does not lie in that folder (or there is no folder setting).
+std::string TerrainTextureName(const CTexture* texture);
+// The texture of a stored name, from the texture folder: null for "", without a folder setting, or when
+// the file cannot be loaded (the texture's own box says so).
+CTexture* TerrainTexture(const std::string& name);

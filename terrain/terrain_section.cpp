@@ -34,21 +34,11 @@ constexpr std::int16_t kNoneId = -1;
 // A height or depth as its record stores it: truncated toward zero into 0..32767.
 std::int16_t StoredUnits(float value) { return std::max<std::int16_t>(0, SaturateToInt<std::int16_t>(value)); }
 
-// A texture's name below the texture folder; "" for none. A name from elsewhere is written whole.
-std::string StoredTextureName(const CTexture* texture, const std::string* folder) {
-  if (texture == nullptr) return "";
-  std::string name = texture->GetName();
-  if (folder != nullptr && name.starts_with(*folder)) name.erase(0, folder->size());
-  return name;
-}
-
 }  // namespace
 
 bool CTerrainMaps::Save(std::ostream& out) const {
   WriteLeFloat(out, mapValue_);
-  const std::string* folder = TerrainTextureFolder();
-  for (const CTexture* texture : {sky_, waterRipple_, waterSparkle_})
-    WriteCString(out, StoredTextureName(texture, folder));
+  for (const CTexture* texture : {sky_, waterRipple_, waterSparkle_}) WriteCString(out, TerrainTextureName(texture));
 
   // The id a vertex's land type is written under: its index while a land type of that index is listed,
   // else none (a vertex without one, or one whose land type has been unloaded, has no name to store).
@@ -149,16 +139,10 @@ bool CTerrainMaps::Load(std::istream& in) {
     water[v] = LoadLeS16(record + 4);
   }
 
-  CTexture* textures[3] = {};
-  const bool anyTexture = !(textureNames[0].empty() && textureNames[1].empty() && textureNames[2].empty());
-  if (const std::string* folder = anyTexture ? TerrainTextureFolder() : nullptr) {
-    for (int i = 0; i < 3; ++i)
-      if (!textureNames[i].empty()) textures[i] = GetTexture((*folder + textureNames[i]).c_str());
-  }
   mapValue_ = mapValue;
-  sky_ = textures[0];
-  waterRipple_ = textures[1];
-  waterSparkle_ = textures[2];
+  sky_ = TerrainTexture(textureNames[0]);
+  waterRipple_ = TerrainTexture(textureNames[1]);
+  waterSparkle_ = TerrainTexture(textureNames[2]);
   SetGridSize(cols, rows, cellWidth, cellHeight);
   landTypes_ = std::move(landTypes);
   groundHeights_ = std::move(ground);

@@ -132,7 +132,10 @@ TEST(EditorDialogs, AFileIsRelativeToItsFolderWhateverItsSeparators) {
   } cases[] = {{"/g\\Data/scripts/", "/g/Data/scripts/intro.gus", true, "intro.gus"},
                {"C:\\g\\Data\\scripts\\", "C:\\g\\Data\\scripts\\sub\\a.gus", true, "sub/a.gus"},
                {"/g/Data/scripts/", "/g/Data/levels/intro.gus", false, ""},
-               {"/g/Data/scripts/", "/g/Data/scr", false, ""}};
+               {"/g/Data/scripts/", "/g/Data/scr", false, ""},
+               {"/g/Data/scripts/", "/g/Data/scripts/../../secret.gus", false, ""},
+               {"/g/Data/scripts/", "/g/Data/scripts\\sub\\..\\..\\a.gus", false, ""},
+               {"/g/Data/scripts/", "/g/Data/scripts/", false, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     std::string relative;

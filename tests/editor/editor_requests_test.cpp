@@ -11,9 +11,11 @@
 #include "objects/obstacle_desc.h"
 #include "objects/region.h"
 #include "platform/texture.h"
+#include "terrain/terrain_maps.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/objects/objects_fixture.h"
 #include "world/class_guids.h"
+#include "world/resource_catalogue.h"
 
 namespace {
 
@@ -292,6 +294,66 @@ TEST_F(RequestTest, LevelInfoShowsTheWaterTextureBelowItsFolderAndSetsTheScript)
   EXPECT_STREQ(Editor().levelInfoDialog->scriptButton.GetCaption(), "...");
   Answer(Editor().levelInfoDialog, kDialogOk);
   EXPECT_EQ(EditWorld().levelScriptName, "");
+}
+
+// The name shown lies below the texture folder only where the texture does: none shows "", and a texture
+// from elsewhere (here with a name shorter than the folder) shows its whole name. OK on a name that does
+// not load leaves the water as it was.
+TEST_F(RequestTest, LevelInfoNamesTheWaterTextureBelowItsFolderOnlyWhereItLiesThere) {
+  WriteTexture("../w.tga");
+  CTerrainMaps& terrain = EditWorld().GetTerrain();
+  const struct {
+    CTexture* texture;
+    const char* shown;
+  } cases[] = {{nullptr, ""},
+               {GetTexture("Data/textures/water_ripple.tga"), "water_ripple.tga"},
+               {GetTexture("Data/w.tga"), "Data/w.tga"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    terrain.SetWaterRippleTexture(c.texture);
+    Request(CLevelEditor::kRequestLevelInfo);
+    ASSERT_NE(Editor().levelInfoDialog, nullptr);
+    EXPECT_EQ(Editor().levelInfoDialog->waterTextureName, c.shown);
+    EXPECT_STREQ(Editor().levelInfoDialog->waterButton.GetCaption(), c.shown);
+    Answer(Editor().levelInfoDialog, kDialogOk);
+    EXPECT_EQ(terrain.GetWaterRippleTexture(), c.texture);
+  }
+  ReleaseTexture("Data/w.tga");
+}
+
+// The water texture chosen in Level Info reaches the terrain and, saved, the level file; Cancel leaves it.
+TEST_F(RequestTest, TheChosenWaterTextureIsSavedWithTheLevelAndCancelLeavesIt) {
+  // On disk before the editor starts, so the resource catalogue lists them.
+  for (const char* name : {"lake.tga", "pond.tga"}) WriteTexture(name);
+  ResetResourceCatalogueForTests();
+  Reopen();
+  const auto choose = [&](const char* file, int answer) {
+    Request(CLevelEditor::kRequestLevelInfo);
+    CLevelInfoDialog* d = Editor().levelInfoDialog;
+    ASSERT_NE(d, nullptr);
+    ::setenv("MORVANE_OPEN_FILE", Path(std::string("Data/textures/") + file).string().c_str(), 1);
+    d->waterButton.OnClick();
+    EXPECT_EQ(d->waterTextureName, file);
+    Answer(d, answer);
+    EXPECT_EQ(Editor().levelInfoDialog, nullptr);
+  };
+  const auto waterOf = [](CActionWorld& world) { return TerrainTextureName(world.GetTerrain().GetWaterRippleTexture()); };
+  choose("lake.tga", kDialogOk);
+  EXPECT_EQ(waterOf(EditWorld()), "lake.tga");
+  choose("pond.tga", kDialogCancel);
+  EXPECT_EQ(waterOf(EditWorld()), "lake.tga");
+  Tap('S', KEY_CONTROL);
+  EXPECT_TRUE(Editor().saved);
+  {
+    CActionWorld fresh(nullptr);
+    ASSERT_TRUE(fresh.LoadLevel("default", ""));
+    EXPECT_EQ(waterOf(fresh), "lake.tga");
+  }
+  // Undo brings back the water the level had before the dialog.
+  EXPECT_TRUE(Editor().Undo());
+  EXPECT_EQ(waterOf(EditWorld()), "water_ripple.tga");
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts().front();
+  for (const char* name : {"lake.tga", "pond.tga"}) ReleaseTexture((std::string("Data/textures/") + name).c_str());
 }
 
 TEST_F(RequestTest, AmbientOkSetsTheWorldsColourSunWeightAndSwitch) {

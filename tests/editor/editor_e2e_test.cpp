@@ -1,17 +1,31 @@
 // End to end under Xvfb: the editor mode pushed on a mode stack through the library and driven only by key
-// and mouse events, with every frame drawn as the program draws it.
+// and mouse events, with every frame drawn as the program draws it: a new level, its information and
+// ambient light changed through their dialogs, undo and redo, saving, opening the start level, a test play
+// left with Escape, and quitting through the Save? question.
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "editor/editor_dialogs.h"
 #include "frontend/playing_game_mode.h"
+#include "terrain/terrain_maps.h"
 #include "tests/editor/editor_gl_fixture.h"
 
 namespace {
 
 class EditorEndToEnd : public editortest::EditorGlTest {
  protected:
+  void SetUp() override {
+    EditorGlTest::SetUp();
+    WriteTexture("lake.tga");
+  }
+  void TearDown() override {
+    ::unsetenv("MORVANE_OPEN_FILE");
+    EditorGlTest::TearDown();
+    ReleaseTexture("Data/textures/lake.tga");
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(Frame());
   }
@@ -20,36 +34,160 @@ class EditorEndToEnd : public editortest::EditorGlTest {
     EXPECT_TRUE(EditWorld().WriteLevelBody(out));
     return out.str();
   }
+  std::string WaterTexture() { return TerrainTextureName(EditWorld().GetTerrain().GetWaterRippleTexture()); }
+
+  // A left click at the point (lx, ly) of the element, in its own coordinates.
+  void ClickIn(const CGuiElement& element, float lx, float ly) {
+    Click(static_cast<int>(element.ToScreenX(lx)), static_cast<int>(element.ToScreenY(ly)));
+  }
+  void ClickOn(const CGuiElement& element) { ClickIn(element, element.width / 2, element.height / 2); }
+  // The dialog's button that gives the answer.
+  void ClickAnswer(const CDialogWindow& dialog, int answer) {
+    for (int i = 0; i < dialog.GetButtonCount(); ++i)
+      if (dialog.GetButton(i)->GetValue() == answer) return ClickOn(*dialog.GetButton(i));
+    ADD_FAILURE() << "no button for answer " << answer;
+  }
+  // Focuses the field with a click, empties it from its end and types the text key by key.
+  void TypeInto(const CGuiElement& field, const std::string& text) {
+    ClickOn(field);
+    Tap(KEY_END);
+    for (int i = 0; i < 24; ++i) Tap(KEY_BACK);
+    for (char c : text) Tap(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  // Presses the left button at one point, moves to the other over a few frames and releases there.
+  void Drag(int x0, int y0, int x1, int y1) {
+    Mouse().OnMove(x0, y0);
+    Frame();
+    Mouse().OnButton(CMouse::kLeft, true);
+    Frame();
+    for (int step = 1; step <= 4; ++step) {
+      Mouse().OnMove(x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4);
+      Frame();
+    }
+    Mouse().OnButton(CMouse::kLeft, false);
+    Frame();
+  }
 };
 
-TEST_F(EditorEndToEnd, EditUndoSaveTestPlayAndQuit) {
+TEST_F(EditorEndToEnd, NewLevelInfoAmbientUndoSaveOpenTestPlayAndQuit) {
   OpenEditor();
   CLevelEditor& e = Editor();
   Frames(3);
-  const std::string fresh = Body();
-  // Two changes as the character mode's spawn tool makes them: a snapshot, then the point.
-  e.Snapshot();
-  EditWorld().AddSpawn(20, 30);
-  e.Snapshot();
-  EditWorld().AddSpawn(40, 30);
-  const std::string edited = Body();
-  Tap('Z', KEY_CONTROL);
-  EXPECT_EQ(EditWorld().GetSpawns().size(), 1u);
-  Tap('Z', KEY_CONTROL);
-  EXPECT_EQ(Body(), fresh);
-  Tap('R', KEY_CONTROL);
-  Tap('R', KEY_CONTROL);
-  EXPECT_EQ(Body(), edited);
 
-  // Ctrl+S writes the level file under the level's name.
+  // New Level: Ctrl+N with nothing to save opens the dialog at once; name and size typed, OK clicked.
+  Tap('N', KEY_CONTROL);
+  ASSERT_NE(e.newLevelDialog, nullptr);
+  CNewLevelDialog& fresh = *e.newLevelDialog;
+  TypeInto(fresh.nameField, "marsh");
+  TypeInto(fresh.widthField, "32");
+  TypeInto(fresh.heightField, "24");
+  SavePng("editor_new_level.png");
+  ClickAnswer(fresh, kDialogOk);
+  Frames(1);
+  EXPECT_EQ(e.newLevelDialog, nullptr);
+  EXPECT_EQ(e.requests, 0);
+  EXPECT_EQ(EditWorld().levelName, "marsh");
+  EXPECT_EQ(EditWorld().GetTerrain().GetCols(), 32);
+  EXPECT_EQ(EditWorld().GetTerrain().GetRows(), 24);
+  EXPECT_TRUE(e.saved);
+  EXPECT_TRUE(worldtest::fs::exists(Path("Data/levels/marsh.lvl")));
+  const std::string made = Body();
+
+  // Level Info: the players typed, the On Load script and the water texture chosen, OK clicked.
+  Tap('I', KEY_CONTROL);
+  ASSERT_NE(e.levelInfoDialog, nullptr);
+  CLevelInfoDialog& info = *e.levelInfoDialog;
+  EXPECT_EQ(info.waterTextureName, "water_ripple.tga");
+  TypeInto(info.minField, "3");
+  TypeInto(info.maxField, "6");
+  ::setenv("MORVANE_OPEN_FILE", Path("Data/scripts/levelscript.gus").string().c_str(), 1);
+  ClickOn(info.scriptButton);
+  ::setenv("MORVANE_OPEN_FILE", Path("Data/textures/lake.tga").string().c_str(), 1);
+  ClickOn(info.waterButton);
+  EXPECT_STREQ(info.waterButton.GetCaption(), "lake.tga");
+  SavePng("editor_level_info.png");
+  ClickAnswer(info, kDialogOk);
+  Frames(1);
+  EXPECT_EQ(e.levelInfoDialog, nullptr);
+  EXPECT_EQ(EditWorld().minPlayers, 3);
+  EXPECT_EQ(EditWorld().maxPlayers, 6);
+  EXPECT_EQ(EditWorld().levelScriptName, "levelscript");
+  EXPECT_EQ(WaterTexture(), "lake.tga");
+  EXPECT_FALSE(e.saved);
+  const std::string informed = Body();
+
+  // Ambient light, as the light mode's sun button asks for it: unticked, the sun slider dragged to its start.
+  e.requests |= CLevelEditor::kRequestAmbientLight;
+  Frames(1);
+  ASSERT_NE(e.ambientDialog, nullptr);
+  CAmbientLightDialog& ambient = *e.ambientDialog;
+  const float sunBefore = EditWorld().sunWeight;
+  ClickOn(ambient.enableBox);
+  EXPECT_FALSE(ambient.ambientEnabled);
+  const CScrollBar& sun = ambient.sunSlider;
+  const float thumb = static_cast<float>(ambient.sunInfluence) * (sun.width - kSliderThumbBreadth) +
+                      kSliderThumbBreadth / 2;
+  Drag(static_cast<int>(sun.ToScreenX(thumb)), static_cast<int>(sun.ToScreenY(sun.height / 2)),
+       static_cast<int>(sun.ToScreenX(-40)), static_cast<int>(sun.ToScreenY(sun.height / 2)));
+  EXPECT_DOUBLE_EQ(ambient.sunInfluence, 0.0);
+  SavePng("editor_ambient.png");
+  ClickAnswer(ambient, kDialogOk);
+  Frames(1);
+  EXPECT_EQ(e.ambientDialog, nullptr);
+  EXPECT_FALSE(EditWorld().GetScene().GetLightManager().IsAmbientEnabled());
+  EXPECT_FLOAT_EQ(EditWorld().sunWeight, 0.0f);
+  EXPECT_NE(EditWorld().sunWeight, sunBefore);
+  const std::string lit = Body();
+
+  // Undo twice goes back through both dialogs to the new level; redo twice comes forward again.
+  Tap('Z', KEY_CONTROL);
+  EXPECT_EQ(Body(), informed);
+  Tap('Z', KEY_CONTROL);
+  EXPECT_EQ(Body(), made);
+  EXPECT_EQ(WaterTexture(), "water_ripple.tga");
+  Tap('R', KEY_CONTROL);
+  Tap('R', KEY_CONTROL);
+  EXPECT_EQ(Body(), lit);
+  EXPECT_EQ(WaterTexture(), "lake.tga");
+
+  // Ctrl+S writes the level file under the level's name; read back, it is the edited level.
   EXPECT_FALSE(e.saved);
   Tap('S', KEY_CONTROL);
   EXPECT_TRUE(e.saved);
+  {
+    CActionWorld reread(nullptr);
+    ASSERT_TRUE(reread.LoadLevel("marsh", ""));
+    EXPECT_EQ(reread.maxPlayers, 6);
+    EXPECT_EQ(TerrainTextureName(reread.GetTerrain().GetWaterRippleTexture()), "lake.tga");
+    EXPECT_FALSE(reread.GetScene().GetLightManager().IsAmbientEnabled());
+  }
   std::ostringstream file;
   ASSERT_TRUE(EditWorld().WriteLevelFile(file));
-  EXPECT_EQ(Read("Data/levels/default.lvl"), file.str());
+  EXPECT_EQ(Read("Data/levels/marsh.lvl"), file.str());
 
-  // Ctrl+T plays the level; Escape, answered Yes, comes back to the level as it was.
+  // Ctrl+O: the start level picked from the list and opened; the history starts afresh.
+  const std::string startFile = Read("Data/levels/start.lvl");
+  Tap('O', KEY_CONTROL);
+  ASSERT_NE(e.openPanel, nullptr);
+  CLevelOpenPanel& panel = *e.openPanel;
+  int row = -1;
+  for (int r = 0; r < panel.list.GetRowCount(); ++r)
+    if (panel.list.GetCell(0, r) == "start") row = r;
+  ASSERT_GE(row, 0);
+  const float header = panel.list.showColumnHeaders ? panel.list.columnHeaderHeight : 0;
+  ClickIn(panel.list, panel.list.width / 3, header + (static_cast<float>(row) + 0.5f) * CFileListPanel::kRowHeight);
+  EXPECT_EQ(panel.list.selectedRow, row);
+  SavePng("editor_open.png");
+  ClickOn(panel.openButton);
+  Frames(1);
+  EXPECT_EQ(e.openPanel, nullptr);
+  EXPECT_EQ(EditWorld().levelName, "start");
+  EXPECT_EQ(EditWorld().GetSpawns().size(), 1u);
+  EXPECT_TRUE(e.saved);
+  EXPECT_FALSE(e.Undo());
+
+  // Ctrl+T plays the level; Escape, answered Yes, comes back to the level byte for byte as it was.
+  const std::string beforeTest = Body();
   Tap('T', KEY_CONTROL);
   auto* playing = dynamic_cast<CPlayingGameMode*>(manager_->Top());
   ASSERT_NE(playing, nullptr);
@@ -60,16 +198,51 @@ TEST_F(EditorEndToEnd, EditUndoSaveTestPlayAndQuit) {
   Tap(KEY_ESCAPE);
   Frames(2);
   ASSERT_EQ(manager_->Top(), Mode());
-  EXPECT_EQ(Body(), edited);
+  EXPECT_EQ(Body(), beforeTest);
   EXPECT_EQ(EditWorld().FindCharacter("player"), nullptr);
   EXPECT_TRUE(Mode()->Screen().Contains(&e));
-  // The test counts as a change: the quit button asks first.
+
+  // The test counts as a change: the quit button asks first, and Yes saves the level and leaves.
   EXPECT_FALSE(e.saved);
   Click(780, 580);
   EXPECT_TRUE(e.quitRequested);
-  EXPECT_NE(e.requests, 0);
-  Frames(6);
+  Frames(1);
+  ASSERT_NE(e.savePrompt, nullptr);
   SavePng("editor_quit.png");
+  ClickAnswer(*e.savePrompt, kDialogYes);
+  // The frame that pops the editor, and one over the empty stack.
+  Frame();
+  Frame();
+  EXPECT_TRUE(manager_->Empty());
+  // The start level went back to its file as it came: the test play left nothing in it.
+  EXPECT_EQ(Read("Data/levels/start.lvl"), startFile);
+}
+
+// Quit with unsaved changes, answered No: the editor goes and the level file stays as it was; Cancel
+// first keeps the editor.
+TEST_F(EditorEndToEnd, QuitThroughTheSaveQuestion) {
+  OpenEditor();
+  CLevelEditor& e = Editor();
+  Frames(3);
+  e.Snapshot();
+  EditWorld().AddSpawn(20, 30);
+  Click(780, 580);
+  Frames(1);
+  ASSERT_NE(e.savePrompt, nullptr);
+  ClickAnswer(*e.savePrompt, kDialogCancel);
+  Frames(2);
+  EXPECT_EQ(e.savePrompt, nullptr);
+  EXPECT_FALSE(e.quitRequested);
+  ASSERT_EQ(manager_->Top(), Mode());
+  Click(780, 580);
+  Frames(1);
+  ASSERT_NE(e.savePrompt, nullptr);
+  ClickAnswer(*e.savePrompt, kDialogNo);
+  // The frame that pops the editor, and one over the empty stack.
+  Frame();
+  Frame();
+  EXPECT_TRUE(manager_->Empty());
+  EXPECT_FALSE(worldtest::fs::exists(Path("Data/levels/default.lvl")));
 }
 
 }  // namespace

@@ -1,15 +1,29 @@
 // Drives the level editor on the mode stack with random mouse, key and dialog input on a small level:
 // moves, presses and releases of the three buttons (on the toolbar, the mode column, dialogs or the level),
 // taps of the editor's keys and of the keys dialogs answer and text fields take, with Ctrl and Shift, tool
-// changes recorded in the history, and frames of varying length. The history must stay within
+// changes recorded in the history (also in bursts past its 150 entries), and frames of varying length.
+// The dialogs are reached as a person reaches them: New Level, Open and Level Info by their keys and
+// buttons, Ambient and the two property dialogs as the light and obstacle modes open them; their answers
+// are clicked on their buttons, rows of the level list picked, and the Level Info file choosers answered
+// with files inside and outside their folders, missing or broken. The history must stay within
 // 0 <= cursor <= entries <= 150 after every step, and nothing may crash or leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <string>
 
+#include "editor/editor_dialogs.h"
 #include "editor/level_editor.h"
+#include "editor/light_properties_dialog.h"
+#include "editor/obstacle_properties_dialog.h"
+#include "effects/light_object.h"
 #include "fuzz/fuzz_world_setup.h"
+#include "objects/obstacle.h"
+#include "objects/obstacle_desc.h"
+#include "tests/render/dam_writer.h"
+#include "world/class_guids.h"
 #include "gui/root.h"
 #include "platform/camera.h"
 #include "platform/keyboard.h"
@@ -24,12 +38,36 @@ constexpr int kKeys[] = {'N', 'O', 'S', 'Z', 'R', 'I', 'T', 'Q', 'E', 'A', 'B', 
                          KEY_TAB, KEY_SPACE};
 constexpr int kMaxSteps = 400;
 
+// The files the Level Info choosers are answered with, below the scratch root's Data folder; "" cancels.
+constexpr const char* kChosenFiles[] = {"",
+                                        "scripts/patrol.gus",
+                                        "textures/water_sparkle.tga",
+                                        "textures/broken.tga",
+                                        "textures/missing.tga",
+                                        "levels/small.lvl",
+                                        "textures/../levels/other.tga",
+                                        "scripts/x"};
+
+std::string& DataFolder() {
+  static std::string data;
+  return data;
+}
+
 void SetUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  fuzzworld::EnterScratchRoot("level_editor");
+  DataFolder() = fuzzworld::EnterScratchRoot("level_editor") + "/Data/";
+  const std::string& data = DataFolder();
   fuzzworld::AddCharacterData();
+  // An obstacle the editor's start loads from disk, a texture that does not read, and a level file cut
+  // short for the level list.
+  damtest::Model cube = damtest::Cube(0.5f);
+  for (const char* animation : {"damage", "hide", "unhide"}) damtest::AddAnimation(cube, animation, {{0, 0.5f}});
+  fuzzworld::WriteFile(data + "models/box.dam", damtest::Write(cube));
+  fuzzworld::WriteFile(data + "obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
+  fuzzworld::WriteFile(data + "textures/broken.tga", std::string("\0\0\2\0", 4));
+  fuzzworld::WriteFile(data + "levels/cut.lvl", "LVL");
   for (const char* name : {"mouse_x", "mouse_y", "gfx_terrain_detail"}) JasGlobalStore.DeclareInt(name, 0);
   *JasGlobalStore.Get<std::int32_t>("gfx_terrain_detail", kJasGlobalInt) = 1;
   for (const auto& [name, value] : {std::pair{"cam_fov", 40.0f}, {"cam_tilt", 35.0f}, {"cam_play_screen_height", 20.0f}}) {
@@ -48,6 +86,94 @@ void Frame(CGameModeManager& manager, float dt) {
   GuiRoot().Update(dt);
   std::copy(std::begin(Keyboard().now), std::end(Keyboard().now), std::begin(Keyboard().last));
   Mouse().RollOver(dt);
+}
+
+// A left click at the screen point, as a person gives it: move, press, release, a frame each.
+void ClickAt(CGameModeManager& manager, float x, float y) {
+  Mouse().OnMove(static_cast<int>(x), static_cast<int>(y));
+  Frame(manager, 0.02f);
+  Mouse().OnButton(CMouse::kLeft, true);
+  Frame(manager, 0.02f);
+  Mouse().OnButton(CMouse::kLeft, false);
+  Frame(manager, 0.02f);
+}
+
+void ClickOn(CGameModeManager& manager, const CGuiElement& element) {
+  ClickAt(manager, element.ToScreenX(element.width / 2), element.ToScreenY(element.height / 2));
+}
+
+// Opens a dialog as its raiser does, while nothing is pending: the light mode's sun button, the obstacle
+// mode's properties tool on an obstacle it places, or the light mode's properties on a light it makes
+// (with the snapshot the light mode takes first).
+void RaiseDialog(CLevelEditor& editor, std::uint8_t which, std::uint8_t where) {
+  if (editor.requests != 0) return;
+  CActionWorld& world = editor.GetWorld();
+  const float x = static_cast<float>(where % 12), y = static_cast<float>(where / 12 % 10);
+  switch (which % 3) {
+    case 0:
+      editor.requests |= CLevelEditor::kRequestAmbientLight;
+      break;
+    case 1: {
+      const CObstacleDesc* post = CObstacleDesc::Find("post");
+      if (post == nullptr) std::abort();
+      CObstacle* obstacle = world.MakeObstacle(x, y, post->index);
+      if (obstacle == nullptr) return;
+      editor.Snapshot();
+      editor.requests |= CLevelEditor::kRequestObstacleProperties;
+      delete editor.obstacleDialog;
+      editor.obstacleDialog = new CObstaclePropertiesDialog(obstacle);
+      CentreOnScreen(*editor.obstacleDialog);
+      editor.AddChild(editor.obstacleDialog);
+      break;
+    }
+    default: {
+      editor.Snapshot();
+      auto* light = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassGuid));
+      if (light == nullptr) std::abort();
+      light->PlaceAt(x, y, static_cast<float>(which % 200), CColorRGBA(1, 1, 1, 1));
+      editor.requests |= CLevelEditor::kRequestLightProperties;
+      delete editor.lightDialog;
+      editor.lightDialog = new CLightPropertiesDialog(light);
+      CentreOnScreen(*editor.lightDialog);
+      editor.AddChild(editor.lightDialog);
+      break;
+    }
+  }
+}
+
+// Clicks a button of the front-most open dialog: one of its answers, a row of the level list and then
+// Open or Cancel, or a file chooser of Level Info.
+void AnswerDialog(CGameModeManager& manager, CLevelEditor& editor, std::uint8_t pick) {
+  CDialogWindow* dialogs[] = {editor.savePrompt,     editor.newLevelDialog, editor.levelInfoDialog,
+                              editor.obstacleDialog, editor.ambientDialog,  editor.lightDialog};
+  if (CLevelOpenPanel* panel = editor.openPanel) {
+    const int rows = panel->list.GetRowCount();
+    if (rows > 0 && (pick & 1)) {
+      const float header = panel->list.showColumnHeaders ? panel->list.columnHeaderHeight : 0;
+      ClickAt(manager, panel->list.ToScreenX(panel->list.width / 3),
+              panel->list.ToScreenY(header + (static_cast<float>(pick / 2 % rows) + 0.5f) * CFileListPanel::kRowHeight));
+      if (editor.openPanel != panel) return;
+    }
+    ClickOn(manager, (pick & 2) ? panel->cancelButton : panel->openButton);
+    return;
+  }
+  for (CDialogWindow* dialog : dialogs) {
+    if (dialog == nullptr) continue;
+    if (dialog == editor.levelInfoDialog && (pick & 1)) {
+      ClickOn(manager, (pick & 2) ? editor.levelInfoDialog->waterButton : editor.levelInfoDialog->scriptButton);
+      return;
+    }
+    if (dialog->GetButtonCount() > 0) ClickOn(manager, *dialog->GetButton(pick / 2 % dialog->GetButtonCount()));
+    return;
+  }
+}
+
+void ChooseFile(std::uint8_t pick) {
+  const char* file = kChosenFiles[pick % std::size(kChosenFiles)];
+  if (*file == '\0')
+    unsetenv("MORVANE_OPEN_FILE");
+  else
+    setenv("MORVANE_OPEN_FILE", (DataFolder() + file).c_str(), 1);
 }
 
 void CheckHistory(const CLevelEditor& e) {
@@ -74,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < kMaxSteps && i + 2 < size && !manager->Empty(); ++step, i += 3) {
     const std::uint8_t op = data[i], a = data[i + 1], b = data[i + 2];
     const bool editorOnTop = manager->Top() == mode;
-    switch (op % 8) {
+    switch (op % 12) {
       case 0:
         Mouse().OnMove(a * 4 - 100, b * 3 - 50);
         break;
@@ -88,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (b & 2) Keyboard().now[KEY_SHIFT] = 1;
         Keyboard().now[key] = 1;
         Frame(*manager, 0.02f);
-        if (op % 8 == 2) Keyboard().now[key] = 0;  // a tap; otherwise held until the next frame op
+        if (op % 12 == 2) Keyboard().now[key] = 0;  // a tap; otherwise held until the next frame op
         Keyboard().now[KEY_CONTROL] = Keyboard().now[KEY_SHIFT] = 0;
         break;
       }
@@ -114,15 +240,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             editor.GetWorld().RemoveSpawn(static_cast<float>(a % 12), static_cast<float>(b % 10));
         }
         break;
-      default:
+      case 7:
         // Answers of the message boxes a step may raise.
         msgbox::PresetAnswers({(a & 1) ? MsgAnswer::Yes : MsgAnswer::No});
         Frame(*manager, 0.02f);
         break;
+      case 8:
+        if (editorOnTop) RaiseDialog(editor, a, b);
+        Frame(*manager, 0.02f);
+        break;
+      case 9:
+        if (editorOnTop) AnswerDialog(*manager, editor, a);
+        break;
+      case 10:
+        ChooseFile(a);
+        break;
+      default:
+        // A run of tool changes, enough to fill the history.
+        if (editorOnTop && editor.requests == 0)
+          for (int n = 0; n <= a % 80; ++n) {
+            editor.Snapshot();
+            editor.GetWorld().AddSpawn(static_cast<float>(n % 12), static_cast<float>(b % 10));
+            CheckHistory(editor);
+          }
+        break;
     }
-    if (!manager->Empty() && manager->Top() == mode) CheckHistory(editor);
+    // The editor lives while the stack does: under a test play too.
+    if (!manager->Empty()) CheckHistory(editor);
   }
   msgbox::PresetAnswers({});
+  unsetenv("MORVANE_OPEN_FILE");
   manager->EndAllModes();
   manager.reset();
   Keyboard().Clear();

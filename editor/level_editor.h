@@ -130,6 +130,10 @@ class CLevelEditor : public CGuiContainer {
   // Cancels the mode the mouse goes to, and the one still entered when the column picked another: the
   // grabs and half-drawn shapes they hold belong to the level about to be replaced.
   void CancelActiveMode();
+  // Closes the obstacle and light property dialogs and drops their requests before the level is read
+  // anew: they point into the level that goes (a dialog opened in the frame a test play returns would
+  // otherwise write into a deleted light).
+  void ClosePropertyDialogs();
 
   // The mode the mode column's index stands for.
   CEditMode* ModeAt(int index);

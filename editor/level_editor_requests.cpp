@@ -56,6 +56,12 @@ void CLevelEditor::CancelActiveMode() {
   if (enteredMode != nullptr && enteredMode != selectedMode) enteredMode->Cancel();
 }
 
+void CLevelEditor::ClosePropertyDialogs() {
+  CloseDialog(*this, obstacleDialog);
+  CloseDialog(*this, lightDialog);
+  requests &= ~(kRequestObstacleProperties | kRequestLightProperties);
+}
+
 void CLevelEditor::DeleteDialogs() {
   CloseDialog(*this, savePrompt);
   CloseDialog(*this, newLevelDialog);
@@ -222,11 +228,13 @@ void CLevelEditor::HandleLightProperties(float) {
   if (answer == 0) return;
   if (answer & kDialogOk) {
     lightDialog->Apply();
+    CloseDialog(*this, lightDialog);
+    requests &= ~kRequestLightProperties;
   } else {
     // A grab begun while the dialog was open would outlive the light the undo replaces.
     CancelActiveMode();
+    // Undo puts the level back as it was when the dialog opened, closing the dialog first.
     Undo();
+    ClosePropertyDialogs();
   }
-  CloseDialog(*this, lightDialog);
-  requests &= ~kRequestLightProperties;
 }

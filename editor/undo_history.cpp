@@ -42,6 +42,7 @@ bool CLevelEditor::Undo() {
     snapshotCursor = cursor;
   }
   --snapshotCursor;
+  ClosePropertyDialogs();
   return ReadBody(GetWorld(), snapshots[static_cast<std::size_t>(snapshotCursor)]);
 }
 
@@ -49,6 +50,7 @@ bool CLevelEditor::Redo() {
   if (snapshotCursor + 1 >= static_cast<int>(snapshots.size())) return false;
   ClearObstacleSelection();
   ++snapshotCursor;
+  ClosePropertyDialogs();
   return ReadBody(GetWorld(), snapshots[static_cast<std::size_t>(snapshotCursor)]);
 }
 

@@ -147,4 +147,30 @@ TEST_F(LightDialogTest, OkKeepsWhatTheDialogWrote) {
   EXPECT_NEAR(light_->lamp.exponent, 32, 1e-4);
 }
 
+// A property dialog still open when the level is read anew goes with the level it points into: here the
+// light dialog opened in the frame a test play comes back, whose undo replaces the level before the
+// dialog's update would write into the deleted light. (Found by the editor's fuzz target.)
+TEST_F(LightDialogTest, ALevelReadAnewClosesTheOpenPropertyDialog) {
+  ASSERT_TRUE(Editor().Snapshot());
+  Editor().lightDialog = new CLightPropertiesDialog(light_);
+  Editor().AddChild(Editor().lightDialog);
+  Editor().requests |= CLevelEditor::kRequestLightProperties;
+  Editor().lightDialog->heightValue = 1.0;
+  Editor().testPlayState = 1;
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(Editor().lightDialog, nullptr);
+  EXPECT_EQ(Editor().requests, 0);
+  EXPECT_EQ(Editor().testPlayState, 0);
+  ASSERT_NE(FirstLight(), nullptr);
+  EXPECT_NEAR(FirstLight()->height, 100, 1e-4);
+  // Redo reads the level anew too.
+  Editor().lightDialog = new CLightPropertiesDialog(FirstLight());
+  Editor().AddChild(Editor().lightDialog);
+  Editor().requests |= CLevelEditor::kRequestLightProperties;
+  EXPECT_TRUE(Editor().Redo());
+  EXPECT_EQ(Editor().lightDialog, nullptr);
+  EXPECT_EQ(Editor().requests, 0);
+  ASSERT_TRUE(Frame());
+}
+
 }  // namespace

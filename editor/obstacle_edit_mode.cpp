@@ -5,25 +5,47 @@
 #include "editor/editor_dialogs.h"
 #include "editor/level_editor.h"
 #include "editor/obstacle_properties_dialog.h"
+#include "objects/obstacle.h"
+#include "objects/obstacle_desc.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "runtime/random.h"
 #include "world/action_world.h"
 
 namespace {
 
-// The tool panel along the top edge: the three tool buttons 40 apart, the outline switch after a gap.
+// The tool panel along the top edge: two palettes from the left end, the three tool buttons 40 apart, the outline switch after a gap.
+constexpr float kFirstPanelX = 340;
 constexpr float kSelectX = 522;
 constexpr float kDeleteX = 562;
 constexpr float kPropertiesX = 602;
 constexpr float kOutlineX = 662;
 // The properties tool picks what overlaps this square at the click.
 constexpr float kPickSize = 0.05f;
+// A random heading is one of 1001 steps from 0 to this.
+constexpr int kHeadingSteps = 1001;
+constexpr float kFullTurn = 6.283f;
 
 }  // namespace
 
 CObstacleEditMode::CObstacleEditMode(CLevelEditor* owner) : CEditMode(owner) {}
 
 void CObstacleEditMode::BuildPanel() {
+  // The records are made once: the palettes keep pointers into the vector.
+  items.reserve(static_cast<std::size_t>(CObstacleDesc::Count()));
+  for (int i = 0; i < CObstacleDesc::Count(); ++i) items.emplace_back(CObstacleDesc::AtIndex(i));
+  for (int i = 0; i < kPanelCount; ++i) {
+    auto panel = std::make_unique<CObstaclePalettePanel>();
+    panel->cellWidth = panel->cellHeight = kCell;
+    panel->SetPosition(kFirstPanelX + (2 * panel->margin + kCell) * static_cast<float>(i), 0);
+    panel->tool = &tool;
+    panel->placeValue = kPlace;
+    panel->activeSlot = &activePanel;
+    for (CObstacleItem& item : items) panel->AddItem(&item);
+    panels[i] = std::move(panel);
+  }
+  activePanel = panels[0].get();
+  for (auto& panel : panels) panel->Layout();
   struct Entry {
     CImageButton* button;
     const char* icon;
@@ -44,7 +66,7 @@ void CObstacleEditMode::BuildPanel() {
 }
 
 std::vector<CGuiElement*> CObstacleEditMode::Controls() {
-  return {&selectButton, &deleteButton, &propertiesButton, &outlineToggle};
+  return {panels[0].get(), panels[1].get(), &selectButton, &deleteButton, &propertiesButton, &outlineToggle};
 }
 
 void CObstacleEditMode::Enter() {
@@ -54,6 +76,7 @@ void CObstacleEditMode::Enter() {
 }
 
 void CObstacleEditMode::Leave() {
+  if (!built) return;
   for (CGuiElement* control : Controls())
     if (editor->Contains(control)) editor->RemoveChild(control);
 }
@@ -71,8 +94,26 @@ void CObstacleEditMode::MouseInput(const CMouse& mouse, float, float) {
       OpenProperties(mouse, x, y);
       break;
     default:
+      Place(mouse, x, y);
       break;
   }
+}
+
+void CObstacleEditMode::Place(const CMouse& mouse, float x, float y) {
+  if (!mouse.IsReleased(CMouse::kLeft)) return;
+  if (activePanel == nullptr || activePanel->selected == nullptr) return;
+  const CObstacleDesc* type = activePanel->selected->obstacleDesc;
+  if (type == nullptr) return;
+  CActionWorld& world = editor->GetWorld();
+  const CTerrainMaps& terrain = world.GetTerrain();
+  const float width = static_cast<float>(terrain.GetCols()) * terrain.GetCellWidth();
+  const float height = static_cast<float>(terrain.GetRows()) * terrain.GetCellHeight();
+  if (!(x > 0 && x < width && y > 0 && y < height)) return;
+  editor->Snapshot();
+  CObstacle* obstacle = world.MakeObstacle(x, y, type->index);
+  if (obstacle == nullptr || obstacle->GetDesc() == nullptr || obstacle->GetDesc()->random_rot == 0) return;
+  const float heading = static_cast<float>(GameRandom::Draw() % kHeadingSteps) * kFullTurn * 0.001f;
+  obstacle->Rotate(heading - obstacle->GetHeading());
 }
 
 void CObstacleEditMode::SelectionInput(const CMouse& mouse, float x, float y, float lastX, float lastY) {
@@ -138,13 +179,15 @@ void CObstacleEditMode::OpenProperties(const CMouse& mouse, float x, float y) {
 
 void CObstacleEditMode::Draw() {
   if (selection.box.active) selection.box.Draw(editor->cameraTarget[2]);
-  const CMouse& mouse = Mouse();
-  const CColorRGBA colour = tool == kDelete ? CColorRGBA{1.0f, 0.2f, 0.2f, 0.2f} : CColorRGBA{0.2f, 0.2f, 1.0f, 0.2f};
-  DrawCursorColumn(editor->GroundX(static_cast<float>(mouse.x)), editor->GroundY(static_cast<float>(mouse.y)), 0.25f,
-                   colour);
+  if (tool == kDelete)
+    DrawMouseCursor(0.25f, CColorRGBA{1.0f, 0.2f, 0.2f, 0.2f});
+  else
+    DrawMouseCursor();
 }
 
 void CObstacleEditMode::Update(float) {
+  // An open palette must not lie under the other one.
+  if (activePanel != nullptr && editor->Contains(activePanel)) editor->BringToFront(activePanel);
   editor->GetWorld().obstacleShapesShown = outlineToggle.on;
   if (selection.Selected().empty()) return;
   if (tool == kDelete || Keyboard().IsPressed(KEY_DELETE)) {

@@ -7,10 +7,12 @@
 // One drag, one turn, one placement or one deletion is one undo step: the snapshot is taken in the
 // frame the change begins.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "editor/edit_mode.h"
 #include "editor/object_manipulation.h"
+#include "editor/palette_panel.h"
 #include "editor/toolbar.h"
 
 class CMouse;
@@ -34,7 +36,15 @@ class CObstacleEditMode : public CEditMode {
   // Selected obstacles go back to colliding.
   void Cancel() override { selection.Clear(); }
 
+  static constexpr int kPanelCount = 2;
+  static constexpr float kCell = 85;
+
   int tool = kPlace;
+  // Clicking either palette picks the place tool; picking another tool leaves no palette active.
+  std::unique_ptr<CObstaclePalettePanel> panels[kPanelCount];
+  // One per obstacle type, in the type list's order as it stood when the panel was built.
+  std::vector<CObstacleItem> items;
+  CObstaclePalette* activePanel = nullptr;
   TRadioToolButton<int> selectButton{&tool, kSelect, 0};
   TRadioToolButton<int> deleteButton{&tool, kDelete, 0};
   TRadioToolButton<int> propertiesButton{&tool, kProperties, 0};
@@ -48,6 +58,8 @@ class CObstacleEditMode : public CEditMode {
   void BuildPanel();
   // The tool panel's controls, left to right.
   std::vector<CGuiElement*> Controls();
+  // A new obstacle of the active palette's type under a left click inside the level (not on its border).
+  void Place(const CMouse& mouse, float x, float y);
   // Select and delete share their mouse handling: the box, the drag and the turn.
   void SelectionInput(const CMouse& mouse, float x, float y, float lastX, float lastY);
   // The properties dialog for the first obstacle under the click, unless a request is pending.

@@ -6,6 +6,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -94,6 +95,16 @@ class ObstacleModeTest : public editortest::EditorGlTest {
     ClickControl(*buttons[tool]);
     ASSERT_EQ(M().tool, tool);
   }
+  // Clicks the type's cell in the open palette's first page.
+  void PickFromGrid(CObstaclePalettePanel& panel, const CObstacleDesc* type) {
+    ASSERT_TRUE(panel.IsExpanded());
+    const float cell = panel.margin + panel.cellWidth;
+    Click(static_cast<int>(panel.x + panel.margin + cell * static_cast<float>(type->index) + 40),
+          static_cast<int>(panel.y + panel.margin + 40));
+    ASSERT_FALSE(panel.IsExpanded());
+    ASSERT_NE(panel.selected, nullptr);
+    ASSERT_EQ(panel.selected->obstacleDesc, type);
+  }
   bool IsSelected(const CObstacle* o) const {
     for (const CObstacle* s : M().selection.Selected())
       if (s == o) return true;
@@ -126,14 +137,19 @@ TEST_F(ObstacleModeTest, ThePanelStandsAlongTheTopAndLeavesWithTheMode) {
     const CGuiElement* control;
     float x;
   };
-  const Case cases[] = {{&M().selectButton, 522}, {&M().deleteButton, 562}, {&M().propertiesButton, 602},
-                        {&M().outlineToggle, 662}};
+  const Case cases[] = {{M().panels[0].get(), 340},   {M().panels[1].get(), 431},
+                        {&M().selectButton, 522},      {&M().deleteButton, 562},
+                        {&M().propertiesButton, 602}, {&M().outlineToggle, 662}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(c.control->x, c.x);
     EXPECT_FLOAT_EQ(c.control->y, 0);
     EXPECT_TRUE(Editor().Contains(c.control));
   }
   EXPECT_EQ(M().tool, ObstacleMode::kPlace);
+  // Collapsed palettes of one 85-pixel cell, the first one active.
+  EXPECT_FLOAT_EQ(M().panels[0]->width, 91);
+  EXPECT_FLOAT_EQ(M().panels[1]->height, 91);
+  EXPECT_EQ(M().activePanel, M().panels[0].get());
   // The tool buttons have no key letters: digits and letters leave the tool alone.
   for (int key : {'1', '2', '3', 'S', 'D', 'P'}) Tap(key);
   EXPECT_EQ(M().tool, ObstacleMode::kPlace);
@@ -141,6 +157,8 @@ TEST_F(ObstacleModeTest, ThePanelStandsAlongTheTopAndLeavesWithTheMode) {
   ChooseTool(ObstacleMode::kDelete);
   ChooseTool(ObstacleMode::kSelect);
   EXPECT_EQ(Steps(), 0u);
+  // Another tool leaves no palette active.
+  EXPECT_EQ(M().activePanel, nullptr);
   EXPECT_TRUE(Editor().saved);
   Tap(KEY_F1);
   for (const Case& c : cases) EXPECT_FALSE(Editor().Contains(c.control));
@@ -148,6 +166,99 @@ TEST_F(ObstacleModeTest, ThePanelStandsAlongTheTopAndLeavesWithTheMode) {
   Tap(KEY_F3);
   for (const Case& c : cases) EXPECT_TRUE(Editor().Contains(c.control));
   EXPECT_EQ(M().tool, ObstacleMode::kSelect);
+}
+
+// The pointer's ground point exactly on a border: the view's middle column lies under the camera target.
+TEST_F(ObstacleModeTest, PlacingNeedsAPointInsideTheLevelNotOnItsBorder) {
+  struct Case {
+    const char* name;
+    float targetX, targetY;
+    int sx, sy;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"inside", 40, 40, 400, 300, true},
+      {"on the left border", 0, 40, 400, 300, false},
+      {"on the right border", 80, 40, 400, 300, false},
+      {"left of the level", 0, 40, 200, 300, false},
+      {"beyond the level's y = 0 edge", 40, 0, 400, -1, false},
+      {"near the left border", 0, 40, 440, 300, true},
+  };
+  ASSERT_EQ(M().tool, ObstacleMode::kPlace);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor().cameraTarget[0] = c.targetX;
+    Editor().cameraTarget[1] = c.targetY;
+    // -1: a row on the y = 0 side of the camera target, below the palettes.
+    DrawnFrame();
+    const int sy = c.sy >= 0 ? c.sy : (Ground(400, 590).y < 0 ? 590 : 120);
+    MoveTo(c.sx, sy);
+    const float x = Editor().GroundX(static_cast<float>(c.sx)), y = Editor().GroundY(static_cast<float>(sy));
+    if (c.sy < 0) {
+      ASSERT_LT(y, 0);
+    }
+    if (c.sx == 400 && c.targetX != 40) {
+      ASSERT_EQ(x, c.targetX);
+    }
+    const int before = EditWorld().GetObstacleCount();
+    const std::size_t steps = Steps();
+    Click(c.sx, sy);
+    ASSERT_EQ(EditWorld().GetObstacleCount(), before + (c.placed ? 1 : 0));
+    EXPECT_EQ(Steps(), steps + (c.placed ? 1 : 0));
+    if (!c.placed) continue;
+    const CObstacle* o = EditWorld().GetObstacle(before);
+    EXPECT_EQ(o->GetDesc(), M().panels[0]->selected->obstacleDesc);
+    EXPECT_NEAR(o->GetX(), x, 1e-4);
+    EXPECT_NEAR(o->GetY(), y, 1e-4);
+  }
+  const std::vector<Stored> stored = ReadBack();
+  ASSERT_EQ(stored.size(), 2u);
+  for (const Stored& s : stored) {
+    EXPECT_EQ(s.type, M().panels[0]->selected->obstacleDesc->GetName());
+    EXPECT_GT(s.x, 0);
+  }
+}
+
+// Picked from the open grid of the second palette: rocks turn at random, crates keep their heading.
+TEST_F(ObstacleModeTest, OnlyARandomRotTypeGetsRandomHeadings) {
+  CObstaclePalettePanel& second = *M().panels[1];
+  ASSERT_EQ(second.items.size(), static_cast<std::size_t>(CObstacleDesc::Count()));
+  ChooseTool(ObstacleMode::kSelect);
+  EXPECT_EQ(M().activePanel, nullptr);
+  // A first click makes the palette active and picks the place tool, a second opens it.
+  ClickControl(second);
+  EXPECT_EQ(M().tool, ObstacleMode::kPlace);
+  EXPECT_EQ(M().activePanel, &second);
+  ClickControl(second);
+  PickFromGrid(second, rock_);
+  const float defaultHeading = EditWorld().MakeObstacle(5, 5, rock_->index)->GetHeading();
+  delete EditWorld().GetObstacle(0);
+  std::vector<float> headings;
+  for (int i = 0; i < 6; ++i) {
+    Click(300 + 40 * i, 300);
+    ASSERT_EQ(EditWorld().GetObstacleCount(), i + 1);
+    const float heading = EditWorld().GetObstacle(i)->GetHeading();
+    // One of 1001 steps of 6.283 / 1000.
+    const float step = heading / 6.283f * 1000;
+    EXPECT_NEAR(step, std::round(step), 1e-2) << heading;
+    EXPECT_LE(heading, 6.283f);
+    headings.push_back(heading);
+  }
+  std::sort(headings.begin(), headings.end());
+  EXPECT_GT(std::unique(headings.begin(), headings.end()) - headings.begin(), 3);
+  EXPECT_GT(headings.back(), defaultHeading + 0.01f);
+  // Crates from the first palette keep their own heading.
+  ClickControl(*M().panels[0]);
+  EXPECT_EQ(M().activePanel, M().panels[0].get());
+  ClickControl(*M().panels[0]);
+  PickFromGrid(*M().panels[0], crate_);
+  Click(300, 420);
+  ASSERT_EQ(EditWorld().GetObstacleCount(), 7);
+  EXPECT_EQ(EditWorld().GetObstacle(6)->GetDesc(), crate_);
+  EXPECT_FLOAT_EQ(EditWorld().GetObstacle(6)->GetHeading(), EditWorld().MakeObstacle(5, 5, crate_->index)->GetHeading());
+  int rocks = 0;
+  for (const Stored& s : ReadBack()) rocks += s.type == "rock";
+  EXPECT_EQ(rocks, 6);
 }
 
 TEST_F(ObstacleModeTest, TheOutlineToggleSwitchesTheWorldsObstacleOutlines) {

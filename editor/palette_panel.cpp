@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/mouse.h"
 #include "platform/texture.h"
+#include "render/screen_effects/frame_buffer_common.h"
 #include "runtime/random.h"
 #include "terrain/land_type.h"
 
@@ -32,17 +33,9 @@ void CLandTypeItem::Draw() {
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
   BindTexture(texture);
-  // The texture's first row at the bottom of the cell.
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(0, 1);
-  glTexCoord2f(1, 0);
-  glVertex2f(1, 1);
-  glTexCoord2f(1, 1);
-  glVertex2f(1, 0);
-  glTexCoord2f(0, 1);
-  glVertex2f(0, 0);
-  glEnd();
+  // The cell is the unit square, as the screen is to the screen effects: their quad puts the texture's first
+  // row at the bottom of the cell.
+  screen_fx_steps::ScreenQuad();
   glDisable(GL_TEXTURE_2D);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Benchmarks that play on the demo data run in the source folder with the demo's global variables loaded,
 // as the game is when it starts.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,6 +19,9 @@ inline bool EnterDemoGlobals() {
 
 // The demo's two land types from the source tree, and a window of width x height to bake and draw in.
 inline bool OpenDemoGroundWindow(int width, int height) {
+  // No sound system is opened, so the land types report their footstep sounds: on a display each report
+  // would be a box waiting for a click.
+  ::setenv("MORVANE_HEADLESS", "1", 0);
   std::string error;
   if (!OpenTestWindow(width, height, &error)) return false;
   const std::string data = std::string(MORVANE_SOURCE_DIR) + "/Data/";

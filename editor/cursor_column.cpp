@@ -79,12 +79,12 @@ void CEditMode::PlacePanelButton(CImageButton& button, const char* icon, float x
   button.SetPosition(x, 0);
 }
 
-void CEditMode::AttachPanel(std::initializer_list<CGuiElement*> controls) const {
+void CEditMode::AttachPanel(std::span<CGuiElement* const> controls) const {
   for (CGuiElement* control : controls)
     if (!editor->Contains(control)) editor->AddChild(control);
 }
 
-void CEditMode::DetachPanel(std::initializer_list<CGuiElement*> controls) const {
+void CEditMode::DetachPanel(std::span<CGuiElement* const> controls) const {
   for (CGuiElement* control : controls)
     if (editor->Contains(control)) editor->RemoveChild(control);
 }

@@ -9,6 +9,7 @@
 // abandon a half-done tool operation. Every slot does nothing here.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "gui/color.h"
 #include "gui/image.h"
@@ -41,10 +42,17 @@ class CEditMode {
   // A tool panel's control: a 40 x 40 icon button at (x, 0) showing path_level_editor + icon.
   static void PlacePanelButton(CImageButton& button, const char* icon, float x);
   // Each control joins (or leaves) the editor's container unless it is already there (or not there).
-  void AttachPanel(std::initializer_list<CGuiElement*> controls) const;
-  void DetachPanel(std::initializer_list<CGuiElement*> controls) const;
+  void AttachPanel(std::span<CGuiElement* const> controls) const;
+  void DetachPanel(std::span<CGuiElement* const> controls) const;
+  void AttachPanel(std::initializer_list<CGuiElement*> controls) const { AttachPanel(Span(controls)); }
+  void DetachPanel(std::initializer_list<CGuiElement*> controls) const { DetachPanel(Span(controls)); }
 
   CLevelEditor* editor;
+
+ private:
+  static std::span<CGuiElement* const> Span(std::initializer_list<CGuiElement*> list) {
+    return {list.begin(), list.size()};
+  }
 };
 
 // A tool button of a radio group: a click (or its key, pressed while the button is attached and updated)

@@ -31,37 +31,28 @@ void CLandEditMode::Build() {
   }
   activePanel = panels[0].get();
   activePanel->Layout();
-  const struct {
-    CImageButton* button;
-    const char* icon;
-    float x;
-  } tools[] = {{&paintButton, "commonpaint.tga", 604}, {&fillButton, "commonfill.tga", 644},
-               {&smallSplatToggle, "landsmall.tga", 704}};
-  for (const auto& t : tools) {
-    SetUpEditorIconButton(*t.button);
-    SetEditorIcon(*t.button, t.icon);
-    t.button->SetPosition(t.x, 0);
-  }
+  PlacePanelButton(paintButton, "commonpaint.tga", 604);
+  PlacePanelButton(fillButton, "commonfill.tga", 644);
+  PlacePanelButton(smallSplatToggle, "landsmall.tga", 704);
   built = true;
 }
 
-// The palettes, then the tool buttons; null past the last.
-CGuiElement* CLandEditMode::Controls(int i) {
-  if (i < kPanelCount) return panels[i].get();
-  CGuiElement* const buttons[] = {&paintButton, &fillButton, &smallSplatToggle};
-  return i - kPanelCount < 3 ? buttons[i - kPanelCount] : nullptr;
+std::array<CGuiElement*, CLandEditMode::kPanelCount + 3> CLandEditMode::Controls() {
+  std::array<CGuiElement*, kPanelCount + 3> controls{};
+  for (int i = 0; i < kPanelCount; ++i) controls[static_cast<std::size_t>(i)] = panels[i].get();
+  controls[kPanelCount] = &paintButton;
+  controls[kPanelCount + 1] = &fillButton;
+  controls[kPanelCount + 2] = &smallSplatToggle;
+  return controls;
 }
 
 void CLandEditMode::Enter() {
   if (!built) Build();
-  for (int i = 0; CGuiElement* control = Controls(i); ++i)
-    if (!editor->Contains(control)) editor->AddChild(control);
+  AttachPanel(Controls());
 }
 
 void CLandEditMode::Leave() {
-  if (!built) return;
-  for (int i = 0; CGuiElement* control = Controls(i); ++i)
-    if (editor->Contains(control)) editor->RemoveChild(control);
+  if (built) DetachPanel(Controls());
 }
 
 CLandType* CLandEditMode::ActiveLandType() const {

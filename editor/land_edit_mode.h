@@ -2,6 +2,7 @@
 // The land mode (F1): paints land types onto the terrain's vertices while the left button is held, or
 // flood-fills the area of one land type. Four palettes at the top hold four chosen land types; the keys 1
 // to 4 pick the active one, and Shift + click picks the land type under the mouse in the active palette.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,5 +43,6 @@ class CLandEditMode : public CEditMode {
   void Build();
   // The held stroke has its undo step.
   bool strokeRecorded = false;
-  CGuiElement* Controls(int i);
+  // The palettes, then the tool buttons.
+  std::array<CGuiElement*, kPanelCount + 3> Controls();
 };

@@ -27,22 +27,10 @@ CLightEditMode::CLightEditMode(CLevelEditor* owner) : CEditMode(owner) {
 }
 
 void CLightEditMode::BuildPanel() {
-  struct Entry {
-    CImageButton* button;
-    const char* icon;
-    float x;
-  };
-  const Entry entries[] = {
-      {&placeButton, "modelight.tga", 340},
-      {&moveButton, "commonarrow.tga", 380},
-      {&deleteButton, "commontrash.tga", 420},
-      {&sunButton, "lightsun.tga", 480},
-  };
-  for (const Entry& e : entries) {
-    SetUpEditorIconButton(*e.button);
-    SetEditorIcon(*e.button, e.icon);
-    e.button->SetPosition(e.x, 0);
-  }
+  PlacePanelButton(placeButton, "modelight.tga", 340);
+  PlacePanelButton(moveButton, "commonarrow.tga", 380);
+  PlacePanelButton(deleteButton, "commontrash.tga", 420);
+  PlacePanelButton(sunButton, "lightsun.tga", 480);
   built = 1;
 }
 
@@ -50,14 +38,10 @@ std::array<CGuiElement*, 4> CLightEditMode::Controls() { return {&placeButton, &
 
 void CLightEditMode::Enter() {
   if (!built) BuildPanel();
-  for (CGuiElement* control : Controls())
-    if (!editor->Contains(control)) editor->AddChild(control);
+  AttachPanel(Controls());
 }
 
-void CLightEditMode::Leave() {
-  for (CGuiElement* control : Controls())
-    if (editor->Contains(control)) editor->RemoveChild(control);
-}
+void CLightEditMode::Leave() { DetachPanel(Controls()); }
 
 CLightObject* CLightEditMode::FindLightAt(float x, float y) const {
   const TClassObjectList<CLightObject>& lights = GetLightObjectList(editor != nullptr ? &editor->GetWorld() : nullptr);

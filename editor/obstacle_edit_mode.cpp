@@ -46,39 +46,21 @@ void CObstacleEditMode::BuildPanel() {
   }
   activePanel = panels[0].get();
   for (auto& panel : panels) panel->Layout();
-  struct Entry {
-    CImageButton* button;
-    const char* icon;
-    float x;
-  };
-  const Entry entries[] = {
-      {&selectButton, "commonarrow.tga", kSelectX},
-      {&deleteButton, "commontrash.tga", kDeleteX},
-      {&propertiesButton, "obsprop.tga", kPropertiesX},
-      {&outlineToggle, "obsref.tga", kOutlineX},
-  };
-  for (const Entry& e : entries) {
-    SetUpEditorIconButton(*e.button);
-    SetEditorIcon(*e.button, e.icon);
-    e.button->SetPosition(e.x, 0);
-  }
+  PlacePanelButton(selectButton, "commonarrow.tga", kSelectX);
+  PlacePanelButton(deleteButton, "commontrash.tga", kDeleteX);
+  PlacePanelButton(propertiesButton, "obsprop.tga", kPropertiesX);
+  PlacePanelButton(outlineToggle, "obsref.tga", kOutlineX);
   built = 1;
-}
-
-std::vector<CGuiElement*> CObstacleEditMode::Controls() {
-  return {panels[0].get(), panels[1].get(), &selectButton, &deleteButton, &propertiesButton, &outlineToggle};
 }
 
 void CObstacleEditMode::Enter() {
   if (!built) BuildPanel();
-  for (CGuiElement* control : Controls())
-    if (!editor->Contains(control)) editor->AddChild(control);
+  AttachPanel({panels[0].get(), panels[1].get(), &selectButton, &deleteButton, &propertiesButton, &outlineToggle});
 }
 
 void CObstacleEditMode::Leave() {
-  if (!built) return;
-  for (CGuiElement* control : Controls())
-    if (editor->Contains(control)) editor->RemoveChild(control);
+  if (built)
+    DetachPanel({panels[0].get(), panels[1].get(), &selectButton, &deleteButton, &propertiesButton, &outlineToggle});
 }
 
 void CObstacleEditMode::MouseInput(const CMouse& mouse, float, float) {

@@ -56,8 +56,6 @@ class CObstacleEditMode : public CEditMode {
 
  private:
   void BuildPanel();
-  // The tool panel's controls, left to right.
-  std::vector<CGuiElement*> Controls();
   // A new obstacle of the active palette's type under a left click inside the level (not on its border).
   void Place(const CMouse& mouse, float x, float y);
   // Select and delete share their mouse handling: the box, the drag and the turn.

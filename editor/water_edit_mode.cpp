@@ -67,29 +67,16 @@ int CWaterEditMode::OuterRadius() const { return static_cast<int>(39 * outer) + 
 
 int CWaterEditMode::InnerRadius() const { return static_cast<int>(39 * outer * inner) + 1; }
 
-template <class F>
-void CWaterEditMode::ForEachControl(F f) {
-  CGuiElement* const controls[] = {&pourButton,   &flushButton,  &smoothButton, &heightButton, &heightASlider,
-                                   &heightBSlider, &heightToggle, &curveSlider,  &curveToggle,  &outerSlider,
-                                   &outerToggle,   &innerSlider,  &innerToggle,  &smallSplatToggle};
-  for (CGuiElement* control : controls) f(control);
+std::array<CGuiElement*, 14> CWaterEditMode::Controls() {
+  return {&pourButton,    &flushButton,  &smoothButton, &heightButton, &heightASlider, &heightBSlider, &heightToggle,
+          &curveSlider,   &curveToggle,  &outerSlider,  &outerToggle,  &innerSlider,   &innerToggle,  &smallSplatToggle};
 }
 
 void CWaterEditMode::Build() {
-  struct Tool {
-    TRadioToolButton<int>* button;
-    const char* icon;
-    float x;
-  };
-  const Tool tools[] = {{&pourButton, "waterfill.tga", 340},
-                        {&flushButton, "waterflush.tga", 380},
-                        {&smoothButton, "watersmooth.tga", 440},
-                        {&heightButton, "waterland.tga", 480}};
-  for (const Tool& t : tools) {
-    SetUpEditorIconButton(*t.button);
-    SetEditorIcon(*t.button, t.icon);
-    t.button->SetPosition(t.x, 0);
-  }
+  PlacePanelButton(pourButton, "waterfill.tga", 340);
+  PlacePanelButton(flushButton, "waterflush.tga", 380);
+  PlacePanelButton(smoothButton, "watersmooth.tga", 440);
+  PlacePanelButton(heightButton, "waterland.tga", 480);
   SetUpIndicator(heightToggle, "waterlheight.tga", 524, 0);
   SetUpSlider(heightASlider, &heightA, 542, 0, 8);
   SetUpSlider(heightBSlider, &heightB, 542, 11, 8);
@@ -106,16 +93,11 @@ void CWaterEditMode::Build() {
 
 void CWaterEditMode::Enter() {
   if (!built) Build();
-  ForEachControl([this](CGuiElement* control) {
-    if (!editor->Contains(control)) editor->AddChild(control);
-  });
+  AttachPanel(Controls());
 }
 
 void CWaterEditMode::Leave() {
-  if (!built) return;
-  ForEachControl([this](CGuiElement* control) {
-    if (editor->Contains(control)) editor->RemoveChild(control);
-  });
+  if (built) DetachPanel(Controls());
 }
 
 void CWaterEditMode::RecordStroke() {

@@ -3,6 +3,8 @@
 // a level, smooths the ground in a round brush, and cuts or fills the ground toward one of two heights
 // with a soft rim. Five sliders hold the brush; Shift or Ctrl with a drag changes them while the pointer
 // stays put, Alt samples the ground into them.
+#include <array>
+
 #include "editor/edit_mode.h"
 #include "editor/toolbar.h"
 #include "gui/scroll_bar.h"
@@ -53,8 +55,7 @@ class CWaterEditMode : public CEditMode {
  private:
   void Build();
   // The controls in the order they are attached.
-  template <class F>
-  void ForEachControl(F f);
+  std::array<CGuiElement*, 14> Controls();
   // A Shift or Ctrl drag over the sliders' values; the pointer goes back to where the drag began.
   void DragValues(const CMouse& mouse, bool shift);
   // Called when the tool is about to change the level: the first change of a stroke records the undo step.

@@ -218,8 +218,12 @@ TEST_F(EditorPixelTest, AMiddleDragMovesTheGroundWithThePointerAndStopsAtTheMaps
       Mouse().OnButton(CMouse::kMiddle, false);
       DrawnFrame();
     }
-    if (c.x >= 0) EXPECT_FLOAT_EQ(e.cameraTarget[0], c.x);
-    if (c.y >= 0) EXPECT_FLOAT_EQ(e.cameraTarget[1], c.y);
+    if (c.x >= 0) {
+      EXPECT_FLOAT_EQ(e.cameraTarget[0], c.x);
+    }
+    if (c.y >= 0) {
+      EXPECT_FLOAT_EQ(e.cameraTarget[1], c.y);
+    }
   }
   Mouse().OnButton(CMouse::kMiddle, false);
   DrawnFrame();

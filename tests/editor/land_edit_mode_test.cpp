@@ -394,7 +394,9 @@ TEST_F(LandModeTest, TheOpenPaletteShowsItsGridAndTheHoveredName) {
   DrawnFrame();
   const texfix::Rgba red{255, 0, 0, 255};
   for (const Swatch& s : kSwatches) {
-    if (land.items[0].landType->GetName() == s.name) EXPECT_TRUE(Near(At(340 + 33, 33), s.colour, 2));
+    if (land.items[0].landType->GetName() == s.name) {
+      EXPECT_TRUE(Near(At(340 + 33, 33), s.colour, 2));
+    }
   }
   EXPECT_TRUE(Near(At(340, 33), red, 0)) << At(340, 33)[0];
   EXPECT_TRUE(Near(At(340 + 33, 65), red, 0));

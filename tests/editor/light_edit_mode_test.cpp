@@ -413,8 +413,12 @@ TEST_F(ReplacingTest, TheHandlersThatReplaceTheLevelCancelTheModeJustBefore) {
     EXPECT_EQ(Editor().requests, 0);
     EXPECT_EQ(CallCount("land Cancel"), 1);
     EXPECT_TRUE(GetLightObjectList(&world).GetSize() == 0);
-    if (request == CLevelEditor::kRequestOpen) EXPECT_EQ(world.levelName, "start");
-    if (request == CLevelEditor::kRequestNewLevel) EXPECT_EQ(world.levelName, "fresh");
+    if (request == CLevelEditor::kRequestOpen) {
+      EXPECT_EQ(world.levelName, "start");
+    }
+    if (request == CLevelEditor::kRequestNewLevel) {
+      EXPECT_EQ(world.levelName, "fresh");
+    }
   }
 }
 

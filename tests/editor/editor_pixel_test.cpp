@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kWidth = editortest::EditorGlTest::kWidth;
 constexpr int kHeight = editortest::EditorGlTest::kHeight;
 using Pixel = std::array<int, 4>;
 

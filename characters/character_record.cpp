@@ -158,7 +158,10 @@ bool CCharacter::Load(std::istream& in) {
   if (!ReadLeS32(in, selected)) return false;
 
   if (!ReadCString(in, name) || !ReadCString(in, customName) || !ReadCString(in, npcName)) return false;
-  if (!LoadNpc(npcName)) return false;
+  // A definition that does not read (its file gone, or a name no character may be read from, as the
+  // editor's character tool can place) leaves the character as made, the way a script or the editor keeps
+  // it; the reader has reported it. Failing here would lose the whole level or save it stands in.
+  LoadNpc(npcName);
   if (!stats.Load(in)) return false;
 
   ClearSkills();

@@ -2,9 +2,12 @@
 // and every false count.
 #include <cstdint>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "objects/item_desc.h"
 #include "tests/characters/living_character_fixture.h"
+#include "tests/support/box_texts.h"
 
 namespace {
 
@@ -120,6 +123,26 @@ TEST_F(CharacterRecordTest, ACutAnywhereOrABadEndFails) {
   bool ok = true;
   Loaded(bad, &ok);
   EXPECT_FALSE(ok);
+}
+
+// A character whose definition no longer reads stays as made and keeps its record, so the level or save
+// holding it can still be read, and saved again to the same bytes.
+TEST_F(CharacterRecordTest, ADefinitionThatDoesNotReadLeavesTheCharacterAsMade) {
+  Dress();
+  for (const char* npc : {"gone", "/tmp/elsewhere/boar", "../grunt"}) {
+    SCOPED_TRACE(npc);
+    character_->npcName = npc;
+    const std::string bytes = Saved(character_);
+    TakeBoxTexts();
+    bool ok = false;
+    CCharacter* back = Loaded(bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Open File."});
+    EXPECT_EQ(back->npcName, npc);
+    EXPECT_EQ(back->customName, "Grunt the Second");
+    EXPECT_EQ(back->controls.size(), character_->controls.size());
+    EXPECT_EQ(Saved(back), bytes);
+  }
 }
 
 TEST_F(CharacterRecordTest, CarriedItemsComeBackWithTheirScriptsAndAMissingFileFailsTheLoad) {

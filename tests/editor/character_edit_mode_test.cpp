@@ -79,11 +79,31 @@ TEST_F(CharacterModeTest, AFileOutsideTheCharacterFolderIsRefusedByTheReaderAndT
   ASSERT_EQ(Characters(), 1);
   CCharacter* stranger = EditWorld().GetCharacter(0);
   // Named by its whole path, which no character may be read from.
-  EXPECT_EQ(stranger->npcName, outside.substr(0, outside.size() - 4));
+  const std::string name = outside.substr(0, outside.size() - 4);
+  EXPECT_EQ(stranger->npcName, name);
   EXPECT_EQ(stranger->name, "Fennick");
   const std::vector<std::string> boxes = TakeBoxTexts();
   EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Could Not Open File."), 1);
   EXPECT_EQ(Steps(), 1);
+
+  // The level keeps working with it: a later step undone and redone, and the level saved and read again
+  // (each reading of it reports the file it cannot read once more).
+  Tap('2');
+  ClickAt(44, 38);
+  ASSERT_EQ(Steps(), 2);
+  Tap('Z', KEY_CONTROL);
+  EXPECT_TRUE(EditWorld().GetSpawns().empty());
+  ASSERT_EQ(Characters(), 1);
+  EXPECT_EQ(EditWorld().GetCharacter(0)->npcName, name);
+  Tap('R', KEY_CONTROL);
+  EXPECT_EQ(EditWorld().GetSpawns().size(), 1u);
+  ASSERT_EQ(Characters(), 1);
+  auto saved = SavedAndReadBack();
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->GetCharacterCount(), 1);
+  EXPECT_EQ(saved->GetCharacter(0)->npcName, name);
+  EXPECT_NEAR(saved->GetCharacter(0)->GetX(), EditWorld().GetCharacter(0)->GetX(), 1e-4);
+  EXPECT_EQ(saved->GetSpawns().size(), 1u);
 }
 
 TEST_F(CharacterModeTest, ACancelledDialogAndARightClickOnEmptyGroundChangeNothing) {

@@ -45,16 +45,17 @@ TEST_F(WorldFrameTest, ANewGameEmptiesItsSaveFolderResetsTheScriptsQueuesMainAnd
 TEST_F(WorldFrameTest, ALevelChangeWithoutAPlayerLoadsTheLevelAndMakesNone) {
   Write("Data/saves/slot/keep.txt", "kept");
   world_->playing = true;
-  // A character that is not the player, a "player" whose record cannot be written (it carries items) and
-  // one whose record cannot be read back (no .npc file): none is carried over, and no game is saved.
+  // A character that is not the player and a "player" whose record cannot be written (it carries items):
+  // none is carried over, and no game is saved. A player whose .npc file does not read goes over as made.
   world_->MakeCharacter(3)->name = "bob";
   const struct {
     const char* what;
     const char* name;
     bool carrying;
-  } cases[] = {{"no player", "bob", false},
-               {"a player that cannot be saved", "player", true},
-               {"a player that cannot be read back", "player", false}};
+    int carried;
+  } cases[] = {{"no player", "bob", false, 0},
+               {"a player that cannot be saved", "player", true, 0},
+               {"a player without its definition", "player", false, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     world_->NewLevel("start", 8, 6);
@@ -65,8 +66,11 @@ TEST_F(WorldFrameTest, ALevelChangeWithoutAPlayerLoadsTheLevelAndMakesNone) {
     ASSERT_TRUE(runtime_test::RunScript("avar(\"kept\", 1);"));
     Frame();
     EXPECT_EQ(world_->levelName, "next");
-    EXPECT_EQ(world_->GetCharacterCount(), 0);
-    EXPECT_EQ(Snapshot(Path("Data/saves/slot")), (std::map<std::string, std::string>{{"keep.txt", "kept"}}));
+    ASSERT_EQ(world_->GetCharacterCount(), c.carried);
+    if (c.carried == 0)
+      EXPECT_EQ(Snapshot(Path("Data/saves/slot")), (std::map<std::string, std::string>{{"keep.txt", "kept"}}));
+    else
+      EXPECT_EQ(world_->GetCharacter(0)->name, "player");
     EXPECT_TRUE(HasActionVar("kept"));
   }
 }

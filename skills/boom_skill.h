@@ -58,6 +58,7 @@ class CBombBlast : public TSkillCircleObject<CBombBlast> {
   void OnOverlap(CCollidable* other) override;
   void UpdateLive(float dt) override;
   // One filled disc half a unit above the ground, flickering in lit passes.
+  using TSkillCircleObject<CBombBlast>::Draw;
   void Draw(CDrawParams& params) override;
   void GetLocalBounds(CVector3D& min, CVector3D& max) override;
 

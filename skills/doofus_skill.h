@@ -39,6 +39,7 @@ class CDoofus : public TSkillCircleObject<CDoofus> {
   void OnCollide(CCollidable* other) override;
   void UpdateLive(float dt) override;
   // A line from head to tail, flickering in lit passes.
+  using TSkillCircleObject<CDoofus>::Draw;
   void Draw(CDrawParams& params) override;
   void GetLocalBounds(CVector3D& min, CVector3D& max) override;
 

@@ -15,7 +15,6 @@
 namespace {
 
 using Pixel = std::array<int, 4>;
-constexpr int kWidth = editortest::EditorGlTest::kWidth;
 constexpr int kHeight = editortest::EditorGlTest::kHeight;
 
 Pixel At(int x, int y) { return ReadGlPixel(x, kHeight - 1 - y); }

@@ -20,6 +20,11 @@
 #include <vector>
 
 #include "bench/demo_globals.h"
+#include "bench/script_profile.h"
+#include "characters/current_character.h"
+#include "objects/region.h"
+#include "runtime/context.h"
+#include "runtime/sequence_builtins.h"
 #include "jas/globals.h"
 #include "platform/audio_system.h"
 #include "platform/sys/gl_window.h"
@@ -139,6 +144,10 @@ class BenchWorld {
     for (CLight& light : lights_) world_->GetScene().GetLightManager().AddLight(&light);
   }
   int SceneLightCount() { return world_->GetScene().GetLightManager().LightCount(); }
+
+  // Every character of the level runs its controls, as when the player is near each of them.
+  void ActivateCharacters() { world_->SetCharactersActive(true); }
+  int CharacterCount() const { return world_->GetCharacterCount(); }
 
   // The world's update alone: what runs between the script runtime's frames.
   void WorldUpdate() { world_->Update(1.0f / 60); }
@@ -296,5 +305,43 @@ void BM_DemoLevelScripts(benchmark::State& state) {
   ActionScripts::Reset();
 }
 BENCHMARK(BM_DemoLevelScripts)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3);
+
+// The demo level's whole script load as played at 60 fps, every character active: the script runtime's
+// update and the world's (characters' controls, items, regions, timers) with every run of a text timed.
+// The time reported is the time inside top-level runs of texts (what a frame pays for scripts, the
+// built-ins they call included); the counters say how many runs and calls a frame makes, and the run
+// prints the texts and built-ins that cost most, per frame. 1,200 frames are 20 seconds of play.
+void BM_DemoLevelScriptLoad(benchmark::State& state) {
+  BenchWorld* bench = Bench();
+  if (bench == nullptr) {
+    state.SkipWithError("no GL window or the demo level did not load (run under Xvfb)");
+    return;
+  }
+  bench->BeginPlayedLevel();
+  bench->ActivateCharacters();
+  CScriptProfile profile;
+  for (const CJasSharedTable* table : {&JasCoreBuiltinTable(), &SequenceBuiltinTable(), &RegionBuiltinTable(),
+                                       &CurrentCharacterBuiltinTable(), &ContextBuiltinTable()})
+    profile.NameBuiltins(*table);
+  profile.Start();
+  std::uint64_t topLevelRuns = 0;
+  for (auto _ : state) {
+    ActionScripts::Update(1.0f / 60);
+    bench->WorldUpdate();
+    const CScriptProfile::Entry frame = profile.TakeTopLevel();
+    topLevelRuns += frame.count;
+    state.SetIterationTime(frame.seconds);
+  }
+  profile.Stop();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["characters"] = bench->CharacterCount();
+  state.counters["top_runs_per_frame"] = static_cast<double>(topLevelRuns) / frames;
+  state.counters["all_runs_per_frame"] = static_cast<double>(profile.TextRuns()) / frames;
+  state.counters["builtin_calls_per_frame"] = static_cast<double>(profile.BuiltinCalls()) / frames;
+  state.counters["builtin_us_per_frame"] = profile.BuiltinSeconds() * 1e6 / frames;
+  profile.Print(stderr, state.iterations(), 25);
+  bench->EndPlayedLevel();
+}
+BENCHMARK(BM_DemoLevelScriptLoad)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1200);
 
 }  // namespace

@@ -103,6 +103,8 @@ struct RootName {
   std::string_view name;
   CJasValue* value = nullptr;
   CJasValue::CWatch watch;
+  // Set by a call-only lookup: the environment lacks the name, and this shared entry stands for it.
+  CJasValue* shared = nullptr;
 };
 
 constexpr std::size_t kRootNameSlots = 1024;
@@ -635,6 +637,7 @@ class CJasInterpreter {
     slot.name = name;
     slot.value = value;
     slot.watch = CJasValue::CWatch(value);
+    slot.shared = nullptr;
   }
 
   // Whether a name the slot found missing is missing still: the environment gained no name of its hash
@@ -656,7 +659,7 @@ class CJasInterpreter {
 
   // The name in the environment's own variables, through what `slot` remembers of it.
   CJasValue* FindRoot(RootName& slot, std::string_view name, std::uint64_t hash) {
-    if (slot.run == run_ && SameName(slot.name, name)) {
+    if (slot.run == run_ && slot.shared == nullptr && SameName(slot.name, name)) {
       if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash)) return slot.value;
     }
     CJasValue* value = FindInMap(root_, true, name);
@@ -688,7 +691,7 @@ class CJasInterpreter {
   bool HoldsRoot(std::string_view name) {
     const std::uint64_t hash = NameHash(name);
     RootName& slot = rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)];
-    if (slot.run == run_ && SameName(slot.name, name)) {
+    if (slot.run == run_ && slot.shared == nullptr && SameName(slot.name, name)) {
       if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash)) return slot.value != nullptr;
     }
     if (root_->find(name) != root_->end()) return true;
@@ -1709,6 +1712,7 @@ class CJasInterpreter {
     }
     plan.registers = registers;
     Fold(plan.firstStep);
+    MarkCallOnlyLookups(plan.firstStep);
     plan.stepCount = static_cast<std::uint32_t>(record_->steps.size() - plan.firstStep);
     record_->plans.push_back(plan);
   }
@@ -1772,6 +1776,71 @@ class CJasInterpreter {
       steps[out++] = step;
     }
     steps.resize(out);
+  }
+
+  // A lookup whose register the item only calls or copies a Function from, of a name the item does not
+  // declare, needs no copy of a shared table's entry in the environment's own variables: the entry
+  // itself serves, and a later lookup of the name copies it as the reading would, the same value then.
+  void MarkCallOnlyLookups(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_->steps;
+    const auto SameText = [&](const CJasPlanStep& a, const CJasPlanStep& b) {
+      return std::string_view(reinterpret_cast<const char*>(s_) + a.namePos, a.nameLength) ==
+             std::string_view(reinterpret_cast<const char*>(s_) + b.namePos, b.nameLength);
+    };
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      CJasPlanStep& find = steps[i];
+      if (find.op != CJasPlanStep::kFind || find.answer != kJasFunction) continue;
+      bool callOnly = true;
+      for (std::size_t j = first; j < steps.size() && callOnly; ++j) {
+        if (j == i) continue;
+        const CJasPlanStep& other = steps[j];
+        switch (other.op) {
+          case CJasPlanStep::kFind:
+          case CJasPlanStep::kDeref:
+            callOnly = other.reg != find.reg;
+            break;
+          case CJasPlanStep::kDefine:
+          case CJasPlanStep::kDeclare:
+            callOnly = !SameText(other, find);
+            break;
+          case CJasPlanStep::kAssign:
+            callOnly = other.base != find.reg;
+            break;
+          case CJasPlanStep::kValue:
+          case CJasPlanStep::kValueSpent:
+          case CJasPlanStep::kArgumentValue:
+            if (other.source >= CJasPlanStep::kNumberOf && other.source <= CJasPlanStep::kAddress && other.base == find.reg)
+              callOnly = other.source == CJasPlanStep::kFunctionOf;
+            break;
+          default:
+            break;
+        }
+        if (other.op == CJasPlanStep::kDeref && other.base == find.reg) callOnly = false;
+      }
+      find.type = callOnly ? kCallOnly : 0;
+    }
+  }
+  static constexpr std::uint32_t kCallOnly = 1;
+
+  // The value of `name` for a lookup marked call-only: the environment's own, else a shared table's
+  // entry itself, not copied.
+  CJasValue* FindToCall(std::string_view name) {
+    const std::uint64_t hash = NameHash(name);
+    RootName& slot = rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)];
+    if (slot.run == run_ && SameName(slot.name, name)) {
+      if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash))
+        return slot.shared != nullptr ? slot.shared : slot.value;
+    }
+    auto it = root_->find(name);
+    if (it != root_->end()) {
+      Remember(slot, name, &it->second.Value());
+      return &it->second.Value();
+    }
+    const CJasVariable* variable = shared_ != nullptr ? shared_->Find(name) : nullptr;
+    Remember(slot, name, nullptr);
+    // The tables shared with a run stay as they are while it runs.
+    if (variable != nullptr) slot.shared = const_cast<CJasValue*>(&variable->Value());
+    return slot.shared;
   }
 
   // Whether a value holds a Pointer, in itself or among its members or elements: a built-in given one
@@ -1853,7 +1922,7 @@ class CJasInterpreter {
       const CJasPlanStep& step = steps[i];
       switch (step.op) {
         case CJasPlanStep::kFind: {
-          CJasValue* value = Find(root_, true, Name(step));
+          CJasValue* value = step.type == kCallOnly ? FindToCall(Name(step)) : Find(root_, true, Name(step));
           if (Answer(value) != step.answer) goto miss;
           registers[step.reg] = value;
           break;

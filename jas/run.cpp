@@ -4,6 +4,7 @@
 #include "jas/builtins_core.h"
 #include "jas/errors.h"
 #include "jas/program.h"
+#include "jas/run_observer.h"
 #include "platform/binary_stream.h"
 #include "platform/input_file.h"
 #include "platform/paths.h"
@@ -41,7 +42,12 @@ bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBinding
     readable = ReadRestOfStream(*in, read);
     text = read;
   }
+  CJasRunObserver* observer = g_jasRunObserver;
+  if (observer != nullptr) [[unlikely]]
+    observer->BeginText(text);
   m_lastRunFailed = !readable || RunJasProgram(text, m_variables, &m_shared) != 1;
+  if (observer != nullptr) [[unlikely]]
+    observer->EndText();
   if (m_lastRunFailed) ReportJasError("Error In " + m_name);
 
   bindings.ReadBackAll();

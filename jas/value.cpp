@@ -1,9 +1,18 @@
 #include "jas/value.h"
 
 #include "jas/framework.h"
+#include "jas/run_observer.h"
 
 CJasCall* CJasFunction::Invoke(CJasCall* call) const {
-  if (flag == 1 && handler != nullptr && call != nullptr) handler(*call);
+  if (flag == 1 && handler != nullptr && call != nullptr) {
+    if (CJasRunObserver* observer = g_jasRunObserver) [[unlikely]] {
+      observer->BeginBuiltin(handler);
+      handler(*call);
+      observer->EndBuiltin();
+    } else {
+      handler(*call);
+    }
+  }
   return call;
 }
 

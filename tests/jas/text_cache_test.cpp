@@ -98,6 +98,33 @@ TEST_F(JasTextCache, RunsOfOneTextAgreeWithTheFirst) {
   }
 }
 
+// Built-ins from a table shared with the run, called, copied, assigned over and pointed at between
+// calls: every run gives what the first gave.
+TEST_F(JasTextCache, SharedBuiltinsRunAgainAsTheFirstTime) {
+  static const CJasSharedTable table{{Log, "log"}, {Pick, "pick"}};
+  const char* scripts[] = {
+      "log(1); log(log(2), 3); *out = log(4, 5, 6);",
+      "log(1); log = 3; *out = log;",
+      "var f = &log; log(2); *f = 4; *out = log;",
+      "var c = log; c(2); log(c(3));",
+      "log(pick()); var log = 7; *out = log;",
+      "pick = log; *out = pick(1, 2);",
+  };
+  for (const char* text : scripts) {
+    JasClearTextCache();
+    std::vector<Outcome> runs;
+    for (int i = 0; i < 4; ++i) {
+      calls.clear();
+      msgbox::ClearRecorded();
+      CJasFramework env;
+      env.ShareTable(table);
+      CJasBindings bindings;
+      runs.push_back(RunIn(env, bindings, text, 1));
+    }
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(runs[i], runs[0]) << text << " run " << i + 1;
+  }
+}
+
 // A recorded call's result is of another type now: the reader goes on from there as a plain reading
 // does, so the call runs as often as its type demands (the operand table: 1, 2, 3, 4 and 4).
 TEST_F(JasTextCache, ReplayFollowsCallResultsOfAnotherType) {

@@ -1742,6 +1742,17 @@ class CJasInterpreter {
     std::size_t out = first;
     for (std::size_t i = first; i < steps.size(); ++i) {
       CJasPlanStep step = steps[i];
+      // A declaration of a name found free: the declaring step checks it is free still, with the one
+      // lookup that declares it.
+      if (step.op == CJasPlanStep::kHolds && step.answer == 0 && i + 1 < steps.size() &&
+          steps[i + 1].op == CJasPlanStep::kDefine && steps[i + 1].nameLength == step.nameLength &&
+          std::string_view(reinterpret_cast<const char*>(s_) + steps[i + 1].namePos, step.nameLength) ==
+              std::string_view(reinterpret_cast<const char*>(s_) + step.namePos, step.nameLength)) {
+        step = steps[++i];
+        step.type = kFreeName;
+        steps[out++] = step;
+        continue;
+      }
       if (step.op == CJasPlanStep::kValue && i + 1 < steps.size() && steps[i + 1].op == CJasPlanStep::kSpend &&
           steps[i + 1].value == step.value) {
         ++i;
@@ -1821,6 +1832,8 @@ class CJasInterpreter {
     }
   }
   static constexpr std::uint32_t kCallOnly = 1;
+  // On a kDefine step: the name must be free, held by neither the environment nor a shared table.
+  static constexpr std::uint32_t kFreeName = 1;
 
   // The value of `name` for a lookup marked call-only: the environment's own, else a shared table's
   // entry itself, not copied.
@@ -1988,9 +2001,16 @@ class CJasInterpreter {
           calls_[step.call].args.push_back(std::move(values[step.value]));
           break;
         case CJasPlanStep::kDefine: {
-          const std::size_t before = root_->size();
-          JasDefineVariable(*root_, std::string(Name(step)));
-          if (root_->size() != before) Inserted(Name(step));
+          if (step.type == kFreeName) {
+            if (shared_ != nullptr && shared_->Find(Name(step)) != nullptr) goto miss;
+            std::string name(Name(step));
+            if (!root_->try_emplace(name, name).second) goto miss;
+            Inserted(Name(step));
+          } else {
+            const std::size_t before = root_->size();
+            JasDefineVariable(*root_, std::string(Name(step)));
+            if (root_->size() != before) Inserted(Name(step));
+          }
           declared_.push_back(i);
           Changed();
           break;

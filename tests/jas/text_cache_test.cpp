@@ -235,6 +235,40 @@ TEST_F(JasTextCache, CompiledItemsAreReadWhenAnAnswerChanged) {
   }
 }
 
+// A compiled declaration meets its name taken since it was compiled, by the environment or by a shared
+// table: the item is read after all and stops the program as a first reading does.
+TEST_F(JasTextCache, ADeclaredNameTakenSinceIsReadAgain) {
+  static const CJasSharedTable table{{Log, "v"}};
+  const std::string text = "log(1); var v = 2; *out = add(v, 1); log(v);";
+  enum Taken { kFree, kByEnvironment, kBySharedTable };
+  auto run = [&](Taken taken) {
+    calls.clear();
+    msgbox::ClearRecorded();
+    CJasFramework env;
+    env.AddMathFunctions();
+    env.AddFunction(Log, "log");
+    if (taken == kByEnvironment) JasDefineVariable(env.Variables(), "v").Value().SetNumber(5);
+    if (taken == kBySharedTable) env.ShareTable(table);
+    CJasBindings bindings;
+    const Outcome o = RunIn(env, bindings, text, 1);
+    return std::make_pair(o, JasLastRunCounters());
+  };
+  for (Taken taken : {kByEnvironment, kBySharedTable}) {
+    SCOPED_TRACE(taken);
+    JasClearTextCache();
+    const auto plain = run(taken);
+    JasClearTextCache();
+    const auto first = run(kFree);
+    run(kFree);
+    EXPECT_EQ(run(kFree).first, first.first);
+    const auto fallback = run(taken);
+    EXPECT_GE(fallback.second.compiledReadAgain, 1u);
+    EXPECT_EQ(fallback.first, plain.first);
+    EXPECT_EQ(fallback.second.peakDepth, plain.second.peakDepth);
+    EXPECT_EQ(run(kFree).first, first.first);
+  }
+}
+
 // The work limit stops a replayed run where it stopped the first one, with the same report.
 TEST_F(JasTextCache, TheWorkLimitStopsReplaysAtTheSamePoint) {
   std::string text = "var x = ((((((((((((((((((((((((1))))))))))))))))))))))));";

@@ -71,11 +71,16 @@ void CQuadtreeNode::LinkEntry(CCollidable* obj, CCollidableEntry* entry) {
 }
 
 CCollidableEntry* CQuadtreeNode::RemoveFromNode(CCollidable* obj) {
-  TCursorList<CCollidable>& list = ListFor(obj);
-  if (!list.FindFromHead(obj)) return nullptr;
+  // An object stays in the list it was filed in until it moves to another node: one made dynamic (an
+  // obstacle the editor drags) may still be in the static list, and the other way round.
+  TCursorList<CCollidable>* list = &ListFor(obj);
+  if (!list->FindFromHead(obj)) {
+    list = list == &dynamic_ ? &static_ : &dynamic_;
+    if (!list->FindFromHead(obj)) return nullptr;
+  }
   for (CQuadtreeNode* up = parent_; up != nullptr; up = up->parent_) --up->count_;
-  CCollidableEntry* entry = list.RemoveCurrent();
-  list.ClearCursor();
+  CCollidableEntry* entry = list->RemoveCurrent();
+  list->ClearCursor();
   return entry;
 }
 

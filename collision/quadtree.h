@@ -30,7 +30,8 @@ class CQuadtreeNode {
 
   // Files an existing entry from this node down (the descent of Insert); the in-tree flag is not touched.
   void LinkEntry(CCollidable* obj, CCollidableEntry* entry);
-  // Takes the object's entry out of this node's list of its kind; ancestors' counts drop by one.
+  // Takes the object's entry out of this node's list of its kind, or of the other kind when it was filed
+  // before its kind changed; ancestors' counts drop by one.
   CCollidableEntry* RemoveFromNode(CCollidable* obj);
   // The descent that follows the object's box; null when it gives up.
   CCollidableEntry* RemoveGuided(CCollidable* obj);

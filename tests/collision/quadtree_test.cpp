@@ -194,6 +194,23 @@ TEST_F(QuadtreeTest, RemovingTwiceShowsTheBox) {
   CheckTree();
 }
 
+// The level editor makes an obstacle dynamic when it drags it: the obstacle stays in the static list of its
+// node until it moves to another node, and taking it out must still find it there (and the other way round).
+TEST_F(QuadtreeTest, RemoveFindsAnObjectWhoseKindChangedInTheListOfItsOldKind) {
+  tree.Build(0, 0, 8, 8, 4);
+  for (const bool wasDynamic : {false, true}) {
+    auto* c = Add("c", 1, 1, 0.3f, wasDynamic);
+    c->SetDynamic(!wasDynamic);
+    tree.Refresh();
+    CCollidableEntry* entry = tree.Remove(c);
+    EXPECT_NE(entry, nullptr) << wasDynamic;
+    delete entry;
+    EXPECT_EQ(Holder(c), nullptr);
+    EXPECT_TRUE(msgbox::Recorded().empty()) << wasDynamic;
+    CheckTree();
+  }
+}
+
 TEST_F(QuadtreeTest, RemoveFindsObjectsThatMovedAway) {
   tree.Build(0, 0, 8, 8, 4);
   std::vector<CLoggingCircle*> all;

@@ -42,35 +42,6 @@ bool OnPath(const char* program) { return std::system((std::string("command -v "
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
-// The first top-level window titled exactly `title`, and where it is on the screen.
-struct Found {
-  Window window = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-Found FindTitled(const std::string& title) {
-  Found found;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return found;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count && found.window == 0; ++i) {
-      // The name as the window manager reads it, whatever its encoding (a toolkit may give UTF-8).
-      XTextProperty name{};
-      XWindowAttributes attributes;
-      if (XGetWMName(display, children[i], &name) && name.value != nullptr &&
-          std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title &&
-          XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-        found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
-      }
-      if (name.value != nullptr) XFree(name.value);
-    }
-    if (children != nullptr) XFree(children);
-  }
-  XCloseDisplay(display);
-  return found;
-}
-
 // What lump.sav says: the level, the time of day and the player's place (the first two floats of its record).
 struct Lump {
   std::string level;
@@ -266,11 +237,11 @@ class PlayEndToEndTest : public ::testing::Test {
   // Escape, then the box answered Yes: by the Enter key on it, or by a click on its Yes button.
   void QuitWithYes(bool click, const std::function<bool(const XWindowPixels&)>& back) {
     Shell("xdotool key Escape");
-    Found box;
+    menuroad::Found box;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (box.window == 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(100ms);
-      box = FindTitled("Vell");
+      box = menuroad::FindTitled("Vell");
     }
     ASSERT_NE(box.window, 0u) << "no quit question";
     std::this_thread::sleep_for(500ms);

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "tests/support/child_process.h"
 #include "tests/support/x_window_capture.h"
@@ -54,6 +56,35 @@ class PrivateDisplay {
   std::string name_;
   std::unique_ptr<ChildProcess> server_;
 };
+
+// The first top-level window titled exactly `title`, and where it is on the screen.
+struct Found {
+  Window window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+inline Found FindTitled(const std::string& title) {
+  Found found;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && found.window == 0; ++i) {
+      // The name as the window manager reads it, whatever its encoding (a toolkit may give UTF-8).
+      XTextProperty name{};
+      XWindowAttributes attributes;
+      if (XGetWMName(display, children[i], &name) && name.value != nullptr &&
+          std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title &&
+          XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+        found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+      }
+      if (name.value != nullptr) XFree(name.value);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(display);
+  return found;
+}
 
 // What the menu screens show where (800 x 600): the backdrop's dark bottom-left corner, the grey faces of
 // the buttons in their column at x = 20, the name field's pale blue and the game list's white window.

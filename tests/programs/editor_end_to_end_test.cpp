@@ -272,6 +272,17 @@ class EditorEndToEndTest : public ::testing::Test {
     ASSERT_NEAR(view_.bottom - view_.top, view_.Size(), 4) << "a square level looks square from above";
   }
 
+  // The editor's quit (all saved: nothing asked), then the menu's: the game ends with status 0.
+  void QuitEditorAndGame(const std::string& run) {
+    Click(780, 580);
+    WaitAndShoot(menuroad::IsMainMenu, run + "_menu_again.png", 30s);
+    ASSERT_TRUE(road_->ClickMenuButton(4));
+    for (int i = 0; i < 300 && !game_->Ended(); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(game_->Ended()) << "the game goes on after Quit";
+    EXPECT_TRUE(game_->Wait().Passed()) << ReadFile(stderr_);
+    game_.reset();
+  }
+
   Rgb GroundColour(const XWindowPixels& f, const Spot& at) const { return MeanAround(f, view_.X(at.x), view_.Y(at.y), 2); }
 
   // What a look at the level shows of each edit.
@@ -516,14 +527,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   const XWindowPixels after = Screenshot("first_after_test.png");
   ExpectEditsShown(after, "after the test play");
 
-  // The editor's quit (all saved: nothing asked), then the menu's.
-  Click(780, 580);
-  WaitAndShoot(menuroad::IsMainMenu, "first_menu_again.png", 30s);
-  ASSERT_TRUE(road_->ClickMenuButton(4));
-  for (int i = 0; i < 300 && !game_->Ended(); ++i) std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(game_->Ended()) << "the game goes on after Quit";
-  EXPECT_TRUE(game_->Wait().Passed()) << ReadFile(stderr_);
-  game_.reset();
+  QuitEditorAndGame("first");
 
   // A fresh start: Kerrow, the level list (the level's row is the first, by name), Open.
   StartGame("second");
@@ -539,12 +543,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   TopViewOfTheLevel("second");
   const XWindowPixels reopened = Screenshot("second_top_view.png");
   ExpectEditsShown(reopened, "opened again");
-  Click(780, 580);
-  WaitAndShoot(menuroad::IsMainMenu, "second_menu_again.png", 30s);
-  ASSERT_TRUE(road_->ClickMenuButton(4));
-  for (int i = 0; i < 300 && !game_->Ended(); ++i) std::this_thread::sleep_for(100ms);
-  EXPECT_TRUE(game_->Ended());
-  game_.reset();
+  QuitEditorAndGame("second");
 
   // The files of the steps, as the world library reads them.
   ReadSteps();

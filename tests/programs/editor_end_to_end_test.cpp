@@ -1,7 +1,7 @@
 // The level editor used as a designer uses it, in the real game program on a display of its own (a private
 // Xvfb) driven by xdotool: from the main menu's "Kerrow" a new level, looked at from straight above; in each
-// of the six modes real edits (land filled and painted; ground cut into a pit, smoothed and water poured
-// into it; obstacles placed, boxed and dragged; an NPC from its file and a spawn point; a closed region; a
+// of the six modes real edits (land filled and painted; ground cut into a pit, water poured into it and
+// the pit smoothed; obstacles placed, boxed and dragged; an NPC from its file and a spawn point; a closed region; a
 // light placed and renamed in its properties dialog); undo and redo; a test play in which the player
 // walks, left with Escape and Yes, back to the level as it was; the editor's quit and the menu's. The
 // file dialog is answered through MORVANE_OPEN_FILE (no dialog program on the path). After each step the
@@ -428,19 +428,22 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   PointerAway();
   SaveStep("land");
 
-  // F2: the height tool's left button cuts the ground round the pond's spot down to the low height; the
-  // level is saved; the smooth tool's held button softens the pit and the pour tool fills it.
+  // F2: the height tool's left button cuts the ground round the pond's spot down to the low height, the
+  // pour tool fills the pit and the smooth tool's held button softens it, each step saved. A new level's
+  // ground stands at the top of the height range, above where water can stand: only the pit holds it.
   Key("F2");
   Key("l");
   DragGround({kPond, kPond}, 1, "0.6");
   PointerAway();
   SaveStep("shaped");
-  Key("m");
-  DragGround({kPond, kPond}, 1, "0.6");
   Key("p");
   ClickGround(kPond);
   PointerAway();
   SaveStep("water");
+  Key("m");
+  DragGround({kPond, kPond}, 1, "0.6");
+  PointerAway();
+  SaveStep("smoothed");
 
   // F3: two obstacles of the first palette's type; the select tool boxes both and drags them down.
   Key("F3");
@@ -550,24 +553,28 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   const SavedLevel& land = Step("land");
   const SavedLevel& shaped = Step("shaped");
   const SavedLevel& water = Step("water");
+  const SavedLevel& smoothed = Step("smoothed");
   const SavedLevel& placed = Step("placed");
   const SavedLevel& dragged = Step("dragged");
   const SavedLevel& edited = Step("edited");
-  if (::testing::Test::HasFatalFailure() || !edited.read || !land.read || !shaped.read || !water.read) return;
+  if (::testing::Test::HasFatalFailure() || !edited.read || !land.read || !shaped.read || !water.read ||
+      !smoothed.read)
+    return;
   // Land: dirt filled everywhere, grass where the stroke rested.
   EXPECT_EQ(land.LandAt(static_cast<int>(kFillAt.x), static_cast<int>(kFillAt.y)), "dirt");
   EXPECT_EQ(land.LandAt(18, 18), "dirt");
   for (int c = kStrokeFirst; c <= kStrokeLast; ++c) EXPECT_EQ(land.LandAt(c, kStrokeRow), "grass") << "column " << c;
   EXPECT_EQ(land.LandAt(kStrokeLast + 2, kStrokeRow), "dirt");
-  // Water and height: the pit cut to the low height and its bottom smoothed up.
+  // Water and height: the pit cut to the low height, water standing in it, and its bottom smoothed up.
   const int pc = static_cast<int>(kPond.x), pr = static_cast<int>(kPond.y);
   EXPECT_LT(shaped.GroundAt(pc, pr), 0.05f * land.GroundAt(pc, pr)) << "the pit's bottom";
   EXPECT_LT(shaped.GroundAt(pc + 1, pr), land.GroundAt(pc + 1, pr)) << "the brush's rim";
   EXPECT_EQ(shaped.GroundAt(5, 15), land.GroundAt(5, 15)) << "the ground away from the pit";
-  EXPECT_GT(water.GroundAt(pc, pr), shaped.GroundAt(pc, pr)) << "the smoothed bottom";
-  EXPECT_LT(water.GroundAt(pc, pr), land.GroundAt(pc, pr));
-  // The pour tool's water is not checked: in these runs no poured water reached the saved file or the
-  // screen (to be looked into); the pit it was poured into is.
+  EXPECT_EQ(shaped.WaterAt(pc, pr), 0.0f);
+  EXPECT_GT(water.WaterAt(pc, pr), 0.0f) << "the poured water";
+  EXPECT_EQ(water.WaterAt(5, 15), 0.0f) << "no water away from the pit";
+  EXPECT_GT(smoothed.GroundAt(pc, pr), shaped.GroundAt(pc, pr)) << "the smoothed bottom";
+  EXPECT_LT(smoothed.GroundAt(pc, pr), land.GroundAt(pc, pr));
   // Obstacles: two placed, both boxed and dragged down together.
   ASSERT_EQ(placed.obstacles.size(), 2u);
   EXPECT_TRUE(AnyNear(placed.obstacles, kFirstObstacle, 0.5f));

@@ -61,9 +61,9 @@ void CLevelEditor::RemoveToolbar() {
 }
 
 void CLevelEditor::HandleToolbar(float) {
-  auto cancel = [this] {
-    if (selectedMode != nullptr) selectedMode->Cancel();
-  };
+  // Also the mode still entered when the column picked another while a dialog was open: an outline it is
+  // drawing or a light it holds belongs to the level an undo or a new level replaces.
+  auto cancel = [this] { CancelActiveMode(); };
   auto askToSaveFirst = [this] {
     if (!saved) requests = kRequestSavePrompt;
   };

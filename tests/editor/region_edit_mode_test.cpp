@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "editor/editor_class_lists.h"
+#include "editor/editor_dialogs.h"
+#include "gui/dialog.h"
 #include "platform/keys.h"
 #include "tests/editor/edit_mode_fixture.h"
 #include "tests/support/open_file_answer.h"
@@ -161,6 +163,25 @@ TEST_F(RegionModeTest, AnOutlineBeingDrawnGoesWithARightClickAnotherToolOrLeavin
     EXPECT_EQ(Regions().GetSize(), 0);
     EXPECT_EQ(RegionMode().building, nullptr);
   }
+}
+
+// The mode column's pick waits while a dialog is open; a toolbar command carried out when the dialog
+// closes, before the switch, must still end the outline of the mode that is entered.
+TEST_F(RegionModeTest, AnOutlineBeingDrawnGoesWithAnUndoClickedWhileADialogHeldBackAModeSwitch) {
+  ClickAt(30, 30);
+  ClickAt(36, 30);
+  ASSERT_NE(RegionMode().building, nullptr);
+  Editor().requests |= CLevelEditor::kRequestAmbientLight;
+  DrawnFrame();
+  ASSERT_NE(Editor().ambientDialog, nullptr);
+  Tap(KEY_F1);
+  ASSERT_EQ(Editor().enteredMode, &RegionMode());
+  Editor().undoButton.clicked = true;
+  Editor().ambientDialog->result = kDialogCancel;
+  DrawnFrame();
+  EXPECT_EQ(Editor().enteredMode, &Editor().landMode);
+  EXPECT_EQ(RegionMode().building, nullptr);
+  EXPECT_EQ(Regions().GetSize(), 0);
 }
 
 TEST_F(RegionModeTest, BoxedVerticesMoveTurnAndDeleteEachDragOneUndoStep) {

@@ -17,20 +17,7 @@ CLandEditMode::CLandEditMode(CLevelEditor* owner)
     : CEditMode(owner), paintButton(&tool, kPaint, 'B'), fillButton(&tool, kFill, 'G') {}
 
 void CLandEditMode::Build() {
-  // The records are made once: palettes keep pointers into the vector.
-  items.reserve(static_cast<std::size_t>(CLandType::Count()));
-  for (int i = 0; i < CLandType::Count(); ++i) items.emplace_back(CLandType::AtIndex(i));
-  for (int i = 0; i < kPanelCount; ++i) {
-    auto panel = std::make_unique<CLandPalettePanel>();
-    panel->cellWidth = panel->cellHeight = kCell;
-    panel->SetPosition(kFirstPanelX + (2 * panel->margin + kCell) * static_cast<float>(i), 0);
-    panel->activeSlot = &activePanel;
-    for (CLandTypeItem& item : items) panel->AddItem(&item);
-    panel->Layout();
-    panels[i] = std::move(panel);
-  }
-  activePanel = panels[0].get();
-  activePanel->Layout();
+  BuildPaletteRow<CLandType>(items, panels, activePanel, kFirstPanelX, kCell);
   PlacePanelButton(paintButton, "commonpaint.tga", 604);
   PlacePanelButton(fillButton, "commonfill.tga", 644);
   PlacePanelButton(smallSplatToggle, "landsmall.tga", 704);

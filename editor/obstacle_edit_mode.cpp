@@ -31,21 +31,11 @@ constexpr float kFullTurn = 6.283f;
 CObstacleEditMode::CObstacleEditMode(CLevelEditor* owner) : CEditMode(owner) {}
 
 void CObstacleEditMode::BuildPanel() {
-  // The records are made once: the palettes keep pointers into the vector.
-  items.reserve(static_cast<std::size_t>(CObstacleDesc::Count()));
-  for (int i = 0; i < CObstacleDesc::Count(); ++i) items.emplace_back(CObstacleDesc::AtIndex(i));
-  for (int i = 0; i < kPanelCount; ++i) {
-    auto panel = std::make_unique<CObstaclePalettePanel>();
-    panel->cellWidth = panel->cellHeight = kCell;
-    panel->SetPosition(kFirstPanelX + (2 * panel->margin + kCell) * static_cast<float>(i), 0);
+  BuildPaletteRow<CObstacleDesc>(items, panels, activePanel, kFirstPanelX, kCell);
+  for (auto& panel : panels) {
     panel->tool = &tool;
     panel->placeValue = kPlace;
-    panel->activeSlot = &activePanel;
-    for (CObstacleItem& item : items) panel->AddItem(&item);
-    panels[i] = std::move(panel);
   }
-  activePanel = panels[0].get();
-  for (auto& panel : panels) panel->Layout();
   PlacePanelButton(selectButton, "commonarrow.tga", kSelectX);
   PlacePanelButton(deleteButton, "commontrash.tga", kDeleteX);
   PlacePanelButton(propertiesButton, "obsprop.tga", kPropertiesX);

@@ -6,6 +6,8 @@
 // in red while collapsed. Hovering an item of the open grid shows its name in an outlined caption.
 //
 // Items are not owned: the mode keeps the item records, the palettes list pointers to them.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,3 +125,24 @@ class CObstaclePalettePanel : public CObstaclePalette {
   int* tool = nullptr;
   int placeValue = 0;
 };
+
+// A mode's row of palettes along the top edge from x = firstX: one item per entry of the global list of
+// Source (made once; the palettes keep pointers into the vector), then the palettes, each with square cells
+// of the size, placed 2 x margin + cell apart, sharing the mode's active-palette slot and listing every
+// item; the first is the active one, and each is laid out for that.
+template <class Source, class Item, class Panel, std::size_t N>
+void BuildPaletteRow(std::vector<Item>& items, std::unique_ptr<Panel> (&panels)[N], TPalettePanel<Item>*& activePanel,
+                     float firstX, float cell) {
+  items.reserve(static_cast<std::size_t>(Source::Count()));
+  for (int i = 0; i < Source::Count(); ++i) items.emplace_back(Source::AtIndex(i));
+  for (std::size_t i = 0; i < N; ++i) {
+    auto panel = std::make_unique<Panel>();
+    panel->cellWidth = panel->cellHeight = cell;
+    panel->SetPosition(firstX + (2 * panel->margin + cell) * static_cast<float>(i), 0);
+    panel->activeSlot = &activePanel;
+    for (Item& item : items) panel->AddItem(&item);
+    panels[i] = std::move(panel);
+  }
+  activePanel = panels[0].get();
+  for (auto& panel : panels) panel->Layout();
+}

@@ -105,6 +105,8 @@ class EditorTest : public playtest::PlayTest {
     if (modifier != 0) Keyboard().now[modifier] = 0;
     Frame();
   }
+  // Holds the key down, or lets it go, for the frames that follow.
+  void Hold(int key, bool down = true) { Keyboard().now[key] = down ? 1 : 0; }
   // A left click at the screen point: move there, press, release.
   void Click(int x, int y) {
     Mouse().OnMove(x, y);

@@ -204,10 +204,11 @@ TEST_F(EditorTest, TestPlayRunsTheLevelAndBringsItBackAsItWas) {
   world.AddSpawn(30, 40);
   std::ostringstream before;
   ASSERT_TRUE(world.WriteLevelBody(before));
-  Keyboard().now[KEY_CONTROL] = 1;
-  Keyboard().now['T'] = 1;
+  Hold(KEY_CONTROL);
+  Hold('T');
   Frame();
-  Keyboard().now[KEY_CONTROL] = Keyboard().now['T'] = 0;
+  Hold(KEY_CONTROL, false);
+  Hold('T', false);
   EXPECT_FALSE(e.saved);
   Frame();
   auto* playing = dynamic_cast<CPlayingGameMode*>(manager_->Top());

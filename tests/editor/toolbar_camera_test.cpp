@@ -38,17 +38,17 @@ TEST_F(EditorTest, ShiftJumpsTheZoomWhileTheLettersAloneZoomGradually) {
   Tap('Q', KEY_SHIFT);
   EXPECT_FLOAT_EQ(e.zoom, 0.07f);
   e.zoom = 1.0f;
-  Keyboard().now['E'] = 1;
+  Hold('E');
   Frame(0.1f);
   EXPECT_NEAR(e.zoom, 1.125f, 1e-5);
   for (int i = 0; i < 100; ++i) Frame(0.1f);
-  Keyboard().now['E'] = 0;
+  Hold('E', false);
   EXPECT_FLOAT_EQ(e.zoom, 2.0f);
-  Keyboard().now['Q'] = 1;
+  Hold('Q');
   Frame(0.1f);
   EXPECT_NEAR(e.zoom, 1.84f, 1e-5);
   for (int i = 0; i < 200; ++i) Frame(0.1f);
-  Keyboard().now['Q'] = 0;
+  Hold('Q', false);
   EXPECT_FLOAT_EQ(e.zoom, 0.07f);
 }
 

@@ -1,10 +1,12 @@
 // One frame of a held editor stroke on a level of 1000 x 1000 vertices with the demo's grass and dirt: the
-// water mode's smooth and height brushes at radius 2 (the sliders at 0) and radius 41 (outer at 1), and a
-// land-paint stroke that moves on one vertex a frame, each changed vertex renewing its splats.
+// water mode's smooth and height brushes at radius 2 (the sliders at 0) and radius 41 (outer at 1), and the
+// land mode's paint stroke with the mouse held and moved on one vertex a frame, each changed vertex
+// renewing its splats.
 //
 // Anchors, side by side: the same arithmetic over the same vertices in a plain loop on a bare array of
 // heights (no splats), and a plain loop that renews the splats of the same vertices and nothing else; the
-// stroke costs about their sum when it adds nothing of its own.
+// stroke costs about their sum when it adds nothing of its own. The paint stroke has the terrain's own
+// call for its vertices and a plain loop writing their land index into a bare array beside it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include "bench/demo_globals.h"
 #include "editor/level_editor.h"
+#include "platform/mouse.h"
 #include "world/action_world.h"
 
 namespace {
@@ -42,7 +45,8 @@ struct Session {
 // Made once and kept to the program's end: the editor goes on reading settings and the GUI as it is
 // destroyed, and those are static objects of their own that may be gone before a static session would be.
 Session* Ready() {
-  static const bool ready = OpenDemoGroundWindow(800, 600);
+  // The demo's settings give the editor's camera its view, through which the land mode meets the ground.
+  static const bool ready = EnterDemoGlobals() && OpenDemoGroundWindow(800, 600);
   if (!ready) return nullptr;
   static Session* const session = new Session();
   return session;
@@ -154,33 +158,108 @@ void BM_SplatsOfTheBrush(benchmark::State& state) {
 }
 BENCHMARK(BM_SplatsOfTheBrush)->Arg(2)->Arg(41)->Unit(benchmark::kMicrosecond);
 
-// A paint stroke drawn along a row, one new vertex a frame, alternating grass and dirt so that every frame
-// changes its vertex: the land type set and the vertex's splats renewed.
+// The land mode's held paint stroke, its mouse point moved along the row under the screen's middle with
+// the camera looking at the level's centre: the screen points over that row's vertices, one a vertex, and
+// the vertices under them.
+struct LandStroke {
+  std::vector<int> screenX;
+  std::vector<int> vertices;
+  int screenY = 300;
+};
+
+const LandStroke* PaintRow(Session& s) {
+  static LandStroke* stroke = nullptr;
+  if (stroke != nullptr) return stroke;
+  CLevelEditor& editor = s.editor;
+  editor.cameraTarget[0] = editor.cameraTarget[1] = kCentre;
+  editor.AimCamera();
+  editor.GetWorld().GetCamera().SetupView();
+  editor.landMode.Enter();
+  stroke = new LandStroke;
+  CTerrainMaps& t = s.Terrain();
+  Mouse().OnMove(0, stroke->screenY);
+  const int row = t.RowOf(editor.GroundY(static_cast<float>(stroke->screenY)));
+  int last = -1;
+  // The middle pixel of each column's run of pixels, inside the map.
+  for (int x = 0, first = 0; x <= 800; ++x) {
+    const int column = x < 800 ? t.ColumnOf(editor.GroundX(static_cast<float>(x))) : -2;
+    if (column == last) continue;
+    if (last >= 0 && last < kSide && row >= 0 && row < kSide && x - first > 2) {
+      stroke->screenX.push_back((first + x) / 2);
+      stroke->vertices.push_back(row * kSide + last);
+    }
+    last = column, first = x;
+  }
+  return stroke;
+}
+
+// One frame of a held paint stroke through the land mode: the mouse moved to the next vertex of the row and
+// the mode's mouse input run, which sets the vertex's land type and renews its splats. At the row's end the
+// stroke turns back to its start with the palette's other land type (still held), so that every frame
+// changes its vertex.
 void BM_LandPaintStroke(benchmark::State& state) {
   Session* s = Ready();
   if (s == nullptr) return state.SkipWithError("no window");
-  CTerrainMaps& t = s->Terrain();
-  int column = 0;
+  const LandStroke* stroke = PaintRow(*s);
+  CLandEditMode& mode = s->editor.landMode;
+  if (stroke->vertices.size() < 10 || mode.activePanel == nullptr || mode.items.size() < 2)
+    return state.SkipWithError("no row to paint");
+  CMouse& mouse = Mouse();
+  // The press: its frame records the undo step, once for the stroke.
+  mouse.OnMove(stroke->screenX[0], stroke->screenY);
+  mouse.OnButton(CMouse::kLeft, true);
+  mode.MouseInput(mouse, 0, 0);
+  mouse.RollOver(0.02f);
+  std::size_t n = 0;
   int type = 0;
   for (auto _ : state) {
-    t.SetLandType(kCentre * kSide + column, type);
-    if (++column == kSide) column = 0, type = 1 - type;
+    if (++n == stroke->screenX.size()) {
+      n = 0, type = 1 - type;
+      mode.activePanel->selected = &mode.items[static_cast<std::size_t>(type)];
+    }
+    mouse.OnMove(stroke->screenX[n], stroke->screenY);
+    mode.MouseInput(mouse, 0, 0);
+    mouse.RollOver(0.02f);
   }
+  mouse.OnButton(CMouse::kLeft, false);
+  mode.MouseInput(mouse, 0, 0);
+  mouse.RollOver(0.02f);
+  s->editor.ClearHistory();
   Report(state, 1);
 }
 BENCHMARK(BM_LandPaintStroke)->Unit(benchmark::kMicrosecond);
+
+// Anchor: the terrain's own call for the same vertices in the same order, which sets the land type and
+// renews the splats, without the mode's mouse point.
+void BM_LandPaintTerrainOnly(benchmark::State& state) {
+  Session* s = Ready();
+  if (s == nullptr) return state.SkipWithError("no window");
+  const LandStroke* stroke = PaintRow(*s);
+  if (stroke->vertices.size() < 10) return state.SkipWithError("no row to paint");
+  CTerrainMaps& t = s->Terrain();
+  std::size_t n = 0;
+  int type = 0;
+  for (auto _ : state) {
+    if (++n == stroke->vertices.size()) n = 0, type = 1 - type;
+    t.SetLandType(stroke->vertices[n], type);
+  }
+  Report(state, 1);
+}
+BENCHMARK(BM_LandPaintTerrainOnly)->Unit(benchmark::kMicrosecond);
 
 // Anchor: the land index of the same vertices written into a bare array.
 void BM_LandPaintPlainLoop(benchmark::State& state) {
   Session* s = Ready();
   if (s == nullptr) return state.SkipWithError("no window");
+  const LandStroke* stroke = PaintRow(*s);
+  if (stroke->vertices.size() < 10) return state.SkipWithError("no row to paint");
   std::vector<std::uint16_t> types = s->Terrain().GetLandTypeGrid();
-  int column = 0;
+  std::size_t n = 0;
   std::uint16_t type = 0;
   for (auto _ : state) {
-    types[static_cast<std::size_t>(kCentre * kSide + column)] = type;
+    if (++n == stroke->vertices.size()) n = 0, type = static_cast<std::uint16_t>(1 - type);
+    types[static_cast<std::size_t>(stroke->vertices[n])] = type;
     benchmark::DoNotOptimize(types.data());
-    if (++column == kSide) column = 0, type = static_cast<std::uint16_t>(1 - type);
   }
   Report(state, 1);
 }

@@ -121,6 +121,16 @@ CVector3D CLevelEditor::GroundPoint(int screenX, int screenY) const {
   return p;
 }
 
+void CLevelEditor::AimCamera() {
+  CCameraController& camera = GetWorld().GetCamera();
+  camera.mode = CCameraController::kFixedBase;
+  camera.basePoint = CVector3D(cameraTarget[0], cameraTarget[1], cameraTarget[2]);
+  // Without the setting the camera keeps the height it has, still divided by the zoom.
+  static const float kDefaultViewHeight = camera.viewHeight;
+  const float* height = JasGlobalStore.Get<float>("cam_play_screen_height", kJasGlobalFloat);
+  camera.viewHeight = (height != nullptr ? *height : kDefaultViewHeight) / zoom;
+}
+
 float CLevelEditor::GroundX(float screenX) const { return GroundPoint(static_cast<int>(screenX), Mouse().y).x; }
 
 float CLevelEditor::GroundY(float screenY) const { return GroundPoint(Mouse().x, static_cast<int>(screenY)).y; }
@@ -139,12 +149,7 @@ void CLevelEditor::Draw() {
   world.lightIconsShown = viewSwitches[kLight];
 
   CCameraController& camera = world.GetCamera();
-  camera.mode = CCameraController::kFixedBase;
-  camera.basePoint = CVector3D(cameraTarget[0], cameraTarget[1], cameraTarget[2]);
-  // Without the setting the camera keeps the height it has, still divided by the zoom.
-  static const float kDefaultViewHeight = camera.viewHeight;
-  const float* height = JasGlobalStore.Get<float>("cam_play_screen_height", kJasGlobalFloat);
-  camera.viewHeight = (height != nullptr ? *height : kDefaultViewHeight) / zoom;
+  AimCamera();
   // The world lays spawn markers and light symbols at height 0, under a level's ground: the editor lays
   // them on the ground level it looks at, where the mouse point is taken (and a light is picked), over
   // whatever is drawn there.

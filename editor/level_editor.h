@@ -87,6 +87,9 @@ class CLevelEditor : public CGuiContainer {
   float GroundX(float screenX) const;
   float GroundY(float screenY) const;
   CVector3D GroundPoint(int screenX, int screenY) const;
+  // Points the world camera down at the camera target from the zoomed view height; drawing the world
+  // then sets up its view from there.
+  void AimCamera();
 
   void Draw() override;
   void Update(float dt) override;

@@ -345,7 +345,8 @@ TEST_F(LightModeTest, AGrabEndsBeforeTheLevelIsReplaced) {
     ASSERT_EQ(LightMode().grabbed, grabbedLight);
     switch (replace) {
       case kUndo:
-        Keyboard().now[KEY_CONTROL] = Keyboard().now['Z'] = 1;
+        Hold(KEY_CONTROL);
+        Hold('Z');
         break;
       case kNewLevel:
         ASSERT_NE(Editor().newLevelDialog, nullptr);

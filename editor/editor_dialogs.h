@@ -167,7 +167,8 @@ class CLevelInfoDialog : public CEditorDialog {
 
 // What a file dialog answered, relative to the folder it was started in: the chosen path with its "\"
 // turned into "/" and the folder (likewise turned) cut off the front. Empty `chosen`: cancelled. False
-// when the file lies outside the folder (also by a ".." after it) or is the folder itself.
+// when the file lies outside the folder (also by a ".." after it) or is the folder itself. (The character
+// and region file choosers name their files by the looser CFileHandler::NameInFolder.)
 bool RelativeToFolder(std::string folder, std::string chosen, std::string& relative);
 
 class CAmbientLightDialog : public CEditorDialog {

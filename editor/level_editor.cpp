@@ -145,8 +145,6 @@ void CLevelEditor::Draw() {
   CActionWorld& world = GetWorld();
   world.ShowTerrain(viewSwitches[kLand]);
   world.ShowObstacles(viewSwitches[kObstacle]);
-  world.spawnsShown = viewSwitches[kCharacter];
-  world.lightIconsShown = viewSwitches[kLight];
 
   CCameraController& camera = world.GetCamera();
   AimCamera();

@@ -137,6 +137,10 @@ class CLevelEditor : public CGuiContainer {
   // anew: they point into the level that goes (a dialog opened in the frame a test play returns would
   // otherwise write into a deleted light).
   void ClosePropertyDialogs();
+  // Shows the properties dialog of an obstacle or a light in the middle of the screen, in place of one still
+  // open, and makes it the pending request. The caller records the undo step its Cancel goes back to.
+  void OpenPropertyDialog(CObstacle* obstacle);
+  void OpenPropertyDialog(CLightObject* light);
 
   // The mode the mode column's index stands for.
   CEditMode* ModeAt(int index);

@@ -29,6 +29,15 @@ void CloseDialog(CGuiContainer& editor, Dialog*& slot) {
   slot = nullptr;
 }
 
+// The slot's dialog made anew for the object, in the middle of the screen and added to the editor.
+template <class Dialog, class Object>
+void ReopenDialog(CGuiContainer& editor, Dialog*& slot, Object* object) {
+  CloseDialog(editor, slot);
+  slot = new Dialog(object);
+  CentreOnScreen(*slot);
+  editor.AddChild(slot);
+}
+
 // Makes the slot's dialog in the middle of the screen and adds it to the editor; true when it was made
 // now (the caller fills it).
 template <class Dialog>
@@ -60,6 +69,16 @@ void CLevelEditor::ClosePropertyDialogs() {
   CloseDialog(*this, obstacleDialog);
   CloseDialog(*this, lightDialog);
   requests &= ~(kRequestObstacleProperties | kRequestLightProperties);
+}
+
+void CLevelEditor::OpenPropertyDialog(CObstacle* obstacle) {
+  requests = kRequestObstacleProperties;
+  ReopenDialog(*this, obstacleDialog, obstacle);
+}
+
+void CLevelEditor::OpenPropertyDialog(CLightObject* light) {
+  requests = kRequestLightProperties;
+  ReopenDialog(*this, lightDialog, light);
 }
 
 void CLevelEditor::DeleteDialogs() {
@@ -233,7 +252,8 @@ void CLevelEditor::HandleLightProperties(float) {
   } else {
     // A grab begun while the dialog was open would outlive the light the undo replaces.
     CancelActiveMode();
-    // Undo puts the level back as it was when the dialog opened, closing the dialog first.
+    // Undo puts the level back as it was when the dialog opened and closes the dialog; with nothing to
+    // undo the dialog is closed here.
     Undo();
     ClosePropertyDialogs();
   }

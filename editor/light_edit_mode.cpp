@@ -104,8 +104,8 @@ void CLightEditMode::Move(const CMouse& mouse, float x, float y) {
     grabbed = nullptr;
     return;
   }
-  grabbed->position[0] += editor->GroundX(static_cast<float>(mouse.x)) - editor->GroundX(static_cast<float>(mouse.lastX));
-  grabbed->position[1] += editor->GroundY(static_cast<float>(mouse.y)) - editor->GroundY(static_cast<float>(mouse.lastY));
+  grabbed->position[0] += x - editor->GroundX(static_cast<float>(mouse.lastX));
+  grabbed->position[1] += y - editor->GroundY(static_cast<float>(mouse.lastY));
 }
 
 void CLightEditMode::Delete(float x, float y) {
@@ -121,14 +121,7 @@ void CLightEditMode::Delete(float x, float y) {
 
 void CLightEditMode::OpenProperties(CLightObject* light) {
   editor->Snapshot();
-  editor->requests = CLevelEditor::kRequestLightProperties;
-  if (editor->lightDialog != nullptr) {
-    editor->RemoveChild(editor->lightDialog);
-    delete editor->lightDialog;
-  }
-  editor->lightDialog = new CLightPropertiesDialog(light);
-  CentreOnScreen(*editor->lightDialog);
-  editor->AddChild(editor->lightDialog);
+  editor->OpenPropertyDialog(light);
 }
 
 void CLightEditMode::Update(float) {

@@ -139,14 +139,7 @@ void CObstacleEditMode::OpenProperties(const CMouse& mouse, float x, float y) {
   editor->GetWorld().FindObstaclesInRect(found, x, y, x + kPickSize, y + kPickSize);
   if (found.empty()) return;
   editor->Snapshot();
-  editor->requests = CLevelEditor::kRequestObstacleProperties;
-  if (CObstaclePropertiesDialog* old = editor->obstacleDialog) {
-    if (editor->Contains(old)) editor->RemoveChild(old);
-    delete old;
-  }
-  editor->obstacleDialog = new CObstaclePropertiesDialog(found.front());
-  CentreOnScreen(*editor->obstacleDialog);
-  editor->AddChild(editor->obstacleDialog);
+  editor->OpenPropertyDialog(found.front());
 }
 
 void CObstacleEditMode::Draw() {

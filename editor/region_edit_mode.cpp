@@ -32,6 +32,13 @@ void CRegionEditMode::Leave() { DetachPanel({&editButton, &moveButton, &actionBu
 
 TClassObjectList<CRegion>& CRegionEditMode::Regions() const { return EditorRegionList(&editor->GetWorld()); }
 
+bool CRegionEditMode::AnySelected() const {
+  const TClassObjectList<CRegion>& regions = Regions();
+  for (int i = 0; i < regions.GetSize(); ++i)
+    if (regions.GetMember(i)->selectedCount > 0) return true;
+  return false;
+}
+
 bool CRegionEditMode::DeleteIfTooSmall(CRegion* region) const {
   if (region->vertices.size() >= kFewestVertices) return false;
   editor->GetWorld().DeleteLevelObject(region);
@@ -131,9 +138,7 @@ void CRegionEditMode::MoveInput(const CMouse& mouse, float x, float y) {
   if (!mouse.IsDown(CMouse::kRight)) {
     rotating = 0;
   } else if (!rotating) {
-    bool anySelected = false;
-    for (int i = 0; i < regions.GetSize() && !anySelected; ++i) anySelected = regions.GetMember(i)->selectedCount > 0;
-    if (!anySelected) return;
+    if (!AnySelected()) return;
     editor->Snapshot();
     rotating = 1;
     rotationCentreX = x;
@@ -166,10 +171,8 @@ void CRegionEditMode::Draw() {
 void CRegionEditMode::Update(float) {
   if (building != nullptr && tool != kEdit) Cancel();
   if (!Keyboard().IsPressed(KEY_DELETE)) return;
+  if (!AnySelected()) return;
   TClassObjectList<CRegion>& regions = Regions();
-  bool anySelected = false;
-  for (int i = 0; i < regions.GetSize() && !anySelected; ++i) anySelected = regions.GetMember(i)->selectedCount > 0;
-  if (!anySelected) return;
   editor->Snapshot();
   // A deleted region leaves the list, and the next one takes its place.
   for (int i = 0; i < regions.GetSize();) {

@@ -31,6 +31,8 @@ class CRegionEditMode : public CEditMode {
 
   // The level's regions (an empty list while the world has none).
   TClassObjectList<CRegion>& Regions() const;
+  // Whether a vertex of any region is selected.
+  bool AnySelected() const;
 
   int tool = kEdit;
   TRadioToolButton<int> editButton{&tool, kEdit, '1'};

@@ -243,13 +243,11 @@ void CWaterEditMode::ShapeAt(CTerrainMaps& terrain, int column, int row, bool le
 }
 
 void CWaterEditMode::Draw() {
-  const CMouse& mouse = Mouse();
-  const float px = editor->GroundX(static_cast<float>(mouse.x));
-  const float py = editor->GroundY(static_cast<float>(mouse.y));
   if (tool != kSmooth && tool != kHeight) {
-    DrawCursorColumn(px, py, 0.25f, CColorRGBA{0.2f, 0.2f, 1.0f, 0.2f});
+    DrawMouseCursor();
     return;
   }
+  const float px = MouseGroundX(), py = MouseGroundY();
   // The radii as the sliders stand, not rounded to whole cells as the brush is.
   const float outerRadius = static_cast<float>(39 * outer + 2);
   const float innerRadius = static_cast<float>(39 * outer * inner + 1);

@@ -154,20 +154,6 @@ void ClickOn(CGameModeManager& manager, const CGuiElement& element) {
   ClickAt(manager, element.ToScreenX(element.width / 2), element.ToScreenY(element.height / 2));
 }
 
-// A property dialog for the object in its slot (a dialog there before is deleted), centred and shown, with
-// its request raised.
-template <class Dialog, class Object>
-void OpenPropertyDialog(CLevelEditor& editor, Dialog*& slot, int request, Object* object) {
-  editor.requests |= request;
-  if (slot != nullptr) {
-    editor.RemoveChild(slot);
-    delete slot;
-  }
-  slot = new Dialog(object);
-  CentreOnScreen(*slot);
-  editor.AddChild(slot);
-}
-
 // Opens a dialog as its raiser does, while nothing is pending: the light mode's sun button, the obstacle
 // mode's properties tool on an obstacle it places, or the light mode's properties on a light it makes
 // (with the snapshot the light mode takes first).
@@ -185,7 +171,7 @@ void RaiseDialog(CLevelEditor& editor, std::uint8_t which, std::uint8_t where) {
       CObstacle* obstacle = world.MakeObstacle(x, y, post->index);
       if (obstacle == nullptr) return;
       editor.Snapshot();
-      OpenPropertyDialog(editor, editor.obstacleDialog, CLevelEditor::kRequestObstacleProperties, obstacle);
+      editor.OpenPropertyDialog(obstacle);
       break;
     }
     default: {
@@ -193,7 +179,7 @@ void RaiseDialog(CLevelEditor& editor, std::uint8_t which, std::uint8_t where) {
       auto* light = dynamic_cast<CLightObject*>(world.CreateObject(kLightObjectClassGuid));
       if (light == nullptr) std::abort();
       light->PlaceAt(x, y, static_cast<float>(which % 200), CColorRGBA(1, 1, 1, 1));
-      OpenPropertyDialog(editor, editor.lightDialog, CLevelEditor::kRequestLightProperties, light);
+      editor.OpenPropertyDialog(light);
       break;
     }
   }

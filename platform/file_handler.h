@@ -57,7 +57,8 @@ class CFileHandler {
 
   // The name a chosen file goes by inside a data folder: the path without the file's extension, '\' turned
   // into '/', and only what follows the last occurrence of the folder in it; the whole such path when the
-  // folder does not occur in it (or is empty).
+  // folder does not occur in it (or is empty). The character and region tools name their files so; the
+  // level information's choosers take only files under their folder (RelativeToFolder in editor/).
   static std::string NameInFolder(std::string path, const std::string& folder);
 
   // A name a user typed: not empty, not starting with "." or a blank, none of  " : < > |, no control

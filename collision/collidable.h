@@ -95,6 +95,10 @@ class CCollidable : public CMaskHolder, public CDrawable, public CUpdatable {
   virtual void PushOutFromPolygon(CCollidable* other, float out[2]) = 0;
   virtual void OnAddedToWorld(CCollisionWorld* world) {}
   virtual void OnRemovedFromWorld(CCollisionWorld* world) {}
+  // A world dropped this object before it went in (removed, or the world ended, in the frame it was
+  // added): it was never added, so OnRemovedFromWorld is not called, but what it stands for may still
+  // have to go with it.
+  virtual void OnDroppedWhilePending(CCollisionWorld* world) {}
   virtual void OnOverlap(CCollidable* other) {}
   virtual void OnCollide(CCollidable* other) {}
   // Prepares the frame's displacement from the rigid body's velocity.

@@ -66,6 +66,7 @@ void CCollisionWorld::RemoveObject(CCollidable* obj) {
   auto pending = std::find(pending_.begin(), pending_.end(), obj);
   if (pending != pending_.end()) {
     pending_.erase(pending);
+    obj->OnDroppedWhilePending(this);
     obj->SetWorld(nullptr);
     if (obj->DeletesOnRemove()) delete obj;
     return;
@@ -193,6 +194,7 @@ void CCollisionWorld::RemoveAll() {
   while (!pending_.empty()) {
     CCollidable* obj = pending_.back();
     pending_.pop_back();
+    obj->OnDroppedWhilePending(this);
     obj->SetWorld(nullptr);
     if (obj->DeletesOnRemove()) delete obj;
   }

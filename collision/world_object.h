@@ -33,6 +33,8 @@ class TAttachedShape : public Shape {
   void OnAddedToWorld(CCollisionWorld* world) override;
   // The owner's hook; then an owner that deletes on remove is deleted, and the shape with it.
   void OnRemovedFromWorld(CCollisionWorld* world) override;
+  // An owner that deletes on remove is deleted, and the shape with it.
+  void OnDroppedWhilePending(CCollisionWorld* world) override;
   void OnOverlap(CCollidable* other) override;
   void OnCollide(CCollidable* other) override;
   void Draw() override;
@@ -40,6 +42,7 @@ class TAttachedShape : public Shape {
   void Update(float dt) override;
 
  private:
+  void DeleteOwnerThatGoesWithTheShape();
   CWorldObject* owner_ = nullptr;
 };
 
@@ -210,13 +213,22 @@ template <class Shape>
 void TAttachedShape<Shape>::OnRemovedFromWorld(CCollisionWorld* world) {
   if (owner_ == nullptr) return;
   owner_->OnRemovedFromWorld(world);
-  if (owner_ != nullptr && owner_->DeletesOnRemove()) {
-    CWorldObject* owner = owner_;
-    owner->ForgetShape();
-    owner_ = nullptr;
-    delete owner;
-    this->SetDeleteOnRemove(true);
-  }
+  DeleteOwnerThatGoesWithTheShape();
+}
+
+template <class Shape>
+void TAttachedShape<Shape>::OnDroppedWhilePending(CCollisionWorld*) {
+  DeleteOwnerThatGoesWithTheShape();
+}
+
+template <class Shape>
+void TAttachedShape<Shape>::DeleteOwnerThatGoesWithTheShape() {
+  if (owner_ == nullptr || !owner_->DeletesOnRemove()) return;
+  CWorldObject* owner = owner_;
+  owner->ForgetShape();
+  owner_ = nullptr;
+  delete owner;
+  this->SetDeleteOnRemove(true);
 }
 
 template <class Shape>

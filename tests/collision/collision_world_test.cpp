@@ -284,6 +284,40 @@ TEST(CollisionWorld, DestructionRemovesAndDeletesWhatItShould) {
             (std::vector<std::string>{"inserted added", "inserted removed", "inserted deleted", "pending deleted"}));
 }
 
+// A world object added in the frame its world drops it (a sensor made in the last frame of a game) goes
+// with its shape, whether the shape is taken out or the world ends before the shape ever went in.
+TEST(CollisionWorld, AWorldObjectWhoseShapeIsDroppedBeforeItWentInIsDeletedWithIt) {
+  struct CCounted : CWorldObject {
+    explicit CCounted(int* deaths) : deaths(deaths) {}
+    ~CCounted() override { ++*deaths; }
+    int* deaths;
+  };
+  for (const bool worldEnds : {false, true}) {
+    SCOPED_TRACE(worldEnds ? "the world ends" : "the shape is removed");
+    int deaths = 0;
+    auto* kept = new CCounted(&deaths);
+    kept->SetDeleteOnRemove(false);
+    kept->AttachCircle(5, 5, 1);
+    {
+      CCollisionWorld world;
+      world.BuildQuadtree(0, 0, 100, 100, 100);
+      auto* sensor = new CCounted(&deaths);
+      world.AddObject(sensor->AttachCircle(5, 5, 1));
+      world.AddObject(kept->GetShape());
+      if (!worldEnds) {
+        world.RemoveObject(sensor->GetShape());
+        world.RemoveObject(kept->GetShape());
+        EXPECT_TRUE(world.Pending().empty());
+      }
+    }
+    EXPECT_EQ(deaths, 1);
+    ASSERT_NE(kept->GetShape(), nullptr);  // an owner the world does not delete keeps its shape
+    EXPECT_EQ(kept->GetShape()->GetWorld(), nullptr);
+    delete kept;
+    EXPECT_EQ(deaths, 2);
+  }
+}
+
 TEST_F(CollisionWorldTest, IsAreaFree) {
   CHookedCircle* a = Ball("a", 10, 10, 1.0f);
   auto* bodiless = new CHookedCircle;

@@ -279,7 +279,9 @@ TEST(WorldObjectRecord, APolygonRecordReadsBackAsWrittenAfterASecondSave) {
       ASSERT_TRUE(loaded.Load(in));
       const std::string again = SaveToString(loaded);
       // The first read brings the heading into one turn and the size to one the outline can take.
-      if (round > 0) EXPECT_EQ(again, bytes) << "x " << c.x << " size " << c.size << " round " << round;
+      if (round > 0) {
+        EXPECT_EQ(again, bytes) << "x " << c.x << " size " << c.size << " round " << round;
+      }
       bytes = again;
     }
   }

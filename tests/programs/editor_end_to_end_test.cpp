@@ -191,11 +191,7 @@ class EditorEndToEndTest : public ::testing::Test {
     Screenshot(run + "_menu.png");
   }
 
-  XWindowPixels Screenshot(const std::string& name) {
-    XWindowPixels frame = CaptureXWindow(kClass, 200ms);
-    if (!frame.Empty()) WritePng((scratch_ / name).string(), frame.width, frame.height, frame.BottomUp());
-    return frame;
-  }
+  XWindowPixels Screenshot(const std::string& name) { return menuroad::Screenshot(kClass, scratch_ / name, 200ms); }
   // Waits for the screen and keeps it as a screenshot.
   void WaitAndShoot(const std::function<bool(const XWindowPixels&)>& screen, const std::string& name,
                     std::chrono::seconds timeout = 60s) {
@@ -276,9 +272,7 @@ class EditorEndToEndTest : public ::testing::Test {
   void QuitEditorAndGame(const std::string& run) {
     Click(780, 580);
     WaitAndShoot(menuroad::IsMainMenu, run + "_menu_again.png", 30s);
-    ASSERT_TRUE(road_->ClickMenuButton(4));
-    for (int i = 0; i < 300 && !game_->Ended(); ++i) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(game_->Ended()) << "the game goes on after Quit";
+    ASSERT_TRUE(road_->QuitFromMainMenu(*game_)) << "the game goes on after Quit";
     EXPECT_TRUE(game_->Wait().Passed()) << ReadFile(stderr_);
     game_.reset();
   }

@@ -38,8 +38,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool OnPath(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
-
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
 // What lump.sav says: the level, the time of day and the player's place (the first two floats of its record).
@@ -131,35 +129,18 @@ int DamageNumberPixels(const XWindowPixels& frame) {
 class PlayEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!menuroad::OnPath("Xvfb") || !menuroad::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     // A folder per test: ctest runs them side by side.
     scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" / "PlayEndToEnd" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
     fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
-    // A display of its own: no other test's window can take the keyboard from the game.
-    for (int tries = 0; tries < 20 && display_.empty(); ++tries) {
-      const int number = 300 + static_cast<int>((getpid() + tries * 37) % 600);
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
-      ChildSpec spec;
-      spec.argv = {"Xvfb", ":" + std::to_string(number), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
-      spec.stderrFile = scratch_ / "xvfb.txt";
-      xvfb_ = std::make_unique<ChildProcess>();
-      if (!xvfb_->Start(spec)) continue;
-      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
-        std::this_thread::sleep_for(100ms);
-      if (xvfb_->Ended() || !fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
-      display_ = ":" + std::to_string(number);
-    }
-    ASSERT_FALSE(display_.empty()) << "no private X display";
-    setenv("DISPLAY", display_.c_str(), 1);
+    ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
   }
   void TearDown() override {
     if (game_) game_->Signal(SIGKILL);
     game_.reset();
-    if (xvfb_) xvfb_->Signal(SIGTERM);
-    xvfb_.reset();
   }
 
   // Starts the game and takes it to the main menu.
@@ -169,12 +150,12 @@ class PlayEndToEndTest : public ::testing::Test {
     spec.argv = {"timeout", "-k", "60", "240", std::string(MORVANE_BINARY_DIR) + "/morvane"};
     spec.dropEnv = {"MORVANE_HEADLESS"};
     spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                   "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_};
+                   "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name()};
     spec.workDir = scratch_;
     spec.stderrFile = stderr_;
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
-    road_ = std::make_unique<menuroad::Road>(display_, kClass);
+    road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass);
     // The intro and then the splash, each caught on the screen before an Enter tap ends it.
     ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, 60s))
         << "no intro\n" << ReadFile(stderr_);
@@ -206,21 +187,14 @@ class PlayEndToEndTest : public ::testing::Test {
 
   // Quit on the main menu ends the program with status 0.
   void QuitFromMenu() {
-    ASSERT_TRUE(road_->ClickMenuButton(4));
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!game_->Ended() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
-    if (!game_->Ended()) Screenshot("quit_ignored.png");
+    if (!road_->QuitFromMainMenu(*game_)) Screenshot("quit_ignored.png");
     ASSERT_TRUE(game_->Ended()) << "the game goes on after Quit";
     const ChildExit exit = game_->Wait();
     EXPECT_TRUE(exit.Passed()) << ReadFile(stderr_);
     game_.reset();
   }
 
-  XWindowPixels Screenshot(const std::string& name) {
-    XWindowPixels frame = CaptureXWindow(kClass, 300ms);
-    if (!frame.Empty()) WritePng((scratch_ / name).string(), frame.width, frame.height, frame.BottomUp());
-    return frame;
-  }
+  XWindowPixels Screenshot(const std::string& name) { return menuroad::Screenshot(kClass, scratch_ / name, 300ms); }
 
   // The status panel's grey frame on the bottom-left edge, the white clock with its black time at the
   // bottom centre, the gold marker over the player and the cyan marker of the place to find.
@@ -259,8 +233,7 @@ class PlayEndToEndTest : public ::testing::Test {
   static constexpr const char* kClass = "morvane-play-e2e";
   fs::path scratch_;
   fs::path stderr_;
-  std::string display_;
-  std::unique_ptr<ChildProcess> xvfb_;
+  menuroad::PrivateDisplay display_;
   std::unique_ptr<ChildProcess> game_;
   std::unique_ptr<menuroad::Road> road_;
 };

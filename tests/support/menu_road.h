@@ -15,6 +15,7 @@
 #include <X11/Xutil.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/x_window_capture.h"
 
 namespace menuroad {
@@ -120,6 +121,14 @@ inline bool IsEditor(const XWindowPixels& f) {
   return red > 200;
 }
 
+// The window of a WM class as it shows after `settle`, also written to `file` as a PNG.
+inline XWindowPixels Screenshot(const std::string& wmClass, const std::filesystem::path& file,
+                                std::chrono::milliseconds settle) {
+  XWindowPixels frame = CaptureXWindow(wmClass, settle);
+  if (!frame.Empty()) WritePng(file.string(), frame.width, frame.height, frame.BottomUp());
+  return frame;
+}
+
 // Drives the game's window of a WM class on the private display.
 class Road {
  public:
@@ -186,6 +195,13 @@ class Road {
   }
   // A main-menu button by its row (0 New Game .. 4 Quit), clicked near its left end.
   bool ClickMenuButton(int row) const { return Click(40, 600 - 350 + 50 * row + 15); }
+  // Quit on the main menu, and whether the game then ended within the timeout.
+  bool QuitFromMainMenu(ChildProcess& game, std::chrono::seconds timeout = 30s) const {
+    if (!ClickMenuButton(4)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!game.Ended() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
+    return game.Ended();
+  }
   // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play.
   bool NewGame(const std::string& name = "") {
     if (!ClickMenuButton(0) || !WaitFor(IsNewGame, 30s)) return false;

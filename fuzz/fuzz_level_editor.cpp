@@ -141,12 +141,12 @@ void Frame(CGameModeManager& manager, float dt) {
 }
 
 // A left click at the screen point, as a person gives it: move, press, release, a frame each.
-void ClickAt(CGameModeManager& manager, float x, float y) {
+void ClickAt(CGameModeManager& manager, float x, float y, CMouse::Button button = CMouse::kLeft) {
   Mouse().OnMove(static_cast<int>(x), static_cast<int>(y));
   Frame(manager, 0.02f);
-  Mouse().OnButton(CMouse::kLeft, true);
+  Mouse().OnButton(button, true);
   Frame(manager, 0.02f);
-  Mouse().OnButton(CMouse::kLeft, false);
+  Mouse().OnButton(button, false);
   Frame(manager, 0.02f);
 }
 
@@ -301,13 +301,8 @@ void Drag(CGameModeManager& manager, CLevelEditorMode& mode, std::uint8_t how, s
 
 // A click of the left or right button somewhere on the modes' panel row or the open palette grids below it.
 void PanelClick(CGameModeManager& manager, bool right, std::uint8_t x, std::uint8_t y) {
-  const auto button = right ? CMouse::kRight : CMouse::kLeft;
-  Mouse().OnMove(std::min(340 + x * 2, 799), y * 2);
-  Frame(manager, 0.02f);
-  Mouse().OnButton(button, true);
-  Frame(manager, 0.02f);
-  Mouse().OnButton(button, false);
-  Frame(manager, 0.02f);
+  ClickAt(manager, static_cast<float>(std::min(340 + x * 2, 799)), static_cast<float>(y * 2),
+          right ? CMouse::kRight : CMouse::kLeft);
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ struct NameMemo {
 
 constexpr std::size_t kNameMemoSlots = 1024;
 
-// One name of the environment's own variables as last looked up in a run: the variable it named, as
-// long as that variable exists, or, until the environment gains or loses a name, that it named none.
+// One name of the environment's own variables as last looked up in a run: the variable it named, until
+// the environment loses a name, or, until the environment gains or loses a name, that it named none.
 // Names are found again this way across statements without searching the map.
 struct RootName {
   std::uint64_t run = 0;
@@ -102,7 +102,6 @@ struct RootName {
   std::size_t size = 0;
   std::string_view name;
   CJasValue* value = nullptr;
-  CJasValue::CWatch watch;
   // Set by a call-only lookup: the environment lacks the name, and this shared entry stands for it.
   CJasValue* shared = nullptr;
 };
@@ -622,8 +621,7 @@ class CJasInterpreter {
   // else what it found for the same name elsewhere.
   CJasValue* FindRecordName(std::uint32_t id, std::string_view name) {
     RootName& slot = t_recordNames[id];
-    if (slot.run == run_ && (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, NameHash(name))))
-      return slot.value;
+    if (Fresh(slot, name, NameHash(name))) return slot.value;
     CJasValue* value = Find(root_, true, name);
     Remember(slot, name, value);
     return value;
@@ -636,8 +634,15 @@ class CJasInterpreter {
     slot.size = root_->size();
     slot.name = name;
     slot.value = value;
-    slot.watch = CJasValue::CWatch(value);
     slot.shared = nullptr;
+  }
+
+  // Whether what the slot remembers of the name still holds in this run. A variable of the environment's own map
+  // goes away only when the reading erases its name there (built-ins never reach that map), and the
+  // reading counts every name it erases; a name found missing is checked as StillMissing says.
+  bool Fresh(RootName& slot, std::string_view name, std::uint64_t hash) {
+    if (slot.run != run_ || !SameName(slot.name, name)) return false;
+    return slot.value != nullptr ? slot.erased == rootErased_ : StillMissing(slot, hash);
   }
 
   // Whether a name the slot found missing is missing still: the environment gained no name of its hash
@@ -659,9 +664,7 @@ class CJasInterpreter {
 
   // The name in the environment's own variables, through what `slot` remembers of it.
   CJasValue* FindRoot(RootName& slot, std::string_view name, std::uint64_t hash) {
-    if (slot.run == run_ && slot.shared == nullptr && SameName(slot.name, name)) {
-      if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash)) return slot.value;
-    }
+    if (slot.shared == nullptr && Fresh(slot, name, hash)) return slot.value;
     CJasValue* value = FindInMap(root_, true, name);
     Remember(slot, name, value);
     return value;
@@ -691,9 +694,7 @@ class CJasInterpreter {
   bool HoldsRoot(std::string_view name) {
     const std::uint64_t hash = NameHash(name);
     RootName& slot = rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)];
-    if (slot.run == run_ && slot.shared == nullptr && SameName(slot.name, name)) {
-      if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash)) return slot.value != nullptr;
-    }
+    if (slot.shared == nullptr && Fresh(slot, name, hash)) return slot.value != nullptr;
     if (root_->find(name) != root_->end()) return true;
     if (shared_ != nullptr && shared_->Find(name) != nullptr) return true;
     Remember(slot, name, nullptr);
@@ -1840,10 +1841,7 @@ class CJasInterpreter {
   CJasValue* FindToCall(std::string_view name) {
     const std::uint64_t hash = NameHash(name);
     RootName& slot = rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)];
-    if (slot.run == run_ && SameName(slot.name, name)) {
-      if (slot.value != nullptr ? slot.watch.Get() == slot.value : StillMissing(slot, hash))
-        return slot.shared != nullptr ? slot.shared : slot.value;
-    }
+    if (Fresh(slot, name, hash)) return slot.shared != nullptr ? slot.shared : slot.value;
     auto it = root_->find(name);
     if (it != root_->end()) {
       Remember(slot, name, &it->second.Value());
@@ -1924,6 +1922,10 @@ class CJasInterpreter {
     ffNext_ = 0;
     declared_.clear();
     std::size_t copies = 0;
+    // The variable the item declared, and where its name is in the text: its declaring step finds it
+    // here (a map node stays where it is, and only the reading erases names from the environment).
+    CJasValue* defined = nullptr;
+    std::uint32_t definedPos = 0;
     const CJasPlanStep* steps = replay_->steps.data() + plan.firstStep;
     const std::size_t count = plan.stepCount;
     CJasValue** registers = registers_.data();
@@ -2004,21 +2006,28 @@ class CJasInterpreter {
           if (step.type == kFreeName) {
             if (shared_ != nullptr && shared_->Find(Name(step)) != nullptr) goto miss;
             std::string name(Name(step));
-            if (!root_->try_emplace(name, name).second) goto miss;
+            const auto [at, inserted] = root_->try_emplace(name, name);
+            if (!inserted) goto miss;
+            defined = &at->second.Value();
             Inserted(Name(step));
           } else {
             const std::size_t before = root_->size();
-            JasDefineVariable(*root_, std::string(Name(step)));
+            defined = &JasDefineVariable(*root_, std::string(Name(step))).Value();
             if (root_->size() != before) Inserted(Name(step));
           }
+          definedPos = step.namePos;
           declared_.push_back(i);
           Changed();
           break;
         }
         case CJasPlanStep::kDeclare: {
-          auto it = root_->find(Name(step));
-          if (it == root_->end()) goto miss;
-          it->second.Value().SetOwnedCopy(values[step.value]);
+          CJasValue* target = defined;
+          if (target == nullptr || definedPos != step.namePos) {
+            auto it = root_->find(Name(step));
+            if (it == root_->end()) goto miss;
+            target = &it->second.Value();
+          }
+          target->SetOwnedCopy(values[step.value]);
           Changed();
           break;
         }

@@ -3,29 +3,38 @@
 #include <mutex>
 
 void ReadOrSetScriptVariable(CJasGlobals& table, CJasCall& call) {
+  // The lock is held throughout, so the variable found once stays put until it is replaced here.
   std::lock_guard<CJasGlobals> lock(table);
   const std::string& name = call.args[0].GetString();
   const bool hasValue = call.args.size() == 2;
   const bool textValue = hasValue && call.args[1].GetType() == kJasString;
-  const std::uint16_t type = table.GetType(name);
-  if (type != 0 && hasValue && (textValue ? type != kJasGlobalString : type != kJasGlobalDouble)) table.Remove(name);
-  if (table.GetType(name) == 0) {
-    if (textValue)
-      table.DeclareString(name, 1);
-    else
-      table.DeclareDouble(name, 1);
+  CJasGlobalVar* variable = table.Find(name);
+  if (variable != nullptr && hasValue &&
+      (textValue ? variable->GetCode() != kJasGlobalString : variable->GetCode() != kJasGlobalDouble)) {
+    table.Remove(name);
+    variable = nullptr;
   }
-  if (table.GetType(name) == kJasGlobalString) {
-    std::string* text = table.GetString(name);
+  if (variable == nullptr || variable->GetCode() == 0) {
+    if (variable == nullptr) {
+      if (textValue)
+        table.DeclareString(name, 1);
+      else
+        table.DeclareDouble(name, 1);
+    }
+    variable = table.Find(name);
+    if (variable == nullptr) return;
+  }
+  if (variable->GetCode() == kJasGlobalString) {
+    std::string* text = static_cast<std::string*>(variable->GetStorage(kJasGlobalString));
     if (textValue) *text = call.args[1].GetString();
     call.result.SetString(*text);
   } else if (hasValue) {
     // Step one left a double here.
-    double* number = table.Get<double>(name, kJasGlobalDouble);
+    double* number = static_cast<double*>(variable->GetStorage(kJasGlobalDouble));
     *number = call.args[1].GetNumber();
     call.result.SetNumber(*number);
   } else {
     // A read takes any numeric type a loaded save may hold.
-    call.result.SetNumber(table.GetNumber(name));
+    call.result.SetNumber(variable->GetNumber());
   }
 }

@@ -606,10 +606,12 @@ class CJasInterpreter {
     if (map == nullptr) return nullptr;
     if (map == root_) {
       const std::uint64_t hash = NameHash(name);
-      return FindRoot(rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)], name, hash);
+      return FindRoot(RootSlot(hash), name, hash);
     }
     return FindInMap(map, root, name);
   }
+
+  RootName& RootSlot(std::uint64_t hash) { return rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)]; }
 
   static std::uint64_t NameHash(std::string_view name) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
@@ -693,7 +695,7 @@ class CJasInterpreter {
   // The same in the environment's own variables, where a name found missing is remembered as missing.
   bool HoldsRoot(std::string_view name) {
     const std::uint64_t hash = NameHash(name);
-    RootName& slot = rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)];
+    RootName& slot = RootSlot(hash);
     if (slot.shared == nullptr && Fresh(slot, name, hash)) return slot.value != nullptr;
     if (root_->find(name) != root_->end()) return true;
     if (shared_ != nullptr && shared_->Find(name) != nullptr) return true;
@@ -1840,7 +1842,7 @@ class CJasInterpreter {
   // entry itself, not copied.
   CJasValue* FindToCall(std::string_view name) {
     const std::uint64_t hash = NameHash(name);
-    RootName& slot = rootNames_[(hash ^ (hash >> 29)) & (kRootNameSlots - 1)];
+    RootName& slot = RootSlot(hash);
     if (Fresh(slot, name, hash)) return slot.shared != nullptr ? slot.shared : slot.value;
     auto it = root_->find(name);
     if (it != root_->end()) {
@@ -2016,6 +2018,8 @@ class CJasInterpreter {
             if (root_->size() != before) Inserted(Name(step));
           }
           definedPos = step.namePos;
+          // The item's later lookups of the name find it without searching the map.
+          Remember(RootSlot(NameHash(Name(step))), Name(step), defined);
           declared_.push_back(i);
           Changed();
           break;

@@ -1752,7 +1752,7 @@ class CJasInterpreter {
           std::string_view(reinterpret_cast<const char*>(s_) + steps[i + 1].namePos, step.nameLength) ==
               std::string_view(reinterpret_cast<const char*>(s_) + step.namePos, step.nameLength)) {
         step = steps[++i];
-        step.type = kFreeName;
+        step.type = CJasPlanStep::kFreeName;
         steps[out++] = step;
         continue;
       }
@@ -1831,12 +1831,9 @@ class CJasInterpreter {
         }
         if (other.op == CJasPlanStep::kDeref && other.base == find.reg) callOnly = false;
       }
-      find.type = callOnly ? kCallOnly : 0;
+      find.type = callOnly ? CJasPlanStep::kCallOnly : 0;
     }
   }
-  static constexpr std::uint32_t kCallOnly = 1;
-  // On a kDefine step: the name must be free, held by neither the environment nor a shared table.
-  static constexpr std::uint32_t kFreeName = 1;
 
   // The value of `name` for a lookup marked call-only: the environment's own, else a shared table's
   // entry itself, not copied.
@@ -1939,7 +1936,7 @@ class CJasInterpreter {
       const CJasPlanStep& step = steps[i];
       switch (step.op) {
         case CJasPlanStep::kFind: {
-          CJasValue* value = step.type == kCallOnly ? FindToCall(Name(step)) : Find(root_, true, Name(step));
+          CJasValue* value = step.type == CJasPlanStep::kCallOnly ? FindToCall(Name(step)) : Find(root_, true, Name(step));
           if (Answer(value) != step.answer) goto miss;
           registers[step.reg] = value;
           break;
@@ -2005,7 +2002,7 @@ class CJasInterpreter {
           calls_[step.call].args.push_back(std::move(values[step.value]));
           break;
         case CJasPlanStep::kDefine: {
-          if (step.type == kFreeName) {
+          if (step.type == CJasPlanStep::kFreeName) {
             if (shared_ != nullptr && shared_->Find(Name(step)) != nullptr) goto miss;
             std::string name(Name(step));
             const auto [at, inserted] = root_->try_emplace(name, name);

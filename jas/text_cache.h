@@ -64,7 +64,8 @@ struct CJasAttemptRecord {
 // which reading the item made it.
 struct CJasPlanStep {
   enum Op : std::uint8_t {
-    kFind,        // reg = the name in the environment's variables; its answer must be `answer`
+    kFind,        // reg = the name in the environment's variables; its answer must be `answer` (`type`
+                  // kCallOnly: the item only calls or copies the Function found, see below)
     kHolds,       // whether the environment holds the name must be `answer`
     kDeref,       // reg = what the Pointer in register `base` points to; answer as for kFind
     kCall,        // call record `call` begins, empty
@@ -73,7 +74,8 @@ struct CJasPlanStep {
     kValue,       // value `value` is made from `source`
     kSpend,       // value `value`'s copy is charged
     kArgument,    // value `value` joins call `call`'s arguments
-    kDefine,      // the name is declared in the environment's variables, none
+    kDefine,      // the name is declared in the environment's variables, none (`type` kFreeName: the
+                  // name must be free, held by neither the environment nor a shared table)
     kDeclare,     // the declared name, found again, takes an owned copy of value `value`
     kAssign,      // register `base` takes value `value`
     // Two or three of the steps above as one, as compiling folds them: value `value` is made and its
@@ -97,6 +99,13 @@ struct CJasPlanStep {
     kContainerResult,  // a copy of the Container call `call` gave
     kFunctionResult,   // the Function call `call` gave, or one that never runs
   };
+  // On a kFind step: a shared table's entry serves as it is, without a copy in the environment's own
+  // variables (a later lookup of the name copies it as the reading would, the same value then).
+  static constexpr std::uint32_t kCallOnly = 1;
+  // On a kDefine step: the declaring step checks that the name is free still, with the one lookup that
+  // declares it.
+  static constexpr std::uint32_t kFreeName = 1;
+
   Op op = kFind;
   Source source = kNumber;
   std::uint16_t reg = 0;

@@ -269,6 +269,27 @@ TEST_F(JasTextCache, ADeclaredNameTakenSinceIsReadAgain) {
   }
 }
 
+// A compiled declaration whose call gives another kind of value than before is taken back and read
+// again; the items after it find the variable the reading made, not the one taken back.
+TEST_F(JasTextCache, ADeclarationTakenBackLeavesNoStaleVariable) {
+  const std::string text = "var v = pick(); log(v); var w = v; log(w); *out = add(out, 1);";
+  for (int changed : {1, 3}) {
+    SCOPED_TRACE(changed);
+    JasClearTextCache();
+    kind = changed;
+    const Outcome plain = RunText(text);
+    JasClearTextCache();
+    kind = 0;
+    const Outcome first = RunText(text);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(RunText(text), first);
+    kind = changed;
+    EXPECT_EQ(RunText(text), plain);
+    EXPECT_GE(JasLastRunCounters().compiledReadAgain, 1u);
+    kind = 0;
+    EXPECT_EQ(RunText(text), first);
+  }
+}
+
 // The work limit stops a replayed run where it stopped the first one, with the same report.
 TEST_F(JasTextCache, TheWorkLimitStopsReplaysAtTheSamePoint) {
   std::string text = "var x = ((((((((((((((((((((((((1))))))))))))))))))))))));";

@@ -78,6 +78,16 @@ struct PathMemo {
 };
 
 constexpr std::size_t kPathMemoSlots = 4096;
+constexpr std::size_t kPathMemoWays = 16;
+
+// The slots of one place lie side by side, so the attempts at neighbouring places (most of a reading's)
+// share cache lines, and a short text keeps using the same few lines run after run.
+inline std::size_t PathSlot(std::size_t pos, std::uint32_t key, const void* scope) {
+  const std::uint32_t mixed =
+      (key ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(scope) >> 4)) * 0x9E3779B1u;
+  static_assert(kPathMemoWays == 16);
+  return (pos * kPathMemoWays + (mixed >> 28)) & (kPathMemoSlots - 1);
+}
 
 // One remembered name lookup: where the name began, in which map, where it ended, the characters read
 // and the value it named (null: none).
@@ -92,8 +102,8 @@ struct NameMemo {
 
 constexpr std::size_t kNameMemoSlots = 1024;
 
-// One name of the environment's own variables as last looked up in a run: the variable it named, until
-// the environment loses a name, or, until the environment gains or loses a name, that it named none.
+// One name of the environment's own variables as last looked up in a run: the variable it named, as
+// long as that variable exists, or, until the environment gains or loses a name, that it named none.
 // Names are found again this way across statements without searching the map.
 struct RootName {
   std::uint64_t run = 0;
@@ -102,6 +112,8 @@ struct RootName {
   std::size_t size = 0;
   std::string_view name;
   CJasValue* value = nullptr;
+  std::uint64_t builtins = 0;  // when it named one: the built-ins called on the thread by then, and
+  CJasValue::CWatch watch;     // once one has run in the run, a watch on the variable
   // Set by a call-only lookup: the environment lacks the name, and this shared entry stands for it.
   CJasValue* shared = nullptr;
 };
@@ -378,7 +390,7 @@ class CJasInterpreter {
 
   // A sequence attempt begins: one unit, then one nesting level. While the run goes on, the units spent
   // stay below the limit, so one more never passes it.
-  bool Open() {
+  [[gnu::always_inline]] bool Open() {
     if (exhausted_) return false;
     ++spent_;
     if (spent_ + read_ >= limit_) {
@@ -457,7 +469,7 @@ class CJasInterpreter {
 
   // blanks -> {' ' | LF | TAB | CR | comment}. The character that ends them is read (and counted) and
   // left for the next element, which reads it again.
-  void SkipBlanks() {
+  [[gnu::always_inline]] void SkipBlanks() {
     // Most often the next character is neither blank nor the start of a comment: it is read and left.
     if (pos_ < n_) {
       const unsigned char c = s_[pos_];
@@ -636,15 +648,18 @@ class CJasInterpreter {
     slot.size = root_->size();
     slot.name = name;
     slot.value = value;
+    slot.builtins = g_jasBuiltinCalls;
+    // Before the run's first built-in, the count alone says the variable is there (most short texts make
+    // all their lookups then): watching it would cost its first watch an allocation.
+    slot.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(value) : CJasValue::CWatch();
     slot.shared = nullptr;
   }
 
-  // Whether what the slot remembers of the name still holds in this run. A variable of the environment's own map
-  // goes away only when the reading erases its name there (built-ins never reach that map), and the
-  // reading counts every name it erases; a name found missing is checked as StillMissing says.
+  // Whether what the slot remembers of the name still holds in this run: a variable it found as
+  // StillNamed says, a name it found missing as StillMissing says.
   bool Fresh(RootName& slot, std::string_view name, std::uint64_t hash) {
     if (slot.run != run_ || !SameName(slot.name, name)) return false;
-    return slot.value != nullptr ? slot.erased == rootErased_ : StillMissing(slot, hash);
+    return slot.value != nullptr ? StillNamed(slot) : StillMissing(slot, hash);
   }
 
   // Whether a name the slot found missing is missing still: the environment gained no name of its hash
@@ -658,6 +673,14 @@ class CJasInterpreter {
     slot.erased = rootErased_;
     slot.size = root_->size();
     return true;
+  }
+
+  // Whether the variable a slot found is there still. The reading counts every name it erases from the
+  // environment, but a built-in may empty the whole environment (a run of it that a built-in starts does
+  // so when it ends): after either, only a watch can tell.
+  bool StillNamed(const RootName& slot) const {
+    if (slot.builtins == g_jasBuiltinCalls && slot.erased == rootErased_) return true;
+    return slot.watch.Get() == slot.value;
   }
 
   // The environment's own variables gained the name, or lost one.
@@ -756,8 +779,7 @@ class CJasInterpreter {
     }
     const void* id = scope.Id();
     const std::uint32_t key = PathParam(mask, forms);
-    std::uintptr_t hash = (pos_ * 0x9E3779B1u) ^ (key * 0x85EBCA77u) ^ (reinterpret_cast<std::uintptr_t>(id) >> 4);
-    hash = (hash ^ (hash >> 13)) & (kPathMemoSlots - 1);
+    const std::size_t hash = PathSlot(pos_, key, id);
     const PathMemo& memo = memo_[hash];
     if (memo.epoch == epoch_ && memo.pos == pos_ && memo.key == key && memo.scope == id &&
         Fits(memo.spent, memo.read, memo.peak)) {
@@ -2463,6 +2485,7 @@ class CJasInterpreter {
   // values, never its map, so a name found missing stays missing until a name of its hash is gained.
   std::vector<std::uint64_t>& rootLog_ = scratch_->rootLog;
   std::uint64_t rootErased_ = 0;
+  const std::uint64_t builtinsAtStart_ = g_jasBuiltinCalls;
 };
 
 void JasRunCompiledItems(bool on) { t_runCompiled = on; }

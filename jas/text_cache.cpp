@@ -1,10 +1,10 @@
 #include "jas/text_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <list>
 #include <unordered_map>
-#include <unordered_set>
 
 void CJasTextRecord::BuildIndex() {
   // An attempt recorded twice at one place kept the first record, which a stable sort keeps first.
@@ -33,11 +33,59 @@ constexpr std::size_t kMaxTexts = kJasTextCacheMaxTexts;
 constexpr std::size_t kMaxBytes = kJasTextCacheMaxBytes;
 constexpr std::size_t kMaxSeen = 4096;
 
+// The hashes of texts run once, in place: every first reading asks it, so it allocates nothing. Open
+// addressing with linear probes; a hash leaves by moving later ones of its run back into the gap.
+class SeenTexts {
+ public:
+  std::size_t size() const { return count_; }
+  void clear() {
+    if (count_ != 0) slots_.fill(0);
+    count_ = 0;
+  }
+  // Whether the hash was there; it is not afterwards.
+  bool erase(std::size_t hash) {
+    const std::size_t key = Key(hash);
+    std::size_t i = Home(key);
+    for (; slots_[i] != key; i = Next(i))
+      if (slots_[i] == 0) return false;
+    for (std::size_t j = Next(i);; j = Next(j)) {
+      if (slots_[j] == 0) break;
+      // A later key may fill the gap when its home does not lie in (i, j].
+      const std::size_t home = Home(slots_[j]);
+      if (i <= j ? (home <= i || home > j) : (home <= i && home > j)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = 0;
+    --count_;
+    return true;
+  }
+  void insert(std::size_t hash) {
+    const std::size_t key = Key(hash);
+    std::size_t i = Home(key);
+    for (; slots_[i] != 0; i = Next(i))
+      if (slots_[i] == key) return;
+    slots_[i] = key;
+    ++count_;
+  }
+
+ private:
+  // Twice the most it holds, so probes stay short; 0 marks a free slot.
+  static constexpr std::size_t kSlots = 2 * kMaxSeen;
+  static_assert((kSlots & (kSlots - 1)) == 0);
+  static std::size_t Key(std::size_t hash) { return hash != 0 ? hash : 1; }
+  static std::size_t Home(std::size_t key) { return (key ^ (key >> 29)) & (kSlots - 1); }
+  static std::size_t Next(std::size_t i) { return (i + 1) & (kSlots - 1); }
+  std::array<std::size_t, kSlots> slots_{};
+  std::size_t count_ = 0;
+};
+
 struct Cache {
   using Order = std::list<std::shared_ptr<const CJasTextRecord>>;
   Order order;  // most recently used first
   std::unordered_map<std::string_view, Order::iterator> index;
-  std::unordered_set<std::size_t> seen;  // hashes of texts run once
+  SeenTexts seen;
   std::size_t bytes = 0;
 
   void Drop(Order::iterator it) {

@@ -3,8 +3,11 @@
 #include "jas/framework.h"
 #include "jas/run_observer.h"
 
+constinit thread_local std::uint64_t g_jasBuiltinCalls = 0;
+
 CJasCall* CJasFunction::Invoke(CJasCall* call) const {
   if (flag == 1 && handler != nullptr && call != nullptr) {
+    ++g_jasBuiltinCalls;
     if (CJasRunObserver* observer = g_jasRunObserver) [[unlikely]] {
       observer->BeginBuiltin(handler);
       handler(*call);

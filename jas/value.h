@@ -56,6 +56,10 @@ struct CJasFunction {
   CJasCall* Invoke(CJasCall* call) const;
 };
 
+// How many built-ins this thread has called. While it stays the same, nothing but the reading itself
+// has touched a run's variables: a name found in them still names the same living value.
+extern constinit thread_local std::uint64_t g_jasBuiltinCalls;
+
 class CJasValue final {
  public:
   CJasValue() = default;

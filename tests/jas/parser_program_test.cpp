@@ -53,6 +53,53 @@ TEST(ParserProgram, StopsAtTheFirstItemThatDoesNotMatchAndKeepsWhatRan) {
   EXPECT_EQ(JasFindValue(variables, "d"), nullptr);
 }
 
+// Built-ins that reach the environment's own variables behind the reading's back: one empties them,
+// one gives `a` a new variable of its own. A name found before the call is looked up again after it.
+JasVarMap* reachedVariables = nullptr;
+
+int EmptyVariables(CJasCall&) {
+  reachedVariables->clear();
+  return 1;
+}
+
+int RenewA(CJasCall&) {
+  reachedVariables->erase("a");
+  JasDefineVariable(*reachedVariables, "a").Value().SetNumber(7);
+  return 1;
+}
+
+TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain) {
+  struct Case {
+    const char* text;
+    int result;
+    bool hasA;
+    double a;
+  };
+  const Case cases[] = {
+      {"var a = 1; a = 3; wipe(); a = 2;", -1, false, 0},
+      {"var a = 1; a = 3; renew(); a = sum(a, 1);", 1, true, 8},
+      // The target itself goes: the assignment does not match.
+      {"var a = 1; a = sum(a, renew(), a);", -1, true, 7},
+  };
+  for (const Case& c : cases) {
+    // The first, second and third runs of a text: read, read while recorded, and run compiled.
+    for (int run = 1; run <= 3; ++run) {
+      CJasFramework env;
+      env.AddFunction(Sum, "sum");
+      env.AddFunction(EmptyVariables, "wipe");
+      env.AddFunction(RenewA, "renew");
+      reachedVariables = &env.Variables();
+      EXPECT_EQ(RunJasProgram(std::string_view(c.text), env.Variables()), c.result) << c.text << " run " << run;
+      const CJasValue* a = JasFindValue(env.Variables(), "a");
+      ASSERT_EQ(a != nullptr, c.hasA) << c.text << " run " << run;
+      if (a != nullptr) {
+        EXPECT_EQ(a->GetNumber(), c.a) << c.text << " run " << run;
+      }
+    }
+  }
+  reachedVariables = nullptr;
+}
+
 // Unclosed calls make every alternative of every operand read again what follows them; with a long name
 // there each attempt re-reads it. That reading is charged against the run's budget, so the characters
 // read grow with the text's length, not with its square, and the limit ends the run as before.

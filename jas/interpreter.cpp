@@ -1943,10 +1943,11 @@ class CJasInterpreter {
     ffNext_ = 0;
     declared_.clear();
     std::size_t copies = 0;
-    // The variable the item declared, and where its name is in the text: its declaring step finds it
-    // here (a map node stays where it is, and only the reading erases names from the environment).
+    // The variable the item declared, where its name is in the text and the built-ins called by then: its
+    // declaring step finds it here while no built-in has run since (a map node stays where it is).
     CJasValue* defined = nullptr;
     std::uint32_t definedPos = 0;
+    std::uint64_t definedBuiltins = 0;
     const CJasPlanStep* steps = replay_->steps.data() + plan.firstStep;
     const std::size_t count = plan.stepCount;
     CJasValue** registers = registers_.data();
@@ -2037,6 +2038,7 @@ class CJasInterpreter {
             if (root_->size() != before) Inserted(Name(step));
           }
           definedPos = step.namePos;
+          definedBuiltins = g_jasBuiltinCalls;
           // The item's later lookups of the name find it without searching the map.
           Remember(RootSlot(NameHash(Name(step))), Name(step), defined);
           declared_.push_back(i);
@@ -2045,7 +2047,8 @@ class CJasInterpreter {
         }
         case CJasPlanStep::kDeclare: {
           CJasValue* target = defined;
-          if (target == nullptr || definedPos != step.namePos) {
+          // A built-in run since may have reached the environment (see StillNamed): found again by name.
+          if (target == nullptr || definedPos != step.namePos || definedBuiltins != g_jasBuiltinCalls) {
             auto it = root_->find(Name(step));
             if (it == root_->end()) goto miss;
             target = &it->second.Value();

@@ -664,7 +664,8 @@ class CJasInterpreter {
 
   // Whether a name the slot found missing is missing still: the environment gained no name of its hash
   // since, and no name it does not know of (its size is what the names it gained and lost make it).
-  // A built-in never reaches the environment's map, only the reading changes it.
+  // Only the reading adds names to the environment's map; a built-in may at most empty it (a run of the
+  // same environment that a built-in starts does so when it ends), which the size shows.
   bool StillMissing(RootName& slot, std::uint64_t hash) {
     if (root_->size() != slot.size + (rootLog_.size() - slot.inserts) - (rootErased_ - slot.erased)) return false;
     for (std::size_t i = slot.inserts; i < rootLog_.size(); ++i)

@@ -14,13 +14,11 @@ void ReadOrSetScriptVariable(CJasGlobals& table, CJasCall& call) {
     table.Remove(name);
     variable = nullptr;
   }
-  if (variable == nullptr || variable->GetCode() == 0) {
-    if (variable == nullptr) {
-      if (textValue)
-        table.DeclareString(name, 1);
-      else
-        table.DeclareDouble(name, 1);
-    }
+  if (variable == nullptr) {
+    if (textValue)
+      table.DeclareString(name, 1);
+    else
+      table.DeclareDouble(name, 1);
     variable = table.Find(name);
     if (variable == nullptr) return;
   }

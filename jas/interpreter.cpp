@@ -825,6 +825,7 @@ class CJasInterpreter {
     std::size_t read = 0;
     int peak = 0;
     bool matched = false;
+    bool settled = false;  // the outcome follows (for the forms at a '*')
   };
 
   struct Plainly {
@@ -832,6 +833,7 @@ class CJasInterpreter {
     bool found = false;     // the name names a value
     std::uint32_t type = 0; // of that value
     std::size_t nameRead = 0, blanksRead = 0, next = 0;  // characters the name and the blanks after it read
+    std::size_t end = 0;    // where the name ends
   };
 
   // The cost of the forms depends on a few facts about the place (the bits of a CostKey) and grows
@@ -932,6 +934,31 @@ class CJasInterpreter {
     return cost;
   }
 
+  // Where the blanks from `from` on end, and the characters they read.
+  std::size_t BlanksFrom(std::size_t from, std::size_t& read) {
+    const std::size_t pos = pos_, before = read_;
+    pos_ = from;
+    read_ = 0;
+    SkipBlanks();
+    const std::size_t next = pos_;
+    read = read_;
+    pos_ = pos;
+    read_ = before;
+    return next;
+  }
+
+  // The name beginning at `start` (with a character that may begin one, neither '*' nor '/') and the
+  // blanks after it; false when a '.', '[' or '/' follows them, where more than the name may match.
+  bool PlainName(std::size_t start, Plainly& at) {
+    std::size_t end = start + 1;
+    while (end < n_ && (kNames.bits[s_[end]] & 2)) ++end;
+    at.name = true;
+    at.end = end;
+    at.nameRead = end - start + (end < n_ ? 1 : 0);
+    at.next = BlanksFrom(end, at.blanksRead);
+    return !(at.next < n_ && (s_[at.next] == '.' || s_[at.next] == '[' || s_[at.next] == '/'));
+  }
+
   bool Settled(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out, int& result) {
     Plainly at;
     CJasValue* located = nullptr;
@@ -939,28 +966,18 @@ class CJasInterpreter {
     if (pos_ < n_) {
       const unsigned char c = s_[pos_];
       if (kNames.bits[c] & 1) {
-        if (c == '*' || c == '/') return false;
-        std::size_t end = pos_ + 1;
-        while (end < n_ && (kNames.bits[s_[end]] & 2)) ++end;
-        at.name = true;
-        at.nameRead = end - pos_ + (end < n_ ? 1 : 0);
-        const std::size_t start = pos_, read = read_;
-        pos_ = end;
-        read_ = 0;
-        SkipBlanks();
-        at.next = pos_;
-        at.blanksRead = read_;
-        pos_ = start;
-        read_ = read;
-        if (at.next < n_ && (s_[at.next] == '.' || s_[at.next] == '[' || s_[at.next] == '/')) return false;
-        const std::string_view name(reinterpret_cast<const char*>(s_) + start, end - start);
+        if (c == '*') return SettledDeref(mask, forms, scope, out, result);
+        if (c == '/') return false;
+        const std::size_t start = pos_;
+        if (!PlainName(start, at)) return false;
+        const std::string_view name(reinterpret_cast<const char*>(s_) + start, at.end - start);
         CJasValue* value = Find(scope.Map(), scope.root != nullptr, name);
         at.found = value != nullptr;
         if (at.found) at.type = value->GetType();
         located = value;
         if (record_ != nullptr) {
           locatedTag = Log(CJasCondition::kLookup, scope.Tag(), static_cast<std::uint32_t>(start),
-                           static_cast<std::uint32_t>(end - start), 0, Answer(value));
+                           static_cast<std::uint32_t>(at.end - start), 0, Answer(value));
         }
       } else if (c == '(') {
         return false;
@@ -978,6 +995,67 @@ class CJasInterpreter {
       out.tag = locatedTag;
     }
     return true;
+  }
+
+  // '*', blanks, then a plain name that names a Pointer (the shape of a bound variable). The deref form
+  // then matches wherever the member and index forms try their left part at the '*', so no form reads
+  // the '*' as the start of a name and every attempt's cost follows from the name's. The units,
+  // characters and levels are exactly those of trying each form in turn. While a text is recorded or
+  // replayed, its attempts go through the forms themselves.
+  bool SettledDeref(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out, int& result) {
+    if (record_ != nullptr || replay_ != nullptr) return false;
+    std::size_t gap = 0;
+    const std::size_t start = BlanksFrom(pos_ + 1, gap);
+    if (start >= n_) return false;
+    const unsigned char c = s_[start];
+    if (!(kNames.bits[c] & 1) || c == '*' || c == '/') return false;
+    Plainly at;
+    if (!PlainName(start, at)) return false;
+    const std::string_view name(reinterpret_cast<const char*>(s_) + start, at.end - start);
+    CJasValue* holder = Find(scope.Map(), scope.root != nullptr, name);
+    if (holder == nullptr || !Accepted(kJasPointer, *holder)) return false;
+    at.found = true;
+    at.type = holder->GetType();
+    CJasValue* target = holder->GetPointerTarget();
+    const Cost cost = DerefForms(CostAt(at, kJasPointer, kPathAllForms), gap, at.next < n_, target, mask, forms);
+    if (!cost.settled || !Fits(cost.spent, cost.read, cost.peak)) return false;
+    spent_ += cost.spent;
+    read_ += cost.read;
+    if (depth_ + cost.peak > peak_) peak_ = depth_ + cost.peak;
+    pos_ = at.next;
+    result = cost.matched ? 1 : -1;
+    if (cost.matched) out.value = target;
+    return true;
+  }
+
+  // The forms at such a '*' in turn: `inner` is what the Pointer's name costs as a path, `gap` the
+  // characters the blanks after the '*' read, `nextIn` whether a character follows the name's blanks.
+  static Cost DerefForms(const Cost& inner, std::size_t gap, bool nextIn, const CJasValue* target, std::uint32_t mask,
+                         std::uint32_t forms) {
+    Cost cost;
+    for (const std::uint32_t form : {kPathMember, kPathIndex}) {
+      if (!(forms & form)) continue;
+      const Cost left = DerefForms(inner, gap, nextIn, target, form == kPathMember ? kJasContainer : kJasVector, forms & ~form);
+      if (!left.settled) return left;
+      cost.spent += 1 + left.spent;
+      // The left part matched and ends after the name's blanks: blanks again, then the '.' or '[' fails.
+      cost.read += 1 + left.read + (left.matched && nextIn ? 2 : 0);
+      cost.peak = std::max(cost.peak, 1 + left.peak);
+    }
+    if (forms & kPathGroup) {
+      cost.spent += 1;
+      cost.read += 2;
+      cost.peak = std::max(cost.peak, 1);
+    }
+    // Without the deref form the '*' would be read as a name.
+    if (!(forms & kPathDeref)) return cost;
+    // Blanks and the '*', the blanks after it, the name as a Pointer path, the blanks after that.
+    cost.spent += 1 + inner.spent;
+    cost.read += 2 + gap + inner.read + (nextIn ? 1 : 0);
+    cost.peak = std::max(cost.peak, 1 + inner.peak);
+    cost.matched = target != nullptr && Accepted(mask, *target);
+    cost.settled = true;
+    return cost;
   }
 
   int PathForms(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out) {

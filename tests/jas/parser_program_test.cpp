@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "jas/bindings.h"
 #include "jas/framework.h"
+#include "jas/interpreter.h"
 #include "jas/program.h"
 #include "platform/message_box.h"
 
@@ -175,6 +178,78 @@ TEST(ParserProgram, BoundVariablesAreAssignedThroughDereferenceWithTheirOwnType)
     EXPECT_EQ(ReportTexts(), expected) << c.script;
   }
   msgbox::ClearRecorded();
+}
+
+}  // namespace
+
+namespace {
+
+int Con(CJasCall& call) {
+  JasVarMap members;
+  JasDefineVariable(members, "n").Value().SetNumber(7);
+  call.result.SetContainer(members);
+  return 1;
+}
+
+// Everything a run of `text` under `limit` shows: its result, counters, position, boxes and variables.
+std::string RunUnder(const std::string& text, std::size_t limit, bool recorded) {
+  msgbox::ClearRecorded();
+  CJasFramework env;
+  env.AddMathFunctions();
+  env.AddFunction(Con, "con");
+  double x = 3;
+  double out = 0;
+  CJasBindings bindings;
+  BindJasDouble(bindings, "x", &x);
+  BindJasDouble(bindings, "out", &out);
+  bindings.BindAll(env.Variables());
+  CJasTextRecord record;
+  record.text = text;
+  CJasInput in(text, limit);
+  const int result = JasInterpretProgram(in, &env.Variables(), nullptr, nullptr, recorded ? &record : nullptr);
+  bindings.ReadBackAll();
+  std::ostringstream seen;
+  seen << result << " spent " << in.Spent() << " read " << in.CharactersRead() << " peak " << in.PeakDepth()
+       << " exhausted " << in.Exhausted() << " at " << in.Tell() << " x " << x << " out " << out;
+  for (const std::string& box : ReportTexts()) seen << " | " << box;
+  for (const auto& [name, variable] : env.Variables()) {
+    const CJasValue& value = variable.Value();
+    seen << " ; " << name << ':' << value.GetTypeWord();
+    if (value.GetType() == kJasNumber) seen << '=' << value.GetNumber();
+  }
+  msgbox::ClearRecorded();
+  return seen.str();
+}
+
+// Paths through a Pointer named by a plain name are charged as a whole where their outcome is plain.
+// A recorded reading tries every form of them one by one: at every work limit across each text, and at
+// every nesting depth around the limit, both readings stop at the same place with the same report.
+TEST(ParserProgram, DereferencedNamesChargeAsTheirFormsAtEveryLimit) {
+  const std::vector<std::string> texts = {
+      "*out = add(*x, 1000);",
+      "*out=add(*x,2);*out = * x ;",
+      "var p = &x; *out = * /* c */ p; *p = 4;",
+      "var c = con(); var pc = &c; var d = *pc; var e = (*pc).n; *out = e;",
+      "var v = {1, 2}; var pv = &v; var w = *pv; *out = (*pv)[1];",
+      "var v = {1}; var p = &v[0]; v = {5, 6, 7}; var q = *p; *out = 1;",
+      "*x = \"no\"; *out = *x",
+      "var y = 1; *out = *y; *out = *x",
+      "*out = add(*x, *x, *out) // the end",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = RunUnder(text, 0, true);
+    EXPECT_EQ(RunUnder(text, 0, false), whole) << text;
+    // From the smallest budget up to the first that lets the whole text run.
+    for (std::size_t budget = 1; budget < JasWorkLimitFor(text.size()); ++budget) {
+      const std::string recorded = RunUnder(text, budget, true);
+      ASSERT_EQ(RunUnder(text, budget, false), recorded) << text << " under " << budget;
+      if (recorded.find("exhausted 0") != std::string::npos) break;
+    }
+  }
+  for (int groups = 40; groups <= 70; ++groups) {
+    const std::string text = "*out = " + std::string(groups, '(') + "*x" + std::string(groups, ')') + ";";
+    EXPECT_EQ(RunUnder(text, 0, false), RunUnder(text, 0, true)) << groups;
+  }
 }
 
 }  // namespace

@@ -717,8 +717,8 @@ class CJasInterpreter {
   }
 
   // The same in the environment's own variables, where a name found missing is remembered as missing.
-  bool HoldsRoot(std::string_view name) {
-    const std::uint64_t hash = NameHash(name);
+  bool HoldsRoot(std::string_view name) { return HoldsRoot(name, NameHash(name)); }
+  bool HoldsRoot(std::string_view name, std::uint64_t hash) {
     RootName& slot = RootSlot(hash);
     if (slot.shared == nullptr && Fresh(slot, name, hash)) return slot.value != nullptr;
     if (root_->find(name) != root_->end()) return true;
@@ -1817,8 +1817,9 @@ class CJasInterpreter {
     plan.registers = registers;
     Fold(plan.firstStep);
     MarkCallOnlyLookups(plan.firstStep);
-    plan.stepCount = static_cast<std::uint32_t>(record_->steps.size() - plan.firstStep);
     record_->plans.push_back(plan);
+    Resolve(plan.firstStep);
+    record_->plans.back().stepCount = static_cast<std::uint32_t>(record_->steps.size() - plan.firstStep);
   }
 
   // Folds the steps of the item that begin at `first`: a value's charge into the step that makes it,
@@ -1936,10 +1937,91 @@ class CJasInterpreter {
     }
   }
 
+  // Works out once what each run of the item's steps would otherwise work out again: the hash of each
+  // name, and which calls can be given no Pointer. A call record's beginning goes where the call's
+  // own step empties the record (a call that runs leaves it without arguments), or where nothing of the
+  // item uses the record.
+  void Resolve(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_->steps;
+    const auto Uses = [](const CJasPlanStep& step, std::uint16_t call) {
+      switch (step.op) {
+        case CJasPlanStep::kCall:
+        case CJasPlanStep::kInvoke:
+        case CJasPlanStep::kResultIs:
+        case CJasPlanStep::kArgument:
+          return step.call == call;
+        case CJasPlanStep::kValue:
+        case CJasPlanStep::kValueSpent:
+        case CJasPlanStep::kArgumentValue:
+          return (step.op == CJasPlanStep::kArgumentValue && step.reg == call) ||
+                 (step.source >= CJasPlanStep::kNumberResult && step.call == call);
+        default:
+          return false;
+      }
+    };
+    std::size_t out = first;
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      if (steps[i].op != CJasPlanStep::kCall) {
+        steps[out++] = steps[i];
+        continue;
+      }
+      // Needed only when the record is used before the call's own step, or with no such step after.
+      const std::uint16_t call = steps[i].call;
+      bool used = false, invoked = false;
+      for (std::size_t j = i + 1; j < steps.size() && !invoked; ++j) {
+        if (steps[j].op == CJasPlanStep::kCall && steps[j].call == call) break;
+        if (steps[j].op == CJasPlanStep::kInvoke && steps[j].call == call) invoked = true;
+        else if (Uses(steps[j], call)) used = true;
+      }
+      if (used && !invoked) {
+        steps[out++] = steps[i];
+        record_->plans.back().dangling = true;
+      }
+    }
+    steps.resize(out);
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      CJasPlanStep& step = steps[i];
+      switch (step.op) {
+        case CJasPlanStep::kFind:
+        case CJasPlanStep::kHolds:
+        case CJasPlanStep::kDefine:
+        case CJasPlanStep::kDeclare:
+          step.hash = NameHash(std::string_view(reinterpret_cast<const char*>(s_) + step.namePos, step.nameLength));
+          break;
+        case CJasPlanStep::kInvoke: {
+          bool plain = true;
+          for (std::size_t j = first; j < i && plain; ++j) {
+            const CJasPlanStep& join = steps[j];
+            if (join.op == CJasPlanStep::kArgument && join.call == step.call) plain = false;
+            if (join.op == CJasPlanStep::kArgumentValue && join.reg == step.call) {
+              switch (join.source) {
+                case CJasPlanStep::kNumber:
+                case CJasPlanStep::kText:
+                case CJasPlanStep::kNumberOf:
+                case CJasPlanStep::kStringOf:
+                case CJasPlanStep::kFunctionOf:
+                case CJasPlanStep::kNumberResult:
+                case CJasPlanStep::kStringResult:
+                case CJasPlanStep::kFunctionResult:
+                  break;
+                default:
+                  plain = false;
+                  break;
+              }
+            }
+          }
+          step.type = plain ? CJasPlanStep::kNoPointers : 0;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
   // The value of `name` for a lookup marked call-only: the environment's own, else a shared table's
   // entry itself, not copied.
-  CJasValue* FindToCall(std::string_view name) {
-    const std::uint64_t hash = NameHash(name);
+  CJasValue* FindToCall(std::string_view name, std::uint64_t hash) {
     RootName& slot = RootSlot(hash);
     if (Fresh(slot, name, hash)) return slot.shared != nullptr ? slot.shared : slot.value;
     auto it = root_->find(name);
@@ -1978,6 +2060,11 @@ class CJasInterpreter {
   }
 
   static constexpr std::uint32_t kMaxMisses = 8;
+
+  // A call record of a compiled item has no arguments between items: the call's own step empties it.
+  void EmptyCalls(const CJasItemPlan& plan) {
+    for (std::size_t c = 0; c < plan.calls; ++c) calls_[c].args.clear();
+  }
 
   // Makes the value of a compiled item's value step in `value`.
   void Make(const CJasPlanStep& step, CJasValue& value, CJasValue* const* registers) {
@@ -2038,13 +2125,14 @@ class CJasInterpreter {
       const CJasPlanStep& step = steps[i];
       switch (step.op) {
         case CJasPlanStep::kFind: {
-          CJasValue* value = step.type == CJasPlanStep::kCallOnly ? FindToCall(Name(step)) : Find(root_, true, Name(step));
+          CJasValue* value = step.type == CJasPlanStep::kCallOnly ? FindToCall(Name(step), step.hash)
+                                                                  : FindRoot(RootSlot(step.hash), Name(step), step.hash);
           if (Answer(value) != step.answer) goto miss;
           registers[step.reg] = value;
           break;
         }
         case CJasPlanStep::kHolds:
-          if ((Holds(root_, true, Name(step)) ? 1u : 0u) != step.answer) goto miss;
+          if ((HoldsRoot(Name(step), step.hash) ? 1u : 0u) != step.answer) goto miss;
           break;
         case CJasPlanStep::kDeref: {
           const CJasValue* holder = registers[step.base];
@@ -2062,16 +2150,21 @@ class CJasInterpreter {
           const CJasFunction* record = function != nullptr ? function->GetFunctionRecord() : nullptr;
           const bool runs = record != nullptr && record->flag == 1 && record->handler != nullptr;
           if ((runs ? 1u : 0u) != step.answer) goto miss;
-          if (!runs) break;
           CJasCall& call = calls_[step.call];
+          call.result.Clear();
+          if (!runs) {
+            call.args.clear();
+            break;
+          }
           // A built-in given a Pointer may change anything the reading sees: only the item's last step
           // makes such a call; elsewhere the reading makes it.
-          if (i + 1 < count) {
+          if (i + 1 < count && step.type != CJasPlanStep::kNoPointers) {
             for (const CJasValue& argument : call.args)
               if (HoldsPointer(argument)) goto miss;
           }
           const CJasFunction copy = *record;
           copy.Invoke(&call);
+          call.args.clear();
           ffLog_.push_back(MadeCall{copy.handler, &call.result});
           Changed();
           break;
@@ -2110,27 +2203,33 @@ class CJasInterpreter {
             const auto [at, inserted] = root_->try_emplace(name, name);
             if (!inserted) goto miss;
             defined = &at->second.Value();
-            Inserted(Name(step));
+            rootLog_.push_back(step.hash);
           } else {
             const std::size_t before = root_->size();
             defined = &JasDefineVariable(*root_, std::string(Name(step))).Value();
-            if (root_->size() != before) Inserted(Name(step));
+            if (root_->size() != before) rootLog_.push_back(step.hash);
           }
           definedPos = step.namePos;
           definedBuiltins = g_jasBuiltinCalls;
           // The item's later lookups of the name find it without searching the map.
-          Remember(RootSlot(NameHash(Name(step))), Name(step), defined);
+          Remember(RootSlot(step.hash), Name(step), defined);
           declared_.push_back(i);
           Changed();
           break;
         }
         case CJasPlanStep::kDeclare: {
           CJasValue* target = defined;
-          // A built-in run since may have reached the environment (see StillNamed): found again by name.
+          // A built-in run since may have reached the environment: the variable is taken as the name's
+          // slot knows it while that stays true (see StillNamed), else found again by name.
           if (target == nullptr || definedPos != step.namePos || definedBuiltins != g_jasBuiltinCalls) {
-            auto it = root_->find(Name(step));
-            if (it == root_->end()) goto miss;
-            target = &it->second.Value();
+            RootName& slot = RootSlot(step.hash);
+            if (slot.shared == nullptr && slot.value != nullptr && Fresh(slot, Name(step), step.hash)) {
+              target = slot.value;
+            } else {
+              auto it = root_->find(Name(step));
+              if (it == root_->end()) goto miss;
+              target = &it->second.Value();
+            }
           }
           target->SetOwnedCopy(values[step.value]);
           Changed();
@@ -2147,10 +2246,12 @@ class CJasInterpreter {
     pos_ = plan.end;
     if (depth_ + plan.peak > peak_) peak_ = depth_ + plan.peak;
     ffLog_.clear();
+    if (plan.dangling) EmptyCalls(plan);
     return 1;
   miss:
     ++plan.misses;
     ++counts_.readAgain;
+    EmptyCalls(plan);
     for (auto it = declared_.rbegin(); it != declared_.rend(); ++it) {
       auto found = root_->find(Name(steps[*it]));
       if (found != root_->end()) {

@@ -68,8 +68,10 @@ struct CJasPlanStep {
                   // kCallOnly: the item only calls or copies the Function found, see below)
     kHolds,       // whether the environment holds the name must be `answer`
     kDeref,       // reg = what the Pointer in register `base` points to; answer as for kFind
-    kCall,        // call record `call` begins, empty
+    kCall,        // call record `call` begins, empty (compiling keeps it only where the record holds
+                  // arguments that the item's steps do not end with the call)
     kInvoke,      // the Function in register `base` runs with call record `call`; answer: whether it runs
+                  // (the record's result is emptied before, its arguments after)
     kResultIs,    // whether call `call`'s result has the type `type` must be `answer`
     kValue,       // value `value` is made from `source`
     kSpend,       // value `value`'s copy is charged
@@ -105,6 +107,9 @@ struct CJasPlanStep {
   // On a kDefine step: the declaring step checks that the name is free still, with the one lookup that
   // declares it.
   static constexpr std::uint32_t kFreeName = 1;
+  // On a kInvoke step: every argument of the call is made from a number, a text, a Function or a call's
+  // Number or String result, so none can hold a Pointer.
+  static constexpr std::uint32_t kNoPointers = 1;
 
   Op op = kFind;
   Source source = kNumber;
@@ -117,7 +122,10 @@ struct CJasPlanStep {
   std::uint32_t namePos = 0;
   std::uint32_t nameLength = 0;
   std::uint32_t text = 0;
-  double number = 0;
+  union {
+    double number = 0;
+    std::uint64_t hash;  // the name's hash, on the steps that look a name up or declare one
+  };
 };
 
 // An item of the text (a statement with its prefix) compiled from a reading of it that matched: the
@@ -139,6 +147,8 @@ struct CJasItemPlan {
   std::uint32_t stepCount = 0;
   // Runs that met a different answer; past a few the item is read again as usual.
   mutable std::uint32_t misses = 0;
+  // A call record of the item gets arguments but is never called: the item empties its records at its end.
+  bool dangling = false;
 };
 
 struct CJasTextRecord {

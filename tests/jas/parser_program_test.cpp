@@ -85,6 +85,8 @@ TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain
       {"var a = 1; a = sum(a, renew(), a);", -1, true, 7},
       // The declared variable goes while its value is made: the declaration gives the new one its value.
       {"var a = sum(renew(), 2); a = sum(a, 1);", 1, true, 3},
+      // The same after an earlier built-in, when the declared name is already watched.
+      {"var b = sum(1, 1); var a = sum(renew(), 2); a = sum(a, 1);", 1, true, 3},
   };
   for (const Case& c : cases) {
     // The first, second and third runs of a text: read, read while recorded, and run compiled.

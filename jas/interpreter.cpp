@@ -825,7 +825,7 @@ class CJasInterpreter {
     std::size_t read = 0;
     int peak = 0;
     bool matched = false;
-    bool settled = false;  // the outcome follows (for the forms at a '*')
+    bool settled = false;  // (the forms at a '*') the deref form decides the outcome
   };
 
   struct Plainly {
@@ -856,6 +856,10 @@ class CJasInterpreter {
   static std::uint32_t FormBits(std::uint32_t forms) {
     return ((forms & kPathGroup) ? 1u : 0u) | ((forms & kPathDeref) ? 2u : 0u) | ((forms & kPathMember) ? 4u : 0u) |
            ((forms & kPathIndex) ? 8u : 0u) | ((forms & kPathName) ? 16u : 0u);
+  }
+  static std::uint32_t FormsOfBits(std::uint32_t bits) {
+    return ((bits & 1) ? kPathGroup : 0u) | ((bits & 2) ? kPathDeref : 0u) | ((bits & 4) ? kPathMember : 0u) |
+           ((bits & 8) ? kPathIndex : 0u) | ((bits & 16) ? kPathName : 0u);
   }
   // Trying each form in turn: `which` is the mask the forms are tried with (0 the caller's, 1 Container,
   // 2 Vector), nameRead and blanksRead the characters of the name and of its blanks.
@@ -892,12 +896,7 @@ class CJasInterpreter {
     static const std::unique_ptr<CostForm[]> table = [] {
       auto forms = std::make_unique<CostForm[]>(kCostKeys);
       for (std::uint32_t key = 0; key < kCostKeys; ++key) {
-        std::uint32_t pathForms = 0;
-        if (key & 1) pathForms |= kPathGroup;
-        if (key & 2) pathForms |= kPathDeref;
-        if (key & 4) pathForms |= kPathMember;
-        if (key & 8) pathForms |= kPathIndex;
-        if (key & 16) pathForms |= kPathName;
+        const std::uint32_t pathForms = FormsOfBits(key);
         const Cost base = CostOfForms(key, 0, pathForms, 0, 0);
         const Cost name = CostOfForms(key, 0, pathForms, 1, 0);
         const Cost blanks = CostOfForms(key, 0, pathForms, 0, 1);
@@ -1017,29 +1016,61 @@ class CJasInterpreter {
     at.found = true;
     at.type = holder->GetType();
     CJasValue* target = holder->GetPointerTarget();
-    const Cost cost = DerefForms(CostAt(at, kJasPointer, kPathAllForms), gap, at.next < n_, target, mask, forms);
-    if (!cost.settled || !Fits(cost.spent, cost.read, cost.peak)) return false;
-    spent_ += cost.spent;
-    read_ += cost.read;
-    if (depth_ + cost.peak > peak_) peak_ = depth_ + cost.peak;
+    std::uint32_t key = FormBits(forms);
+    if (at.next < n_) key |= kDerefNextIn;
+    if (target != nullptr) {
+      const std::uint32_t type = target->GetType();
+      if ((mask & type) == type) key |= kDerefMatches;
+      if ((kJasContainer & type) == type) key |= kDerefContainer;
+      if ((kJasVector & type) == type) key |= kDerefVector;
+    }
+    const DerefForm& form = DerefTable()[key];
+    if (!form.settled) return false;
+    const Cost inner = CostAt(at, kJasPointer, kPathAllForms);
+    const std::size_t spent = form.spent + form.perInner * inner.spent;
+    const std::size_t read = form.read + form.perInner * (gap + inner.read);
+    const int peak = form.peak + inner.peak;
+    if (!Fits(spent, read, peak)) return false;
+    spent_ += spent;
+    read_ += read;
+    if (depth_ + peak > peak_) peak_ = depth_ + peak;
     pos_ = at.next;
-    result = cost.matched ? 1 : -1;
-    if (cost.matched) out.value = target;
+    result = form.matched ? 1 : -1;
+    if (form.matched) out.value = target;
     return true;
   }
 
+  // What the forms at such a '*' cost depends on the forms, on whether a character follows the name's
+  // blanks and on which masks take the Pointer's target (the caller's, a Container's, a Vector's).
+  enum DerefFact : std::uint32_t {
+    kDerefNextIn = 1u << 5,
+    kDerefMatches = 1u << 6,
+    kDerefContainer = 1u << 7,
+    kDerefVector = 1u << 8,
+  };
+  static constexpr std::size_t kDerefKeys = 1u << 9;
+  // Constants, and how many times the name's own path and the blanks after the '*' are paid; the
+  // deepest attempt is the name's path under the last deref form, so its levels add to `peak`.
+  struct DerefForm {
+    std::uint32_t spent = 0, read = 0, perInner = 0;
+    int peak = 0;
+    bool matched = false;
+    bool settled = false;  // the deref form is tried wherever the '*' is (else it may be read as a name)
+  };
+
   // The forms at such a '*' in turn: `inner` is what the Pointer's name costs as a path, `gap` the
-  // characters the blanks after the '*' read, `nextIn` whether a character follows the name's blanks.
-  static Cost DerefForms(const Cost& inner, std::size_t gap, bool nextIn, const CJasValue* target, std::uint32_t mask,
-                         std::uint32_t forms) {
+  // characters the blanks after the '*' read, `which` the mask the forms are tried with (0 the caller's,
+  // 1 Container, 2 Vector).
+  static Cost DerefForms(const Cost& inner, std::size_t gap, std::uint32_t facts, int which, std::uint32_t forms) {
+    const std::size_t nextIn = (facts & kDerefNextIn) ? 1 : 0;
     Cost cost;
     for (const std::uint32_t form : {kPathMember, kPathIndex}) {
       if (!(forms & form)) continue;
-      const Cost left = DerefForms(inner, gap, nextIn, target, form == kPathMember ? kJasContainer : kJasVector, forms & ~form);
+      const Cost left = DerefForms(inner, gap, facts, form == kPathMember ? 1 : 2, forms & ~form);
       if (!left.settled) return left;
       cost.spent += 1 + left.spent;
       // The left part matched and ends after the name's blanks: blanks again, then the '.' or '[' fails.
-      cost.read += 1 + left.read + (left.matched && nextIn ? 2 : 0);
+      cost.read += 1 + left.read + (left.matched ? 2 * nextIn : 0);
       cost.peak = std::max(cost.peak, 1 + left.peak);
     }
     if (forms & kPathGroup) {
@@ -1047,15 +1078,35 @@ class CJasInterpreter {
       cost.read += 2;
       cost.peak = std::max(cost.peak, 1);
     }
-    // Without the deref form the '*' would be read as a name.
     if (!(forms & kPathDeref)) return cost;
     // Blanks and the '*', the blanks after it, the name as a Pointer path, the blanks after that.
     cost.spent += 1 + inner.spent;
-    cost.read += 2 + gap + inner.read + (nextIn ? 1 : 0);
+    cost.read += 2 + gap + inner.read + nextIn;
     cost.peak = std::max(cost.peak, 1 + inner.peak);
-    cost.matched = target != nullptr && Accepted(mask, *target);
+    cost.matched = (facts & (which == 0 ? kDerefMatches : which == 1 ? kDerefContainer : kDerefVector)) != 0;
     cost.settled = true;
     return cost;
+  }
+  static const DerefForm* DerefTable() {
+    static const std::unique_ptr<DerefForm[]> table = [] {
+      auto forms = std::make_unique<DerefForm[]>(kDerefKeys);
+      for (std::uint32_t key = 0; key < kDerefKeys; ++key) {
+        const std::uint32_t pathForms = FormsOfBits(key);
+        const Cost base = DerefForms(Cost{}, 0, key, 0, pathForms);
+        Cost unit;
+        unit.spent = 1;
+        const Cost once = DerefForms(unit, 0, key, 0, pathForms);
+        DerefForm& form = forms[key];
+        form.spent = static_cast<std::uint32_t>(base.spent);
+        form.read = static_cast<std::uint32_t>(base.read);
+        form.perInner = static_cast<std::uint32_t>(once.spent - base.spent);
+        form.peak = base.peak;
+        form.matched = base.matched;
+        form.settled = base.settled;
+      }
+      return forms;
+    }();
+    return table.get();
   }
 
   int PathForms(std::uint32_t mask, std::uint32_t forms, const Scope& scope, Loc& out) {

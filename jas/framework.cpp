@@ -45,12 +45,14 @@ const CJasVariable* CJasSharedTable::Find(std::string_view name) const {
 namespace {
 
 // What names a set of shared tables gave last, by the tables' versions: runs share the same few tables
-// again and again and ask them for the same few names.
+// again and again and ask them for the same few names. A name has two places, so the names of one text
+// (a script declares a hundred or more) seldom push each other out.
 struct SharedAnswer {
   std::uint64_t versions[4] = {};
   std::size_t count = 0;
   std::string name;
   const CJasVariable* variable = nullptr;
+  bool recent = false;  // the one of its pair asked for last
 };
 constexpr std::size_t kSharedAnswers = 512;
 
@@ -65,10 +67,20 @@ const CJasVariable* CJasSharedLayers::Find(std::string_view name) const {
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
     for (std::size_t i = 0; i < m_count; ++i) hash = (hash ^ m_inline[i]->Version()) * 0x100000001b3ull;
-    answer = &answers[(hash ^ (hash >> 31)) & (kSharedAnswers - 1)];
-    bool same = answer->count == m_count && answer->name == name;
-    for (std::size_t i = 0; same && i < m_count; ++i) same = answer->versions[i] == m_inline[i]->Version();
-    if (same) return answer->variable;
+    SharedAnswer* pair = &answers[(hash ^ (hash >> 31)) & (kSharedAnswers - 2)];
+    for (int way = 0; way < 2; ++way) {
+      const SharedAnswer& candidate = pair[way];
+      bool same = candidate.count == m_count && candidate.name == name;
+      for (std::size_t i = 0; same && i < m_count; ++i) same = candidate.versions[i] == m_inline[i]->Version();
+      if (same) {
+        pair[way].recent = true;
+        pair[1 - way].recent = false;
+        return candidate.variable;
+      }
+    }
+    answer = pair[0].recent ? &pair[1] : &pair[0];
+    pair[0].recent = answer == &pair[0];
+    pair[1].recent = answer == &pair[1];
   }
   const CJasVariable* found = nullptr;
   for (std::size_t i = m_count; i-- > 0;) {

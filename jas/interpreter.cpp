@@ -2118,7 +2118,7 @@ class CJasInterpreter {
   }
 
   // Makes the value of a compiled item's value step in `value`.
-  void Make(const CJasPlanStep& step, CJasValue& value, CJasValue* const* registers) {
+  [[gnu::always_inline]] void Make(const CJasPlanStep& step, CJasValue& value, CJasValue* const* registers) {
     const bool fromCall = step.source >= CJasPlanStep::kNumberResult;
     const CJasValue* from = step.source >= CJasPlanStep::kNumberOf && !fromCall ? registers[step.base] : nullptr;
     const CJasValue& result = fromCall ? calls_[step.call].result : value;

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -100,7 +101,8 @@ int CountNear(const XWindowPixels& frame, int x0, int y0, int x1, int y1, int r,
 
 // Pixels of the rectangle that went from dirt (redder than green) to grass or back between two frames,
 // leaving out the whirlwind's pale blue glows and anything bright.
-int GroundFlips(const XWindowPixels& a, const XWindowPixels& b, int x0, int y0, int x1, int y1) {
+// `b` is read `dx`, `dy` pixels off, where the same ground shows when the view has moved that far.
+int GroundFlips(const XWindowPixels& a, const XWindowPixels& b, int x0, int y0, int x1, int y1, int dx = 0, int dy = 0) {
   auto ground = [](const unsigned char* p) {
     const bool glow = p[2] > p[1] || p[0] + p[1] + p[2] > 400;
     return glow ? 0 : p[0] > p[1] ? 1 : 2;
@@ -108,10 +110,24 @@ int GroundFlips(const XWindowPixels& a, const XWindowPixels& b, int x0, int y0, 
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      const int before = ground(a.At(x, y)), after = ground(b.At(x, y));
+      const int before = ground(a.At(x, y)), after = ground(b.At(x + dx, y + dy));
       n += before != 0 && after != 0 && before != after ? 1 : 0;
     }
   return n;
+}
+
+// How far the view moved between two frames, up to eight pixels each way: the offset at which the ground
+// of the box, where nothing walks, changes least. The camera follows the player, whom an animal's shove
+// may move a few pixels.
+std::pair<int, int> ViewShift(const XWindowPixels& a, const XWindowPixels& b, int x0, int y0, int x1, int y1) {
+  std::pair<int, int> best{0, 0};
+  int fewest = GroundFlips(a, b, x0, y0, x1, y1);
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
+      const int flips = GroundFlips(a, b, x0, y0, x1, y1, dx, dy);
+      if (flips < fewest) fewest = flips, best = {dx, dy};
+    }
+  return best;
 }
 
 // Damage numbers are drawn from red (no health left) to green (all of it) with no blue: red and green
@@ -331,15 +347,18 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   ASSERT_FALSE(later.Empty());
   // The whirlwind stands on the path's northern edge left of the camp; the path's southern edge below
   // the camp, where nothing walks, is the control.
-  const int swirled = GroundFlips(first, later, 90, 270, 190, 350);
-  const int still = GroundFlips(first, later, 300, 395, 390, 475);
-  // On a slow machine the game's clock lags the test's, and the boar's blows may already have thrown the
-  // player (and the camera with it): then the two frames show different ground and say nothing.
+  // On a slow machine the game's clock lags the test's, and the animals may have shoved the player (and
+  // the camera with it) a little: both boxes are compared where the ground moved to. Thrown far by the
+  // boar's blows, the two frames show different ground and say nothing.
+  const auto [dx, dy] = ViewShift(first, later, 300, 395, 390, 475);
+  const int swirled = GroundFlips(first, later, 90, 270, 190, 350, dx, dy);
+  const int still = GroundFlips(first, later, 300, 395, 390, 475, dx, dy);
   if (still < 200) {
     EXPECT_GT(swirled, 40) << "the ground under the whirlwind";
     EXPECT_LT(still * 3, swirled) << "the ground elsewhere";
   } else {
-    std::cerr << "the view moved between the two frames (" << still << " flips where nothing walks)\n";
+    std::cerr << "the view moved between the two frames (" << still << " flips where nothing walks, " << dx << ", " << dy
+              << " pixels off)\n";
   }
   // Counted against the first frame, where grass may give a few such pixels of its own.
   const int ground = DamageNumberPixels(first);

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/sys/gl_window.h"
 #include "tests/support/child_process.h"
+#include "tests/support/private_display.h"
 #include "tests/support/read_file.h"
 
 namespace {
@@ -28,35 +29,14 @@ int Starts() {
 }
 constexpr const char* kChildMark = "MORVANE_GL_START_CHILD";
 
-// An Xvfb of its own, on a display number it picks itself; empty name when it could not start.
+// An Xvfb of its own; empty name when it could not start.
 class PrivateDisplay {
  public:
-  PrivateDisplay() {
-    numberFile_ = ::testing::TempDir() + std::to_string(getpid()) + "_xvfb_display";
-    ChildSpec spec;
-    spec.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"};
-    spec.stdoutFile = numberFile_;
-    spec.stderrFile = ::testing::TempDir() + std::to_string(getpid()) + "_xvfb.log";
-    if (!server_.Start(spec)) return;
-    // Xvfb writes its number once it takes connections.
-    for (int i = 0; i < 200 && name_.empty() && !server_.Ended(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const std::string number = ReadFile(numberFile_);
-      if (!number.empty() && number.back() == '\n') name_ = ":" + number.substr(0, number.size() - 1);
-    }
-  }
-  ~PrivateDisplay() {
-    server_.Signal(SIGTERM);
-    server_.Wait();
-    std::error_code ignored;
-    std::filesystem::remove(numberFile_, ignored);
-  }
-  const std::string& Name() const { return name_; }
+  PrivateDisplay() { server_.Start("320x240x24", ::testing::TempDir() + std::to_string(getpid()) + "_xvfb.log"); }
+  const std::string& Name() const { return server_.Name(); }
 
  private:
-  ChildProcess server_;
-  std::string numberFile_;
-  std::string name_;
+  CPrivateXvfb server_;
 };
 
 bool InChild() { return std::getenv(kChildMark) != nullptr; }

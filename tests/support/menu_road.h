@@ -16,6 +16,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/private_display.h"
 #include "tests/support/x_window_capture.h"
 
 namespace menuroad {
@@ -30,32 +31,14 @@ inline bool OnPath(const char* program) {
 class PrivateDisplay {
  public:
   bool Start(const std::filesystem::path& logFolder) {
-    for (int tries = 0; tries < 20 && name_.empty(); ++tries) {
-      const int number = 300 + static_cast<int>((getpid() * 7 + tries * 37) % 600);
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-        continue;
-      ChildSpec spec;
-      spec.argv = {"Xvfb", ":" + std::to_string(number), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
-      spec.stderrFile = logFolder / "xvfb.txt";
-      server_ = std::make_unique<ChildProcess>();
-      if (!server_->Start(spec)) continue;
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket) && !server_->Ended(); ++i)
-        std::this_thread::sleep_for(100ms);
-      if (server_->Ended() || !std::filesystem::exists(socket)) continue;
-      name_ = ":" + std::to_string(number);
-    }
-    if (!name_.empty()) setenv("DISPLAY", name_.c_str(), 1);
-    return !name_.empty();
+    if (!server_.Start("800x600x24", logFolder / "xvfb.txt")) return false;
+    setenv("DISPLAY", server_.Name().c_str(), 1);
+    return true;
   }
-  ~PrivateDisplay() {
-    if (server_) server_->Signal(SIGTERM);
-  }
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return server_.Name(); }
 
  private:
-  std::string name_;
-  std::unique_ptr<ChildProcess> server_;
+  CPrivateXvfb server_;
 };
 
 // The first top-level window titled exactly `title`, and where it is on the screen.

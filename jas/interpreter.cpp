@@ -685,7 +685,8 @@ class CJasInterpreter {
   }
 
   // The environment's own variables gained the name, or lost one.
-  void Inserted(std::string_view name) { rootLog_.push_back(NameHash(name)); }
+  void Inserted(std::string_view name) { Inserted(NameHash(name)); }
+  void Inserted(std::uint64_t hash) { rootLog_.push_back(hash); }
   void Erased() { ++rootErased_; }
 
   // The name in the environment's own variables, through what `slot` remembers of it.
@@ -1058,15 +1059,15 @@ class CJasInterpreter {
     bool settled = false;  // the deref form is tried wherever the '*' is (else it may be read as a name)
   };
 
-  // The forms at such a '*' in turn: `inner` is what the Pointer's name costs as a path, `gap` the
-  // characters the blanks after the '*' read, `which` the mask the forms are tried with (0 the caller's,
+  // The forms at such a '*' in turn: `inner` is what the Pointer's name costs as a path (the blanks after
+  // the '*' are paid as often as it is), `which` the mask the forms are tried with (0 the caller's,
   // 1 Container, 2 Vector).
-  static Cost DerefForms(const Cost& inner, std::size_t gap, std::uint32_t facts, int which, std::uint32_t forms) {
+  static Cost DerefForms(const Cost& inner, std::uint32_t facts, int which, std::uint32_t forms) {
     const std::size_t nextIn = (facts & kDerefNextIn) ? 1 : 0;
     Cost cost;
     for (const std::uint32_t form : {kPathMember, kPathIndex}) {
       if (!(forms & form)) continue;
-      const Cost left = DerefForms(inner, gap, facts, form == kPathMember ? 1 : 2, forms & ~form);
+      const Cost left = DerefForms(inner, facts, form == kPathMember ? 1 : 2, forms & ~form);
       if (!left.settled) return left;
       cost.spent += 1 + left.spent;
       // The left part matched and ends after the name's blanks: blanks again, then the '.' or '[' fails.
@@ -1081,7 +1082,7 @@ class CJasInterpreter {
     if (!(forms & kPathDeref)) return cost;
     // Blanks and the '*', the blanks after it, the name as a Pointer path, the blanks after that.
     cost.spent += 1 + inner.spent;
-    cost.read += 2 + gap + inner.read + nextIn;
+    cost.read += 2 + inner.read + nextIn;
     cost.peak = std::max(cost.peak, 1 + inner.peak);
     cost.matched = (facts & (which == 0 ? kDerefMatches : which == 1 ? kDerefContainer : kDerefVector)) != 0;
     cost.settled = true;
@@ -1092,10 +1093,10 @@ class CJasInterpreter {
       auto forms = std::make_unique<DerefForm[]>(kDerefKeys);
       for (std::uint32_t key = 0; key < kDerefKeys; ++key) {
         const std::uint32_t pathForms = FormsOfBits(key);
-        const Cost base = DerefForms(Cost{}, 0, key, 0, pathForms);
+        const Cost base = DerefForms(Cost{}, key, 0, pathForms);
         Cost unit;
         unit.spent = 1;
-        const Cost once = DerefForms(unit, 0, key, 0, pathForms);
+        const Cost once = DerefForms(unit, key, 0, pathForms);
         DerefForm& form = forms[key];
         form.spent = static_cast<std::uint32_t>(base.spent);
         form.read = static_cast<std::uint32_t>(base.read);
@@ -2254,11 +2255,11 @@ class CJasInterpreter {
             const auto [at, inserted] = root_->try_emplace(name, name);
             if (!inserted) goto miss;
             defined = &at->second.Value();
-            rootLog_.push_back(step.hash);
+            Inserted(step.hash);
           } else {
             const std::size_t before = root_->size();
             defined = &JasDefineVariable(*root_, std::string(Name(step))).Value();
-            if (root_->size() != before) rootLog_.push_back(step.hash);
+            if (root_->size() != before) Inserted(step.hash);
           }
           definedPos = step.namePos;
           definedBuiltins = g_jasBuiltinCalls;

@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 
-#include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

@@ -35,7 +35,7 @@ constexpr int kExitFailure = 1;
 constexpr int kGrassX = 400, kGrassY = 540;
 constexpr int kDirtX = 400, kDirtY = 380;
 constexpr int kLakeX = 590, kLakeY = 125;
-// The demo morning's explosion goes off five seconds in south-east of the fire; its scorch lies there.
+// The demo morning's explosion goes off south-east of the fire; its scorch lies there.
 constexpr int kScorchX = 490, kScorchY = 272;
 
 struct RunResult {
@@ -306,13 +306,33 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
       }
     return n;
   };
-  GameRun game(CopyData());
+  // A loaded machine may run the morning's first seconds in a few long frames, and the boar that comes at three
+  // seconds is as dark as a scorch: this copy starts the piglets and the blast ten seconds later, so that the
+  // meadow is seen untouched first however slowly the game draws.
+  const fs::path data = CopyData();
+  const fs::path script = data / "Data" / "scripts" / "main.gus";
+  std::vector<std::string> lines = ReadFileLines(script);
+  int delayed = 0;
+  for (std::string& line : lines)
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{R"(timer_make("piglets_come", 3,)",
+                                                                        R"(timer_make("piglets_come", 13,)"},
+                                   {R"(timer_make("blast", 5,)", R"(timer_make("blast", 15,)"}})
+      if (const auto at = line.find(from); at != std::string::npos) {
+        line.replace(at, from.size(), to);
+        ++delayed;
+      }
+  ASSERT_EQ(delayed, 2) << "the demo morning's timers moved";
+  {
+    std::ofstream out(script, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+  GameRun game(data);
   game.frameMark = 20;
   const std::string wmClass = "morvane-scorch-" + std::to_string(getpid());
   game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass};
   XWindowPixels before, after;
   game.onMark = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(50);
     do {
       XWindowPixels frame = CaptureXWindow(wmClass, std::chrono::milliseconds(300));
       if (frame.Empty()) continue;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -180,6 +181,24 @@ class GameProgramTest : public ::testing::Test {
       if (entry.is_directory()) fs::remove_all(entry.path());
     return scratch_;
   }
+  // Starts the demo morning's events (the piglets, the whirlwind, the bite and the blast) `seconds` later in
+  // the copied data; false when the script no longer has them.
+  static bool DelayTheMorning(const fs::path& data, int seconds) {
+    const fs::path script = data / "Data" / "scripts" / "main.gus";
+    const std::regex timer(R"re(timer_make\("(piglets_come|whirlwind|bite|blast)", (\d+),)re");
+    std::vector<std::string> lines = ReadFileLines(script);
+    int delayed = 0;
+    for (std::string& line : lines) {
+      std::smatch m;
+      if (!std::regex_search(line, m, timer)) continue;
+      line = m.prefix().str() + "timer_make(\"" + m[1].str() + "\", " + std::to_string(std::stoi(m[2].str()) + seconds) + "," +
+             m.suffix().str();
+      ++delayed;
+    }
+    std::ofstream out(script, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+    return delayed == 4 && out.flush();
+  }
   fs::path scratch_;
   menuroad::PrivateDisplay display_;
 };
@@ -259,7 +278,8 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
     bool (*looks)(int r, int g, int b);
   };
   const auto grass = [](int r, int g, int b) { return g > r + 20 && g > b + 20; };
-  const auto dirt = [](int r, int g, int b) { return r > g + 10 && g > b + 10 && r > 60; };
+  // Brown; under the plain morning light, with no fire or flash near, the band reads about 57 40 15 there.
+  const auto dirt = [](int r, int g, int b) { return r > g + 10 && g > b + 10 && r > 40; };
   // The lake is opaque there and shows the pale sky it reflects under the level's light.
   const auto lake = [](int r, int g, int b) { return r > 80 && g > 90 && b > 80; };
   const Spot spots[] = {{"grass", kGrassX, kGrassY, grass}, {"dirt", kDirtX, kDirtY, dirt}, {"lake", kLakeX, kLakeY, lake}};
@@ -268,7 +288,11 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
     return spot.looks(p[0], p[1], p[2]);
   };
 
-  GameRun game(CopyData());
+  // Under load the first frames can each take half a second of game time: the morning's explosion would throw
+  // the player, and the camera with them, before the frame is caught.
+  const fs::path data = CopyData();
+  ASSERT_TRUE(DelayTheMorning(data, 100));
+  GameRun game(data);
   game.frameMark = 120;
   // Other tests' windows share the display: this game's window is found by a class name of its own, raised,
   // and read again until it shows a whole frame (a loaded machine may take a while to draw after the raise).
@@ -307,25 +331,10 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
     return n;
   };
   // A loaded machine may run the morning's first seconds in a few long frames, and the boar that comes at three
-  // seconds is as dark as a scorch: this copy starts the piglets and the blast ten seconds later, so that the
-  // meadow is seen untouched first however slowly the game draws.
+  // seconds is as dark as a scorch: the morning starts ten seconds later here, so that the meadow is seen
+  // untouched first however slowly the game draws.
   const fs::path data = CopyData();
-  const fs::path script = data / "Data" / "scripts" / "main.gus";
-  std::vector<std::string> lines = ReadFileLines(script);
-  int delayed = 0;
-  for (std::string& line : lines)
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{R"(timer_make("piglets_come", 3,)",
-                                                                        R"(timer_make("piglets_come", 13,)"},
-                                   {R"(timer_make("blast", 5,)", R"(timer_make("blast", 15,)"}})
-      if (const auto at = line.find(from); at != std::string::npos) {
-        line.replace(at, from.size(), to);
-        ++delayed;
-      }
-  ASSERT_EQ(delayed, 2) << "the demo morning's timers moved";
-  {
-    std::ofstream out(script, std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\n";
-  }
+  ASSERT_TRUE(DelayTheMorning(data, 10));
   GameRun game(data);
   game.frameMark = 20;
   const std::string wmClass = "morvane-scorch-" + std::to_string(getpid());

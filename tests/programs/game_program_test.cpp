@@ -149,6 +149,10 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   result.exited = end.exited;
   result.exitCode = end.exitCode;
   result.stderrLines = ReadFileLines(stderrFile);
+  // When the X server refuses a first connection (a loaded private Xvfb does now and then), SDL tries its
+  // Wayland driver before the game tries X again, and the Wayland library says so on stderr when it finds no
+  // runtime folder. The line is the library's, not the game's.
+  std::erase(result.stderrLines, std::string("error: XDG_RUNTIME_DIR is invalid or not set in the environment."));
   return result;
 }
 

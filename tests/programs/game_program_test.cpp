@@ -149,11 +149,13 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   result.exited = end.exited;
   result.exitCode = end.exitCode;
   result.stderrLines = ReadFileLines(stderrFile);
-  // When the X server refuses a first connection (a loaded private Xvfb does now and then), SDL tries its
-  // Wayland driver before the game tries X again, and the Wayland library says so on stderr when it finds no
-  // runtime folder. The line is the library's, not the game's.
-  std::erase(result.stderrLines, std::string("error: XDG_RUNTIME_DIR is invalid or not set in the environment."));
   return result;
+}
+
+// Writes `lines` over the file, each ending in a newline.
+void WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file, std::ios::trunc);
+  for (const std::string& line : lines) out << line << "\n";
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -199,9 +201,8 @@ class GameProgramTest : public ::testing::Test {
              m.suffix().str();
       ++delayed;
     }
-    std::ofstream out(script, std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\n";
-    return delayed == 4 && out.flush();
+    WriteLines(script, lines);
+    return delayed == 4;
   }
   fs::path scratch_;
   menuroad::PrivateDisplay display_;
@@ -372,10 +373,7 @@ TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
   std::vector<std::string> lines = ReadFileLines(settings);
   for (std::string& line : lines)
     if (line.find("sp_start_level") != std::string::npos) line = R"(add_var( "sp_start_level", "string", "nowhere" );)";
-  {
-    std::ofstream out(settings, std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\n";
-  }
+  WriteLines(settings, lines);
   const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
   EXPECT_FALSE(run.reachedMark);
   EXPECT_TRUE(run.exited);
@@ -394,10 +392,7 @@ TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtT
   std::vector<std::string> kept;
   for (const std::string& line : ReadFileLines(settings))
     if (line.find("env_gravity") == std::string::npos) kept.push_back(line);
-  {
-    std::ofstream out(settings, std::ios::trunc);
-    for (const std::string& line : kept) out << line << "\n";
-  }
+  WriteLines(settings, kept);
   // No machine has this sound device, so the open fails as it does without a sound card, and the audio
   // libraries would report it in lines of their own.
   const fs::path audioConf = scratch_ / "alsoft.conf";

@@ -216,6 +216,12 @@ void CWorldObject::SetShapeSize(float size) {
     const auto widthAt = [&](float g) {
       return (cx + (p->GetMaxX() - cx) * g) - (cx + (p->GetMinX() - cx) * g);
     };
+    // Where size / current itself gives the size, it is the factor: the search below would find the first
+    // factor giving it, which may be a float step under, and leave every bound a step off the plain product.
+    if (widthAt(f) == size) {
+      ApplyScale(f);
+      return;
+    }
     const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     std::uint32_t lo = bits(std::max(f * 0.5f, std::numeric_limits<float>::min()));
     std::uint32_t hi = bits(std::min(f * 2.0f, std::numeric_limits<float>::max()));

@@ -115,6 +115,10 @@ void CObstacleDesc::SetupObstacle(CObstacle* o, float x, float y) {
   }
   o->CRenderable::MarkReshaped();
   o->CRenderable::MarkMoved();
+  // An immobile obstacle stands sunk into the ground from the start: placed now when it already has its
+  // terrain, else by the world as it enters it, and in any case at its first update.
+  o->SetMoved(true);
+  o->StandOnGround();
 }
 
 void CObstacle::MarkForRemoval() {
@@ -174,12 +178,26 @@ void CObstacle::UpdateGround(float dt) {
     UpdateContact(dt, this, this, this);
     return;
   }
-  CTerrainMaps* terrain = GetTerrain();
-  if (terrain == nullptr || (!shape->IsMoved() && terrain->GetUpdatesSinceGroundEdit() >= 2)) return;
+  const CTerrainMaps* terrain = GetTerrain();
+  // The collision step of this frame has already cleared the shape's moved flag (the quadtree re-files
+  // what moved before the objects update): the object's own flag, which every move sets together with the
+  // shape's and which nothing in the collision world touches, tells that the obstacle moved since it was
+  // last placed.
+  const bool moved = CCollidable::IsMoved() || shape->IsMoved();
+  if (terrain == nullptr || (!moved && terrain->GetUpdatesSinceGroundEdit() >= 2)) return;
+  StandOnGround();
+}
+
+void CObstacle::StandOnGround() {
+  CCollidable* shape = GetShape();
+  const CTerrainMaps* terrain = GetTerrain();
+  if (shape == nullptr || IsMobile(shape) || terrain == nullptr) return;
   const float ground = terrain->GetGroundHeight(GetX(), GetY());
   SetMoved(true);
   shape->SetBaseHeight(ground - kSunkDepth);
   CRenderable::MarkMoved();
+  // Placed: the object's own flag waits for the next move (the shape's stays up for the quadtree).
+  CCollidable::ClearMovedFlag();
 }
 
 void CObstacle::Update(float dt) {

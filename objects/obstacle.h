@@ -136,6 +136,10 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   // The network views bound to the obstacle; they forget it when it goes.
   CRefRegistry<CObstacleView, CObstacle> views{this};
 
+  // Sets an immobile obstacle's base height to 100 below the ground at its centre, so that it is drawn
+  // standing on the ground; nothing for a mobile one or one outside any terrain.
+  void StandOnGround();
+
  private:
   // Steps 1 to 5 of the update: damage animation, model, heights and the moved mark.
   void UpdateModel(float dt);

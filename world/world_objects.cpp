@@ -48,6 +48,8 @@ CCharacter* CActionWorld::GetCharacter(int i) const { return characters_.GetMemb
 void CActionWorld::EnterObstacle(CObstacle* obstacle) {
   obstacles_.Add(obstacle);
   terrain_.Add(obstacle);
+  // Drawn in the frame it is made, before any update could place it.
+  obstacle->StandOnGround();
   if (CCollidable* shape = obstacle->GetShape()) collision_.AddObject(shape);
   if (obstaclesShown_) scene_.AddRenderable(obstacle);
   lightSpirits_.Enter(obstacle->GetLightSpirits());

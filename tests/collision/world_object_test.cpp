@@ -287,6 +287,76 @@ TEST(WorldObjectRecord, APolygonRecordReadsBackAsWrittenAfterASecondSave) {
   }
 }
 
+// Reading a record scales the shape by f = saved size / current size. Where f itself gives the saved width,
+// f is the factor and every bound is the plain product (a 4-wide outline at (5, 5) read at 8: factor 2,
+// left bound 1); only where it does not is the factor searched for among the floats around f, for the width
+// nearest the saved one. A circle takes a radius of exactly half the size.
+TEST(WorldObjectRecord, TheSavedSizeScalesByItsFactorOrByTheNearestThatGivesTheWidth) {
+  enum Kind { kCircle, kPolygon, kSegment };
+  struct Case {
+    const char* name;
+    Kind kind;
+    float x, y, size;
+    float factor;          // 0: searched; the width must then be the saved size or the nearest reachable
+    float minX, maxX;      // the bounds expected along x (polygon and segment)
+  } cases[] = {
+      {"4 wide at (5, 5) read at 8", kPolygon, 5, 5, 8, 2, 1, 9},
+      {"4 wide at (-7, 2) read at 8", kPolygon, -7, 2, 8, 2, -11, -3},
+      {"4 wide at (100, 0) read at 8", kPolygon, 100, 0, 8, 2, 96, 104},
+      {"4 wide at (5, 5) read at 1", kPolygon, 5, 5, 1, 0.25f, 4.5f, 5.5f},
+      {"a segment 4 long at (5, 5) read at 8", kSegment, 5, 5, 8, 2, 1, 9},
+      {"4 wide at (-17.25, 3) read at 0.7000001", kPolygon, -17.25f, 3, 0.7000001f, 0, 0, 0},
+      {"4 wide at (123456.7, 9) read at 5.5", kPolygon, 123456.7f, 9, 5.5f, 0, 0, 0},
+      {"4 wide at (33.3, 1) read at 8", kPolygon, 33.3f, 1, 8, 0, 0, 0},
+      {"radius 2 at (3, 4) read at 8", kCircle, 3, 4, 8, 2, 0, 0},
+      {"radius 2 at (123.4, 5) read at 1.4", kCircle, 123.4f, 5, 1.4f, 0.35f, 0, 0},
+  };
+  const float centre[2] = {0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto make = [&](CWorldObject& o) {
+      if (c.kind == kCircle) {
+        o.AttachCircle(c.x, c.y, 2);
+      } else {
+        o.AttachPolygon(centre, c.kind == kSegment ? std::vector<float>{-2, 0, 2, 0, 2, 0}
+                                                   : std::vector<float>{-2, -1, 2, -1, 2, 1, -2, 1});
+        o.SetPosition(c.x, c.y);
+      }
+    };
+    CWorldObject saved;
+    make(saved);
+    std::string bytes = SaveToString(saved);
+    PutFloat(bytes, 16, c.size);
+    CWorldObject loaded;
+    make(loaded);
+    std::istringstream in(bytes);
+    ASSERT_TRUE(loaded.Load(in));
+    const float f = c.size / 4.0f;
+    if (c.kind == kCircle) {
+      EXPECT_EQ(loaded.GetCircle()->GetRadius(), 0.5f * c.size);
+      EXPECT_EQ(loaded.GetSizeFactor(), c.factor);
+      continue;
+    }
+    const CAttachedPolygon* p = loaded.GetPolygon();
+    if (c.factor != 0) {
+      EXPECT_EQ(loaded.GetSizeFactor(), c.factor);
+      EXPECT_EQ(p->GetMinX(), c.minX);
+      EXPECT_EQ(p->GetMaxX(), c.maxX);
+      EXPECT_EQ(loaded.GetShapeSize(), c.size);
+      continue;
+    }
+    // Searched: no float factor near f gives a width nearer the saved size.
+    const float width = loaded.GetShapeSize();
+    const float cx = p->GetCX();
+    const float left = saved.GetPolygon()->GetMinX(), right = saved.GetPolygon()->GetMaxX();
+    for (float g = f * 0.999f; g <= f * 1.001f; g = std::nextafter(g, 2 * f)) {
+      const float w = (cx + (right - cx) * g) - (cx + (left - cx) * g);
+      ASSERT_GE(std::fabs(w - c.size), std::fabs(width - c.size)) << "factor " << g;
+    }
+    EXPECT_NEAR(loaded.GetSizeFactor(), f, f * 1e-3f);
+  }
+}
+
 TEST(WorldObjectRecord, BadFieldsAreRefused) {
   auto o = CircleObject(1, 2, 1);
   o->SetMass(3);

@@ -1,17 +1,23 @@
 // End to end under Xvfb: the editor mode pushed on a mode stack through the library and driven only by key
 // and mouse events, with every frame drawn as the program draws it: a new level, its information and
 // ambient light changed through their dialogs, undo and redo, saving, opening the start level, a test play
-// left with Escape, and quitting through the Save? question.
+// left with Escape, and quitting through the Save? question; and obstacles, characters and lights placed on
+// a new level, each seen by its pixels in the frame drawn right after its click.
 #include <GL/gl.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/editor_dialogs.h"
+#include "effects/light_object.h"
 #include "frontend/playing_game_mode.h"
+#include "objects/obstacle.h"
 #include "terrain/terrain_maps.h"
 #include "tests/editor/editor_gl_fixture.h"
+#include "tests/render/dam_writer.h"
+#include "tests/support/open_file_answer.h"
 
 namespace {
 
@@ -23,6 +29,7 @@ class EditorEndToEnd : public editortest::EditorGlTest {
   }
   void TearDown() override {
     ::unsetenv("MORVANE_OPEN_FILE");
+    for (const char* name : {"ll_height", "ll_range", "ll_softness"}) JasGlobalStore.Remove(name);
     EditorGlTest::TearDown();
     ReleaseTexture("Data/textures/lake.tga");
   }
@@ -216,6 +223,85 @@ TEST_F(EditorEndToEnd, NewLevelInfoAmbientUndoSaveOpenTestPlayAndQuit) {
   EXPECT_TRUE(manager_->Empty());
   // The start level went back to its file as it came: the test play left nothing in it.
   EXPECT_EQ(Read("Data/levels/start.lvl"), startFile);
+}
+
+// A new 20 x 20 level (its ground at 20), and in it rocks placed with the obstacle mode, boars with the
+// character mode and lights with the light mode: each shows in the frame drawn straight after the click
+// that made it (the click's frame places it and then draws), where the frame before, with the pointer
+// already there, showed bare ground. A rock made under the ground would be hidden by it until an undo.
+TEST_F(EditorEndToEnd, WhatIsPlacedOnANewLevelIsDrawnFromTheClickOn) {
+  // A cube glowing magenta, whatever the light: the rock's model and the boar's.
+  damtest::Model cube = damtest::Cube(0.6f);
+  damtest::Material& glow = cube.materials[0];
+  glow.emission[0] = glow.emission[2] = 1;
+  Write("Data/models/cube.dam", damtest::Write(cube));
+  // Written before the editor starts, which loads the types the folder holds.
+  Write("Data/obstacles/rock.jas", "*shape = \"circle\";\n*rad = 0.6;\n*vis_res_model = \"cube\";\n"
+                                   "*vis_res_model_scale = 2;\n*is_mobile = 0;\n");
+  Write("Data/characters/boar.npc", "#general\n*name = \"boar\";\n*model = \"cube\";\n*model_scale = 2;\n");
+  SetGlobalFloat("ll_height", 12.0f);
+  SetGlobalFloat("ll_range", 30.0f);
+  SetGlobalFloat("ll_softness", 8.0f);
+  OpenEditor();
+  CLevelEditor& e = Editor();
+  Frames(3);
+  Tap('N', KEY_CONTROL);
+  ASSERT_NE(e.newLevelDialog, nullptr);
+  TypeInto(e.newLevelDialog->nameField, "meadow_two");
+  TypeInto(e.newLevelDialog->widthField, "20");
+  TypeInto(e.newLevelDialog->heightField, "20");
+  ClickAnswer(*e.newLevelDialog, kDialogOk);
+  Frames(1);
+  ASSERT_EQ(EditWorld().GetTerrain().GetCols(), 20);
+  const float ground = EditWorld().GetTerrain().GetGroundHeight(10, 10);
+  ASSERT_FLOAT_EQ(ground, 20.0f);
+  e.cameraTarget[0] = e.cameraTarget[1] = 10;
+  e.cameraTarget[2] = ground;
+  Frames(2);
+
+  // The box of 60 x 60 pixels around a screen point, read back.
+  const auto boxAt = [](int x, int y) { return ReadGlFrame(x - 30, kHeight - 1 - y - 30, 60, 60); };
+  // A rock stands on the ground in the click's own frame. A character (base height 0) and a light (lamp
+  // base 4) are made at their fixed heights, under this ground, and stand on it from the next frame on,
+  // when the world's update has put them there.
+  struct Place {
+    int key;
+    const char* what;
+    int x, y;
+    int framesAfter;
+  } places[] = {
+      {KEY_F3, "rock", 330, 260, 0}, {KEY_F3, "rock", 470, 340, 0},
+      {KEY_F4, "boar", 330, 340, 1}, {KEY_F4, "boar", 470, 260, 1},
+      {KEY_F6, "light", 400, 300, 1},
+  };
+  OpenFileAnswer boarFile(Path("Data/characters/boar.npc").string());
+  int obstacles = 0, characters = 0, lights = 0;
+  std::vector<std::vector<unsigned char>> bareBoxes;
+  for (const Place& p : places) {
+    SCOPED_TRACE(std::string(p.what) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
+    Tap(p.key);
+    Mouse().OnMove(p.x, p.y);
+    Frames(2);
+    bareBoxes.push_back(boxAt(p.x, p.y));
+    Click(p.x, p.y);
+    Frames(p.framesAfter);
+    SavePng(std::string("editor_placed_") + p.what + "_" + std::to_string(p.x) + ".png");
+    obstacles += p.key == KEY_F3;
+    characters += p.key == KEY_F4;
+    lights += p.key == KEY_F6;
+    ASSERT_EQ(EditWorld().GetObstacleCount(), obstacles);
+    ASSERT_EQ(EditWorld().GetCharacterCount(), characters);
+    ASSERT_EQ(GetLightObjectList(&EditWorld()).GetSize(), lights);
+    EXPECT_GT(PixelsApart(bareBoxes.back(), boxAt(p.x, p.y)), 400);
+  }
+  // The rocks stand sunk into the ground; with the pointer gone, everything placed is still drawn.
+  for (int i = 0; i < EditWorld().GetObstacleCount(); ++i)
+    EXPECT_FLOAT_EQ(EditWorld().GetObstacle(i)->GetZ(), ground - 100.0f);
+  Mouse().OnMove(790, 590);
+  Frames(2);
+  SavePng("editor_placed_all.png");
+  for (std::size_t i = 0; i < std::size(places); ++i)
+    EXPECT_GT(PixelsApart(bareBoxes[i], boxAt(places[i].x, places[i].y)), 400) << places[i].what << " " << i;
 }
 
 // Quit with unsaved changes, answered No: the editor goes and the level file stays as it was; Cancel

@@ -93,6 +93,62 @@ TEST_F(ObstacleTest, ImmobileObstaclesStandInTheGroundAndDrawOnIt) {
   EXPECT_NEAR(o->GetShape()->GetHeight(), 101.0f, 1e-3f);
 }
 
+// On ground edited long ago, an immobile obstacle stands sunk into it from the moment it is made, however
+// it is made (the editor's click, a level or a copy read, obs_make), and again after it is moved: the
+// collision step clears the shape's moved flag before the obstacle's update looks at it.
+TEST_F(ObstacleTest, AnImmobileObstacleStandsOnTheGroundFromItsFirstFrameAndAfterAMove) {
+  for (int r = 0; r < 32; ++r)
+    for (int c = 0; c < 32; ++c) world_->GetTerrain().SetGround(c, r, r < 16 ? 1000.0f : 2500.0f);  // 2 or 5
+  for (int i = 0; i < 3; ++i) world_->GetTerrain().Update(0.02f);
+  ASSERT_GE(world_->GetTerrain().GetUpdatesSinceGroundEdit(), 2);
+  CObstacleDesc* stone = LoadType("stone", std::string(kCrate) + "*is_mobile = 0;\n*life = 0;\n");
+  CActionWorld::Current = world_.get();
+  std::string record;
+  {
+    CObstacle* model = Make(stone, 6, 6);
+    std::ostringstream out;
+    ASSERT_TRUE(model->Save(out));
+    record = out.str();
+    world_->DeleteObject(model);
+  }
+  const auto drawnAt = [](CObstacle* o) {
+    float m[16];
+    o->CalcMatrix(m);
+    return m[14];
+  };
+  enum Way { kEditor, kRecord, kScript };
+  for (Way way : {kEditor, kRecord, kScript}) {
+    SCOPED_TRACE(way == kEditor ? "made as the editor makes it" : way == kRecord ? "read from a level record"
+                                                                                : "made by obs_make");
+    CObstacle* o = nullptr;
+    const int before = world_->GetObstacleCount();
+    if (way == kEditor) {
+      o = Make(stone, 6, 6);
+    } else if (way == kRecord) {
+      std::istringstream in(record);
+      o = world_->ReadObstacle(in);
+    } else {
+      EXPECT_EQ(Run("obs_make(\"stone\", \"s\", 6, 6, 0, 0);"), 1);
+      if (world_->GetObstacleCount() > before) o = world_->GetObstacle(before);
+    }
+    ASSERT_NE(o, nullptr);
+    // obs_make leaves it at the ground itself until its first update sinks it.
+    if (way != kScript) {
+      EXPECT_FLOAT_EQ(o->GetZ(), 2.0f - 100.0f);
+    }
+    EXPECT_FLOAT_EQ(drawnAt(o), 2.0f);
+    Step(0.02f, 2);
+    EXPECT_FLOAT_EQ(o->GetZ(), 2.0f - 100.0f);
+    EXPECT_FLOAT_EQ(drawnAt(o), 2.0f);
+    // Moved onto higher ground between frames, as the editor's drag and obs_move move it.
+    o->SetPosition(6, 26);
+    Step(0.02f);
+    EXPECT_FLOAT_EQ(o->GetZ(), 5.0f - 100.0f);
+    EXPECT_FLOAT_EQ(drawnAt(o), 5.0f);
+    world_->DeleteObject(o);
+  }
+}
+
 TEST_F(ObstacleTest, DamageNeedsAHost) {
   CObstacleDesc* crate = LoadType("crate", std::string(kCrate) + "*life = 100;\n");
   CObstacle* alone = Make(crate, 2, 2);

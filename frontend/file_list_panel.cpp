@@ -86,6 +86,8 @@ bool CFileListPanel::Refresh() {
   char text[64];
   for (const CFileInfo& entry : entries) {
     if (foldersOnly && !entry.isDirectory) continue;
+    // No saved game's name starts with a dot; folders so named are the halves of a save being switched.
+    if (foldersOnly && entry.name[0] == '.') continue;
     const int row = list.GetRowCount();
     std::snprintf(text, sizeof text, "%d", row);
     list.AddRow(text, row, kRowHeight);

@@ -52,7 +52,8 @@ class CFileListPanel : public CGuiWindow {
   std::string filter;
   std::int32_t findFlags = 1;
   bool showExtensions = true;
-  // Only sub-folders become rows: a file beside the saved games is no game to load.
+  // Only sub-folders become rows, and none whose name starts with a dot: a file beside the saved games, or
+  // the hidden half of a save being switched, is no game to load.
   bool foldersOnly = false;
   CListView list;
   CFileListButton openButton{13};

@@ -94,6 +94,8 @@ bool CSelectGameMode::Begin() {
   fileList.showExtensions = false;
   fileList.foldersOnly = true;
   fileList.SetFindFlags(3);
+  // A save that a death cut between its two renames is finished before the games are listed.
+  CFileHandler::FinishFolderSwitches(StringGlobal("path_save"));
   fileList.SetFolder(StringGlobal("path_save"));
   fileList.SetSize(fileList.width, 250);
   // The list keeps its margins in the shorter window.

@@ -51,7 +51,8 @@ bool CPlayingGameMode::Begin() {
   Active.push_back(this);
   begun_ = true;
   CActionWorld& world = World();
-  savePath = StringGlobal("curr_directory") + StringGlobal("path_save") + saveName + "/";
+  // Shown in messages and handed to scripts as the system writes paths, whatever the settings use.
+  savePath = NormalizeSlashes(StringGlobal("curr_directory") + StringGlobal("path_save") + saveName + "/");
 
   if (newGame) {
     // Only a saved game's own folder may be emptied: a name that leads anywhere else starts nothing.

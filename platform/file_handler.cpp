@@ -9,8 +9,10 @@
 
 namespace {
 
+// Paths are shown as the system writes them, whatever separators they were given with.
 void ReportCreateFailure(const std::string& path) {
-  ShowMessageBox("CFileHandler::CreateFile( ) Error", "Could Not Create: " + path, MsgButtons::Ok, MsgIcon::Warning);
+  ShowMessageBox("CFileHandler::CreateFile( ) Error", "Could Not Create: " + NormalizeSlashes(path), MsgButtons::Ok,
+                 MsgIcon::Warning);
 }
 
 bool ExtensionListed(const std::string& fileName, const std::string& extensions) {
@@ -73,6 +75,30 @@ bool CFileHandler::SaveFiles(const std::vector<std::pair<std::string, std::strin
   return true;
 }
 
+bool CFileHandler::SaveFolderFiles(const std::string& folder,
+                                   const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string target;
+  std::vector<std::pair<std::string, std::string_view>> named;
+  for (const auto& [name, bytes] : files) named.emplace_back(name, std::string_view(bytes));
+  if (!ResolveConfinedPath(folder, target) || !sysfiles::ReplaceFolder(target, named, true)) {
+    std::string shown = folder;
+    if (!files.empty()) shown += (shown.empty() || IsSeparator(shown.back()) ? "" : "/") + files.front().first;
+    ReportCreateFailure(shown);
+    return false;
+  }
+  return true;
+}
+
+void CFileHandler::FinishFolderSwitch(const std::string& folder) {
+  std::string target;
+  if (ResolveConfinedPath(folder, target)) sysfiles::FinishFolderSwitch(target);
+}
+
+void CFileHandler::FinishFolderSwitches(const std::string& parent) {
+  std::string target;
+  if (ResolveConfinedPath(parent, target)) sysfiles::FinishFolderSwitches(target, "");
+}
+
 bool CFileHandler::CreateDirectory(const std::string& path, bool clearIfExists) {
   std::string target;
   if (!ResolveConfinedPath(path, target)) return false;
@@ -82,16 +108,20 @@ bool CFileHandler::CreateDirectory(const std::string& path, bool clearIfExists) 
     case sysfiles::MakeFolderResult::AlreadyExists: break;
   }
   // Only the folder's own contents go: a pattern on the bare path would also catch its siblings
-  // ("slot1" would take "slot10" with it).
-  return clearIfExists && sysfiles::ClearFolder(target);
+  // ("slot1" would take "slot10" with it). The folder is switched for an empty one at one instant, so a
+  // death meanwhile never leaves half of a saved game; only where no folder can be made beside it is it
+  // emptied entry by entry.
+  if (!clearIfExists) return false;
+  return sysfiles::ReplaceFolder(target, {}, false) || sysfiles::ClearFolder(target);
 }
 
 bool CFileHandler::FindFiles(std::vector<CFileInfo>& out, std::string directory, const std::string& extensions,
                              int flags) {
-  if (directory.empty() || !IsSeparator(directory.back())) directory += '\\';
+  if (directory.empty() || !IsSeparator(directory.back())) directory += '/';
   std::vector<sysfiles::FolderEntry> entries;
   if (!sysfiles::ListFolder(ResolvePath(directory), entries)) {
-    ShowMessageBox("CFileHandler::FindFiles Error", "Invalid Directory: " + directory, MsgButtons::Ok);
+    ShowMessageBox("CFileHandler::FindFiles Error", "Invalid Directory: " + NormalizeSlashes(directory),
+                   MsgButtons::Ok);
     return false;
   }
   for (const sysfiles::FolderEntry& e : entries) {

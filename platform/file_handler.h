@@ -43,6 +43,16 @@ class CFileHandler {
   // failing gets the same box as CreateFile.
   static bool SaveFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
+  // The named files (bare names) written into the folder, every other file of it kept, so that the folder
+  // changes at one instant: whenever the program dies, it holds all of its old files or all of its new
+  // ones, never a mix (sysfiles::ReplaceFolder). A missing folder is made. Failure: the same box as
+  // CreateFile naming the first file, false, the folder as it was.
+  static bool SaveFolderFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files);
+  // Finishes a switch of the folder that a death cut short (see SaveFolderFiles), before it is read; the
+  // second form does it for every folder inside `parent`, before they are listed.
+  static void FinishFolderSwitch(const std::string& folder);
+  static void FinishFolderSwitches(const std::string& parent);
+
   // True when the folder was created. An existing folder is left alone (false) unless clearIfExists,
   // in which case its contents are deleted and the folder kept; the result is whether that worked.
   static bool CreateDirectory(const std::string& path, bool clearIfExists);

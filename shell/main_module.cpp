@@ -35,7 +35,7 @@ bool MainDoOnce() {
   CJasGlobals& store = JasGlobalStore;
   store.DeclareString("curr_directory", 0);
   if (std::string* dir = store.GetString("curr_directory")) {
-    *dir = WorkingFolder() + "\\";
+    *dir = WorkingFolder() + "/";
     // Saves, levels and settings are written only inside the folder the game runs in.
     SetFileRoot(*dir);
   }

@@ -1,7 +1,8 @@
 // Save games: a folder holding lump.sav (the level the game continues in, the time of day, the player, the
 // screen indicators, the script runtime's state and one flag) and a level file for every level saved into
-// it. Both files of a save are written whole before either replaces its old copy, and nothing is written
-// unless the save can be made complete.
+// it. A save changes the folder at one instant (its other level files carried over): whenever the program
+// dies, the folder holds the previous save or the new one, whole; nothing is written unless the save can be
+// made complete.
 #include <sstream>
 
 #include "characters/character.h"
@@ -28,10 +29,12 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
 
   std::string level;
   if (!BuildLevelFile(level)) return false;
-  return CFileHandler::SaveFiles({{folder + "lump.sav", std::move(lump).str()}, {folder + levelName + ".lvl", level}});
+  return CFileHandler::SaveFolderFiles(folder, {{"lump.sav", std::move(lump).str()}, {levelName + ".lvl", level}});
 }
 
 bool CActionWorld::LoadGame(const std::string& folder) {
+  // A save that a death cut between its two renames (where folders cannot be exchanged) is finished first.
+  CFileHandler::FinishFolderSwitch(folder);
   CInputFile in(ResolvePath(folder + "lump.sav"));
   if (!in.IsOpen()) return false;
   std::string name;

@@ -76,6 +76,32 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 // leaves those done).
 bool WriteFilesReplacing(const std::vector<std::pair<std::string, std::string_view>>& files);
 
+// A folder replaced whole. The files named (bare names) get the bytes given; with `keepOthers` every other
+// entry of the folder is carried over as it is, without it the folder ends up holding only the named files
+// (none: an empty folder). The new contents are built in a fresh hidden sibling (".<name>.<tag>.new~"),
+// flushed to disk, and exchanged with the folder in one rename, so that whenever the program dies the folder
+// holds all of its old contents or all of its new ones. Where the file system cannot exchange two folders,
+// the old one is renamed aside (".<name>.<tag>.old~") and the new one into its place, and a death between
+// the two is finished by FinishFolderSwitches. A missing folder is created. First, a switch of the folder
+// cut short earlier is finished, and the siblings that dead switches left are removed. False, with the
+// folder as it was, when a step before the switch fails (nothing of the switch is then left either).
+bool ReplaceFolder(const std::string& folder, const std::vector<std::pair<std::string, std::string_view>>& files,
+                   bool keepOthers);
+
+// Finishes the switches in `parent` that a death cut between their two renames: the folder is missing and
+// renamed aside beside its new contents, which then take its place (or, without them, the old ones come
+// back). Only that of the folder `name` when it is not empty. Readers of such folders call it first.
+void FinishFolderSwitches(const std::string& parent, const std::string& name);
+// The same for one folder (a trailing "/" or not); false for a path that names no folder inside another.
+bool FinishFolderSwitch(const std::string& folder);
+
+// Tests: a function called before each step of a folder switch that changes the disk, with the step's kind
+// ("folder", "link", "write", "flush", "rename", "remove") and the path it acts on (null: none); and a switch
+// that makes folder exchanges fail as on a file system without them.
+using FolderStepHook = void (*)(const char* step, const std::string& path);
+void SetFolderStepHookForTests(FolderStepHook hook);
+void SetFolderExchangeForTests(bool available);
+
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);
 // The running program's own file, links resolved; empty when the system does not say.

@@ -248,6 +248,12 @@ TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {
   fs::create_directories(Path("Data/saves/Wren"));
   fs::create_directories(Path("Data/saves/old.copy"));
   Write("Data/saves/README", "a file beside the games");
+  // A save that a death cut between its two renames (the folder aside, its new contents beside it) is
+  // finished and listed; the hidden halves of saves are never listed.
+  const std::string tag = std::to_string(::getpid()) + "-0-0123456789abcdef";
+  Write("Data/saves/.Finch." + tag + ".old~/lump.sav", "the save before");
+  Write("Data/saves/.Finch." + tag + ".new~/lump.sav", "the save made");
+  Write("Data/saves/.Wren." + tag + ".new~/lump.sav", "half a save");
   CSelectGameMode* screen = Through<CSelectGameMode>(OpenMainMenu()->loadGameButton);
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->fileList.GetTitle(), std::string("Select A Game"));
@@ -258,7 +264,8 @@ TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {
   for (unsigned row = 0; row < static_cast<unsigned>(screen->fileList.list.GetRowCount()); ++row)
     names.push_back(screen->fileList.list.GetCell(0, row));
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Wren", "old"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Finch", "Wren", "old"}));
+  EXPECT_EQ(Read("Data/saves/Finch/lump.sav"), "the save made");
 
   // Load with no row selected stays on the screen.
   screen->loadButton.OnClick();

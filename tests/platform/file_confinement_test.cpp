@@ -10,6 +10,7 @@
 #include "platform/confinement.h"
 #include "platform/file_handler.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_root.h"
@@ -103,8 +104,8 @@ TEST_F(Confinement, HostileNamesTouchNothing) {
     EXPECT_FALSE(CFileHandler::CreateDirectory(name, false));
     EXPECT_FALSE(CFileHandler::CreateFile(name));
     EXPECT_FALSE(CFileHandler::SaveFile(name, "overwritten"));
-    // The two calls with a box show it, naming the path as given; the folder call has none.
-    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>(2, "Could Not Create: " + name));
+    // The two calls with a box show it, naming the path as given with "/" for "\\"; the folder call has none.
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>(2, "Could Not Create: " + NormalizeSlashes(name)));
     EXPECT_EQ(Take(base), before);
   }
 }

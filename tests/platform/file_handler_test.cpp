@@ -71,14 +71,18 @@ TEST_F(FileHandler, ListingAppendsAndAcceptsEitherSeparatorOrNone) {
 }
 
 TEST_F(FileHandler, MissingFolderShowsTheBoxWithTheAddedSeparator) {
-  std::vector<CFileInfo> out;
-  std::string missing = (root / "nowhere").string();
-  EXPECT_FALSE(CFileHandler::FindFiles(out, missing, "", 0));
-  EXPECT_TRUE(out.empty());
-  auto boxes = msgbox::Recorded();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "CFileHandler::FindFiles Error");
-  EXPECT_EQ(boxes[0].text, "Invalid Directory: " + missing + "\\");
+  // The path is shown with the system's separator, whichever it was given with.
+  const std::string missing = (root / "nowhere").string();
+  for (const std::string& given : {missing, root.string() + "\\nowhere", root.string() + "\\nowhere\\"}) {
+    std::vector<CFileInfo> out;
+    EXPECT_FALSE(CFileHandler::FindFiles(out, given, "", 0));
+    EXPECT_TRUE(out.empty());
+    auto boxes = msgbox::Recorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "CFileHandler::FindFiles Error");
+    EXPECT_EQ(boxes[0].text, "Invalid Directory: " + missing + "/");
+    msgbox::ClearRecorded();
+  }
 }
 
 TEST_F(FileHandler, ListingRecordsLastWriteInUtc) {
@@ -194,13 +198,17 @@ TEST_F(FileHandler, CreateFileCreatesAndTruncates) {
 }
 
 TEST_F(FileHandler, CreateFileFailureShowsTheBox) {
-  std::string bad = (root / "missing" / "x.sav").string();
-  EXPECT_FALSE(CFileHandler::CreateFile(bad));
-  auto boxes = msgbox::Recorded();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "CFileHandler::CreateFile( ) Error");
-  EXPECT_EQ(boxes[0].text, "Could Not Create: " + bad);
-  EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+  // The path is shown with the system's separator, whichever it was given with.
+  const std::string bad = (root / "missing" / "x.sav").string();
+  for (const std::string& given : {bad, root.string() + "\\missing\\x.sav", root.string() + "\\missing/x.sav"}) {
+    EXPECT_FALSE(CFileHandler::CreateFile(given));
+    auto boxes = msgbox::Recorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "CFileHandler::CreateFile( ) Error");
+    EXPECT_EQ(boxes[0].text, "Could Not Create: " + bad);
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+    msgbox::ClearRecorded();
+  }
 }
 
 TEST_F(FileHandler, SaveFileReplacesWholeAndLeavesNoTemporary) {

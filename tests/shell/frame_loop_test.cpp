@@ -76,7 +76,8 @@ TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
   EXPECT_TRUE(msgbox::Recorded().empty());
   const std::string* dir = JasGlobalStore.GetString("curr_directory");
   ASSERT_NE(dir, nullptr);
-  EXPECT_EQ(*dir, std::filesystem::current_path().string() + "\\");
+  // Paths built from it and shown in messages use the system's separator throughout.
+  EXPECT_EQ(*dir, std::filesystem::current_path().string() + "/");
   // The folder the game runs in is the one its file calls may write inside.
   EXPECT_EQ(DeclaredFileRoot(), *dir);
   for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"})

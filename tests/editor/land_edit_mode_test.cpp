@@ -3,8 +3,11 @@
 // afterwards, and the pixels of the open palette, its caption and the mode's cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -481,6 +484,62 @@ TEST_F(LandModeTest, TheCursorIsAThinBlueColumnForPaintAndAWiderRedOneForFill) {
   EXPECT_EQ(blueWhileFill, 0);
   // 0.666 against 0.25 across the same view.
   EXPECT_NEAR(static_cast<double>(red) / blue, 0.666 / 0.25, 0.6) << red << " " << blue;
+}
+
+// The editor on the shipped land types: every palette lists each of them, a new level is their grass, and
+// the open palette shows each in a colour of its own, so that a designer tells them apart without hovering
+// every cell.
+class ShippedLandModeTest : public editortest::EditorGlTest {
+ protected:
+  void SetUp() override {
+    EditorGlTest::SetUp();
+    CLandType::ClearAll();
+    SetGlobalString("path_land_type", kData + "land_types/");
+    SetGlobalString("path_texture", kData + "textures/");
+    ResetResourceCatalogueForTests();
+    OpenEditor();
+    DrawnFrame();
+  }
+  const std::string kData = std::string(MORVANE_SOURCE_DIR) + "/Data/";
+};
+
+TEST_F(ShippedLandModeTest, EveryPaletteListsEveryShippedLandTypeEachInItsOwnColour) {
+  std::set<std::string> shipped;
+  for (const auto& entry : std::filesystem::directory_iterator(kData + "land_types"))
+    shipped.insert(entry.path().stem().string());
+  CLandEditMode& land = Editor().landMode;
+  ASSERT_EQ(land.items.size(), shipped.size());
+  for (const auto& panel : land.panels) {
+    std::set<std::string> listed;
+    for (const CLandTypeItem* item : panel->items) listed.insert(item->landType->GetName());
+    EXPECT_EQ(listed, shipped);
+  }
+  EXPECT_EQ(land.activePanel->selected->landType->GetName(), "grass");
+  EXPECT_EQ(EditWorld().GetTerrain().GetLandTypeAt(5, 5), CLandType::Find("grass")->index);
+
+  Click(340 + 30, 30);
+  ASSERT_TRUE(land.panels[0]->IsExpanded());
+  Mouse().OnMove(340 + 3 * 63 + 30, 4 * 63 + 30);  // an empty cell: no caption over the others
+  DrawnFrame();
+  SavePng("land_palette_shipped.png");
+  // The mean colour of the middle of each cell.
+  std::vector<std::array<double, 3>> means;
+  for (std::size_t i = 0; i < land.items.size(); ++i) {
+    const int cx = 340 + 3 + 63 * static_cast<int>(i % 4) + 30, cy = 3 + 63 * static_cast<int>(i / 4) + 30;
+    std::array<double, 3> mean{};
+    for (int y = cy - 12; y < cy + 12; ++y)
+      for (int x = cx - 12; x < cx + 12; ++x) {
+        const Pixel p = At(x, y);
+        for (int c = 0; c < 3; ++c) mean[static_cast<std::size_t>(c)] += p[static_cast<std::size_t>(c)] / 576.0;
+      }
+    means.push_back(mean);
+  }
+  for (std::size_t i = 0; i < means.size(); ++i)
+    for (std::size_t j = i + 1; j < means.size(); ++j) {
+      double apart = 0;
+      for (std::size_t c = 0; c < 3; ++c) apart = std::max(apart, std::abs(means[i][c] - means[j][c]));
+      EXPECT_GT(apart, 12) << land.items[i].landType->GetName() << " and " << land.items[j].landType->GetName();
+    }
 }
 
 }  // namespace

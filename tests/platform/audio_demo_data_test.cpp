@@ -26,6 +26,10 @@ TEST(AudioDemoData, SoundsLoadFor3DAndAreHeard) {
   for (Sound sound : {Sound{"click.wav", 0.02}, Sound{"whoosh.wav", 0.5}, Sound{"chime.wav", 0.3},
                       Sound{"step_grass_01.wav", 0.02}, Sound{"step_grass_02.wav", 0.02},
                       Sound{"step_dirt_01.wav", 0.02}, Sound{"step_dirt_02.wav", 0.02}, Sound{"shot_01.wav", 0.1},
+                      Sound{"step_sand_01.wav", 0.02}, Sound{"step_sand_02.wav", 0.02},
+                      Sound{"step_stone_01.wav", 0.02}, Sound{"step_stone_02.wav", 0.02},
+                      Sound{"step_mud_01.wav", 0.02}, Sound{"step_mud_02.wav", 0.02},
+                      Sound{"step_snow_01.wav", 0.02}, Sound{"step_snow_02.wav", 0.02},
                       Sound{"intro/wind.wav", 0.3}, Sound{"intro/pop1.wav", 0.05}, Sound{"intro/pop2.wav", 0.05},
                       Sound{"intro/splash.wav", 1.0}}) {
     const char* name = sound.name;
@@ -56,7 +60,10 @@ TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
   ExpectGeneratorMakesCommittedFiles("soundgen", kData,
                                      {"sounds/click.wav", "sounds/whoosh.wav", "sounds/chime.wav", "sounds/level_up.wav",
                                       "sounds/step_grass_01.wav", "sounds/step_grass_02.wav", "sounds/step_dirt_01.wav",
-                                      "sounds/step_dirt_02.wav", "sounds/knock_wood_01.wav", "sounds/rustle_01.wav",
+                                      "sounds/step_dirt_02.wav", "sounds/step_sand_01.wav", "sounds/step_sand_02.wav",
+                                      "sounds/step_stone_01.wav", "sounds/step_stone_02.wav", "sounds/step_mud_01.wav",
+                                      "sounds/step_mud_02.wav", "sounds/step_snow_01.wav", "sounds/step_snow_02.wav",
+                                      "sounds/knock_wood_01.wav", "sounds/rustle_01.wav",
                                       "sounds/shot_01.wav", "sounds/intro/wind.wav", "sounds/intro/pop1.wav",
                                       "sounds/intro/pop2.wav", "sounds/intro/splash.wav", "music/morning_walk.mid"});
 }

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -152,6 +153,15 @@ struct SavedLevel {
 };
 
 bool Near(const Spot& a, const Spot& b, float reach) { return std::hypot(a.x - b.x, a.y - b.y) <= reach; }
+// Where the open first palette shows a shipped land type: it lists them in the reverse of their names'
+// order, four to a row of cells 63 pixels apart.
+std::pair<int, int> PaletteCell(const std::string& name) {
+  int later = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(MORVANE_SOURCE_DIR) / "Data" / "land_types"))
+    later += entry.path().stem().string() > name ? 1 : 0;
+  return {340 + 3 + 63 * (later % 4) + 30, 3 + 63 * (later / 4) + 30};
+}
+
 bool AnyNear(const std::vector<Spot>& spots, const Spot& b, float reach) {
   return std::any_of(spots.begin(), spots.end(), [&](const Spot& a) { return Near(a, b, reach); });
 }
@@ -409,7 +419,8 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   // keeps grass, and the brush paints a stroke of it along a row.
   Key("F1");
   Click(372, 32);
-  Click(436, 33);
+  const auto [dirtX, dirtY] = PaletteCell("dirt");
+  Click(dirtX, dirtY);
   Key("g");
   ClickGround(kFillAt);
   PointerAway();

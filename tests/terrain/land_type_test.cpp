@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/audio_system.h"
 #include "platform/file_handler.h"
 #include "platform/paths.h"
@@ -284,6 +286,19 @@ TEST_F(LandTypeTest, TheDemoLandTypesLoadWithoutReports) {
     EXPECT_FALSE(t->textures.empty());
     EXPECT_FALSE(t->colors.empty());
     EXPECT_GE(t->footstep_sounds.size(), 2u);
+    // Values a walk, a fall and a blast stay sane with: nothing stops a character dead, throws it off at
+    // a run, hurts more than bare rock or gives way to a blast like nothing.
+    EXPECT_EQ(t->spec_textures.size(), t->spec_intensities.size());
+    EXPECT_TRUE(t->speed >= 0.5f && t->speed <= 1.2f) << t->speed;
+    EXPECT_TRUE(t->traction >= 0.5f && t->traction <= 1.0f) << t->traction;
+    EXPECT_TRUE(t->hardness > 0.0f && t->hardness <= 1.0f) << t->hardness;
+    EXPECT_TRUE(t->dig_mult > 0.0f && t->dig_mult <= 2.0f) << t->dig_mult;
+    EXPECT_FLOAT_EQ(t->grav_mult, 1.0f);
+    EXPECT_TRUE(t->min_rad > 0.0f && t->min_rad <= t->max_rad) << t->min_rad << " " << t->max_rad;
+    EXPECT_TRUE(t->footstep_volume > 0.0f && t->footstep_volume <= 1.0f) << t->footstep_volume;
+    // The dust a landing throws up is a particle kind the game has.
+    for (const std::string& particle : t->particles)
+      EXPECT_TRUE(std::filesystem::exists(data + "particles/" + particle + ".jas")) << particle;
     CSoundInstance step;
     ASSERT_TRUE(CLandType::AtIndex(i)->PlayFootstep(&step));
     ASSERT_TRUE(step.Play(false));

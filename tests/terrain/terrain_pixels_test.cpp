@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -276,6 +278,62 @@ TEST_F(TerrainPixelTest, HeatShimmerLeavesEveryStateAsFound) {
   t.GetHeat().Draw();
   EXPECT_EQ(GlStateSnapshot(), state);
   EXPECT_EQ(ReadGlFrame(0, 0, kPixels, kPixels), frame);
+}
+
+// The shipped land types, each painted as a patch into the shipped grass, show their own colours in a
+// plain light: a splat texture that did not load, lost its picture or took another land type's look fails
+// here. Every shipped land type must say here how it looks.
+TEST_F(TerrainPixelTest, APatchOfEachShippedLandTypeShowsItsColour) {
+  struct Mean {
+    double r, g, b;
+    double Spread() const { return std::max({r, g, b}) - std::min({r, g, b}); }
+  };
+  struct Look {
+    const char* name;
+    bool (*shows)(const Mean& m, double blossoms);
+  };
+  const Look looks[] = {
+      {"grass", [](const Mean& m, double) { return m.g > m.r + 20 && m.g > m.b + 20; }},
+      {"flowers", [](const Mean& m, double blossoms) { return m.g > m.r && m.g > m.b && blossoms > 0.03; }},
+      {"dirt", [](const Mean& m, double) { return m.r > m.g + 10 && m.g > m.b + 10 && m.r > 72 && m.r < 150; }},
+      {"bog", [](const Mean& m, double) { return m.r > m.g + 5 && m.g > m.b + 5 && m.r < 75; }},
+      {"beach", [](const Mean& m, double) { return m.r > m.g && m.g > m.b + 25 && m.r > 150; }},
+      {"bank", [](const Mean& m, double) { return std::abs(m.r - m.g) < 15 && m.g > m.b + 15 && m.r < 100; }},
+      {"bedrock", [](const Mean& m, double) { return m.Spread() < 25 && m.r > 60 && m.r < 170; }},
+      {"cobbles", [](const Mean& m, double) { return m.Spread() < 25 && m.r > 60 && m.r < 170; }},
+      // White, with the blue of snow's shadows.
+      {"frost", [](const Mean& m, double) { return std::min({m.r, m.g, m.b}) > 160 && m.b >= m.r && m.b < m.r + 40; }},
+  };
+  const std::string data = std::string(MORVANE_SOURCE_DIR) + "/Data/";
+  terraintest::SetGlobalString("path_land_type", data + "land_types/");
+  terraintest::SetGlobalString("path_texture", data + "textures/");
+  CLandType::ClearAll();
+  for (const auto& entry : std::filesystem::directory_iterator(data + "land_types"))
+    CLandType::Request(entry.path().stem().string());
+  CLandType::LoadRequested(nullptr);
+  ASSERT_EQ(static_cast<std::size_t>(CLandType::Count()), std::size(looks)) << "a shipped land type without its look here";
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    ASSERT_NE(CLandType::Find(look.name), nullptr);
+    CTerrainMaps& t = Make("grass", 1);
+    for (int r = 1; r < kMap - 1; ++r)
+      for (int c = 1; c < kMap - 1; ++c) t.SetLandType(c + r * kMap, Type(look.name));
+    Clear(0, 0, 0, 1);
+    DrawGround();
+    // The middle two units of the patch, where no grass splat reaches.
+    const int from = static_cast<int>(3 * kScale), to = static_cast<int>(5 * kScale);
+    const std::vector<unsigned char> frame = ReadGlFrame(from, from, to - from, to - from);
+    Mean m{0, 0, 0};
+    double blossoms = 0;
+    const double count = static_cast<double>(frame.size() / 4);
+    for (std::size_t i = 0; i < frame.size(); i += 4) {
+      const int r = frame[i], g = frame[i + 1], b = frame[i + 2];
+      m.r += r / count, m.g += g / count, m.b += b / count;
+      // Petals: anything that is not a shade of the blades' green.
+      blossoms += (b > g || r > g + 20 || std::min({r, g, b}) > 150 ? 1.0 : 0.0) / count;
+    }
+    EXPECT_TRUE(look.shows(m, blossoms)) << "mean " << m.r << " " << m.g << " " << m.b << ", blossoms " << blossoms;
+  }
 }
 
 }  // namespace

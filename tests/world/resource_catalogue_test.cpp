@@ -69,4 +69,19 @@ TEST_F(CatalogueTest, TypeDescriptionsLoadFromTheCatalogue) {
   EXPECT_EQ(CLandType::Count(), 0);
 }
 
+// A new level is covered with the first land type listed, which is the last of the catalogue's names: the
+// demo's land types are named so that this stays its grass (a land type named after grass would turn every
+// new level in the editor into it).
+TEST_F(CatalogueTest, TheShippedLandTypesLeaveANewLevelGrass) {
+  worldtest::SetGlobalString("path_land_type", std::string(MORVANE_SOURCE_DIR) + "/Data/land_types/");
+  CLandType::ClearAll();
+  ASSERT_TRUE(world_->LoadTypeDescriptions(GetResourceCatalogue()));
+  EXPECT_GT(CLandType::Count(), 2);
+  world_->NewLevel("fresh", 4, 4);
+  const CLandType* ground = CLandType::AtIndex(world_->GetTerrain().GetLandTypeAt(2, 2));
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(ground->name, "grass");
+  TakeBoxTexts();  // the shipped textures and sounds are not in this test's folder
+}
+
 }  // namespace

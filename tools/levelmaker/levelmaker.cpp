@@ -1,7 +1,7 @@
 // Makes the demo's start level, named by the setting sp_start_level: a meadow of grass with rolling hills,
-// a band of dirt across it, a lake and a small pond, with its spawn points, its people (from their .npc
-// files), its regions (from their .drd files), its named lights and ambient light, saved into path_level + sp_start_level +
-// ".lvl".
+// a band of dirt across it, a lake and a small pond, patches of other grounds (see PaintGrounds), with its
+// spawn points, its people (from their .npc files), its regions (from their .drd files), its named lights
+// and ambient light, saved into path_level + sp_start_level + ".lvl".
 // Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   levelmaker
 #include <cmath>
@@ -123,6 +123,49 @@ constexpr int kDirtFirstRow = 36, kDirtLastRow = 40;
 
 float Smooth(float t) { return t <= 0 ? 0 : t >= 1 ? 1 : t * t * (3 - 2 * t); }
 
+// The meadow's other grounds, painted over its grass and dirt in this order (a later patch covers an
+// earlier one): a bank of wet silt round the water of the lake and the pond, with a beach on the lake's
+// eastern shore; snow on the top of the tallest hill, in the south-west; bare rock on the bandits' hill in
+// the north-west; a boggy wallow south-east of the western boar; and meadow flowers in two patches away from the
+// camp. Each patch is a ring (inner radius 0 for a disc) whose edge a fixed ripple makes ragged; a patch
+// with a shore limit covers only the vertices at least that far east of its centre.
+struct CLandPatch {
+  const char* type;
+  float x, y, inner, outer;
+  float eastOf;  // -1: all round
+};
+constexpr CLandPatch kLandPatches[] = {
+    {"bank", kLakeX, kLakeY, 4.6f, 6.8f, -1.0f},   {"beach", kLakeX, kLakeY, 4.0f, 7.6f, 2.5f},
+    {"bank", kPondX, kPondY, 1.5f, 2.7f, -1.0f},   {"frost", 12.0f, 50.0f, 0.0f, 5.0f, -1.0f},
+    {"bedrock", 16.0f, 12.0f, 0.0f, 4.2f, -1.0f},  {"bog", 19.5f, 44.5f, 0.0f, 2.5f, -1.0f},
+    {"flowers", 50.0f, 11.0f, 0.0f, 3.5f, -1.0f},  {"flowers", 42.0f, 55.0f, 0.0f, 3.0f, -1.0f}};
+
+// Up to about half a unit in or out, the same for a vertex on every run.
+float Ripple(int c, int r) {
+  const float x = static_cast<float>(c), y = static_cast<float>(r);
+  return 0.3f * std::sin(x * 1.3f + y * 0.7f) + 0.25f * std::sin(y * 1.7f - x * 0.9f);
+}
+
+bool PaintGrounds(CTerrainMaps& terrain) {
+  for (const CLandPatch& patch : kLandPatches) {
+    const CLandType* type = CLandType::Find(patch.type);
+    if (type == nullptr) {
+      std::fprintf(stderr, "levelmaker: the land type %s is needed\n", patch.type);
+      return false;
+    }
+    for (int r = 0; r < terrain.GetRows(); ++r) {
+      for (int c = 0; c < terrain.GetCols(); ++c) {
+        const float dx = static_cast<float>(c) - patch.x, dy = static_cast<float>(r) - patch.y;
+        const float d = std::hypot(dx, dy) + Ripple(c, r);
+        const bool inRing = (patch.inner <= 0.0f || d >= patch.inner) && d <= patch.outer;
+        const bool onShore = patch.eastOf < 0.0f || dx >= patch.eastOf + Ripple(r, c);
+        if (inRing && onShore) terrain.SetLandType(c + r * terrain.GetCols(), type->index);
+      }
+    }
+  }
+  return true;
+}
+
 void ShapeLand(CTerrainMaps& terrain, int grass, int dirt) {
   const int cols = terrain.GetCols(), rows = terrain.GetRows();
   terrain.FillLandType(0, 0, grass);
@@ -189,6 +232,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ShapeLand(world.GetTerrain(), grass->index, dirt->index);
+  if (!PaintGrounds(world.GetTerrain())) return 1;
   for (const CSpawnPoint& spawn : kSpawns) world.AddSpawn(spawn.x, spawn.y);
   for (const CNpcPlace& place : kNpcs) {
     CCharacter* npc = world.MakeCharacter(0);

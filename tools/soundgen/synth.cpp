@@ -140,6 +140,65 @@ std::vector<float> StepDirt(int variant) {
   return Step(0xBB67AE85u + static_cast<uint32_t>(variant), 900 + 150 * variant, 0.6, 0.35, 0.18);
 }
 
+std::vector<float> StepSand(int variant) {
+  // A soft, dry hiss of grains giving way, a faint thump under it.
+  return Step(0x3C6EF372u + static_cast<uint32_t>(variant), 2200 + 300 * variant, 1.2, 0.15, 0.24);
+}
+
+std::vector<float> StepStone(int variant) {
+  // A hard, short tap: a narrow band high up and a firm knock of the heel.
+  return Step(0xA54FF53Au + static_cast<uint32_t>(variant), 2600 + 350 * variant, 0.25, 0.5, 0.12);
+}
+
+std::vector<float> StepMud(int variant) {
+  // A squelch: a low, wet band whose centre slides up as the foot pulls free, over a dull thump.
+  const int n = kRate * 3 / 10;
+  std::vector<float> out(n);
+  Noise noise(0x510E527Fu + static_cast<uint32_t>(variant));
+  double low = 0, band = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double centre = 260 + 90 * variant + 900 * std::min(1.0, t / 0.25);
+    const double f = 2 * std::sin(kPi * centre / kRate);
+    const double high = noise.Next() - low - 0.15 * band;
+    band += f * high;
+    low += f * band;
+    const double env = std::min(1.0, t / 0.01) * std::exp(-t * 11.0);
+    const double thump = 0.4 * std::min(1.0, t / 0.004) * std::exp(-t * 30.0) * std::sin(2 * kPi * 70 * t);
+    out[i] = static_cast<float>(env * band * 0.2 + thump);
+  }
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  if (peak > 0)
+    for (float& v : out) v *= 0.7f / peak;
+  return out;
+}
+
+std::vector<float> StepSnow(int variant) {
+  // A crunch: many tiny cracks of packed snow, dense at the heel and thinning out, through a mid band.
+  const int n = kRate * 26 / 100;
+  std::vector<float> out(n);
+  Noise noise(0x9B05688Cu + static_cast<uint32_t>(variant));
+  Noise cracks(0x1F83D9ABu + static_cast<uint32_t>(variant));
+  const double f = 2 * std::sin(kPi * (1500 + 200 * variant) / kRate);
+  double low = 0, band = 0, crack = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double density = std::exp(-t * 14.0);
+    if (cracks.Next() * 0.5 + 0.5 < 0.02 * density) crack = 1.0;
+    crack *= 0.993;
+    const double high = noise.Next() * (0.25 + crack) - low - 0.7 * band;
+    band += f * high;
+    low += f * band;
+    out[i] = static_cast<float>(std::min(1.0, t / 0.005) * band);
+  }
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  if (peak > 0)
+    for (float& v : out) v *= 0.7f / peak;
+  return out;
+}
+
 std::vector<float> Strike(int variant) {
   // A blow landing: a sharp crack of noise over a falling thud, the thud lower for the second variant.
   const int n = kRate * 3 / 10;

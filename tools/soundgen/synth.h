@@ -15,6 +15,10 @@ std::vector<float> LevelUp();
 // Footsteps of the demo land types; each variant differs a little, so that a walk does not repeat.
 std::vector<float> StepGrass(int variant);
 std::vector<float> StepDirt(int variant);
+std::vector<float> StepSand(int variant);
+std::vector<float> StepStone(int variant);
+std::vector<float> StepMud(int variant);
+std::vector<float> StepSnow(int variant);
 // A close-combat blow landing; two variants.
 std::vector<float> Strike(int variant);
 // Obstacles taking damage: a hollow knock of wood, and the rustle of leaves.

@@ -27,11 +27,24 @@ DecodedImage Sky();
 // Tileable ripple and sparkle layers of the water: white, the pattern in alpha.
 DecodedImage WaterRipple();
 DecodedImage WaterSparkle();
-// Splats of the demo land types: light detail (the land type's colour tints it) inside a ragged round
-// blob in alpha; the specular splats are grey levels of shine in the same kind of blob.
+// Splats of the demo land types: light detail inside a ragged round blob in alpha, coloured with Tinted
+// (the editor's land palettes show a land type by its texture alone; its colours then only vary the
+// splats); the specular splats are grey levels of shine in the same kind of blob.
 DecodedImage GrassSplat(int variant);
 DecodedImage DirtSplat(int variant);
+// Sand with wind ripples; cracked slabs of bare rock; mud with puddles; snow with frost glitter; the
+// water's bank of wet silt, pebbles and reed; cobbles in their joints. The flowers' splat keeps its own
+// colours (green blades, white, pink, violet and blue heads) for a pale tint.
+DecodedImage SandSplat(int variant);
+DecodedImage RockSplat(int variant);
+DecodedImage MudSplat(int variant);
+DecodedImage SnowSplat(int variant);
+DecodedImage FlowerSplat(int variant);
+DecodedImage BankSplat(int variant);
+DecodedImage CobbleSplat(int variant);
 DecodedImage ShineSplat(int variant);
+// The image with its red, green and blue multiplied by r, g and b (0..1); alpha kept.
+DecodedImage Tinted(DecodedImage image, float r, float g, float b);
 
 // The particle kinds' shapes, 64 x 64: white with the shape in alpha for the kinds to tint (a soft glow, a
 // lumpy puff of dust or steam, a beam segment, a four-pointed spark), and a flame with its own colours.

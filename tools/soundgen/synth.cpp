@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/byte_order.h"
 
@@ -101,6 +102,15 @@ std::vector<float> LevelUp() {
 
 namespace {
 
+// The footsteps' level: the samples scaled to a peak of 0.7.
+std::vector<float> ToPeak(std::vector<float> out) {
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  if (peak > 0)
+    for (float& v : out) v *= 0.7f / peak;
+  return out;
+}
+
 // A footstep: heel then toe, each a burst of noise through a band-pass filter around `centre` Hz with a
 // quick attack, plus an optional low thump under the heel; scaled to a peak of 0.7.
 std::vector<float> Step(uint32_t seed, double centre, double width, double thump, double seconds) {
@@ -121,11 +131,7 @@ std::vector<float> Step(uint32_t seed, double centre, double width, double thump
     const double boom = thump * burst(t, 30.0) * std::sin(2 * kPi * 85 * t);
     out[i] = static_cast<float>(env * band + boom);
   }
-  float peak = 0;
-  for (float v : out) peak = std::max(peak, std::fabs(v));
-  if (peak > 0)
-    for (float& v : out) v *= 0.7f / peak;
-  return out;
+  return ToPeak(std::move(out));
 }
 
 }  // namespace
@@ -167,11 +173,7 @@ std::vector<float> StepMud(int variant) {
     const double thump = 0.4 * std::min(1.0, t / 0.004) * std::exp(-t * 30.0) * std::sin(2 * kPi * 70 * t);
     out[i] = static_cast<float>(env * band * 0.2 + thump);
   }
-  float peak = 0;
-  for (float v : out) peak = std::max(peak, std::fabs(v));
-  if (peak > 0)
-    for (float& v : out) v *= 0.7f / peak;
-  return out;
+  return ToPeak(std::move(out));
 }
 
 std::vector<float> StepSnow(int variant) {
@@ -192,11 +194,7 @@ std::vector<float> StepSnow(int variant) {
     low += f * band;
     out[i] = static_cast<float>(std::min(1.0, t / 0.005) * band);
   }
-  float peak = 0;
-  for (float v : out) peak = std::max(peak, std::fabs(v));
-  if (peak > 0)
-    for (float& v : out) v *= 0.7f / peak;
-  return out;
+  return ToPeak(std::move(out));
 }
 
 std::vector<float> Strike(int variant) {

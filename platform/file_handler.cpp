@@ -1,5 +1,6 @@
 #include "platform/file_handler.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/ascii.h"
@@ -27,6 +28,8 @@ bool ExtensionListed(const std::string& fileName, const std::string& extensions)
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+OpenFileDialogRunner g_openFileDialogRunner = nullptr;
 
 }  // namespace
 
@@ -185,8 +188,8 @@ bool CFileHandler::IsValidFileName(const std::string& name, bool allowDot, bool 
   return !allowSeparators || IsConfinedPath(name);
 }
 
-sysfiles::FileFilters ParseOpenFileFilter(const char* filter) {
-  sysfiles::FileFilters pairs;
+OpenFileFilters ParseOpenFileFilter(const char* filter) {
+  OpenFileFilters pairs;
   if (!filter) return pairs;
   const char* p = filter;
   while (*p) {
@@ -215,14 +218,18 @@ sysfiles::FileFilters ParseOpenFileFilter(const char* filter) {
 std::string CFileHandler::OpenFileDialog(const char* defaultExtension, const char* filter,
                                          const std::string& initialDirectory, const std::string& title) {
   std::string remembered = sysfiles::CurrentFolder();
-  sysfiles::OpenDialogRequest request;
+  OpenFileRequest request;
   request.title = title;
   request.initialFolder = initialDirectory.empty() ? std::string() : ResolvePath(initialDirectory);
   request.filters = ParseOpenFileFilter(filter);
+  const char* answer = std::getenv("MORVANE_OPEN_FILE");
   std::string chosen;
-  bool picked = sysfiles::RunOpenFileDialog(request, chosen);
+  if (answer != nullptr && *answer != '\0')
+    chosen = answer;
+  else if (g_openFileDialogRunner != nullptr)
+    chosen = g_openFileDialogRunner(request);
   if (!remembered.empty()) sysfiles::SetCurrentFolder(remembered);
-  if (!picked) return {};
+  if (chosen.empty()) return {};
 
   // The dialog only hands back files that exist; a name typed without its extension gets the default one.
   std::string found = ResolvePath(chosen);
@@ -233,3 +240,5 @@ std::string CFileHandler::OpenFileDialog(const char* defaultExtension, const cha
   }
   return {};
 }
+
+void CFileHandler::SetOpenFileDialogRunner(OpenFileDialogRunner runner) { g_openFileDialogRunner = runner; }

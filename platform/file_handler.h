@@ -13,6 +13,18 @@
 
 using CFileTime = FileTimeUtc;
 
+// Pairs of a description and its patterns ("*.lvl", "*"), in the order given.
+using OpenFileFilters = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// What an open-file dialog is asked: its title, the folder it starts in (letter case resolved, "/"
+// separators; relative to the working folder or absolute) and the filters, the first one in force.
+struct OpenFileRequest {
+  std::string title;
+  std::string initialFolder;
+  OpenFileFilters filters;
+};
+using OpenFileDialogRunner = std::string (*)(const OpenFileRequest& request);
+
 struct CFileInfo {
   std::string name;        // without its folder
   CFileTime lastWrite;     // UTC
@@ -79,10 +91,17 @@ class CFileHandler {
   // Asks for an existing file. filter: description and pattern pairs, each NUL-terminated, ending
   // with an empty string ("Levels\0*.lvl\0\0"); patterns within a pair separated by ";". Returns the
   // chosen path, or an empty string when cancelled.
+  // The answer comes from MORVANE_OPEN_FILE when that is set (the tests' hook), else from the dialog
+  // runner the program's top registered; without either the call answers as cancelled.
   static std::string OpenFileDialog(const char* defaultExtension, const char* filter,
                                     const std::string& initialDirectory, const std::string& title);
+
+  // The game's own dialog is drawn by the GUI over the game's screen, which this layer cannot reach: the
+  // program registers it here at start-up (null takes it away). It answers the chosen file's path, or ""
+  // when cancelled.
+  static void SetOpenFileDialogRunner(OpenFileDialogRunner runner);
 };
 
 // The filter of OpenFileDialog as description and pattern pairs: "*.*" becomes "*" (every file, with a dot
 // or without), empty patterns are dropped, and a description without a pattern text ends the list.
-sysfiles::FileFilters ParseOpenFileFilter(const char* filter);
+OpenFileFilters ParseOpenFileFilter(const char* filter);

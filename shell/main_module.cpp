@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "runtime/action_scripts.h"
 #include "shell/game_mode_manager.h"
+#include "shell/open_file_host.h"
 #include "skills/skill_desc.h"
 #include "terrain/physics_gravity.h"
 #include "world/factions.h"
@@ -55,6 +56,7 @@ bool MainDoOnce() {
 
   GameModeManager().Init();
   CSkillDesc::LoadAll();
+  InstallGameOpenFileDialog();
   return true;
 }
 
@@ -78,6 +80,7 @@ bool MainUpdate(float dt) {
 }
 
 bool MainShutDown() {
+  RemoveGameOpenFileDialog();
   GameModeManager().Shutdown();
   CSkillDesc::UnloadAll();
   ActionScripts::Reset();

@@ -1,8 +1,7 @@
 #pragma once
-// The file-system layer under CFileHandler: folders, listings, whole-file writes and the open-file
-// dialog. Paths here are already normalised ("/" separators, resolved case) and, for the calls that
-// create, clear or write, already passed through the confinement rule by CFileHandler; nothing here shows a
-// box.
+// The file-system layer under CFileHandler: folders, listings and whole-file writes. Paths here are already
+// normalised ("/" separators, resolved case) and, for the calls that create, clear or write, already passed
+// through the confinement rule by CFileHandler; nothing here shows a box.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -106,23 +105,5 @@ std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);
 // The running program's own file, links resolved; empty when the system does not say.
 std::string ProgramPath();
-
-// Pairs of a description and its patterns ("*.lvl", "*"), in the order given.
-using FileFilters = std::vector<std::pair<std::string, std::vector<std::string>>>;
-
-struct OpenDialogRequest {
-  std::string title;
-  std::string initialFolder;
-  FileFilters filters;
-};
-
-// The arguments of the file-selection program for the request, its own name excepted. Each is handed over
-// as one argument (no shell), so nothing in a title, folder or filter is interpreted.
-std::vector<std::string> OpenDialogArguments(const OpenDialogRequest& request);
-
-// Asks the user for an existing file. On a display it runs `zenity --file-selection` when that program
-// is present; headless (MORVANE_HEADLESS=1 or no display) or without zenity the answer is the
-// MORVANE_OPEN_FILE environment variable. False when cancelled or there is no answer.
-bool RunOpenFileDialog(const OpenDialogRequest& request, std::string& chosen);
 
 }  // namespace sysfiles

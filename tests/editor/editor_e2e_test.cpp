@@ -5,14 +5,18 @@
 // a new level, each seen by its pixels in the frame drawn right after its click.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <vector>
 
 #include "editor/editor_dialogs.h"
 #include "effects/light_object.h"
 #include "frontend/playing_game_mode.h"
+#include "gui/open_file_dialog.h"
 #include "objects/obstacle.h"
 #include "terrain/terrain_maps.h"
 #include "tests/editor/editor_gl_fixture.h"
@@ -329,6 +333,104 @@ TEST_F(EditorEndToEnd, QuitThroughTheSaveQuestion) {
   Frame();
   EXPECT_TRUE(manager_->Empty());
   EXPECT_FALSE(worldtest::fs::exists(Path("Data/levels/default.lvl")));
+}
+
+// The game's file dialog run by the editor's tests: each of its frames takes the next scripted step as its
+// input and is drawn as the game draws it; out of steps, it is as if the window were closed.
+class ScriptedDialogHost : public CModalHost {
+ public:
+  using Step = std::function<void()>;
+  bool TakeInput() override {
+    if (next >= steps.size()) return false;
+    if (steps[next]) steps[next]();
+    ++next;
+    return true;
+  }
+  void ShowFrame(float dt) override {
+    glFinish();
+    ++shown;
+    Mouse().RollOver(dt);
+    std::copy(std::begin(Keyboard().now), std::end(Keyboard().now), std::begin(Keyboard().last));
+  }
+  // A left click at a screen point over three frames; a key pressed (the dialog answers in the frame the
+  // key goes down, so its release is the test's, after the dialog).
+  void Click(int x, int y) {
+    steps.push_back([x, y] { Mouse().OnMove(x, y); });
+    steps.push_back([] { Mouse().OnButton(CMouse::kLeft, true); });
+    steps.push_back([] { Mouse().OnButton(CMouse::kLeft, false); });
+  }
+  void Press(int key) {
+    steps.push_back([key] { Keyboard().now[key] = 1; });
+  }
+
+  std::vector<Step> steps;
+  std::size_t next = 0;
+  int shown = 0;
+};
+
+// The character tool with no answer set for the file dialog: the game's own dialog opens over the editor and
+// runs frames of its own, in which the designer's clicks and keys choose the file.
+class EditorFileDialog : public EditorEndToEnd {
+ protected:
+  void SetUp() override {
+    EditorEndToEnd::SetUp();
+    ::unsetenv("MORVANE_OPEN_FILE");
+    host_ = ScriptedDialogHost();
+    rootFolder_ = root_.Path().string();
+    CFileHandler::SetOpenFileDialogRunner(
+        [](const OpenFileRequest& request) { return RunOpenFileDialog(request, rootFolder_, host_); });
+  }
+  void TearDown() override {
+    CFileHandler::SetOpenFileDialogRunner(nullptr);
+    EditorEndToEnd::TearDown();
+  }
+
+  static inline ScriptedDialogHost host_;
+  static inline std::string rootFolder_;
+};
+
+TEST_F(EditorFileDialog, PlacesACharacterChosenByClicksAndKeys) {
+  OpenEditor();
+  CLevelEditor& e = Editor();
+  Frames(3);
+  Tap(KEY_F4);
+  ASSERT_EQ(e.selectedMode, &e.characterMode);
+  const int before = EditWorld().GetCharacterCount();
+
+  // Escape in the dialog places nothing and records no undo step.
+  host_.Press(KEY_ESCAPE);
+  Click(400, 300);
+  Hold(KEY_ESCAPE, false);
+  EXPECT_EQ(host_.next, 1u);
+  EXPECT_EQ(EditWorld().GetCharacterCount(), before);
+  EXPECT_FALSE(e.Undo());
+
+  // The dialog lists the character folder: "..", grunt.npc, player.npc. The grunt's row is clicked (the
+  // dialog sits in the middle of the 800 x 600 screen) and Enter opens it.
+  host_ = ScriptedDialogHost();
+  host_.steps.push_back(nullptr);
+  const int rowY = 100 + 20 + 28 + 22 + 22 + 11;
+  host_.Click(250, rowY);
+  host_.steps.push_back([] { SavePng("editor_open_file_dialog.png"); });
+  host_.Press(KEY_RETURN);
+  Click(300, 250);
+  Hold(KEY_RETURN, false);
+  EXPECT_EQ(host_.next, host_.steps.size());
+  EXPECT_EQ(host_.shown, static_cast<int>(host_.steps.size()));
+  ASSERT_EQ(EditWorld().GetCharacterCount(), before + 1);
+  const CCharacter* grunt = EditWorld().FindCharacter("grunt");
+  ASSERT_NE(grunt, nullptr);
+  EXPECT_FALSE(e.saved);
+  // The editor's own frames go on as before: the next click with Escape answered places nothing more.
+  host_ = ScriptedDialogHost();
+  host_.Press(KEY_ESCAPE);
+  Frames(2);
+  Click(500, 350);
+  Hold(KEY_ESCAPE, false);
+  EXPECT_EQ(host_.next, 1u);
+  EXPECT_EQ(EditWorld().GetCharacterCount(), before + 1);
+  EXPECT_TRUE(e.Undo());
+  EXPECT_EQ(EditWorld().GetCharacterCount(), before);
 }
 
 }  // namespace

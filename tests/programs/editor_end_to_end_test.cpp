@@ -4,7 +4,7 @@
 // the pit smoothed; obstacles placed, boxed and dragged; an NPC from its file and a spawn point; a closed region; a
 // light placed and renamed in its properties dialog); undo and redo; a test play in which the player
 // walks, left with Escape and Yes, back to the level as it was; the editor's quit and the menu's. The
-// file dialog is answered through MORVANE_OPEN_FILE (no dialog program on the path). After each step the
+// file dialog is answered through MORVANE_OPEN_FILE. After each step the
 // level is saved with Ctrl+S and the file kept; at the end the world library reads every kept file into a
 // world of its own and finds the step's edits there. A second start opens the level in a fresh editor
 // through its level list and shows every edit where the first showed it.
@@ -67,19 +67,6 @@ constexpr Spot kSpawn{16, 12};
 constexpr Spot kRegion[4] = {{1, 16}, {8, 16}, {8, 19}, {1, 19}};
 constexpr Spot kLight{16, 8};
 constexpr Spot kBareDirt{11, 5.5f};
-
-// PATH without the folders that hold a dialog program, so that the game's file dialog takes its answer
-// from MORVANE_OPEN_FILE.
-std::string PathWithoutDialogs() {
-  const char* path = std::getenv("PATH");
-  std::string kept;
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (folder.empty() || fs::exists(fs::path(folder) / "zenity")) continue;
-    kept += (kept.empty() ? "" : ":") + folder;
-  }
-  return kept;
-}
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -191,7 +178,7 @@ class EditorEndToEndTest : public ::testing::Test {
     spec.dropEnv = {"MORVANE_HEADLESS"};
     spec.addEnv = {"MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name(),
-                   "PATH=" + PathWithoutDialogs(), "MORVANE_OPEN_FILE=Data/characters/elder.npc"};
+                   "MORVANE_OPEN_FILE=Data/characters/elder.npc"};
     spec.workDir = scratch_;
     spec.stderrFile = stderr_;
     game_ = std::make_unique<ChildProcess>();

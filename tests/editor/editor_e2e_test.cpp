@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <vector>
 
 #include "editor/editor_dialogs.h"
 #include "effects/light_object.h"

@@ -1,0 +1,343 @@
+#!/usr/bin/env python3
+"""Random input for the game program, for a given time.
+
+Starts the game (a sanitizer build, as a rule) on a copy of Data/ under an Xvfb of its own and feeds it
+random input through xdotool: taps, held keys, typing and key combinations, moves, clicks, double clicks,
+held buttons and drags, with a share of clicks aimed at the buttons of the menus and the new-game and
+game-list screens so that runs reach new games, play, Escape-and-Yes saves, loads and the editor (Kerrow),
+whose modes, tools and dialogs the keys and clicks then reach. A game that ends normally (status 0) is
+started again. The run fails on a sanitizer report, a crash, any other exit status, or a hang: no frame
+drawn for --hang seconds (frames are counted by frame_beat.c, preloaded into the game). At the end it prints
+its figures: events sent, runs, normal ends, frames and time.
+
+    python3 tools/random_input/random_input.py --game build/sanitize/morvane --minutes 30
+
+Needs xvfb, xdotool and a C compiler; run from the folder that holds Data/ (or give --data).
+"""
+
+import argparse
+import collections
+import os
+import random
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+W, H = 800, 600
+
+# What a sanitizer says when it finds something.
+REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehaviorSanitizer",
+           "SUMMARY: AddressSanitizer", "ERROR: ThreadSanitizer")
+
+# Keys a player (or a cat) might press: the game's own keys first, then others.
+KEYS = (["w", "a", "s", "d", "Up", "Down", "Left", "Right", "Escape", "Return", "space", "q", "e"] +
+        ["F%d" % i for i in range(1, 7)] + ["F12", "Tab", "BackSpace", "Delete", "Home", "End", "Prior", "Next",
+                                            "Shift_L", "Control_L", "Alt_L", "z", "r", "x", "1", "2", "3", "0",
+                                            "minus", "period", "slash", "KP_Add", "Insert"])
+HELD = ["w", "a", "s", "d", "Up", "Down", "Left", "Right", "q", "e", "Shift_L", "Control_L"]
+CHORDS = ["ctrl+n", "ctrl+o", "ctrl+s", "ctrl+z", "ctrl+r", "ctrl+i", "ctrl+t", "ctrl+a", "ctrl+c", "ctrl+v",
+          "shift+Tab", "alt+F4"]
+
+# Buttons the screens show (800 x 600): the main menu's column (New Game, Load Game, Options, Kerrow, Quit),
+# the new-game screen's name field and Play, the game list's rows, Load and Back, the editor's toolbar along
+# the top and its quit button in the bottom-right corner.
+MENU = [(40, H - 350 + 50 * row + 15) for row in range(5)]
+SCREENS = ([(300, H - 250 + 11), (40, H - 200 + 15), (40, H - 150 + 15)] +
+           [(150, H - 455 + 22 + 8 + 27 * row + 12) for row in range(5)])
+EDITOR = [(x, y) for x in range(16, 800, 32) for y in (12, 40)] + [(780, 580), (760, 560)]
+# Roads through the menus, taken now and then from wherever the game is: Enter (past the intro), then New
+# Game and Play (the offered name); Load Game, a row of the list and Load; Kerrow. Clicks that land on
+# another screen are just more random clicks.
+ROADS = {
+    "road: new game": [("key", "Return"), MENU[0], (40, H - 200 + 15)],
+    "road: load game": [("key", "Return"), MENU[1], SCREENS[3], (40, H - 200 + 15)],
+    "road: kerrow": [("key", "Return"), MENU[3]],
+}
+
+
+class Failure(Exception):
+    pass
+
+
+class Driver:
+    def __init__(self, args):
+        self.args = args
+        self.random = random.Random(args.seed)
+        self.counts = collections.Counter()
+        self.runs = 0
+        self.normal_ends = 0
+        self.frames = 0
+        self.window = None
+        self.game = None
+        self.stderr_path = None
+        self.stderr_seen = 0
+        self.beat_path = None
+        self.started = time.monotonic()
+
+    # --- set-up ------------------------------------------------------------------------------------------
+    def prepare(self):
+        self.work = tempfile.mkdtemp(prefix="morvane_random_")
+        shutil.copytree(self.args.data, os.path.join(self.work, "Data"), symlinks=False)
+        self.shim = os.path.join(self.work, "frame_beat.so")
+        subprocess.run(["cc", "-shared", "-fPIC", "-O2", "-o", self.shim, os.path.join(HERE, "frame_beat.c"), "-ldl"],
+                       check=True)
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (W, H),
+                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(self.work, "xvfb.txt"), "w"))
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise Failure("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        runtime = os.path.join(self.work, "xdg-runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "MORVANE_OPEN_FILE", "MORVANE_FRAME_MARK"):
+            self.env.pop(name, None)
+        root = os.path.abspath(os.path.join(HERE, "..", ".."))
+        self.env.update({
+            "DISPLAY": self.display, "MORVANE_HEADLESS": "1", "SDL_AUDIODRIVER": "dummy", "ALSOFT_DRIVERS": "null",
+            "LIBGL_ALWAYS_SOFTWARE": "1", "XDG_RUNTIME_DIR": runtime, "LD_PRELOAD": self.shim,
+            "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0",
+            "LSAN_OPTIONS": "suppressions=%s/tools/lsan.supp:print_suppressions=0" % root,
+            "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
+            "SDL_VIDEO_X11_WMCLASS": "morvane-random-%d" % os.getpid(),
+        })
+
+    def close(self, keep):
+        if self.game is not None and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        if keep:
+            print("random_input: the run's folder is kept: %s" % self.work)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    # --- the game ----------------------------------------------------------------------------------------
+    def start(self):
+        self.runs += 1
+        self.beat_path = os.path.join(self.work, "beat")
+        with open(self.beat_path, "wb") as f:
+            f.write(struct.pack("<Q", 0))
+        self.env["MORVANE_FRAME_BEAT"] = self.beat_path
+        self.stderr_path = os.path.join(self.work, "stderr-%d.txt" % self.runs)
+        self.stderr_seen = 0
+        self.game = subprocess.Popen([os.path.abspath(self.args.game)], cwd=self.work, env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=open(self.stderr_path, "w"))
+        self.window = None
+        self.last_beat = 0
+        self.last_beat_time = time.monotonic()
+
+    def beat(self):
+        with open(self.beat_path, "rb") as f:
+            return struct.unpack("<Q", f.read(8))[0]
+
+    def stderr_text(self):
+        with open(self.stderr_path, errors="replace") as f:
+            return f.read()
+
+    def check(self):
+        """Raises Failure for a report, a crash, a wrong status or a hang; False when the game ended
+        normally (it is then started again by the caller)."""
+        text = self.stderr_text()
+        fresh = text[self.stderr_seen:]
+        self.stderr_seen = len(text)
+        for report in REPORTS:
+            if report in fresh:
+                try:
+                    self.game.wait(timeout=60)  # the report's stack is written in full before the game ends
+                except subprocess.TimeoutExpired:
+                    pass
+                raise Failure("sanitizer report (%s) in run %d" % (report, self.runs))
+        status = self.game.poll()
+        if status is not None:
+            self.frames += self.beat()
+            text = self.stderr_text()
+            for report in REPORTS:
+                if report in text:
+                    raise Failure("sanitizer report (%s) in run %d" % (report, self.runs))
+            if status != 0:
+                raise Failure("run %d ended with %s" % (self.runs, "signal %d" % -status if status < 0 else
+                                                        "status %d" % status))
+            self.normal_ends += 1
+            return False
+        now = time.monotonic()
+        beat = self.beat()
+        if beat != self.last_beat:
+            self.last_beat, self.last_beat_time = beat, now
+        elif now - self.last_beat_time > self.args.hang:
+            self.stacks()
+            raise Failure("run %d drew no frame for %d seconds (after %d frames)" % (self.runs, self.args.hang, beat))
+        return True
+
+    def stacks(self):
+        """Where a hanging game stands, from gdb when it is there, appended to the game's stderr file."""
+        if shutil.which("gdb") is None:
+            return
+        with open(self.stderr_path, "a") as out:
+            subprocess.run(["gdb", "-p", str(self.game.pid), "-batch", "-ex", "thread apply all bt 30"],
+                           stdout=out, stderr=subprocess.STDOUT, timeout=120)
+
+    # --- input -------------------------------------------------------------------------------------------
+    def xdotool(self, *words):
+        result = subprocess.run(["xdotool"] + [str(w) for w in words], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=30)
+        return result.stdout.decode(errors="replace")
+
+    def find_window(self):
+        ids = self.xdotool("search", "--onlyvisible", "--class", self.env["SDL_VIDEO_X11_WMCLASS"]).split()
+        if ids:
+            if ids[0] != self.window:
+                self.window = ids[0]
+                self.xdotool("windowfocus", "--sync", self.window)
+            return True
+        self.window = None
+        return False
+
+    def point(self):
+        return self.random.randrange(W), self.random.randrange(H)
+
+    def aimed(self):
+        return self.random.choice(MENU + SCREENS if self.random.random() < 0.7 else EDITOR)
+
+    def act(self):
+        r = self.random
+        kind = r.choices(["aimed click", "click", "right click", "double click", "held drag", "middle drag", "move",
+                          "tap", "held key", "typing", "chord", "escape", "fullscreen", "road"],
+                         weights=[12, 18, 5, 3, 8, 3, 8, 20, 10, 3, 4, 1.5, 0.3, 3])[0]
+        events = 0
+        if kind == "road":
+            kind = r.choice(sorted(ROADS))
+            for step in ROADS[kind]:
+                if step[0] == "key":
+                    self.xdotool("key", step[1])
+                else:
+                    self.xdotool("mousemove", step[0], step[1], "click", 1)
+                events += 2 if step[0] == "key" else 3
+                time.sleep(1.0)
+        elif kind in ("aimed click", "click", "right click", "double click"):
+            x, y = self.aimed() if kind == "aimed click" else self.point()
+            button = 3 if kind == "right click" else 1
+            words = ["mousemove", x, y, "click"] + (["--repeat", 2, "--delay", 120] if kind == "double click" else [])
+            self.xdotool(*(words + [button]))
+            events = 1 + (4 if kind == "double click" else 2)
+        elif kind in ("held drag", "middle drag"):
+            button = 2 if kind == "middle drag" else 1
+            x, y = self.point()
+            words = ["mousemove", x, y, "mousedown", button]
+            steps = r.randrange(1, 8)
+            for _ in range(steps):
+                x = min(W - 1, max(0, x + r.randrange(-120, 121)))
+                y = min(H - 1, max(0, y + r.randrange(-120, 121)))
+                words += ["sleep", "%.2f" % r.uniform(0.02, 0.3), "mousemove", x, y]
+            self.xdotool(*(words + ["mouseup", button]))
+            events = 3 + steps
+        elif kind == "move":
+            self.xdotool("mousemove", *self.point())
+            events = 1
+        elif kind == "tap":
+            self.xdotool("key", "--delay", r.randrange(20, 120), r.choice(KEYS))
+            events = 2
+        elif kind == "held key":
+            key = r.choice(HELD)
+            self.xdotool("keydown", key, "sleep", "%.2f" % r.uniform(0.1, 2.0), "keyup", key)
+            events = 2
+        elif kind == "typing":
+            text = "".join(r.choice("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ._-")
+                           for _ in range(r.randrange(1, 12)))
+            self.xdotool("type", "--delay", 60, text)
+            events = 2 * len(text)
+        elif kind == "chord":
+            self.xdotool("key", r.choice(CHORDS))
+            events = 4
+        elif kind == "escape":
+            # Escape, and the question's default (Yes: save and go back) is what a headless game answers.
+            self.xdotool("key", "Escape")
+            events = 2
+        elif kind == "fullscreen":
+            self.xdotool("key", "F11")
+            events = 2
+        self.counts[kind] += 1
+        self.counts["events"] += events
+
+    # --- the run -----------------------------------------------------------------------------------------
+    def run(self):
+        deadline = self.started + self.args.minutes * 60
+        self.start()
+        while time.monotonic() < deadline:
+            if not self.check():
+                self.start()
+                continue
+            if self.window is None or self.counts["actions"] % 40 == 0:
+                if not self.find_window():
+                    time.sleep(0.5)
+                    continue
+            self.act()
+            self.counts["actions"] += 1
+            time.sleep(self.random.uniform(0.01, 0.25))
+        # The end of the time: the game is asked to quit as its window's close would, and must end cleanly.
+        if self.check():
+            self.game.send_signal(signal.SIGTERM)
+            try:
+                self.game.wait(timeout=180)
+            except subprocess.TimeoutExpired:
+                raise Failure("run %d did not end within 180 seconds of SIGTERM" % self.runs)
+            self.check()
+
+    def figures(self):
+        actions = {k: v for k, v in self.counts.items() if k not in ("events", "actions")}
+        frames = self.frames
+        if self.game is not None and self.game.poll() is None:
+            frames += self.beat()
+        print("random_input: %d events in %d actions over %.0f s; %d runs, %d ended normally; %d frames drawn" %
+              (self.counts["events"], self.counts["actions"], time.monotonic() - self.started, self.runs,
+               self.normal_ends, frames))
+        print("random_input: actions: " + ", ".join("%s %d" % (k, v) for k, v in sorted(actions.items())))
+        saves = os.path.join(self.work, "Data", "saves")
+        games = sorted(n for n in os.listdir(saves) if os.path.exists(os.path.join(saves, n, "lump.sav")))
+        print("random_input: saved games at the end: %d (%s)" % (len(games), ", ".join(games[:8])))
+        print("random_input: seed %d" % self.args.seed)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", default="build/sanitize/morvane", help="the game program")
+    parser.add_argument("--data", default="Data", help="the Data folder to copy")
+    parser.add_argument("--minutes", type=float, default=30.0)
+    parser.add_argument("--hang", type=int, default=60, help="seconds without a frame that count as a hang")
+    parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--keep", action="store_true", help="keep the run's folder (the copy of Data/, stderr files)")
+    args = parser.parse_args()
+    driver = Driver(args)
+    driver.prepare()
+    failed = None
+    try:
+        driver.run()
+    except Failure as failure:
+        failed = str(failure)
+    finally:
+        keep = failed is not None or args.keep
+        if failed is not None:
+            print("random_input: FAILED: " + failed)
+            print("random_input: the game's stderr ends with:")
+            sys.stdout.write("".join(driver.stderr_text().splitlines(True)[-60:]))
+        driver.figures()
+        driver.close(keep)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -83,27 +83,33 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// A tag no other save uses: this process, a count of its saves and a random part ("<pid>-<count>-<16 hex>").
+std::string NewTag() {
+  static std::atomic<unsigned> saves{0};
+  static std::mutex randomLock;
+  static std::mt19937_64 random{std::random_device{}()};
+  std::uint64_t draw = 0;
+  {
+    std::lock_guard<std::mutex> hold(randomLock);
+    draw = random();
+  }
+  char tag[64];
+  std::snprintf(tag, sizeof tag, "%ld-%u-%016llx", static_cast<long>(::getpid()), saves++,
+                static_cast<unsigned long long>(draw));
+  return tag;
+}
+
 // A temporary file beside `path` that no other save uses: its name carries this process, a count of this
 // process's saves and a random part, and it is created exclusively, so a stale one left by a killed save
 // (or anything else of that name) is passed over rather than reused. Returns the open descriptor, or -1.
 int CreateUniqueTemporary(const std::string& path, std::string& temp) {
-  static std::atomic<unsigned> saves{0};
-  static std::mutex randomLock;
-  static std::mt19937_64 random{std::random_device{}()};
   const size_t cut = path.rfind('/');
   const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
   std::string base = cut == std::string::npos ? path : path.substr(cut + 1);
   for (int attempt = 0; attempt < 64; ++attempt) {
-    std::uint64_t draw = 0;
-    {
-      std::lock_guard<std::mutex> hold(randomLock);
-      draw = random();
-    }
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld-%u-%016llx.tmp~", static_cast<long>(::getpid()), saves++,
-                  static_cast<unsigned long long>(draw));
+    const std::string suffix = "." + NewTag() + ".tmp~";
     // A name near the longest one allowed gives up the end of its own part, never the unique part.
-    const size_t room = kLongestName > std::strlen(suffix) ? kLongestName - std::strlen(suffix) : 0;
+    const size_t room = kLongestName > suffix.size() ? kLongestName - suffix.size() : 0;
     temp = folder + base.substr(0, room) + suffix;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -315,22 +321,6 @@ std::string SwitchPrefix(const std::string& name) {
   char hash[24];
   std::snprintf(hash, sizeof hash, "#%016llx", static_cast<unsigned long long>(h));
   return "." + std::string(hash) + ".";
-}
-
-// A tag no other switch uses: this process, a count of its switches and a random part.
-std::string NewTag() {
-  static std::atomic<unsigned> switches{0};
-  static std::mutex randomLock;
-  static std::mt19937_64 random{std::random_device{}()};
-  std::uint64_t draw = 0;
-  {
-    std::lock_guard<std::mutex> hold(randomLock);
-    draw = random();
-  }
-  char tag[64];
-  std::snprintf(tag, sizeof tag, "%ld-%u-%016llx", static_cast<long>(::getpid()), switches++,
-                static_cast<unsigned long long>(draw));
-  return tag;
 }
 
 // The tag of a switch sibling of the folder with this prefix, or empty when `entry` is none.

@@ -1,5 +1,6 @@
 #include "shell/frame_loop.h"
 
+#include "characters/character.h"
 #include "frontend/playing_game_mode.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
@@ -15,6 +16,7 @@
 #include "shell/game_root.h"
 #include "shell/game_window.h"
 #include "shell/main_module.h"
+#include "world/action_world.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +53,43 @@ void PrintMarkGlobals() {
   }
 }
 
+// A number from the environment; `fallback` when the variable is not set.
+double EnvNumber(const char* name, double fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::strtod(value, nullptr) : fallback;
+}
+
+// Where a point of the world shows in the last view, in pixels from the screen's top-left corner; false
+// when it lies behind the eye.
+bool WorldToScreen(const CCameraController& camera, float x, float y, float z, float out[2]) {
+  const float* m = camera.combined;  // column-major, as GL keeps it
+  const float clip[4] = {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                         m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
+  if (!(clip[3] > 0.0f)) return false;
+  out[0] = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(CCamera3D::GetScreenWidth());
+  out[1] = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(CCamera3D::GetScreenHeight());
+  return true;
+}
+
+// With MORVANE_FRAME_REPORT=N every N-th frame of a game played says, for each character of the world,
+// where it stands, the health it has left and where its feet show on the screen (in the view of that
+// frame's draw), and then the screen's size: a test can follow a long game by it.
+void ReportFrame(long played) {
+  static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
+  if (every <= 0 || played % every != 0) return;
+  CActionWorld& world = CPlayingGameMode::Active.back()->World();
+  for (int i = 0; i < world.GetCharacterCount(); ++i) {
+    CCharacter* c = world.GetCharacter(i);
+    if (c == nullptr) continue;
+    float screen[2] = {-1.0f, -1.0f};
+    WorldToScreen(world.GetCamera(), c->GetX(), c->GetY(), c->GetZ(), screen);
+    std::fprintf(stderr, "morvane: frame %ld character %s %.3f %.3f %.1f %.0f %.0f\n", played, c->name.c_str(), c->GetX(),
+                 c->GetY(), c->GetRemainingHealth(), screen[0], screen[1]);
+  }
+  std::fprintf(stderr, "morvane: frame %ld screen %d %d\n", played, CCamera3D::GetScreenWidth(), CCamera3D::GetScreenHeight());
+  std::fflush(stderr);
+}
+
 // With MORVANE_FRAME_MARK=N the program says on stderr when the N-th frame of a game played (a frame that
 // ends with a playing mode running) is done, followed by the globals that MORVANE_FRAME_MARK_GLOBALS
 // names; the end-to-end tests, once they have gone through the menus, wait for that line before they ask
@@ -64,6 +103,7 @@ void MarkFrame() {
   ++g_framesRun;
   if (CPlayingGameMode::Active.empty()) return;
   ++played;
+  ReportFrame(played);
   if (mark > 0 && played == mark) {
     std::fprintf(stderr, "morvane: frame %ld done\n", played);
     PrintMarkGlobals();
@@ -77,8 +117,15 @@ void LoopError(const char* text) {
   ShowMessageBox("MAIN LOOP ERROR", text, MsgButtons::Ok, MsgIcon::Warning);
 }
 
+// MORVANE_FRAME_TIME=seconds gives every frame that time, whatever the clock says: a test then plays the
+// same game however busy the machine is.
 void TakeFrameTime() {
   GameWindowState& w = GameWindow();
+  static const float fixed = static_cast<float>(EnvNumber("MORVANE_FRAME_TIME", 0.0));
+  if (fixed > 0.0f) {
+    w.frameTime = std::min(fixed, kMaxFrameTime);
+    return;
+  }
   if (w.lastFrameMs > 0.0) {
     const float elapsed = static_cast<float>((ClockNow() - w.lastFrameMs) / 1000.0);
     w.frameTime = std::min(elapsed, kMaxFrameTime);

@@ -172,6 +172,8 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
     shootTimes[0] = std::min(shootTimes[0], t);
     shootTimes[1] = std::max(shootTimes[1], t);
   }
+  // A mark made in the last frame after the terrain's own update is baked at its next one.
+  terrain.Update(0.0f);
   EXPECT_EQ(terrain.PendingMarkCount(), 0u);
   EXPECT_LT(player_->damage, 100.0f);
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/indicator_manager.h"
 #include "frontend/playing_game_mode.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -233,6 +235,35 @@ TEST_F(EditorTest, TestPlayRunsTheLevelAndBringsItBackAsItWas) {
   ASSERT_TRUE(world.WriteLevelBody(again));
   EXPECT_EQ(again.str(), before.str());
   EXPECT_FALSE(e.saved);
+}
+
+// The game's own main script, as shipped, gives a test play of a new level the marker over the player and
+// nothing of the demo level's morning: that is the demo level's own On Load script.
+TEST_F(EditorTest, TestPlayOfANewLevelShowsOnlyThePlayersMarker) {
+  Write("Data/scripts/main.gus", ReadFile(worldtest::fs::path(MORVANE_SOURCE_DIR) / "Data" / "scripts" / "main.gus"));
+  OpenEditor();
+  EditWorld().AddSpawn(10, 12);
+  Hold(KEY_CONTROL);
+  Hold('T');
+  Frame();
+  Hold(KEY_CONTROL, false);
+  Hold('T', false);
+  Frame();
+  ASSERT_NE(dynamic_cast<CPlayingGameMode*>(manager_->Top()), nullptr);
+  // A second and a half in: past the main script's wait, while the demo morning's greeting would still rise.
+  for (int i = 0; i < 75; ++i) Frame();
+  CIndicatorManager& indicators = EditWorld().GetIndicators();
+  ASSERT_EQ(indicators.GroupCount(), 1);
+  EXPECT_EQ(indicators.Group(0).name, "hero");
+  EXPECT_EQ(EditWorld().GetFloatingTexts().TextCount(), 0);
+  // Past the time the demo's piglets would come.
+  for (int i = 0; i < 150; ++i) Frame();
+  EXPECT_EQ(EditWorld().FindCharacter("piglet"), nullptr);
+  EXPECT_EQ(EditWorld().FindCharacter("boar"), nullptr);
+  msgbox::PresetAnswers({MsgAnswer::Yes});
+  Tap(KEY_ESCAPE);
+  Frame();
+  ASSERT_EQ(manager_->Top(), Mode());
 }
 
 TEST_F(EditorTest, SavingWritesTheLevelAndAFailedSaveLeavesItUnsaved) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 #include <vector>
@@ -78,6 +80,10 @@ struct GameRun {
   std::function<void()> onMark;
   // The name typed on the new-game screen; empty keeps the offered one.
   std::string saveName;
+  // Runs about every 50 ms from the time the game was started until the mark (input for a long game).
+  std::function<void()> whilePlaying;
+  // How long the game may take to reach its mark, in seconds of the test's clock.
+  int markWithin = 180;
 };
 
 std::string FrameLine(long frame) { return "morvane: frame " + std::to_string(frame) + " done"; }
@@ -92,7 +98,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   // take most of a minute in a sanitizer build on a busy machine. They only stop a game that hangs. The kill
   // bound also runs from the SIGTERM the test itself sends at the mark (timeout forwards it and then waits
   // only that long): a sanitizer build's shutdown on a loaded machine needs far more than seconds.
-  spec.argv = {"timeout", "-k", "60", "200", run.binary.string()};
+  spec.argv = {"timeout", "-k", "60", std::to_string(run.markWithin + 20), run.binary.string()};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
   const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=" + std::to_string(run.frameMark),
@@ -129,7 +135,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
       else road.LoadFirstGame();
     }
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
   bool finished = false;
   while (std::chrono::steady_clock::now() < deadline) {
     if (game.Ended()) {
@@ -141,6 +147,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
       if (run.onMark) run.onMark();
       break;
     }
+    if (run.whilePlaying) run.whilePlaying();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // timeout passes the signal on to the game.
@@ -188,9 +195,9 @@ class GameProgramTest : public ::testing::Test {
     return scratch_;
   }
   // Starts the demo morning's events (the piglets, the whirlwind, the bite and the blast) `seconds` later in
-  // the copied data; false when the script no longer has them.
+  // the copied data (the meadow's own On Load script); false when the script no longer has them.
   static bool DelayTheMorning(const fs::path& data, int seconds) {
-    const fs::path script = data / "Data" / "scripts" / "main.gus";
+    const fs::path script = data / "Data" / "scripts" / "meadow.gus";
     const std::regex timer(R"re(timer_make\("(piglets_come|whirlwind|bite|blast)", (\d+),)re");
     std::vector<std::string> lines = ReadFileLines(script);
     int delayed = 0;
@@ -364,6 +371,142 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
   ASSERT_FALSE(before.Empty()) << "the meadow was never seen whole";
   EXPECT_LT(burnt(before), 100);
   EXPECT_GT(burnt(after), 400);
+}
+
+// What the game said of one reported frame (MORVANE_FRAME_REPORT): where each character stood and where
+// its feet showed on the screen, and the screen's size.
+struct ReportedCharacter {
+  std::string name;
+  float x = 0, y = 0, health = 0, screenX = 0, screenY = 0;
+};
+struct ReportedFrame {
+  long frame = 0;
+  std::vector<ReportedCharacter> characters;
+  int width = 0, height = 0;
+};
+
+// The reports among the lines; each frame's ends with its screen line.
+std::vector<ReportedFrame> ReadReports(const std::vector<std::string>& lines) {
+  std::vector<ReportedFrame> frames;
+  const std::regex character(R"(morvane: frame (\d+) character (\S+) (\S+) (\S+) (\S+) (\S+) (\S+))");
+  const std::regex screen(R"(morvane: frame (\d+) screen (\d+) (\d+))");
+  ReportedFrame current;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, character)) {
+      current.characters.push_back({m[2], std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6]), std::stof(m[7])});
+    } else if (std::regex_match(line, m, screen)) {
+      current.frame = std::stol(m[1]);
+      current.width = std::stoi(m[2]);
+      current.height = std::stoi(m[3]);
+      frames.push_back(std::move(current));
+      current = ReportedFrame();
+    }
+  }
+  return frames;
+}
+
+const ReportedCharacter* FindReported(const ReportedFrame& frame, const std::string& name) {
+  for (const ReportedCharacter& c : frame.characters)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+// Three minutes of a new game on the demo as shipped, at a fixed frame time (the same game however busy the
+// machine), the player walking a fixed round among the boars by W, A, S, D and the arrow keys, painting on
+// the way, and pressing against each edge of the meadow in turn: the player and every other character stay
+// on the 64 x 64 meadow the whole time, and the player stays on screen.
+TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePlayerOnScreen) {
+  constexpr long kFrames = 3600;  // three minutes of game time at 0.05 s a frame
+  constexpr long kReportEvery = 10;
+  constexpr float kMapSize = 64.0f;
+  GameRun game(CopyData());
+  game.frameMark = kFrames;
+  // A sanitizer build on a busy machine draws a few frames a second (the test's time bound allows for it).
+  game.markWithin = 600;
+  const std::string wmClass = "morvane-meadow-" + std::to_string(getpid());
+  game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass, "MORVANE_FRAME_TIME=0.05",
+                 "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery), "MORVANE_VSYNC=0"};
+  const fs::path stderrFile = scratch_ / "stderr.txt";
+  // The round: the lurking boar east of the camp, the east edge, the third boar by the camp, the south
+  // edge, the western boar, the west edge, back past the camp and the north side of it (well clear of the
+  // bandits in the north-west, whom it would wake), the meadow's south-east, the north edge. Places beyond
+  // an edge are walked at until the step's time is up. The letter keys and the arrows take turns.
+  struct Waypoint {
+    float x, y;
+    long frames;  // the most game frames the step takes
+    bool arrows, paint;
+  };
+  const Waypoint way[] = {{44, 38, 200, false, false}, {75, 40, 300, true, true},  {38, 34, 200, false, true},
+                            {44, 75, 300, true, false},  {16, 42, 300, false, true}, {-10, 44, 300, true, false},
+                            {24, 36, 200, false, false}, {30, 26, 200, true, true},  {50, 48, 300, false, false},
+                            {52, -10, 300, true, false}};
+  menuroad::Road road(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "", wmClass);
+  std::size_t readUpTo = 0, step = 0;
+  long stepStart = -1;
+  std::string held;
+  bool painting = false;
+  const auto hold = [&](const std::string& keys, bool paint) {
+    if (keys == held && paint == painting) return;
+    if (!road.Focus()) return;
+    std::string command;
+    if (!held.empty()) command += "keyup " + held + " ";
+    if (painting && !paint) command += "mouseup 1 ";
+    if (!keys.empty()) command += "keydown " + keys + " ";
+    if (paint && !painting) command += "mousemove --window " + road.Window() + " 560 260 mousedown 1";
+    if (!command.empty() && road.Run(command)) held = keys, painting = paint;
+  };
+  // Steers by the player's last reported place: the keys of the way to the step's place.
+  game.whilePlaying = [&] {
+    const std::string text = ReadFile(stderrFile);
+    const std::size_t end = text.rfind('\n');
+    if (end == std::string::npos || end + 1 <= readUpTo) return;
+    std::vector<std::string> lines;
+    std::istringstream fresh(text.substr(readUpTo, end + 1 - readUpTo));
+    for (std::string line; std::getline(fresh, line);) lines.push_back(line);
+    readUpTo = end + 1;
+    const std::vector<ReportedFrame> frames = ReadReports(lines);
+    if (frames.empty()) return;
+    const ReportedCharacter* player = FindReported(frames.back(), "player");
+    if (player == nullptr) return;
+    const long now = frames.back().frame;
+    if (stepStart < 0) stepStart = now;
+    const Waypoint* w = &way[step % std::size(way)];
+    if (std::hypot(w->x - player->x, w->y - player->y) < 1.5f || now - stepStart >= w->frames) {
+      w = &way[++step % std::size(way)];
+      stepStart = now;
+    }
+    const float dx = w->x - player->x, dy = w->y - player->y;
+    std::string keys;
+    const auto add = [&](const char* letter, const char* arrow) { keys += std::string(keys.empty() ? "" : " ") + (w->arrows ? arrow : letter); };
+    if (dx > 0.5f) add("d", "Right");
+    if (dx < -0.5f) add("a", "Left");
+    if (dy > 0.5f) add("s", "Down");
+    if (dy < -0.5f) add("w", "Up");
+    hold(keys, w->paint);
+  };
+  game.onMark = [&] { hold("", false); };
+  const RunResult run = RunGame(game, stderrFile);
+  ASSERT_TRUE(run.reachedMark) << "the game did not play " << kFrames << " frames in time";
+  EXPECT_TRUE(run.exited && run.exitCode == 0);
+  WriteLines(scratch_ / "report.txt", run.stderrLines);
+  // The round came round: each edge was pressed against.
+  EXPECT_GE(step, std::size(way)) << "the player walked only " << step << " steps of the round";
+
+  const std::vector<ReportedFrame> frames = ReadReports(run.stderrLines);
+  ASSERT_GE(frames.size(), static_cast<std::size_t>(kFrames / kReportEvery)) << Joined(run.stderrLines);
+  for (const ReportedFrame& f : frames) {
+    SCOPED_TRACE("frame " + std::to_string(f.frame) + ", " + std::to_string(f.frame / 20) + " s in");
+    for (const ReportedCharacter& c : f.characters)
+      EXPECT_TRUE(c.x >= 0 && c.x < kMapSize && c.y >= 0 && c.y < kMapSize) << c.name << " at " << c.x << ", " << c.y;
+    const ReportedCharacter* player = FindReported(f, "player");
+    ASSERT_NE(player, nullptr) << "no player";
+    constexpr float kMargin = 8;  // pixels
+    EXPECT_TRUE(player->screenX >= kMargin && player->screenX <= f.width - kMargin && player->screenY >= kMargin &&
+                player->screenY <= f.height - kMargin)
+        << "the player at " << player->x << ", " << player->y << " shows at " << player->screenX << ", " << player->screenY;
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {

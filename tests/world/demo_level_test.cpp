@@ -56,21 +56,30 @@ TEST(DemoLevel, TheGamesSettingsAndDataLoadTheStartLevel) {
     EXPECT_EQ(world.GetSpawns().size(), 4u);
     EXPECT_TRUE(world.GetScene().GetLightManager().IsAmbientEnabled());
     EXPECT_EQ(world.sunWeight, 0.5f);
-    // The camp's gate, the spring (its file in a sub-folder) and the solid notice board.
+    // The camp's gate, the spring (its file in a sub-folder) and the solid notice board; and the border,
+    // solid pieces without a file along the edges.
     CClassObjectList* regions = world.GetClassObjectList(kRegionClassGuid);
     ASSERT_NE(regions, nullptr);
-    ASSERT_EQ(regions->GetObjectCount(), 3);
+    ASSERT_EQ(regions->GetObjectCount(), 3 + 8);
     std::vector<std::string> sources;
-    int physical = 0;
+    int physical = 0, border = 0;
     for (int i = 0; i < regions->GetObjectCount(); ++i) {
       auto* region = dynamic_cast<CRegion*>(regions->GetObjectAt(i));
       ASSERT_NE(region, nullptr);
+      EXPECT_TRUE(region->closed);
+      if (region->sourceName.empty()) {
+        ++border;
+        EXPECT_TRUE(region->IsPhysical());
+        continue;
+      }
       sources.push_back(region->sourceName);
       physical += region->IsPhysical() ? 1 : 0;
-      EXPECT_TRUE(region->closed);
     }
     EXPECT_EQ(sources, (std::vector<std::string>{"camp_gate", "meadow/spring", "notice_board"}));
     EXPECT_EQ(physical, 1);
+    EXPECT_EQ(border, 8);
+    // The meadow's morning is its own On Load script's.
+    EXPECT_EQ(world.levelScriptName, "meadow");
     world.UnloadTypeDescriptions(GetResourceCatalogue());
   }
   ResetResourceCatalogueForTests();

@@ -1,7 +1,8 @@
 // Makes the demo's start level, named by the setting sp_start_level: a meadow of grass with rolling hills,
 // a band of dirt across it, a lake and a small pond, patches of other grounds (see PaintGrounds), with its
-// spawn points, its people (from their .npc files), its regions (from their .drd files), its named lights
-// and ambient light, saved into path_level + sp_start_level + ".lvl".
+// spawn points, its people (from their .npc files), its regions (from their .drd files) and the solid
+// border along its edges, its named lights and ambient light and the name of its On Load script, saved into
+// path_level + sp_start_level + ".lvl".
 // Run from the game's root (the folder holding Data/); the output is the same on every run.
 //   levelmaker
 #include <cmath>
@@ -30,6 +31,8 @@ constexpr CSpawnPoint kSpawns[] = {{32.0f, 32.0f}, {28.0f, 30.0f}, {36.0f, 30.0f
 // A cool morning light, half of it from the level's own colour.
 constexpr CColorRGBA kAmbient{0.55f, 0.6f, 0.7f, 1.0f};
 constexpr float kSunWeight = 0.5f;
+// The level's On Load script, in path_script.
+constexpr const char* kOnLoadScript = "meadow";
 // The meadow's people: the elder walking the dirt path near the first spawn point (the script control of
 // path_script "patrol.gus"), two boars further out, the eastern one lurking: it waits for the player to
 // come within 7 units (or for a hurt) and then leaps at them with the jumper of "boar_leap.gus"; the
@@ -193,6 +196,53 @@ void ShapeLand(CTerrainMaps& terrain, int grass, int dirt) {
   terrain.SetPoolDepth(kPondX, kPondY, kPondDepth);
 }
 
+// The meadow's border: solid regions along the edges, so that nothing walks, slides or is thrown out of the
+// map. A body whose middle has got inside a solid outline is pushed away from the middle of the outline's
+// bounding box, so each piece reaches far out beyond its edge: whatever a strike or a blast drives into it
+// is pushed back into the meadow. The camera keeps the ground level's view inside the map, but it looks
+// at the meadow at a slant and the meadow lies four units over that level (more on the hills): the
+// player's place must stay well inside for the player to stay on screen, the more so towards the south
+// (where the screen spans less ground) and on the hills by the west and east edges. The places were
+// measured on the screen the game shows at 800 x 600.
+constexpr float kBorderFar = 500.0f;  // how far beyond the edge the border reaches
+struct CBorderPiece {
+  float points[4][2];
+};
+constexpr CBorderPiece kBorder[] = {
+    // West, north to south; east, its mirror image about x = 31.
+    {{{-kBorderFar, -8.0f}, {0.5f, -8.0f}, {8.0f, 19.5f}, {-kBorderFar, 19.5f}}},
+    {{{-kBorderFar, 19.5f}, {8.0f, 19.5f}, {8.0f, 36.0f}, {-kBorderFar, 36.0f}}},
+    {{{-kBorderFar, 36.0f}, {8.0f, 36.0f}, {14.5f, 70.0f}, {-kBorderFar, 70.0f}}},
+    {{{62.0f + kBorderFar, -8.0f}, {61.5f, -8.0f}, {54.0f, 19.5f}, {62.0f + kBorderFar, 19.5f}}},
+    {{{62.0f + kBorderFar, 19.5f}, {54.0f, 19.5f}, {54.0f, 36.0f}, {62.0f + kBorderFar, 36.0f}}},
+    {{{62.0f + kBorderFar, 36.0f}, {54.0f, 36.0f}, {47.5f, 70.0f}, {62.0f + kBorderFar, 70.0f}}},
+    // North and south. The player stands on the plain four units over the ground level the camera keeps
+    // to the map, so it shows higher on the screen than the ground at its feet: the north border comes in
+    // further than the south.
+    {{{-8.0f, -kBorderFar}, {70.0f, -kBorderFar}, {70.0f, 7.5f}, {-8.0f, 7.5f}}},
+    {{{-8.0f, 60.0f}, {70.0f, 60.0f}, {70.0f, 62.0f + kBorderFar}, {-8.0f, 62.0f + kBorderFar}}}};
+
+bool CloseTheBorder(CActionWorld& world) {
+  for (const CBorderPiece& piece : kBorder) {
+    auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassGuid));
+    if (region == nullptr) return false;
+    // Every outline turns the same way as the level's other regions (clockwise on the map, y pointing south).
+    float turn = 0;
+    for (int i = 0; i < 4; ++i) {
+      const float* a = piece.points[i];
+      const float* b = piece.points[(i + 1) % 4];
+      turn += a[0] * b[1] - b[0] * a[1];
+    }
+    for (int i = 0; i <= 4; ++i) {
+      const float* p = piece.points[turn > 0 ? i % 4 : (4 - i) % 4];  // the first point again closes it
+      region->InsertVertexOnEdge(p[0], p[1], 0.5f);
+    }
+    if (!region->closed) return false;
+    region->RebuildShape();
+  }
+  return true;
+}
+
 const std::string* Setting(const char* name) {
   const std::string* value = JasGlobalStore.GetString(name);
   if (value == nullptr) std::fprintf(stderr, "levelmaker: the setting %s is missing\n", name);
@@ -225,6 +275,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   world.NewLevel(*name, kColumns, kRows);
+  // The meadow's own morning (its camp fire, greeting, piglets, blast...) is its On Load script's, so that
+  // the game-wide main script holds only what every level has.
+  world.levelScriptName = kOnLoadScript;
   const CLandType* grass = CLandType::Find("grass");
   const CLandType* dirt = CLandType::Find("dirt");
   if (grass == nullptr || dirt == nullptr) {
@@ -258,6 +311,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (place.physical) region->RebuildShape();
+  }
+  if (!CloseTheBorder(world)) {
+    std::fprintf(stderr, "levelmaker: the meadow's border could not be made\n");
+    return 1;
   }
   for (const CObstaclePlace& place : kObstacles) {
     const CObstacleDesc* type = CObstacleDesc::Find(place.type);

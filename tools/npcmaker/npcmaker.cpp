@@ -114,7 +114,8 @@ std::string Player() {
          "*name = \"player\";\n"
          "*faction = \"player\";\n"
          "*rad = 0.6;\n"
-         "*mass = 2;\n"
+         // Sturdy enough that a boar's blow shoves rather than throws (walking force grows with the mass).
+         "*mass = 6;\n"
          "*elasticity = 0.2;\n"
          "*friction = 8;\n"
          "*model = \"hero_01\";\n"
@@ -169,7 +170,9 @@ std::string Elder() {
 }
 
 // A boar of the woods: heavy, flattened when it dies, gives experience. It butts the player with its horns,
-// which reach past its long body: its close-combat range is measured from its middle.
+// which reach past its long body: its close-combat range is measured from its middle. A blow pushes the
+// one it hits by 7.5 x its damage: at about 3 the player (mass 6) is shoved some four units a second,
+// short of the speed at which a landing bounces, and the boar strikes a little slower than once a second.
 std::string Boar() {
   return "// A boar of the woods.\n"
          "#general\n"
@@ -190,14 +193,14 @@ std::string Boar() {
          Attributes({{"health", 40, 0, ""},
                      {"res", 1, 0, ""},
                      {"regen", 0, 0, ""},
-                     {"speed", 25, 0, ""},
+                     {"speed", 20, 0, ""},
                      {"rot_speed", 30, 0, ""},
                      {"exp", 25, 0, ""},
                      {"level", 2, 0, ""},
-                     {"ccspeed", 1, 0, ""},
+                     {"ccspeed", 0.8, 0, ""},
                      {"ccrange", 3, 0, ""},
-                     {"ccdamage", 6, 0, ""},
-                     {"ccdamagerange", 2, 0, ""},
+                     {"ccdamage", 3, 0, ""},
+                     {"ccdamagerange", 1, 0, ""},
                      {"attract", 1, 0, ""}}) +
          "#on_damage\n"
          "avar(\"boar_hits\", add(avar(\"boar_hits\"), 1));\n"

@@ -32,7 +32,8 @@ TEST_F(PlayTest, ANewGameStartsInTheStartLevelWithMainThePlayerAndTheLevelScript
   EXPECT_EQ(player->customName, "T");
   EXPECT_FLOAT_EQ(player->GetX(), 20.0f);
   EXPECT_FLOAT_EQ(player->GetY(), 14.0f);
-  EXPECT_EQ(playing->savePath, root_.Path().string() + "\\Data/saves/T/");
+  // The settings give the root with "\\" (as the old game did); the path the game builds uses "/" throughout.
+  EXPECT_EQ(playing->savePath, root_.Path().string() + "/Data/saves/T/");
   EXPECT_TRUE(std::filesystem::is_directory(Path("Data/saves/T")));
   // Begin ran the scripts once: "main" has ticked; the start level names no script of its own.
   EXPECT_EQ(ActionVar("main_ran"), 1);

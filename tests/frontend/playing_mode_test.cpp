@@ -120,6 +120,20 @@ TEST_F(PlayTest, ALoadedGameRestoresThePlayerTheTimeAndTheIndicators) {
   EXPECT_FALSE(indicators.Group(1).keepOnScreen);
 }
 
+// The save at the end fails (a file stands where its folder was); its box names the folder the game built
+// with "/" throughout, though the settings give the root with "\\".
+TEST_F(PlayTest, AFailedSaveNamesItsFileWithTheSystemsSeparator) {
+  ASSERT_TRUE(Start("T", true));
+  std::filesystem::remove_all(Path("Data/saves/T"));
+  Write("Data/saves/T", "a file, not a folder");
+  msgbox::ClearRecorded();
+  Quit();
+  const std::vector<std::string> boxes = {"Are you sure you want to quit?",
+                                          "Could Not Create: " + root_.Path().string() + "/Data/saves/T/lump.sav"};
+  EXPECT_EQ(TakeBoxTexts(), boxes);
+  EXPECT_EQ(Read("Data/saves/T"), "a file, not a folder");
+}
+
 TEST_F(PlayTest, ASaveWithoutIndicatorsHoldsFourZeroBytesForThem) {
   ASSERT_TRUE(Start("T", true));
   ASSERT_TRUE(PlayWorld().SaveGame(Playing()->savePath, ""));

@@ -51,12 +51,14 @@ SCREENS = ([(300, H - 250 + 11), (40, H - 200 + 15), (40, H - 150 + 15)] +
            [(150, H - 455 + 22 + 8 + 27 * row + 12) for row in range(5)])
 EDITOR = [(x, y) for x in range(16, 800, 32) for y in (12, 40)] + [(780, 580), (760, 560)]
 # Roads through the menus, taken now and then from wherever the game is: Enter (past the intro), then New
-# Game and Play (the offered name); Load Game, a row of the list and Load; Kerrow. Clicks that land on
+# Game and Play (the offered name); Load Game, a row of the list and Load; Kerrow; Quit. Clicks that land on
 # another screen are just more random clicks.
 ROADS = {
     "road: new game": [("key", "Return"), MENU[0], (40, H - 200 + 15)],
     "road: load game": [("key", "Return"), MENU[1], SCREENS[3], (40, H - 200 + 15)],
     "road: kerrow": [("key", "Return"), MENU[3]],
+    # Out of play (Escape, Yes) or the editor (its quit button, the save question's default), then Quit.
+    "road: quit": [("key", "Escape"), (780, 580), ("key", "Return"), MENU[4]],
 }
 
 

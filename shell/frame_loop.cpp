@@ -83,10 +83,14 @@ void ReportFrame(long played) {
     if (c == nullptr) continue;
     float screen[2] = {-1.0f, -1.0f};
     WorldToScreen(world.GetCamera(), c->GetX(), c->GetY(), c->GetZ(), screen);
-    std::fprintf(stderr, "morvane: frame %ld character %s %.3f %.3f %.1f %.0f %.0f\n", played, c->name.c_str(), c->GetX(),
-                 c->GetY(), c->GetRemainingHealth(), screen[0], screen[1]);
+    // Looked up, not made: the report changes nothing of the character.
+    TStat* health = c->stats.Find("health");
+    const double left = (health != nullptr ? health->GetValue() : 0.0) - c->damage;
+    std::fprintf(stderr, "morvane: frame %ld character %s %.3f %.3f %.1f %.0f %.0f\n", played, c->name.c_str(),
+                 c->GetX(), c->GetY(), left, screen[0], screen[1]);
   }
-  std::fprintf(stderr, "morvane: frame %ld screen %d %d\n", played, CCamera3D::GetScreenWidth(), CCamera3D::GetScreenHeight());
+  std::fprintf(stderr, "morvane: frame %ld screen %d %d\n", played, CCamera3D::GetScreenWidth(),
+               CCamera3D::GetScreenHeight());
   std::fflush(stderr);
 }
 

@@ -394,7 +394,8 @@ std::vector<ReportedFrame> ReadReports(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     std::smatch m;
     if (std::regex_match(line, m, character)) {
-      current.characters.push_back({m[2], std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6]), std::stof(m[7])});
+      current.characters.push_back(
+          {m[2], std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6]), std::stof(m[7])});
     } else if (std::regex_match(line, m, screen)) {
       current.frame = std::stol(m[1]);
       current.width = std::stoi(m[2]);
@@ -478,7 +479,9 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
     }
     const float dx = w->x - player->x, dy = w->y - player->y;
     std::string keys;
-    const auto add = [&](const char* letter, const char* arrow) { keys += std::string(keys.empty() ? "" : " ") + (w->arrows ? arrow : letter); };
+    const auto add = [&](const char* letter, const char* arrow) {
+      keys += std::string(keys.empty() ? "" : " ") + (w->arrows ? arrow : letter);
+    };
     if (dx > 0.5f) add("d", "Right");
     if (dx < -0.5f) add("a", "Left");
     if (dy > 0.5f) add("s", "Down");
@@ -504,7 +507,8 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
     constexpr float kMargin = 8;  // pixels
     EXPECT_TRUE(player->screenX >= kMargin && player->screenX <= f.width - kMargin && player->screenY >= kMargin &&
                 player->screenY <= f.height - kMargin)
-        << "the player at " << player->x << ", " << player->y << " shows at " << player->screenX << ", " << player->screenY;
+        << "the player at " << player->x << ", " << player->y << " shows at " << player->screenX << ", "
+        << player->screenY;
     if (::testing::Test::HasFailure()) break;
   }
 }

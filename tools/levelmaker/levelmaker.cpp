@@ -205,41 +205,55 @@ void ShapeLand(CTerrainMaps& terrain, int grass, int dirt) {
 // (where the screen spans less ground) and on the hills by the west and east edges. The places were
 // measured on the screen the game shows at 800 x 600.
 constexpr float kBorderFar = 500.0f;  // how far beyond the edge the border reaches
+// A body shoved past a solid outline's edge (a boar's blow against the border) is only weakly pushed out
+// and may walk on inside: every piece stands twice, the second one unit further out, which holds what got
+// past the first.
+constexpr float kBorderLayerStep = 1.0f;
 struct CBorderPiece {
   float points[4][2];
+  float outward[2];  // the unit step away from the meadow
 };
 constexpr CBorderPiece kBorder[] = {
     // West, north to south; east, its mirror image about x = 31.
-    {{{-kBorderFar, -8.0f}, {0.5f, -8.0f}, {8.0f, 19.5f}, {-kBorderFar, 19.5f}}},
-    {{{-kBorderFar, 19.5f}, {8.0f, 19.5f}, {8.0f, 36.0f}, {-kBorderFar, 36.0f}}},
-    {{{-kBorderFar, 36.0f}, {8.0f, 36.0f}, {14.5f, 70.0f}, {-kBorderFar, 70.0f}}},
-    {{{62.0f + kBorderFar, -8.0f}, {61.5f, -8.0f}, {54.0f, 19.5f}, {62.0f + kBorderFar, 19.5f}}},
-    {{{62.0f + kBorderFar, 19.5f}, {54.0f, 19.5f}, {54.0f, 36.0f}, {62.0f + kBorderFar, 36.0f}}},
-    {{{62.0f + kBorderFar, 36.0f}, {54.0f, 36.0f}, {47.5f, 70.0f}, {62.0f + kBorderFar, 70.0f}}},
+    {{{-kBorderFar, -8.0f}, {0.5f, -8.0f}, {8.0f, 19.5f}, {-kBorderFar, 19.5f}}, {-1, 0}},
+    {{{-kBorderFar, 19.5f}, {8.0f, 19.5f}, {8.0f, 36.0f}, {-kBorderFar, 36.0f}}, {-1, 0}},
+    {{{-kBorderFar, 36.0f}, {8.0f, 36.0f}, {14.5f, 70.0f}, {-kBorderFar, 70.0f}}, {-1, 0}},
+    {{{62.0f + kBorderFar, -8.0f}, {61.5f, -8.0f}, {54.0f, 19.5f}, {62.0f + kBorderFar, 19.5f}}, {1, 0}},
+    {{{62.0f + kBorderFar, 19.5f}, {54.0f, 19.5f}, {54.0f, 36.0f}, {62.0f + kBorderFar, 36.0f}}, {1, 0}},
+    {{{62.0f + kBorderFar, 36.0f}, {54.0f, 36.0f}, {47.5f, 70.0f}, {62.0f + kBorderFar, 70.0f}}, {1, 0}},
     // North and south. The player stands on the plain four units over the ground level the camera keeps
     // to the map, so it shows higher on the screen than the ground at its feet: the north border comes in
     // further than the south.
-    {{{-8.0f, -kBorderFar}, {70.0f, -kBorderFar}, {70.0f, 7.5f}, {-8.0f, 7.5f}}},
-    {{{-8.0f, 60.0f}, {70.0f, 60.0f}, {70.0f, 62.0f + kBorderFar}, {-8.0f, 62.0f + kBorderFar}}}};
+    {{{-8.0f, -kBorderFar}, {70.0f, -kBorderFar}, {70.0f, 7.5f}, {-8.0f, 7.5f}}, {0, -1}},
+    {{{-8.0f, 60.0f}, {70.0f, 60.0f}, {70.0f, 62.0f + kBorderFar}, {-8.0f, 62.0f + kBorderFar}}, {0, 1}}};
+
+// One solid piece of the border, its outline moved by `shift`.
+bool MakeBorderPiece(CActionWorld& world, const CBorderPiece& piece, const float shift[2]) {
+  auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassGuid));
+  if (region == nullptr) return false;
+  // Every outline turns the same way as the level's other regions (clockwise on the map, y pointing south).
+  float turn = 0;
+  for (int i = 0; i < 4; ++i) {
+    const float* a = piece.points[i];
+    const float* b = piece.points[(i + 1) % 4];
+    turn += a[0] * b[1] - b[0] * a[1];
+  }
+  for (int i = 0; i <= 4; ++i) {
+    const float* p = piece.points[turn > 0 ? i % 4 : (4 - i) % 4];  // the first point again closes it
+    region->InsertVertexOnEdge(p[0] + shift[0], p[1] + shift[1], 0.5f);
+  }
+  if (!region->closed) return false;
+  region->RebuildShape();
+  return true;
+}
 
 bool CloseTheBorder(CActionWorld& world) {
-  for (const CBorderPiece& piece : kBorder) {
-    auto* region = dynamic_cast<CRegion*>(world.CreateObject(kRegionClassGuid));
-    if (region == nullptr) return false;
-    // Every outline turns the same way as the level's other regions (clockwise on the map, y pointing south).
-    float turn = 0;
-    for (int i = 0; i < 4; ++i) {
-      const float* a = piece.points[i];
-      const float* b = piece.points[(i + 1) % 4];
-      turn += a[0] * b[1] - b[0] * a[1];
+  for (int layer = 0; layer < 2; ++layer)
+    for (const CBorderPiece& piece : kBorder) {
+      const float step = kBorderLayerStep * static_cast<float>(layer);
+      const float shift[2] = {piece.outward[0] * step, piece.outward[1] * step};
+      if (!MakeBorderPiece(world, piece, shift)) return false;
     }
-    for (int i = 0; i <= 4; ++i) {
-      const float* p = piece.points[turn > 0 ? i % 4 : (4 - i) % 4];  // the first point again closes it
-      region->InsertVertexOnEdge(p[0], p[1], 0.5f);
-    }
-    if (!region->closed) return false;
-    region->RebuildShape();
-  }
   return true;
 }
 

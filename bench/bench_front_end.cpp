@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/demo_globals.h"
+#include "frontend/game_mode_manager.h"
 #include "frontend/main_menu_mode.h"
 #include "platform/font.h"
-#include "shell/game_mode_manager.h"
 #include "tests/support/test_window.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "jas/globals.h"
 #include "render/particles/particle.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "tests/support/global_settings.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include "bench/demo_globals.h"
 #include "characters/character.h"
 #include "frontend/file_list_panel.h"
-#include "frontend/indicator_manager.h"
 #include "jas/globals.h"
 #include "platform/confinement.h"
 #include "platform/sys/gl_window.h"
 #include "runtime/action_state.h"
 #include "tests/support/test_window.h"
 #include "world/action_world.h"
+#include "world/indicator_manager.h"
 
 namespace {
 

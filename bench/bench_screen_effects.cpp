@@ -10,7 +10,7 @@
 
 #include "platform/camera.h"
 #include "platform/sys/gl_window.h"
-#include "render/screen_effects/screen_effect_list.h"
+#include "runtime/screen_effects/screen_effect_list.h"
 #include "tests/support/test_window.h"
 
 namespace {

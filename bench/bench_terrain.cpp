@@ -17,7 +17,7 @@
 #include "platform/display_list.h"
 #include "platform/sys/gl_window.h"
 #include "render/draw_params.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
 #include "tests/support/test_window.h"

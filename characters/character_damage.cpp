@@ -11,9 +11,9 @@
 #include "jas/bindings.h"
 #include "jas/globals.h"
 #include "render/particles/particle.h"
+#include "render/random.h"
 #include "runtime/context.h"
 #include "runtime/number_limits.h"
-#include "runtime/random.h"
 #include "world/action_world.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "collision/rigid_body.h"
 #include "effects/stroke_effect.h"
 #include "objects/item.h"
+#include "render/random.h"
 #include "runtime/context.h"
-#include "runtime/random.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"
 

@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
+#include "platform/vector3d.h"
 #include "render/model/model.h"
-#include "render/vector3d.h"
 #include "skills/glyph_matcher.h"
 
 class CActionWorld;

@@ -8,7 +8,7 @@
 #include "jas/globals.h"
 #include "platform/texture.h"
 #include "render/particles/particle.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"

@@ -17,7 +17,7 @@
 #include "render/particles/particle.h"
 #include "runtime/context.h"
 #include "skills/skill_desc.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/terrain_maps.h"
 
 namespace {

@@ -40,9 +40,43 @@ function(morvane_library name)
   endif()
 endfunction()
 
-# Links every engine library into an executable. Object files (not archives), so nothing is dropped.
-function(morvane_link_engine target)
+# The floors of the layout, bottom to top: the six engine folders one above the other, then the game's
+# folders on one floor, the screens on the next, the program's top last. A folder includes and links only
+# its own floor and those below it (tests/layers checks the includes). The model compiler stands beside the
+# engine: it is built from the script language, the platform and the renderer's model-file records.
+set(MORVANE_FLOOR_platform 0)
+set(MORVANE_FLOOR_jas 1)
+set(MORVANE_FLOOR_gui 2)
+set(MORVANE_FLOOR_collision 3)
+set(MORVANE_FLOOR_render 4)
+set(MORVANE_FLOOR_model_compiler 4)
+set(MORVANE_FLOOR_runtime 5)
+foreach(folder world terrain characters controls skills objects effects)
+  set(MORVANE_FLOOR_${folder} 6)
+endforeach()
+set(MORVANE_FLOOR_frontend 7)
+set(MORVANE_FLOOR_editor 7)
+set(MORVANE_FLOOR_shell 8)
+
+# Links into an executable the engine libraries of the folder's floor and the floors below it, in the
+# order they were registered. Object files (not archives), so nothing is dropped.
+function(morvane_link_floor target folder)
+  if(NOT DEFINED MORVANE_FLOOR_${folder})
+    message(FATAL_ERROR "morvane_link_floor: ${folder} stands on no floor of the layout")
+  endif()
   get_property(libs GLOBAL PROPERTY MORVANE_ENGINE_LIBS)
-  target_link_libraries(${target} PRIVATE ${libs})
+  set(kept)
+  foreach(lib IN LISTS libs)
+    string(REGEX REPLACE "^morvane_" "" lib_folder ${lib})
+    if(MORVANE_FLOOR_${lib_folder} LESS_EQUAL MORVANE_FLOOR_${folder})
+      list(APPEND kept ${lib})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${kept})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Links every engine library into an executable (the game, its tools, benches and fuzzers).
+function(morvane_link_engine target)
+  morvane_link_floor(${target} shell)
 endfunction()

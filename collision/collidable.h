@@ -9,9 +9,9 @@
 // shape with the roles swapped.
 #include <cstdint>
 
-#include "collision/cursor_list.h"
 #include "gui/color.h"
-#include "gui/drawable.h"
+#include "platform/cursor_list.h"
+#include "platform/drawable.h"
 
 class CCollidable;
 class CCollisionWorld;

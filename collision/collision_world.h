@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "collision/collidable.h"
-#include "collision/cursor_list.h"
 #include "collision/impact_record.h"
+#include "platform/cursor_list.h"
 
 class CQuadtree;
 

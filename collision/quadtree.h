@@ -6,7 +6,7 @@
 #include <string>
 
 #include "collision/collidable.h"
-#include "collision/cursor_list.h"
+#include "platform/cursor_list.h"
 
 struct CImpactRecord;
 

@@ -3,8 +3,8 @@
 // frame, a vertical speed, restitution for impacts, and the shapes the body rests against. The body
 // belongs to its shape (the shape's destructor deletes it) and never owns the shapes it touches.
 #include "collision/collidable.h"
-#include "collision/cursor_list.h"
 #include "collision/plane_vector.h"
+#include "platform/cursor_list.h"
 
 class CRigidBody {
  public:

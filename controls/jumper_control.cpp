@@ -9,8 +9,8 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "render/particles/particle.h"
+#include "render/random.h"
 #include "runtime/context.h"
-#include "runtime/random.h"
 #include "world/factions.h"
 
 namespace {

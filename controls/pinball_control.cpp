@@ -9,10 +9,10 @@
 #include "jas/globals.h"
 #include "platform/mouse.h"
 #include "platform/texture.h"
+#include "platform/vector3d.h"
 #include "render/particles/particle.h"
+#include "render/random.h"
 #include "render/vector2d.h"
-#include "render/vector3d.h"
-#include "runtime/random.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"
 

@@ -7,9 +7,9 @@
 #include "characters/character.h"
 #include "collision/rigid_body.h"
 #include "jas/bindings.h"
+#include "render/random.h"
 #include "render/vector2d.h"
 #include "runtime/context.h"
-#include "runtime/random.h"
 #include "world/action_world.h"
 #include "world/factions.h"
 

@@ -6,8 +6,8 @@
 #include "characters/character.h"
 #include "collision/rigid_body.h"
 #include "jas/bindings.h"
+#include "render/random.h"
 #include "render/vector2d.h"
-#include "runtime/random.h"
 #include "world/factions.h"
 
 namespace {

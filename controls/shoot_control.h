@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/char_control.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CShootControl : public CCharControl {
  public:

@@ -4,7 +4,7 @@
 
 #include "characters/character.h"
 #include "jas/bindings.h"
-#include "runtime/random.h"
+#include "render/random.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "characters/character.h"
 #include "jas/bindings.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "world/factions.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "gui/check_box.h"
 #include "gui/container.h"
 #include "gui/color.h"
-#include "shell/game_mode.h"
+#include "gui/game_mode.h"
 #include "world/action_universe.h"
 
 class CActionWorld;

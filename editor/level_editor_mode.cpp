@@ -1,7 +1,7 @@
 #include "editor/level_editor.h"
 
+#include "frontend/game_mode_manager.h"
 #include "frontend/playing_game_mode.h"
-#include "shell/game_mode_manager.h"
 
 CLevelEditorMode::CLevelEditorMode(CGameModeManager& manager) : universe(&manager.Audio()), editor(&universe) {}
 

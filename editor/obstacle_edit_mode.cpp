@@ -9,7 +9,7 @@
 #include "objects/obstacle_desc.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "world/action_world.h"
 
 namespace {

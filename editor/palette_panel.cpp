@@ -10,8 +10,8 @@
 #include "platform/font.h"
 #include "platform/mouse.h"
 #include "platform/texture.h"
-#include "render/screen_effects/frame_buffer_common.h"
-#include "runtime/random.h"
+#include "render/random.h"
+#include "runtime/screen_effects/frame_buffer_common.h"
 #include "terrain/land_type.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "objects/damage_interfaces.h"
 #include "platform/binary_stream.h"
 #include "render/particles/particle.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gui/color.h"
+#include "platform/vector3d.h"
 #include "render/renderable.h"
-#include "render/vector3d.h"
 
 struct CFloatingText {
   std::string text;

@@ -11,8 +11,8 @@
 #include "jas/globals.h"
 #include "platform/binary_stream.h"
 #include "render/light_manager.h"
+#include "render/random.h"
 #include "render/scene.h"
-#include "runtime/random.h"
 
 CLightSpiritSettings& CLightSpiritSettings::Get() {
   static CLightSpiritSettings settings;

@@ -14,9 +14,9 @@
 
 #include "gui/color.h"
 #include "platform/ref_registry.h"
+#include "platform/vector3d.h"
 #include "render/light.h"
 #include "render/renderable.h"
-#include "render/vector3d.h"
 
 class CLightSpiritList;
 class CLightSpiritManager;

@@ -8,7 +8,7 @@
 #include "characters/model_body.h"
 #include "objects/damage_interfaces.h"
 #include "render/particles/particle.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "world/action_world.h"
 #include "world/class_guids.h"
 

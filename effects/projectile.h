@@ -11,7 +11,7 @@
 #include <string>
 
 #include "effects/effect_object.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CProjectile : public TEffectObject<CProjectile> {
  public:

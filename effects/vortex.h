@@ -7,7 +7,7 @@
 #include <string>
 
 #include "effects/effect_object.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CParticleRef;
 

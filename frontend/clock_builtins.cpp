@@ -1,8 +1,8 @@
 // time_get, time_set and time_set_rate: scripts read and set the current clock's time of day and its speed.
-#include "frontend/action_clock.h"
 #include "jas/errors.h"
 #include "jas/framework.h"
 #include "runtime/builtin_registry.h"
+#include "world/action_clock.h"
 
 namespace {
 

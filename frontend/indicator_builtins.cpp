@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/indicator_manager.h"
+#include "world/indicator_manager.h"
 #include "jas/errors.h"
 #include "jas/framework.h"
 #include "jas/globals.h"

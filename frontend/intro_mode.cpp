@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "frontend/game_mode_manager.h"
 #include "frontend/main_menu_mode.h"
 #include "jas/globals.h"
 #include "platform/audio_system.h"
@@ -12,7 +13,6 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/texture.h"
-#include "shell/game_mode_manager.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // Escape or a left click ends either at once.
 #include <string>
 
-#include "gui/drawable.h"
+#include "gui/game_mode.h"
+#include "platform/drawable.h"
 #include "platform/sound.h"
-#include "shell/game_mode.h"
 
 class CAudioSystem;
 class CTexture;

@@ -1,10 +1,10 @@
 #include "frontend/main_menu_mode.h"
 
 #include "editor/level_editor.h"
+#include "frontend/game_mode_manager.h"
 #include "frontend/new_game_mode.h"
 #include "frontend/options_mode.h"
 #include "platform/camera.h"
-#include "shell/game_mode_manager.h"
 
 void CNewGameButton::OnClick() { Push(new CNewGameMode(manager_)); }
 

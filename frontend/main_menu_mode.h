@@ -3,7 +3,7 @@
 // left over the title backdrop push the screen each names; "Quit" pops the menu itself, which leaves the
 // stack empty and ends the program.
 #include "frontend/menu_buttons.h"
-#include "shell/game_mode.h"
+#include "gui/game_mode.h"
 
 class CNewGameButton : public CMenuButton {
  public:

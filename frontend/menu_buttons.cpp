@@ -2,9 +2,9 @@
 
 #include <GL/gl.h>
 
+#include "frontend/game_mode_manager.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "shell/game_mode_manager.h"
 
 void CMenuButton::Push(CGameMode* mode) const {
   if (manager_ == nullptr) {

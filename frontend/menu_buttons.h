@@ -2,7 +2,7 @@
 // What the menu screens share: buttons that hold the game-mode manager and push a screen or pop the top
 // one, and the menu draw and update of the title backdrop.
 #include "gui/clickable.h"
-#include "shell/game_mode.h"
+#include "gui/game_mode.h"
 
 class CGameModeManager;
 

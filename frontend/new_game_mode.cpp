@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "frontend/game_mode_manager.h"
 #include "frontend/start_level_mode.h"
 #include "jas/globals.h"
 #include "platform/ascii.h"
 #include "platform/camera.h"
 #include "platform/confinement.h"
 #include "platform/file_handler.h"
-#include "shell/game_mode_manager.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "frontend/file_list_panel.h"
 #include "frontend/menu_buttons.h"
+#include "gui/game_mode.h"
 #include "gui/text_edit.h"
 #include "gui/text_label.h"
-#include "shell/game_mode.h"
 
 // Whether a typed name may name a new game's save folder. A new game empties its folder, so the name must
 // be one plain folder name: what the file layer accepts as a typed name with no dots and no separators,

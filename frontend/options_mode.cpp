@@ -1,8 +1,8 @@
 #include "frontend/options_mode.h"
 
+#include "frontend/game_mode_manager.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
-#include "shell/game_mode_manager.h"
 
 namespace {
 

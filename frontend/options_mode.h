@@ -6,9 +6,9 @@
 // written.
 #include "frontend/menu_buttons.h"
 #include "gui/check_box.h"
+#include "gui/game_mode.h"
 #include "gui/scroll_bar.h"
 #include "gui/text_label.h"
-#include "shell/game_mode.h"
 
 class COptionsMode : public CMenuScreenMode {
  public:

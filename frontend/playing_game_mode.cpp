@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "characters/character.h"
+#include "frontend/game_mode_manager.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/file_handler.h"
@@ -13,7 +14,6 @@
 #include "platform/paths.h"
 #include "platform/sys/input.h"
 #include "runtime/action_scripts.h"
-#include "shell/game_mode_manager.h"
 #include "world/action_universe.h"
 #include "world/action_world.h"
 #include "world/save_folder.h"

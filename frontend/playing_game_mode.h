@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "frontend/hud_status_panel.h"
-#include "shell/game_mode.h"
+#include "gui/game_mode.h"
 
 class CActionUniverse;
 class CActionWorld;

@@ -1,9 +1,9 @@
 #include "frontend/start_level_mode.h"
 
+#include "frontend/game_mode_manager.h"
 #include "frontend/playing_game_mode.h"
 #include "jas/globals.h"
 #include "platform/message_box.h"
-#include "shell/game_mode_manager.h"
 #include "world/resource_catalogue.h"
 
 CStartLevelMode::CStartLevelMode(CGameModeManager* manager, const std::string& name, bool isNewGame)

@@ -6,7 +6,7 @@
 // ends the session and the world with it.
 #include <string>
 
-#include "shell/game_mode.h"
+#include "gui/game_mode.h"
 #include "world/action_universe.h"
 
 class CGameModeManager;

@@ -9,8 +9,8 @@
 #include "platform/draw_list.h"
 #include "platform/font.h"
 #include "platform/texture.h"
-#include "render/screen_effects/frame_buffer_common.h"
-#include "runtime/random.h"
+#include "render/random.h"
+#include "runtime/screen_effects/frame_buffer_common.h"
 
 namespace {
 

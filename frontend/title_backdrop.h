@@ -6,7 +6,7 @@
 // it with Show and sets its title.
 #include <string>
 
-#include "gui/drawable.h"
+#include "platform/drawable.h"
 
 class CDrawList;
 class CTexture;

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/indicator_manager.h"
 #include "fuzz/fuzz_world_setup.h"
 #include "platform/texture.h"
+#include "world/indicator_manager.h"
 
 namespace {
 

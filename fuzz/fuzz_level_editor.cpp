@@ -36,7 +36,7 @@
 #include "platform/camera.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "shell/game_mode_manager.h"
+#include "frontend/game_mode_manager.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/level_editor.h"
+#include "frontend/game_mode_manager.h"
 #include "frontend/main_menu_mode.h"
 #include "frontend/new_game_mode.h"
 #include "frontend/options_mode.h"
@@ -25,7 +26,6 @@
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
-#include "shell/game_mode_manager.h"
 
 namespace fs = std::filesystem;
 

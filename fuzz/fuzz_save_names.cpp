@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "frontend/game_mode_manager.h"
 #include "frontend/new_game_mode.h"
 #include "frontend/start_level_mode.h"
 #include "fuzz/fuzz_world_setup.h"
@@ -19,7 +20,6 @@
 #include "platform/ascii.h"
 #include "platform/confinement.h"
 #include "platform/message_box.h"
-#include "shell/game_mode_manager.h"
 
 namespace fs = std::filesystem;
 

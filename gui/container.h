@@ -7,9 +7,9 @@
 // The walks (Draw, Update, DispatchMouse, Contains) use the lists' own cursors, and every list operation
 // leaves the cursor where the walks expect it, so a child that brings itself to the front or removes a
 // sibling during a walk steers the rest of that walk instead of breaking it.
-#include "collision/cursor_list.h"
 #include "gui/element.h"
 #include "gui/interfaces.h"
+#include "platform/cursor_list.h"
 
 class CGuiContainer : public CGuiElement, public CGuiParent, public CMouseTarget, public CFocusTarget {
  public:

@@ -12,9 +12,9 @@
 // client area, a list view its scroll bars) is that member's parent without listing it.
 #include <memory>
 
-#include "collision/cursor_list.h"
-#include "gui/drawable.h"
 #include "gui/interfaces.h"
+#include "platform/cursor_list.h"
+#include "platform/drawable.h"
 
 class CGuiContainer;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model_compiler/position_search.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 inline constexpr std::uint32_t kNoNeighbour = 0xFFFFFFFF;
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 enum class PositionSearch { Linear, Grid };
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "objects/interface_caster.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CCollidable;
 

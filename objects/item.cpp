@@ -18,9 +18,9 @@
 #include "platform/paths.h"
 #include "platform/texture.h"
 #include "render/draw_params.h"
+#include "render/random.h"
 #include "render/scene.h"
 #include "runtime/context.h"
-#include "runtime/random.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"
 

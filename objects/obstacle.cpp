@@ -14,7 +14,7 @@
 #include "objects/obstacle_view.h"
 #include "render/draw_params.h"
 #include "render/model/model_desc.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/terrain_maps.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
 #include "render/particles/particle.h"
+#include "render/random.h"
 #include "runtime/action_scripts.h"
-#include "runtime/random.h"
 #include "world/action_world.h"
 
 namespace {

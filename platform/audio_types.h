@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 // Results of the low-level audio layer. The classes above it turn these into bool results and
 // "Audio Error" boxes; only the layer below needs to tell the failures apart.

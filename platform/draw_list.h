@@ -3,7 +3,7 @@
 // screens and the terrain fill one each frame, sort it and draw it. The list owns nothing.
 #include <vector>
 
-#include "gui/drawable.h"
+#include "platform/drawable.h"
 
 class CDrawList {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "collision/cursor_list.h"
+#include "platform/cursor_list.h"
 
 struct DecodedImage;
 

@@ -6,7 +6,7 @@
 // it is drawn.
 #include "gui/color.h"
 #include "platform/ref_registry.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CDrawParams;
 class CScene;

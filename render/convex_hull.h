@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 using HullFace = std::vector<std::int32_t>;
 

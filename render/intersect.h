@@ -2,8 +2,8 @@
 // Yes/no and where questions about points, boxes, segments, triangles, hulls and rectangles, in single
 // precision. They run per object and per triangle in the draw and collision paths: no allocation, no
 // square roots, one division at most.
+#include "platform/vector3d.h"
 #include "render/convex_hull.h"
-#include "render/vector3d.h"
 
 // On or inside every plane (a hull without planes holds every point).
 bool PointInHull(const CVector3D& p, const CConvexHull& hull);

@@ -14,8 +14,8 @@
 
 #include "gui/color.h"
 #include "platform/ref_registry.h"
+#include "platform/vector3d.h"
 #include "render/convex_hull.h"
-#include "render/vector3d.h"
 
 class CLightManager;
 class CTexture;

@@ -11,8 +11,8 @@
 
 #include "gui/color.h"
 #include "platform/ref_registry.h"
+#include "platform/vector3d.h"
 #include "render/light.h"
-#include "render/vector3d.h"
 
 class CTexture;
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "gui/color.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CDrawParams;
 class CTexture;

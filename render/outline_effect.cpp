@@ -7,7 +7,7 @@
 #include "platform/texture.h"
 #include "render/convex_hull.h"
 #include "render/draw_params.h"
-#include "runtime/random.h"
+#include "render/random.h"
 
 namespace {
 

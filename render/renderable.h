@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/ref_registry.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CDrawParams;
 class CScene;

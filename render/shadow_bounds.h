@@ -4,7 +4,7 @@
 // where it falls on a receiver, so its volume needs counting only inside the screen rectangle of the part
 // of it that lies in the receivers' box. The scene limits the stencil and lit work of each light to these
 // rectangles: the pixels outside them come out the same without that work.
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CLight;
 

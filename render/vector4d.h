@@ -1,6 +1,6 @@
 #pragma once
 // Four floats: the vertices of shadow volumes, w = 1 for a point and w = 0 for a point at infinity.
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CVector4D {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/audio_types.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CAudioSystem;
 class CJasGlobals;

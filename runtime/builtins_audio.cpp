@@ -5,11 +5,11 @@
 #include "jas/globals.h"
 #include "platform/ascii.h"
 #include "platform/audio_system.h"
+#include "render/random.h"
 #include "runtime/action_scripts.h"
 #include "runtime/action_state.h"
 #include "runtime/builtins.h"
 #include "runtime/number_limits.h"
-#include "runtime/random.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "jas/errors.h"
 #include "jas/globals.h"
 #include "jas/numeric.h"
+#include "render/random.h"
 #include "runtime/action_scripts.h"
 #include "runtime/builtin_registry.h"
 #include "runtime/builtins.h"
 #include "runtime/number_limits.h"
-#include "runtime/random.h"
 #include "runtime/script_variable.h"
 
 namespace {

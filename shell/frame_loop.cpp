@@ -1,7 +1,9 @@
 #include "shell/frame_loop.h"
 
 #include "characters/character.h"
+#include "frontend/game_mode_manager.h"
 #include "frontend/playing_game_mode.h"
+#include "gui/game_mode.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
 #include "platform/display_list.h"
@@ -12,7 +14,6 @@
 #include "platform/sys/events.h"
 #include "platform/sys/oom.h"
 #include "platform/timer.h"
-#include "shell/game_mode_manager.h"
 #include "shell/game_root.h"
 #include "shell/game_window.h"
 #include "shell/main_module.h"
@@ -140,6 +141,11 @@ void TakeFrameTime() {
 }  // namespace
 
 void SetFrameLoopDone() { GameWindow().done = true; }
+
+namespace {
+// The last game mode popped ends the loop; the stack, standing below the loop, is told so at start-up.
+[[maybe_unused]] const bool g_lastModeEndsLoop = (SetGameModeStackEmptied(&SetFrameLoopDone), true);
+}  // namespace
 
 bool IsFrameLoopDone() { return GameWindow().done; }
 

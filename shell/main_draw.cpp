@@ -1,5 +1,6 @@
 #include "shell/main_module.h"
 
+#include "frontend/game_mode_manager.h"
 #include "gui/root.h"
 #include "jas/globals.h"
 #include "platform/camera.h"
@@ -7,7 +8,6 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/timer.h"
-#include "shell/game_mode_manager.h"
 
 #include <GL/gl.h>
 

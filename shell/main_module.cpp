@@ -1,12 +1,12 @@
 #include "shell/main_module.h"
 
 #include "collision/overlap_penalty.h"
+#include "frontend/game_mode_manager.h"
 #include "jas/globals.h"
 #include "platform/confinement.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
 #include "runtime/action_scripts.h"
-#include "shell/game_mode_manager.h"
 #include "shell/open_file_host.h"
 #include "skills/skill_desc.h"
 #include "terrain/physics_gravity.h"

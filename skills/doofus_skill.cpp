@@ -9,7 +9,7 @@
 #include "collision/rigid_body.h"
 #include "jas/bindings.h"
 #include "objects/damage_interfaces.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "world/action_world.h"
 #include "world/class_guids.h"
 

@@ -2,7 +2,7 @@
 // The "doofus" skill: while active it sprays small fast streaks from the caster toward the aim point,
 // scattered within a spread, `rof` a second. A streak dies at the first thing it touches; a swept contact
 // with a damage target deals the skill's damage along its flight.
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 #include "skills/skill_desc.h"
 #include "skills/skill_objects.h"
 

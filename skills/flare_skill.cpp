@@ -7,7 +7,7 @@
 #include "collision/rigid_body.h"
 #include "jas/bindings.h"
 #include "jas/globals.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/terrain_maps.h"
 #include "world/action_world.h"
 #include "world/class_guids.h"

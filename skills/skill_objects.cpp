@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/draw_params.h"
-#include "runtime/random.h"
+#include "render/random.h"
 
 #include "render/model/model_desc.h"
 #include "terrain/terrain_maps.h"

@@ -8,7 +8,7 @@
 #include "platform/file_handler.h"
 #include "platform/paths.h"
 #include "platform/texture.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "world/resource_list.h"
 
 namespace {

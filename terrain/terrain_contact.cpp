@@ -7,7 +7,7 @@
 #include "collision/world_object.h"
 #include "objects/damage_interfaces.h"
 #include "render/particles/particle.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/land_type.h"
 #include "terrain/physics_gravity.h"
 #include "terrain/terrain_maps.h"

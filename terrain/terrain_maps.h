@@ -16,7 +16,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/ref_registry.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 #include "terrain/terrain_drawables.h"
 #include "terrain/terrain_ref.h"
 #include "terrain/terrain_tiles.h"

@@ -10,7 +10,7 @@
 #include "platform/sys/gl_window.h"
 #include "platform/texture.h"
 #include "render/intersect.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
 

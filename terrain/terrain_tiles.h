@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gui/color.h"
-#include "gui/drawable.h"
 #include "platform/display_list.h"
-#include "render/vector3d.h"
+#include "platform/drawable.h"
+#include "platform/vector3d.h"
 
 class CTexture;
 class CTerrainTile;

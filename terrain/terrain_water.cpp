@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/flood_fill.h"
 #include "terrain/terrain_maps.h"
 

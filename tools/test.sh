@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test: a release build, and one clang
-# ASan+UBSan build that holds both the sanitizer test suite and the libFuzzer targets, which get a smoke run
-# over their seed corpora. GL tests run under Xvfb.
-set -euo pipefail
+# Installs what is needed, builds everything and runs every test: a release build whose tests run as soon
+# as it is built, then one clang ASan+UBSan build that holds both the sanitizer test suite and the
+# libFuzzer targets, which get a smoke run over their seed corpora. GL tests run under Xvfb. It ends with
+# one summary (tests per build, time per phase); its status is the worst of the phases'.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 source tools/release-build.sh
-bash tools/install-deps.sh
-
-# Each build takes minutes the first time; the later runs build only what changed. The tree is compiled
-# twice, no more: the sanitizer tests and the fuzz targets share their objects.
-echo "== release build ($release_dir)"
-configure_release >/dev/null
-cmake --build "$release_dir" -j "$jobs"
 sanitize_dir=build/sanitize
-echo "== ASan+UBSan build with the fuzz targets ($sanitize_dir, clang)"
-CC=clang CXX=clang++ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON -DMORVANE_TESTS=ON -DMORVANE_BENCH=OFF >/dev/null
-cmake --build "$sanitize_dir" -j "$jobs"
+logs=$root/build/test-logs
+mkdir -p "$logs"
+
+status=0
+timings=()
+counts=()
+# phase <title> <command...>: runs the command, timed; its status joins the worst so far.
+phase() {
+  local title=$1 start=$SECONDS rc
+  shift
+  echo "== $title"
+  "$@"
+  rc=$?
+  local note=""
+  if [ "$rc" -ne 0 ]; then note="  (status $rc)"; fi
+  timings+=("$(printf '  %-24s %5ds%s' "$title" $((SECONDS - start)) "$note")")
+  if [ "$rc" -gt "$status" ]; then status=$rc; fi
+  return "$rc"
+}
 
 # The leak checker of g++ 12's sanitizer runtime misreads glibc's table of dynamically loaded TLS
 # blocks (those of the GL driver's libraries) and can crash scanning a garbage range at exit, depending on
@@ -32,14 +41,35 @@ xvfb() { xvfb-run -a -s "-screen 0 800x600x24" "$@"; }
 # Tests labelled large_screen open windows beyond 800 x 600.
 xvfb_large() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
-status=0
-for build in "$release_dir" "$sanitize_dir"; do
-  echo "== $build tests"
-  xvfb ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE large_screen || status=1
-  xvfb_large ctest --test-dir "$build" --output-on-failure -j "$jobs" -L large_screen || status=1
-done
-echo "== fuzz smoke (seed corpora)"
-# One target per core at a time; each stops after its runs or its time, whichever comes first.
+# ctest's own closing line ("N% tests passed, F tests failed out of T") as "T tests, F failed".
+ctest_count() {
+  local line
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  if [ -z "$line" ]; then echo "no count (see $1)"; return; fi
+  echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2 tests, \1 failed/'
+}
+
+# run_tests <build folder> <name>: the tests of the usual screen, then those of the large one.
+run_tests() {
+  local build=$1 name=$2 rc=0
+  xvfb ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE large_screen 2>&1 | tee "$logs/$name.log" || rc=$?
+  xvfb_large ctest --test-dir "$build" --output-on-failure -j "$jobs" -L large_screen 2>&1 |
+    tee "$logs/$name-large.log" || { local large=$?; if [ "$large" -gt "$rc" ]; then rc=$large; fi; }
+  counts+=("$(printf '  %-10s %s; large screen: %s' "$name" "$(ctest_count "$logs/$name.log")" \
+    "$(ctest_count "$logs/$name-large.log")")")
+  return "$rc"
+}
+
+build_release() {
+  configure_release >/dev/null && cmake --build "$release_dir" -j "$jobs"
+}
+
+build_sanitize() {
+  CC=clang CXX=clang++ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON -DMORVANE_TESTS=ON \
+    -DMORVANE_BENCH=OFF >/dev/null && cmake --build "$sanitize_dir" -j "$jobs"
+}
+
 fuzz_smoke() {
   local f=$1 name corpus
   name=$(basename "$f")
@@ -57,6 +87,37 @@ $(tail -n 40 "$sanitize_dir/fuzz_work/$name.log")"
 }
 export -f fuzz_smoke
 export sanitize_dir root
-for f in "$sanitize_dir"/fuzz/fuzz_*; do if [ -f "$f" ] && [ -x "$f" ]; then echo "$f"; fi; done |
-  xargs -P "$jobs" -I{} bash -c 'fuzz_smoke "$1"' _ {} || status=1
-exit $status
+
+# One target per core at a time; each stops after its runs or its time, whichever comes first.
+run_fuzz_smoke() {
+  local rc=0
+  for f in "$sanitize_dir"/fuzz/fuzz_*; do if [ -f "$f" ] && [ -x "$f" ]; then echo "$f"; fi; done |
+    xargs -P "$jobs" -I{} bash -c 'fuzz_smoke "$1"' _ {} 2>&1 | tee "$logs/fuzz.log" || rc=$?
+  counts+=("$(printf '  %-10s %d targets, %d failed' "fuzz smoke" \
+    "$(grep -cE ': ok$|^fuzz target .* failed:$' "$logs/fuzz.log")" "$(grep -cE '^fuzz target .* failed:$' "$logs/fuzz.log")")")
+  return "$rc"
+}
+
+phase "install" bash tools/install-deps.sh || { echo "== the packages could not be installed"; exit "$status"; }
+
+# Each build takes minutes the first time; the later runs build only what changed. The tree is compiled
+# twice, no more: the sanitizer tests and the fuzz targets share their objects.
+if phase "release build" build_release; then
+  phase "release tests" run_tests "$release_dir" release
+else
+  counts+=("$(printf '  %-10s not built' release)")
+fi
+if phase "sanitizer build" build_sanitize; then
+  phase "sanitizer tests" run_tests "$sanitize_dir" sanitize
+  phase "fuzz smoke" run_fuzz_smoke
+else
+  counts+=("$(printf '  %-10s not built' sanitize)")
+fi
+
+echo "== summary"
+echo "tests (the logs are in $logs):"
+printf '%s\n' "${counts[@]}"
+echo "time per phase:"
+printf '%s\n' "${timings[@]}"
+echo "status: $status"
+exit "$status"

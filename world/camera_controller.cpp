@@ -11,7 +11,7 @@
 #include "platform/audio_system.h"
 #include "platform/camera.h"
 #include "render/convex_hull.h"
-#include "runtime/random.h"
+#include "render/random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // scroll position, and the world's draw calls SetupView before the scene. In mode 2 the camera follows the
 // first object registered with it (a character's camera-follow part).
 #include "platform/ref_registry.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CAudioSystem;
 class CCameraController;

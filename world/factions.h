@@ -6,7 +6,7 @@
 #include <string>
 
 #include "objects/interface_caster.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 // The faction record of a world object. An object is in a faction when its mask holds all of that faction's
 // bits; 0 is no faction.

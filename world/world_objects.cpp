@@ -4,7 +4,7 @@
 #include "collision/polygon_shape.h"
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "world/action_world.h"
 
 #include <type_traits>

@@ -7,7 +7,7 @@
 
 #include "platform/display_list.h"
 #include "render/vector4d.h"
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 class CModel;
 

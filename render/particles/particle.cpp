@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/random.h"
+#include "render/random.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 
 #include "gui/color.h"
 #include "platform/ref_registry.h"
+#include "platform/vector3d.h"
 #include "render/billboard.h"
-#include "render/vector3d.h"
 
 class CParticle;
 class CParticleDesc;

@@ -1,4 +1,4 @@
-#include "collision/cursor_list.h"
+#include "platform/cursor_list.h"
 
 #include "collision/overlap_penalty.h"
 

@@ -4,7 +4,7 @@
 #include "controls/pinball_control.h"
 #include "controls/roller_control.h"
 #include "effects/texture_decal.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/terrain_maps.h"
 #include "tests/controls/control_fixture.h"
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <memory>
 
-#include "frontend/action_clock.h"
 #include "runtime/builtin_registry.h"
 #include "tests/runtime/runtime_test_support.h"
+#include "world/action_clock.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <sstream>
 
-#include "frontend/indicator_manager.h"
 #include "platform/binary_stream.h"
 #include "tests/frontend/play_fixture.h"
+#include "world/indicator_manager.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "tests/frontend/play_fixture.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "characters/character.h"
+#include "frontend/game_mode_manager.h"
 #include "frontend/playing_game_mode.h"
 #include "frontend/start_level_mode.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
-#include "shell/game_mode_manager.h"
 #include "tests/runtime/runtime_test_support.h"
 #include "tests/world/world_frame_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frontend/hud_status_panel.h"
-#include "frontend/indicator_manager.h"
+#include "world/indicator_manager.h"
 #include "tests/frontend/play_fixture.h"
 #include "platform/font.h"
 #include "tests/support/gl_pixels.h"

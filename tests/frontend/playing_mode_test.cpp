@@ -3,8 +3,8 @@
 // running game.
 #include <filesystem>
 
-#include "frontend/indicator_manager.h"
 #include "tests/frontend/play_fixture.h"
+#include "world/indicator_manager.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "collision/rigid_body.h"
+#include "render/random.h"
 #include "runtime/context.h"
-#include "runtime/random.h"
 #include "tests/objects/objects_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "platform/vector3d.h"
 #include "render/convex_hull.h"
-#include "render/vector3d.h"
 #include "tests/render/render_test_util.h"
 
 namespace {

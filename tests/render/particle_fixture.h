@@ -10,7 +10,7 @@
 #include "jas/globals.h"
 #include "platform/message_box.h"
 #include "render/particles/particle.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/global_settings.h"
 #include "tests/support/scratch_root.h"

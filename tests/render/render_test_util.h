@@ -2,7 +2,7 @@
 // Small comparisons shared by the renderer's tests.
 #include <gtest/gtest.h>
 
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 namespace rtest {
 

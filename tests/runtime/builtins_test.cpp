@@ -1,8 +1,8 @@
 // The general built-ins: variables, random numbers, conversions and timers, with their messages.
 #include <cmath>
 
+#include "render/random.h"
 #include "runtime/action_state.h"
-#include "runtime/random.h"
 #include "tests/runtime/runtime_test_support.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "jas/globals.h"
 #include "platform/message_box.h"
+#include "render/random.h"
 #include "runtime/action_scripts.h"
 #include "runtime/context.h"
-#include "runtime/random.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/global_settings.h"
 

@@ -20,7 +20,7 @@
 #include "platform/sys/input.h"
 #include "runtime/action_scripts.h"
 #include "runtime/context.h"
-#include "shell/game_mode_manager.h"
+#include "frontend/game_mode_manager.h"
 #include "shell/game_window.h"
 #include "shell/main_module.h"
 #include "terrain/physics_gravity.h"

@@ -5,10 +5,10 @@
 #include "frontend/playing_game_mode.h"
 #include "gui/element.h"
 #include "platform/keys.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "platform/message_box.h"
 #include "platform/sys/input.h"
-#include "shell/game_mode_manager.h"
+#include "frontend/game_mode_manager.h"
 #include "shell/game_window.h"
 #include "shell/main_module.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A started game for frame-loop tests: the real window under Xvfb, the demo data, an injected keyboard and
 // a clock the test moves by hand.
+#include "gui/game_mode.h"
 #include "shell/frame_loop.h"
-#include "shell/game_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The game-mode stack: requests carried out after the top mode's update, Begin/End order, ownership, the
 // GUI root's only child, and the done flag when the last mode goes.
+#include "gui/game_mode.h"
 #include "gui/root.h"
 #include "shell/frame_loop.h"
-#include "shell/game_mode.h"
 #include "shell/game_window.h"
 
 #include <gtest/gtest.h>

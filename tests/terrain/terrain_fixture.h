@@ -13,7 +13,7 @@
 
 #include "jas/globals.h"
 #include "platform/message_box.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/land_type.h"
 #include "tests/platform/audio_wave_builder.h"
 #include "tests/platform/texture_fixtures.h"

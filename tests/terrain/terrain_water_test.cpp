@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render/draw_params.h"
-#include "runtime/random.h"
+#include "render/random.h"
 #include "terrain/terrain_maps.h"
 #include "tests/terrain/terrain_fixture.h"
 

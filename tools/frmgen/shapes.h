@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 // An affine map: a 3 x 3 linear part (rows) and a translation.
 struct Affine {

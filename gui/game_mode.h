@@ -82,3 +82,8 @@ class CGameModeStack {
   int request_ = kNone;
   CGameMode* pending_ = nullptr;
 };
+
+// What a pop that leaves a stack empty calls afterwards: the program's top registers the end of its frame
+// loop here, since the stack stands below the loop it ends. Null (as at the start) calls nothing.
+using GameModeStackEmptied = void (*)();
+void SetGameModeStackEmptied(GameModeStackEmptied handler);

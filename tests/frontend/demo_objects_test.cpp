@@ -25,7 +25,7 @@
 #include "platform/message_box.h"
 #include "render/model/model_desc.h"
 #include "runtime/action_scripts.h"
-#include "shell/game_mode_manager.h"
+#include "frontend/game_mode_manager.h"
 #include "terrain/physics_gravity.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/scratch_root.h"

@@ -3,8 +3,8 @@
 #include <GL/gl.h>
 
 #include "platform/texture.h"
-#include "render/screen_effects/frame_buffer_common.h"
-#include "render/screen_effects/frame_buffer_effects.h"
+#include "runtime/screen_effects/frame_buffer_common.h"
+#include "runtime/screen_effects/frame_buffer_effects.h"
 
 using namespace screen_fx_steps;
 

@@ -1,4 +1,4 @@
-#include "runtime/random.h"
+#include "render/random.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/game_mode_manager.h"
+#include "frontend/game_mode_manager.h"
 
 #include "frontend/intro_mode.h"
 #include "runtime/action_scripts.h"

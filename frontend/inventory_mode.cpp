@@ -1,8 +1,8 @@
-#include "objects/inventory_mode.h"
+#include "frontend/inventory_mode.h"
 
 #include "characters/character.h"
+#include "frontend/game_mode_manager.h"
 #include "platform/keyboard.h"
-#include "shell/game_mode_manager.h"
 
 CInventoryMode::CInventoryMode(CCharacter& character) : character_(&character), skills_(character.stats, &help_) {
   // Light text on the screen's dark ground, in a bordered box.

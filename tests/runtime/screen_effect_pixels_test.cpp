@@ -13,9 +13,9 @@
 #include "platform/image_tga_writer.h"
 #include "platform/screen_fx.h"
 #include "platform/texture.h"
-#include "render/screen_effects/frame_buffer_effects.h"
-#include "render/screen_effects/overlay_effects.h"
-#include "render/screen_effects/screen_effect_list.h"
+#include "runtime/screen_effects/frame_buffer_effects.h"
+#include "runtime/screen_effects/overlay_effects.h"
+#include "runtime/screen_effects/screen_effect_list.h"
 #include "tests/render/particle_fixture.h"
 #include "tests/support/sized_gl_window.h"
 

@@ -24,8 +24,8 @@
 
 #include "characters/indicator_registry.h"
 #include "gui/color.h"
+#include "platform/vector3d.h"
 #include "render/renderable.h"
-#include "render/vector3d.h"
 
 class CCharacter;
 class CTexture;

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "characters/skill_window.h"
+#include "gui/game_mode.h"
 #include "gui/rich_text.h"
 #include "objects/inventory_item_panel.h"
-#include "shell/game_mode.h"
 
 class CCharacter;
 

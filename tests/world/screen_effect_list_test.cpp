@@ -1,6 +1,6 @@
 // The list of named screen effects: making by kind, fades, timed and immediate kills, drawing order,
 // parameters, and the screenFX built-ins with their checks.
-#include "render/screen_effects/screen_effect_list.h"
+#include "runtime/screen_effects/screen_effect_list.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "render/screen_effects/frame_buffer_effects.h"
-#include "render/screen_effects/overlay_effects.h"
 #include "runtime/builtin_registry.h"
 #include "runtime/context.h"
+#include "runtime/screen_effects/frame_buffer_effects.h"
+#include "runtime/screen_effects/overlay_effects.h"
 #include "tests/support/box_texts.h"
 #include "world/current_world.h"
 

@@ -1,4 +1,4 @@
-#include "render/vector3d.h"
+#include "platform/vector3d.h"
 
 float* InvertMatrix(float m[16]) {
   // Transpose into src, then the cofactors from products of pairs of elements (Cramer's rule).

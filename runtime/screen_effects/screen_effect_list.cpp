@@ -1,4 +1,4 @@
-#include "render/screen_effects/screen_effect_list.h"
+#include "runtime/screen_effects/screen_effect_list.h"
 
 #include <GL/gl.h>
 

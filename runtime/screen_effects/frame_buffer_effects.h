@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gui/color.h"
-#include "render/screen_effects/screen_effect.h"
+#include "runtime/screen_effects/screen_effect.h"
 
 class CBlurEffect : public CScreenEffect {
  public:

@@ -1,4 +1,4 @@
-#include "frontend/action_clock.h"
+#include "world/action_clock.h"
 
 #include <cmath>
 

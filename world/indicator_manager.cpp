@@ -1,4 +1,4 @@
-#include "frontend/indicator_manager.h"
+#include "world/indicator_manager.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "render/screen_effects/screen_effect.h"
+#include "runtime/screen_effects/screen_effect.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/screen_effects/screen_effect.h"
+#include "runtime/screen_effects/screen_effect.h"
 
 class CBossPicEffect : public CScreenEffect {
  public:

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "render/renderable.h"
-#include "render/screen_effects/screen_effect.h"
+#include "runtime/screen_effects/screen_effect.h"
 
 class CScreenEffectList : public CSceneDrawable {
  public:

@@ -1,6 +1,6 @@
 // The makers of the six kinds, registered once at static initialisation in this order.
-#include "render/screen_effects/frame_buffer_effects.h"
-#include "render/screen_effects/overlay_effects.h"
+#include "runtime/screen_effects/frame_buffer_effects.h"
+#include "runtime/screen_effects/overlay_effects.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "jas/errors.h"
 #include "jas/framework.h"
 #include "runtime/builtin_registry.h"
-#include "render/screen_effects/screen_effect_list.h"
+#include "runtime/screen_effects/screen_effect_list.h"
 #include "world/current_world.h"
 
 namespace {

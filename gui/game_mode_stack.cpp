@@ -1,9 +1,10 @@
-#include "shell/frame_loop.h"
-#include "shell/game_mode.h"
+#include "gui/game_mode.h"
 
 #include "gui/root.h"
 
 namespace {
+
+GameModeStackEmptied g_emptied = nullptr;
 
 void Attach(CGameMode* mode) { GuiRoot().AddChild(&mode->Screen()); }
 
@@ -12,6 +13,8 @@ void Detach(CGameMode* mode) {
 }
 
 }  // namespace
+
+void SetGameModeStackEmptied(GameModeStackEmptied handler) { g_emptied = handler; }
 
 CGameModeStack::~CGameModeStack() {
   // The shut-down has normally emptied the stack already; what is left is ended here without touching the
@@ -108,7 +111,7 @@ bool CGameModeStack::Pop() {
   modes_.pop_back();
   delete top;
   if (modes_.empty()) {
-    SetFrameLoopDone();
+    if (g_emptied) g_emptied();
   } else {
     Attach(modes_.back());  // the uncovered mode gets no Begin
   }

@@ -1,4 +1,4 @@
-#include "render/screen_effects/overlay_effects.h"
+#include "runtime/screen_effects/overlay_effects.h"
 
 #include <GL/gl.h>
 
@@ -8,8 +8,8 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/texture.h"
-#include "render/screen_effects/frame_buffer_common.h"
 #include "runtime/context.h"
+#include "runtime/screen_effects/frame_buffer_common.h"
 
 void CBossPicEffect::ReadParameters(CJasContext& context) {
   BindJasString(context.Bindings(), "tex", &pictureName);

@@ -4,8 +4,8 @@
 
 #include "platform/screen_fx.h"
 #include "platform/texture.h"
-#include "render/screen_effects/frame_buffer_common.h"
-#include "render/screen_effects/frame_buffer_effects.h"
+#include "runtime/screen_effects/frame_buffer_common.h"
+#include "runtime/screen_effects/frame_buffer_effects.h"
 
 using namespace screen_fx_steps;
 

@@ -1,4 +1,4 @@
-#include "render/screen_effects/frame_buffer_common.h"
+#include "runtime/screen_effects/frame_buffer_common.h"
 
 #include <GL/gl.h>
 
@@ -7,8 +7,8 @@
 #include "platform/camera.h"
 #include "platform/screen_fx.h"
 #include "platform/texture.h"
-#include "render/screen_effects/frame_buffer_effects.h"
-#include "runtime/random.h"
+#include "render/random.h"
+#include "runtime/screen_effects/frame_buffer_effects.h"
 
 namespace screen_fx_steps {
 

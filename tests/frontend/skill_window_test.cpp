@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "characters/skill_window.h"
-#include "objects/inventory_mode.h"
+#include "frontend/inventory_mode.h"
 #include "platform/font.h"
 #include "tests/support/png_writer.h"
 #include "tests/gui/gui_frames.h"

@@ -2,8 +2,8 @@
 // The one game-mode stack of the program. It also owns the title backdrop that the menu modes share and the
 // audio system, and it starts the first mode.
 #include "frontend/title_backdrop.h"
+#include "gui/game_mode.h"
 #include "platform/audio_system.h"
-#include "shell/game_mode.h"
 
 class CGameModeManager : public CGameModeStack {
  public:

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/indicator_manager.h"
 #include "frontend/playing_game_mode.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/read_file.h"
+#include "world/indicator_manager.h"
 
 namespace {
 

@@ -78,7 +78,9 @@ fuzz_smoke() {
   mkdir -p "$root/$sanitize_dir/fuzz_work/$name"
   local dirs=("$root/$sanitize_dir/fuzz_work/$name")
   if [ -d "$corpus" ]; then dirs+=("$corpus"); fi
-  if ! "$f" -runs=2000 -max_total_time=20 "${dirs[@]}" >"$sanitize_dir/fuzz_work/$name.log" 2>&1; then
+  # A crash, leak or slow input is written beside the log, not into the folder the script runs from.
+  if ! "$f" -runs=2000 -max_total_time=20 -artifact_prefix="$root/$sanitize_dir/fuzz_work/$name-" "${dirs[@]}" \
+    >"$sanitize_dir/fuzz_work/$name.log" 2>&1; then
     echo "fuzz target $name failed:
 $(tail -n 40 "$sanitize_dir/fuzz_work/$name.log")"
     return 1

@@ -95,6 +95,7 @@ struct CJasRootName {
   std::uint64_t inserts = 0;  // when it named none: the names the environment had gained and lost, and
   std::uint64_t erased = 0;   // how many it held
   std::size_t size = 0;
+  std::uint64_t reaches = 0;  // and the times the environment had been reached by others
   std::string_view name;
   CJasValue* value = nullptr;
   std::uint64_t builtins = 0;  // when it named one: the built-ins called on the thread by then, and
@@ -119,9 +120,9 @@ std::uint64_t JasNextEpoch();
 std::uint64_t JasNextRun();
 
 // The environment's own variables (and the tables shared with the run) as a run finds names in them.
-// Only the reading adds names to the environment's map; a built-in may at most empty it (a run of the
-// same environment that a built-in starts does so when it ends), which its size shows. The names gained
-// and lost are counted so that a name found missing is known missing still without a search.
+// Only the reading and those who reach the environment (see g_jasEnvironmentReaches) change the
+// environment's map. The names the reading gained and lost are counted so that a name found missing is
+// known missing still without a search.
 class CJasRootNames {
  public:
   CJasRootNames(JasVarMap* root, const CJasSharedLayers* shared, std::vector<std::uint64_t>& gained, std::size_t recordNames)
@@ -214,6 +215,7 @@ class CJasRootNames {
     slot.inserts = gained_.size();
     slot.erased = erased_;
     slot.size = root_->size();
+    slot.reaches = g_jasEnvironmentReaches;
     slot.name = name;
     slot.value = value;
     slot.builtins = g_jasBuiltinCalls;
@@ -236,9 +238,11 @@ class CJasRootNames {
   void Erased() { ++erased_; }
 
  private:
-  // Whether a name the slot found missing is missing still: the environment gained no name of its
-  // hash since, and no name it does not know of (its size is what the names it gained and lost make it).
+  // Whether a name the slot found missing is missing still: nothing but the reading has had the
+  // environment's variables since, and it gained no name of the hash and no name it does not know of
+  // (its size is what the names it gained and lost make it).
   bool StillMissing(CJasRootName& slot, std::uint64_t hash) {
+    if (slot.reaches != g_jasEnvironmentReaches) return false;
     if (root_->size() != slot.size + (gained_.size() - slot.inserts) - (erased_ - slot.erased)) return false;
     for (std::size_t i = slot.inserts; i < gained_.size(); ++i)
       if (gained_[i] == hash) return false;

@@ -128,17 +128,26 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
           call.args.clear();
           break;
         }
-        // A built-in given a Pointer may change anything the reading sees: only the item's last step
-        // makes such a call; elsewhere the reading makes it.
-        if (i + 1 < count && step.type != CJasPlanStep::kNoPointers) {
-          for (const CJasValue& argument : call.args)
-            if (HoldsPointer(argument)) goto miss;
+        // A built-in given a Pointer, or one that may reach the environment's variables, may change
+        // anything the reading sees, and remove or replace what the item holds: only the item's last
+        // step makes such a call; elsewhere the reading makes it, holding what it located with a watch.
+        const bool last = i + 1 == count;
+        if (!last) {
+          if (step.type != CJasPlanStep::kNoPointers) {
+            for (const CJasValue& argument : call.args)
+              if (HoldsPointer(argument)) goto miss;
+          }
+          if (JasReachesEnvironment(record->handler)) goto miss;
         }
+        const std::uint64_t reaches = g_jasEnvironmentReaches;
         const CJasFunction copy = *record;
         copy.Invoke(&call);
         call.args.clear();
         made_.push_back(MadeCall{copy.handler, &call.result});
         state_.Changed();
+        // A built-in that reached the variables undeclared (through their framework) may have removed
+        // what the item holds: the reading takes over from here, the call made.
+        if (!last && g_jasEnvironmentReaches != reaches) goto miss;
         break;
       }
       case CJasPlanStep::kResultIs: {

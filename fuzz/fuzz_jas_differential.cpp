@@ -9,8 +9,9 @@
 // The first byte chooses the set-up (container name, built-ins added one by one or shared as a table,
 // which bindings); the rest is the script. Each input runs several times, so that later runs replay what
 // the caches kept from earlier ones, and with the built-ins answering differently from run to run, so
-// that replays meet conditions that no longer hold. A last pass runs the program on a variable map that
-// outlives it and compares the maps.
+// that replays meet conditions that no longer hold; some built-ins reach the variables of the run in
+// progress and empty, renew or replace them, differently from one run to the next. A last pass runs the
+// program on a variable map that outlives it and compares the maps.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -223,6 +224,51 @@ int Probe(CJasCall& call) {
   return 1;
 }
 
+// The variables of the environment of the run in progress, as a built-in that reaches them has them
+// (null in a nested run).
+std::function<JasVarMap*()> g_variables;
+
+// Built-ins that reach the variables of the environment running them and, depending on the run's mode,
+// change them between one run of a text and the next; they are declared as reaching it.
+// empty(): empties them, in modes 1 and 2.
+int Empty(CJasCall& call) {
+  JasVarMap* variables = g_variables ? g_variables() : nullptr;
+  if (variables != nullptr && g_mode != 0) variables->clear();
+  call.result.SetNumber(g_mode);
+  return 1;
+}
+
+// renew(): the same names and values in new variables, in modes 0 and 2; in mode 1 it only looks.
+int Renew(CJasCall& call) {
+  JasVarMap* variables = g_variables ? g_variables() : nullptr;
+  if (variables != nullptr && g_mode != 1) {
+    const JasVarMap before = *variables;
+    variables->clear();
+    for (const auto& [name, variable] : before) variables->try_emplace(name, variable);
+  }
+  call.result.SetNumber(1);
+  return 1;
+}
+
+// replace("name"): the variable of that name (or of the first variable) replaced by a new one, which
+// holds a copy of its value, a String in mode 1.
+int Replace(CJasCall& call) {
+  JasVarMap* variables = g_variables ? g_variables() : nullptr;
+  if (variables != nullptr && !variables->empty()) {
+    const std::string name = !call.args.empty() && call.args[0].GetType() == kJasString ? call.args[0].GetString()
+                                                                                         : variables->begin()->first;
+    auto it = variables->find(name);
+    if (it != variables->end()) {
+      CJasValue value = it->second.Value();
+      if (g_mode == 1) value.SetString("replaced");
+      variables->erase(it);
+      JasDefineVariable(*variables, name).Value().Assign(value);
+    }
+  }
+  call.result.SetString("r");
+  return 1;
+}
+
 // nested("text"): runs the text in a fresh environment of the same interpreter, two levels at most.
 int Nested(CJasCall& call) {
   if (call.args.size() != 1 || call.args[0].GetType() != kJasString || g_nesting >= 2) return -1;
@@ -267,9 +313,17 @@ void FillReal() {
   Real().emplace_back("colorRGB", &JasColorRGB);
   const std::pair<const char*, JasBuiltin> tests[] = {
       {"pick", Pick},      {"num", Num},   {"grow", Grow},       {"retype", Retype}, {"wipe", Wipe},
-      {"setp", SetThrough}, {"keep", Keep}, {"flag0", FlagZero}, {"nested", Nested}, {"probe", Probe}};
+      {"setp", SetThrough}, {"keep", Keep}, {"flag0", FlagZero}, {"nested", Nested}, {"probe", Probe},
+      {"empty", Empty},    {"renew", Renew}, {"replace", Replace}};
   for (const auto& [name, handler] : tests) Real().emplace_back(name, handler);
   if (Real().size() > kMaxBuiltins) std::abort();
+  for (std::size_t i = 0; i < Real().size(); ++i) {
+    const JasBuiltin handler = Real()[i].second;
+    if (handler == Empty || handler == Renew || handler == Replace) {
+      JasDeclareReachingBuiltin(handler);
+      JasDeclareReachingBuiltin(LoggedHandlers()[i]);
+    }
+  }
 }
 
 const CJasSharedTable& LoggedTable() {
@@ -367,7 +421,9 @@ void Prepare(Framework& env, const Setup& setup) {
 
 void RunNested(const std::string& text) {
   const auto outer = g_environment;
+  const auto outerVariables = g_variables;
   g_environment = nullptr;
+  g_variables = nullptr;
   CJasBindings none;
   std::istringstream in(text);
   Setup setup;
@@ -381,6 +437,7 @@ void RunNested(const std::string& text) {
     env.Run(in, none, "");
   }
   g_environment = outer;
+  g_variables = outerVariables;
 }
 
 std::string CountersText(std::size_t spent, std::size_t read, int peak, bool exhausted) {
@@ -404,8 +461,10 @@ Outcome RunOnce(const std::string& text, const Setup& setup, int mode, bool refe
     bound.Bind(bindings, setup.manyBindings);
     std::istringstream in(text);
     g_environment = [&env] { return DescribeMap(env.Variables()); };
+    g_variables = [&env] { return &env.Variables(); };
     o.result = env.Run(in, bindings, setup.container);
     g_environment = nullptr;
+    g_variables = nullptr;
   }
   o.log = g_log;
   o.boxes = TakeBoxes();
@@ -441,7 +500,9 @@ std::string RunOnMap(const std::string& text, bool reference, RunProgram run) {
     JasDefineVariable(variables, "bound").Value().SetPointer(&held);
     JasDefineVariable(variables, "vec").Value().SetVector(JasValueVector(3));
     std::istringstream in(text);
+    g_variables = [&variables] { return &variables; };
     const int result = run(in, variables);
+    g_variables = nullptr;
     outcome = std::to_string(result) + "\n" + DescribeMap(variables) + "\n" + Describe(held, 0) + "\n";
   }
   for (const std::string& line : g_log) outcome += line + "\n";

@@ -14,6 +14,7 @@ CJasValue* JasFindValue(JasVarMap& map, const std::string& name) {
 }
 
 void CJasFramework::AddFunction(JasBuiltin handler, std::string name) {
+  ++g_jasEnvironmentReaches;
   CJasFunction function;
   function.handler = handler;
   function.flag = 1;
@@ -102,6 +103,7 @@ void CJasSharedLayers::FlattenInto(JasVarMap& own) const {
 }
 
 void CJasFramework::ShareTable(const CJasSharedTable& table) {
+  ++g_jasEnvironmentReaches;
   // The table hides what was defined before it; walk whichever side is shorter.
   const JasVarMap& entries = table.Variables();
   if (m_variables.size() < entries.size()) {
@@ -114,6 +116,8 @@ void CJasFramework::ShareTable(const CJasSharedTable& table) {
 }
 
 JasVarMap& CJasFramework::Flatten() const {
+  // Whoever asks may change the variables, also in the middle of a run of them.
+  ++g_jasEnvironmentReaches;
   if (!m_shared.Empty()) {
     m_shared.FlattenInto(m_variables);
     m_shared.Clear();

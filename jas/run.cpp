@@ -19,6 +19,8 @@ bool CJasFramework::Run(std::string_view text, CJasBindings& bindings, std::stri
 
 bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBindings& bindings,
                             const std::string& containerName) {
+  // A built-in may start a run of the environment that runs it: this run changes its variables.
+  ++g_jasEnvironmentReaches;
   // The run's external map: it holds the bound variables when they go into a container.
   JasVarMap external;
   m_lastRunFailed = false;
@@ -53,6 +55,7 @@ bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBinding
   bindings.ReadBackAll();
   m_variables.clear();
   m_shared.Clear();
+  ++g_jasEnvironmentReaches;
   external.clear();
   return true;
 }

@@ -1,13 +1,54 @@
 #include "jas/value.h"
 
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+
 #include "jas/framework.h"
 #include "jas/run_observer.h"
 
 constinit thread_local std::uint64_t g_jasBuiltinCalls = 0;
+constinit thread_local std::uint64_t g_jasEnvironmentReaches = 0;
+
+namespace {
+
+// The built-ins declared to reach their environment: few, declared at start-up, looked up at every call,
+// so they are kept where a call can read them without a lock. Past the table's room every built-in is
+// taken to reach it.
+constexpr std::size_t kMaxReaching = 64;
+std::atomic<JasBuiltin> g_reaching[kMaxReaching];
+std::atomic<std::size_t> g_reachingCount{0};
+std::atomic<bool> g_allReach{false};
+std::mutex g_reachingLock;
+
+}  // namespace
+
+void JasDeclareReachingBuiltin(JasBuiltin handler) {
+  std::lock_guard<std::mutex> lock(g_reachingLock);
+  const std::size_t count = g_reachingCount.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < count; ++i)
+    if (g_reaching[i].load(std::memory_order_relaxed) == handler) return;
+  if (count == kMaxReaching) {
+    g_allReach.store(true, std::memory_order_release);
+    return;
+  }
+  g_reaching[count].store(handler, std::memory_order_relaxed);
+  g_reachingCount.store(count + 1, std::memory_order_release);
+}
+
+bool JasReachesEnvironment(JasBuiltin handler) {
+  const std::size_t count = g_reachingCount.load(std::memory_order_acquire);
+  if (count == 0) return false;
+  if (g_allReach.load(std::memory_order_acquire)) return true;
+  for (std::size_t i = 0; i < count; ++i)
+    if (g_reaching[i].load(std::memory_order_relaxed) == handler) return true;
+  return false;
+}
 
 CJasCall* CJasFunction::Invoke(CJasCall* call) const {
   if (flag == 1 && handler != nullptr && call != nullptr) {
     ++g_jasBuiltinCalls;
+    if (JasReachesEnvironment(handler)) ++g_jasEnvironmentReaches;
     if (CJasRunObserver* observer = g_jasRunObserver) [[unlikely]] {
       observer->BeginBuiltin(handler);
       handler(*call);

@@ -60,6 +60,19 @@ struct CJasFunction {
 // has touched a run's variables: a name found in them still names the same living value.
 extern constinit thread_local std::uint64_t g_jasBuiltinCalls;
 
+// How many times this thread has handed a running environment's variables to other code than the
+// reader: its framework gave them out (Variables(), a definition, a table shared, a run of the same
+// environment), or a built-in declared to reach them was called. While it stays the same, the names
+// a run found missing from its variables are missing still.
+extern constinit thread_local std::uint64_t g_jasEnvironmentReaches;
+
+// Declares, for the whole process and before scripts call it, that a built-in may reach the variables
+// of the environment that runs it (an embedding can give it the framework or the map) and remove or
+// replace them. A compiled item never holds a variable across a call of one: it leaves that call, and
+// all that follows it in the item, to the reading, which holds what it located with a watch.
+void JasDeclareReachingBuiltin(JasBuiltin handler);
+bool JasReachesEnvironment(JasBuiltin handler);
+
 class CJasValue final {
  public:
   CJasValue() = default;

@@ -360,4 +360,73 @@ TEST_F(JasTextCache, ARunInsideARunOfTheSameTextDisturbsNeither) {
   }
 }
 
+// Built-ins that reach the variables of the environment running them, as an embedding may let one:
+// they empty them, renew them (the same names and values in new variables) or replace one of them.
+CJasFramework* running = nullptr;
+int reachAction = 0;
+
+int ReachVariables(CJasCall& call) {
+  calls.push_back("reach");
+  JasVarMap& variables = running->Variables();
+  if (reachAction == 1) variables.clear();
+  if (reachAction == 2) {
+    const JasVarMap before = variables;
+    variables.clear();
+    for (const auto& [name, variable] : before) variables.try_emplace(name, variable);
+  }
+  if (reachAction == 3) {
+    variables.erase("a");
+    JasDefineVariable(variables, "a").Value().SetString("new");
+  }
+  call.result.SetNumber(2);
+  return 1;
+}
+// The same, declared as reaching its environment.
+int ReachDeclared(CJasCall& call) { return ReachVariables(call); }
+
+Outcome RunReaching(const std::string& text) {
+  calls.clear();
+  msgbox::ClearRecorded();
+  CJasFramework env;
+  env.AddMathFunctions();
+  env.AddFunction(Log, "log");
+  env.AddFunction(ReachDeclared, "reach");
+  env.AddFunction(ReachVariables, "undeclared");
+  running = &env;
+  CJasBindings bindings;
+  Outcome o = RunIn(env, bindings, text, 1);
+  running = nullptr;
+  return o;
+}
+
+// A compiled item never writes through, calls or reads a variable it located before such a call: a
+// declared built-in's call is left to the reading, which holds what it located with a watch, so every
+// run gives what the first reading gave. One that reaches the variables undeclared (through their
+// framework) has the rest of the item read again, never written through freed variables (the
+// sanitizer build checks that).
+TEST_F(JasTextCache, AVariableHeldAcrossABuiltinThatReplacesItIsNeverWrittenThrough) {
+  JasDeclareReachingBuiltin(ReachDeclared);
+  const char* scripts[] = {
+      "var a = 1; a = reach(); log(a);",
+      "var a = 1; log(a, reach(), a); *out = add(a, 1);",
+      "var a = reach(); log(a); a = add(a, reach()); log(a);",
+      "var a = 1; var f = log; f(reach(), a); log(a); f(a);",
+      "var a = 1; *out = add(a, reach()); log(*out);",
+  };
+  for (reachAction = 0; reachAction < 4; ++reachAction) {
+    for (const char* text : scripts) {
+      SCOPED_TRACE(std::to_string(reachAction) + ": " + text);
+      JasClearTextCache();
+      const Outcome first = RunReaching(text);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(RunReaching(text), first) << "run " << i + 2;
+      std::string undeclared = text;
+      for (std::size_t at = undeclared.find("reach"); at != std::string::npos; at = undeclared.find("reach", at + 10))
+        undeclared.replace(at, 5, "undeclared");
+      JasClearTextCache();
+      for (int i = 0; i < 4; ++i) RunReaching(undeclared);
+    }
+  }
+  reachAction = 0;
+}
+
 }  // namespace

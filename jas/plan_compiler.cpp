@@ -1,0 +1,395 @@
+#include "jas/plan_compiler.h"
+
+#include <algorithm>
+
+#include "jas/name_memo.h"
+#include "jas/path_costs.h"
+
+namespace jasread {
+
+void ItemTrace::Start(std::size_t firstQuery) {
+  active_ = true;
+  broken_ = false;
+  firstQuery_ = firstQuery;
+  steps_.clear();
+  calls_.clear();
+  texts_.clear();
+  values_ = 0;
+  lastValue_ = 0;
+  copies_ = 0;
+}
+
+std::uint16_t ItemTrace::Register(std::int32_t tag) {
+  if (tag < 0 || static_cast<std::size_t>(tag) < firstQuery_ || static_cast<std::size_t>(tag) - firstQuery_ >= 0xffff) {
+    broken_ = true;
+    return 0;
+  }
+  return static_cast<std::uint16_t>(static_cast<std::size_t>(tag) - firstQuery_);
+}
+
+void ItemTrace::BeginCall(const CJasCall& call) {
+  CJasPlanStep step;
+  step.op = CJasPlanStep::kCall;
+  step.call = static_cast<std::uint16_t>(calls_.size());
+  calls_.emplace_back(&call, step.call);
+  Add(step);
+}
+
+std::uint16_t ItemTrace::CallNumber(const CJasCall& call) {
+  for (auto it = calls_.rbegin(); it != calls_.rend(); ++it) {
+    if (it->first == &call) return it->second;
+  }
+  broken_ = true;
+  return 0;
+}
+
+void ItemTrace::Name(CJasPlanStep::Op op, std::uint32_t namePos, std::uint32_t nameLength) {
+  CJasPlanStep step;
+  step.op = op;
+  step.namePos = namePos;
+  step.nameLength = nameLength;
+  Add(step);
+}
+
+void ItemTrace::Query(CJasCondition::Op op, std::int32_t base, std::uint32_t namePos, std::uint32_t nameLength,
+                      std::uint32_t answer, std::size_t number) {
+  CJasPlanStep step;
+  step.namePos = namePos;
+  step.nameLength = nameLength;
+  step.answer = answer;
+  step.reg = Register(static_cast<std::int32_t>(number));
+  switch (op) {
+    case CJasCondition::kLookup:
+      if (base != kTagRoot) broken_ = true;
+      step.op = CJasPlanStep::kFind;
+      break;
+    case CJasCondition::kHolds:
+      if (base != kTagRoot) broken_ = true;
+      step.op = CJasPlanStep::kHolds;
+      break;
+    case CJasCondition::kDeref:
+      step.op = CJasPlanStep::kDeref;
+      step.base = Register(base);
+      break;
+    case CJasCondition::kInvoke:
+      return;  // the call's own step says it
+    default:
+      broken_ = true;
+      return;
+  }
+  Add(step);
+}
+
+void ItemTrace::Value() {
+  CJasPlanStep step;
+  step.op = CJasPlanStep::kValue;
+  step.source = source.kind;
+  step.value = values_;
+  switch (source.kind) {
+    case CJasPlanStep::kNumber:
+      step.number = source.number;
+      break;
+    case CJasPlanStep::kText:
+      step.text = static_cast<std::uint32_t>(texts_.size());
+      texts_.push_back(source.text);
+      break;
+    case CJasPlanStep::kNumberResult:
+    case CJasPlanStep::kStringResult:
+    case CJasPlanStep::kContainerResult:
+    case CJasPlanStep::kFunctionResult:
+      step.call = source.call != nullptr ? CallNumber(*source.call) : 0;
+      if (source.call == nullptr) broken_ = true;
+      break;
+    default:
+      step.base = Register(source.tag);
+      break;
+  }
+  source = {};
+  if (values_ == 0xffff) broken_ = true;
+  lastValue_ = values_++;
+  Add(step);
+  CJasPlanStep spend;
+  spend.op = CJasPlanStep::kSpend;
+  spend.value = step.value;
+  Add(spend);
+}
+
+// Compiles one traced item into the record.
+class PlanCompiler {
+ public:
+  PlanCompiler(CJasTextRecord& record, std::string_view text) : record_(record), text_(text) {}
+  // Writes the item's steps into the record. A lookup made again before anything ran, was declared or
+  // was assigned gives the same answer: it is made once, and its register stands for the later ones.
+  void Keep(const ItemTrace& trace, const ItemCharges& charges) {
+    CJasItemPlan plan;
+    plan.pos = static_cast<std::uint32_t>(charges.pos);
+    plan.end = static_cast<std::uint32_t>(charges.end);
+    plan.spent = static_cast<std::uint32_t>(charges.spent);
+    plan.read = static_cast<std::uint32_t>(charges.read);
+    plan.peak = static_cast<std::uint16_t>(charges.peak);
+    plan.values = trace.values_;
+    plan.calls = static_cast<std::uint16_t>(trace.calls_.size());
+    plan.firstStep = static_cast<std::uint32_t>(record_.steps.size());
+    const std::uint32_t firstText = static_cast<std::uint32_t>(record_.texts.size());
+    record_.texts.insert(record_.texts.end(), trace.texts_.begin(), trace.texts_.end());
+    std::vector<std::uint16_t> alias;
+    std::uint16_t registers = 0;
+    for (const CJasPlanStep& step : trace.steps_) {
+      if (step.op == CJasPlanStep::kFind || step.op == CJasPlanStep::kDeref) registers = std::max<std::uint16_t>(registers, step.reg + 1);
+    }
+    alias.resize(registers);
+    for (std::uint16_t r = 0; r < registers; ++r) alias[r] = r;
+    std::size_t since = record_.steps.size();  // the steps since the last call, declaration or assignment
+    for (CJasPlanStep step : trace.steps_) {
+      const auto Same = [&](const CJasPlanStep& other) {
+        return other.op == step.op && other.answer == step.answer &&
+               (step.op == CJasPlanStep::kDeref
+                    ? other.base == step.base
+                    : Text(other.namePos, other.nameLength) ==
+                          Text(step.namePos, step.nameLength));
+      };
+      switch (step.op) {
+        case CJasPlanStep::kDeref:
+        case CJasPlanStep::kInvoke:
+        case CJasPlanStep::kAssign:
+          step.base = alias[step.base];
+          break;
+        case CJasPlanStep::kValue:
+          if (step.source >= CJasPlanStep::kNumberOf && step.source <= CJasPlanStep::kAddress) step.base = alias[step.base];
+          if (step.source == CJasPlanStep::kText) step.text += firstText;
+          break;
+        default:
+          break;
+      }
+      if (step.op == CJasPlanStep::kFind || step.op == CJasPlanStep::kDeref || step.op == CJasPlanStep::kHolds) {
+        bool made = false;
+        for (std::size_t i = since; i < record_.steps.size() && !made; ++i) {
+          if (Same(record_.steps[i])) {
+            if (step.op != CJasPlanStep::kHolds) alias[step.reg] = record_.steps[i].reg;
+            made = true;
+          }
+        }
+        if (made) continue;
+      }
+      record_.steps.push_back(step);
+      if ((step.op == CJasPlanStep::kInvoke && step.answer == 1) || step.op == CJasPlanStep::kDefine ||
+          step.op == CJasPlanStep::kDeclare || step.op == CJasPlanStep::kAssign)
+        since = record_.steps.size();
+    }
+    plan.registers = registers;
+    Fold(plan.firstStep);
+    MarkCallOnlyLookups(plan.firstStep);
+    record_.plans.push_back(plan);
+    Resolve(plan.firstStep);
+    record_.plans.back().stepCount = static_cast<std::uint32_t>(record_.steps.size() - plan.firstStep);
+  }
+
+  // Folds the steps of the item that begin at `first`: a value's charge into the step that makes it,
+  // and an argument's joining its call too, when nothing after uses the value again. A value that is
+  // always a Number or the same text always weighs the same: its weight is written down.
+  void Fold(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_.steps;
+    const auto UsedAfter = [&](std::size_t from, std::uint16_t value) {
+      for (std::size_t j = from; j < steps.size(); ++j) {
+        const CJasPlanStep& later = steps[j];
+        switch (later.op) {
+          case CJasPlanStep::kValue:
+          case CJasPlanStep::kSpend:
+          case CJasPlanStep::kArgument:
+          case CJasPlanStep::kDeclare:
+          case CJasPlanStep::kAssign:
+            if (later.value == value) return true;
+            break;
+          default:
+            break;
+        }
+      }
+      return false;
+    };
+    std::size_t out = first;
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      CJasPlanStep step = steps[i];
+      // A declaration of a name found free: the declaring step checks it is free still, with the one
+      // lookup that declares it.
+      if (step.op == CJasPlanStep::kHolds && step.answer == 0 && i + 1 < steps.size() &&
+          steps[i + 1].op == CJasPlanStep::kDefine && steps[i + 1].nameLength == step.nameLength &&
+          Text(steps[i + 1].namePos, step.nameLength) ==
+              Text(step.namePos, step.nameLength)) {
+        step = steps[++i];
+        step.type = CJasPlanStep::kFreeName;
+        steps[out++] = step;
+        continue;
+      }
+      if (step.op == CJasPlanStep::kValue && i + 1 < steps.size() && steps[i + 1].op == CJasPlanStep::kSpend &&
+          steps[i + 1].value == step.value) {
+        ++i;
+        step.op = CJasPlanStep::kValueSpent;
+        step.type = 0;
+        switch (step.source) {
+          case CJasPlanStep::kNumber:
+          case CJasPlanStep::kNumberOf:
+          case CJasPlanStep::kNumberResult: {
+            CJasValue number;
+            number.SetNumber(0);
+            step.type = static_cast<std::uint32_t>(JasValueWeight(number) + 1);
+            break;
+          }
+          case CJasPlanStep::kText: {
+            CJasValue text;
+            text.SetString(record_.texts[step.text]);
+            const std::size_t weight = JasValueWeight(text);
+            if (weight < 0xffffffffu) step.type = static_cast<std::uint32_t>(weight + 1);
+            break;
+          }
+          default:
+            break;
+        }
+        if (i + 1 < steps.size() && steps[i + 1].op == CJasPlanStep::kArgument && steps[i + 1].value == step.value &&
+            !UsedAfter(i + 2, step.value)) {
+          ++i;
+          step.op = CJasPlanStep::kArgumentValue;
+          step.reg = steps[i].call;
+        }
+      }
+      steps[out++] = step;
+    }
+    steps.resize(out);
+  }
+
+  // A lookup whose register the item only calls or copies a Function from, of a name the item does not
+  // declare, needs no copy of a shared table's entry in the environment's own variables: the entry
+  // itself serves, and a later lookup of the name copies it as the reading would, the same value then.
+  void MarkCallOnlyLookups(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_.steps;
+    const auto SameText = [&](const CJasPlanStep& a, const CJasPlanStep& b) {
+      return Text(a.namePos, a.nameLength) ==
+             Text(b.namePos, b.nameLength);
+    };
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      CJasPlanStep& find = steps[i];
+      if (find.op != CJasPlanStep::kFind || find.answer != kJasFunction) continue;
+      bool callOnly = true;
+      for (std::size_t j = first; j < steps.size() && callOnly; ++j) {
+        if (j == i) continue;
+        const CJasPlanStep& other = steps[j];
+        switch (other.op) {
+          case CJasPlanStep::kFind:
+          case CJasPlanStep::kDeref:
+            callOnly = other.reg != find.reg;
+            break;
+          case CJasPlanStep::kDefine:
+          case CJasPlanStep::kDeclare:
+            callOnly = !SameText(other, find);
+            break;
+          case CJasPlanStep::kAssign:
+            callOnly = other.base != find.reg;
+            break;
+          case CJasPlanStep::kValue:
+          case CJasPlanStep::kValueSpent:
+          case CJasPlanStep::kArgumentValue:
+            if (other.source >= CJasPlanStep::kNumberOf && other.source <= CJasPlanStep::kAddress && other.base == find.reg)
+              callOnly = other.source == CJasPlanStep::kFunctionOf;
+            break;
+          default:
+            break;
+        }
+        if (other.op == CJasPlanStep::kDeref && other.base == find.reg) callOnly = false;
+      }
+      find.type = callOnly ? CJasPlanStep::kCallOnly : 0;
+    }
+  }
+
+  // Works out once what each run of the item's steps would otherwise work out again: the hash of each
+  // name, and which calls can be given no Pointer. A call record's beginning goes where the call's
+  // own step empties the record (a call that runs leaves it without arguments), or where nothing of the
+  // item uses the record.
+  void Resolve(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_.steps;
+    const auto Uses = [](const CJasPlanStep& step, std::uint16_t call) {
+      switch (step.op) {
+        case CJasPlanStep::kCall:
+        case CJasPlanStep::kInvoke:
+        case CJasPlanStep::kResultIs:
+        case CJasPlanStep::kArgument:
+          return step.call == call;
+        case CJasPlanStep::kValue:
+        case CJasPlanStep::kValueSpent:
+        case CJasPlanStep::kArgumentValue:
+          return (step.op == CJasPlanStep::kArgumentValue && step.reg == call) ||
+                 (step.source >= CJasPlanStep::kNumberResult && step.call == call);
+        default:
+          return false;
+      }
+    };
+    std::size_t out = first;
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      if (steps[i].op != CJasPlanStep::kCall) {
+        steps[out++] = steps[i];
+        continue;
+      }
+      // Needed only when the record is used before the call's own step, or with no such step after.
+      const std::uint16_t call = steps[i].call;
+      bool used = false, invoked = false;
+      for (std::size_t j = i + 1; j < steps.size() && !invoked; ++j) {
+        if (steps[j].op == CJasPlanStep::kCall && steps[j].call == call) break;
+        if (steps[j].op == CJasPlanStep::kInvoke && steps[j].call == call) invoked = true;
+        else if (Uses(steps[j], call)) used = true;
+      }
+      if (used && !invoked) {
+        steps[out++] = steps[i];
+        record_.plans.back().dangling = true;
+      }
+    }
+    steps.resize(out);
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      CJasPlanStep& step = steps[i];
+      switch (step.op) {
+        case CJasPlanStep::kFind:
+        case CJasPlanStep::kHolds:
+        case CJasPlanStep::kDefine:
+        case CJasPlanStep::kDeclare:
+          step.hash = JasNameHash(Text(step.namePos, step.nameLength));
+          break;
+        case CJasPlanStep::kInvoke: {
+          bool plain = true;
+          for (std::size_t j = first; j < i && plain; ++j) {
+            const CJasPlanStep& join = steps[j];
+            if (join.op == CJasPlanStep::kArgument && join.call == step.call) plain = false;
+            if (join.op == CJasPlanStep::kArgumentValue && join.reg == step.call) {
+              switch (join.source) {
+                case CJasPlanStep::kNumber:
+                case CJasPlanStep::kText:
+                case CJasPlanStep::kNumberOf:
+                case CJasPlanStep::kStringOf:
+                case CJasPlanStep::kFunctionOf:
+                case CJasPlanStep::kNumberResult:
+                case CJasPlanStep::kStringResult:
+                case CJasPlanStep::kFunctionResult:
+                  break;
+                default:
+                  plain = false;
+                  break;
+              }
+            }
+          }
+          step.type = plain ? CJasPlanStep::kNoPointers : 0;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  std::string_view Text(std::uint32_t pos, std::uint32_t length) const { return std::string_view(text_.data() + pos, length); }
+
+  CJasTextRecord& record_;
+  std::string_view text_;
+};
+
+void CompilePlan(CJasTextRecord& record, std::string_view text, const ItemTrace& trace, const ItemCharges& charges) {
+  PlanCompiler(record, text).Keep(trace, charges);
+}
+
+}  // namespace jasread

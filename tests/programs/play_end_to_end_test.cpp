@@ -360,12 +360,14 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
     std::cerr << "the view moved between the two frames (" << still << " flips where nothing walks, " << dx << ", " << dy
               << " pixels off)\n";
   }
-  // Counted against the first frame, where grass may give a few such pixels of its own.
-  const int ground = DamageNumberPixels(first);
+  // Counted against the fewer of the two frames before the bite, where grass and the fire give a few such
+  // pixels of their own and a boar's blow at the player may show a number that has faded since; the most
+  // any later frame shows is what counts, as the bite's numbers rise and fade.
+  const int ground = std::min(DamageNumberPixels(first), DamageNumberPixels(later));
   int shown = 0;
   for (int i = 0; i < 120 && shown < ground + 20; ++i) {
     std::this_thread::sleep_for(250ms);
-    shown = DamageNumberPixels(Screenshot("effects_bite.png"));
+    shown = std::max(shown, DamageNumberPixels(Screenshot("effects_bite.png")));
   }
   EXPECT_GE(shown, ground + 20) << "a damage number over a bitten animal";
   game_->Signal(SIGKILL);

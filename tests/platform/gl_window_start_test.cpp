@@ -3,7 +3,9 @@
 // client is this test sees such a reset before every start.
 #include <GL/gl.h>
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,6 +43,19 @@ class PrivateDisplay {
 
 bool InChild() { return std::getenv(kChildMark) != nullptr; }
 
+// Keeps every library now loaded (the GL driver among them) mapped for the rest of the process. Closing the
+// video system unloads the driver, and the leak checker cannot name the frames of a library gone by the
+// end: the driver's own leaks would then pass its suppressions and fail the test.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 // Runs the named test again in a child whose only display is `display`. Mesa's shader cache is off there:
 // closing the display joins the cache's worker thread, which can hang when the video system is closed
 // and opened again in one process, as only this test does.
@@ -65,6 +80,7 @@ TEST(GlWindowStart, EveryStartSucceedsOnADisplayThatResetsBetweenThem) {
     request.width = 64;
     request.height = 64;
     if (glwin::Create(request)) {
+      PinLoadedLibraries();
       glwin::Destroy();
     } else if (failures++ == 0) {
       firstError = glwin::LastError();

@@ -97,8 +97,7 @@ bool CFileListPanel::Refresh() {
       if (dot != std::string::npos) name.erase(dot);
     }
     list.SetCell(0, static_cast<unsigned>(row), name);
-    std::snprintf(text, sizeof text, "%d/%d/%d", entry.lastWrite.month, entry.lastWrite.day, entry.lastWrite.year);
-    list.SetCell(1, static_cast<unsigned>(row), text);
+    list.SetCell(1, static_cast<unsigned>(row), ShortDate(entry.lastWrite));
   }
   return true;
 }

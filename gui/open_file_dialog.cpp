@@ -251,15 +251,12 @@ void COpenFileDialog::Refill() {
   list.AddColumn("Name", 0, 330);
   list.AddColumn("Date", 1, 120);
   const std::vector<COpenFileEntry>& entries = browser_.Entries();
-  char date[32];
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const COpenFileEntry& e = entries[i];
     const int row = static_cast<int>(i);
     list.AddRow(std::to_string(row), row, kRowHeight);
     list.SetCell(0, static_cast<unsigned>(row), e.isFolder && e.name != ".." ? e.name + "/" : e.name);
-    date[0] = '\0';
-    if (e.name != "..") std::snprintf(date, sizeof date, "%d/%d/%d", e.lastWrite.month, e.lastWrite.day, e.lastWrite.year);
-    list.SetCell(1, static_cast<unsigned>(row), date);
+    list.SetCell(1, static_cast<unsigned>(row), e.name != ".." ? ShortDate(e.lastWrite) : std::string());
   }
   AddChild(&list);
 

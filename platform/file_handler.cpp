@@ -242,3 +242,7 @@ std::string CFileHandler::OpenFileDialog(const char* defaultExtension, const cha
 }
 
 void CFileHandler::SetOpenFileDialogRunner(OpenFileDialogRunner runner) { g_openFileDialogRunner = runner; }
+
+std::string ShortDate(const CFileTime& time) {
+  return std::to_string(time.month) + "/" + std::to_string(time.day) + "/" + std::to_string(time.year);
+}

@@ -13,6 +13,9 @@
 
 using CFileTime = FileTimeUtc;
 
+// A file's date as the game's lists show it: month/day/year, without leading zeros.
+std::string ShortDate(const CFileTime& time);
+
 // Pairs of a description and its patterns ("*.lvl", "*"), in the order given.
 using OpenFileFilters = std::vector<std::pair<std::string, std::vector<std::string>>>;
 

@@ -305,11 +305,6 @@ void Step(const char* kind, const std::string& path) {
 const char kNewEnd[] = ".new~";
 const char kOldEnd[] = ".old~";
 
-bool EndsWith(const std::string& text, const char* end) {
-  const size_t n = std::strlen(end);
-  return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
-}
-
 // What the hidden siblings of a folder switch are called: "." + the folder's name + "." + a tag + ".new~"
 // or ".old~". A name too long to leave room for the rest stands there as "#" and a hash of it.
 constexpr size_t kTagRoom = 48;
@@ -326,7 +321,7 @@ std::string SwitchPrefix(const std::string& name) {
 // The tag of a switch sibling of the folder with this prefix, or empty when `entry` is none.
 std::string TagOf(const std::string& entry, const std::string& prefix, const char* end) {
   if (entry.size() <= prefix.size() + std::strlen(end) || entry.compare(0, prefix.size(), prefix) != 0 ||
-      !EndsWith(entry, end))
+      !entry.ends_with(end))
     return {};
   std::string tag = entry.substr(prefix.size(), entry.size() - prefix.size() - std::strlen(end));
   long pid = 0;
@@ -350,7 +345,7 @@ bool SwitchMayRun(const std::string& tag) {
 // A temporary of a single-file save (see CreateUniqueTemporary) whose saver died: no file of the folder.
 bool IsDeadTemporary(const std::string& entry) {
   const char end[] = ".tmp~";
-  if (!EndsWith(entry, end)) return false;
+  if (!entry.ends_with(end)) return false;
   const std::string inner = entry.substr(0, entry.size() - std::strlen(end));
   const size_t dot = inner.rfind('.');
   if (dot == std::string::npos) return false;
@@ -487,7 +482,7 @@ void FinishFolderSwitches(const std::string& parent, const std::string& name) {
   }
   // Every folder renamed aside names its folder in its own name (a long name's hash is no way back to it).
   for (const std::string& entry : entries) {
-    if (entry.size() < 2 || entry[0] != '.' || entry[1] == '#' || !EndsWith(entry, kOldEnd)) continue;
+    if (entry.size() < 2 || entry[0] != '.' || entry[1] == '#' || !entry.ends_with(kOldEnd)) continue;
     const std::string inner = entry.substr(1, entry.size() - 1 - std::strlen(kOldEnd));
     const size_t dot = inner.rfind('.');
     if (dot == std::string::npos || dot == 0) continue;

@@ -14,6 +14,7 @@ CJasValue* JasFindValue(JasVarMap& map, const std::string& name) {
 }
 
 void CJasFramework::AddFunction(JasBuiltin handler, std::string name) {
+  JasBeforeEnvironmentReached(&m_variables);
   ++g_jasEnvironmentReaches;
   CJasFunction function;
   function.handler = handler;
@@ -103,6 +104,7 @@ void CJasSharedLayers::FlattenInto(JasVarMap& own) const {
 }
 
 void CJasFramework::ShareTable(const CJasSharedTable& table) {
+  JasBeforeEnvironmentReached(&m_variables);
   ++g_jasEnvironmentReaches;
   // The table hides what was defined before it; walk whichever side is shorter.
   const JasVarMap& entries = table.Variables();
@@ -117,6 +119,7 @@ void CJasFramework::ShareTable(const CJasSharedTable& table) {
 
 JasVarMap& CJasFramework::Flatten() const {
   // Whoever asks may change the variables, also in the middle of a run of them.
+  JasBeforeEnvironmentReached(&m_variables);
   ++g_jasEnvironmentReaches;
   if (!m_shared.Empty()) {
     m_shared.FlattenInto(m_variables);

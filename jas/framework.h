@@ -100,6 +100,14 @@ class CJasSharedLayers {
   }
   bool Empty() const { return m_count == 0; }
   const CJasVariable* Find(std::string_view name) const;
+  // The versions of the tables, in the order shared, when they are few enough to be kept in place
+  // (`count` is their number); false otherwise.
+  bool Versions(std::uint64_t (&versions)[4], std::size_t& count) const {
+    if (m_count > kInline) return false;
+    count = m_count;
+    for (std::size_t i = 0; i < m_count; ++i) versions[i] = m_inline[i]->Version();
+    return true;
+  }
   // Copies every entry that `own` does not hide into `own`.
   void FlattenInto(JasVarMap& own) const;
 

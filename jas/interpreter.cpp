@@ -33,9 +33,10 @@ thread_local std::vector<JasValueVector> t_argumentStorage;
 class CJasInterpreter : private ReadState {
  public:
   CJasInterpreter(CJasInput& in, JasVarMap* root, const CJasSharedLayers* shared, const CJasTextRecord* replay,
-                  CJasTextRecord* record)
+                  CJasTextRecord* record, bool declaredOutlive)
       : ReadState(in.text_, in.pos_, in.read_, in.spent_, in.workLimit_, in.depth_, in.peak_, in.exhausted_),
         in_(in),
+        declaredOutlive_(declaredOutlive),
         // Places are kept in 32 bits.
         replay_(in.text_.size() > 0xffffffffu ? nullptr : replay),
         record_(in.text_.size() > 0xffffffffu ? nullptr : record),
@@ -63,16 +64,22 @@ class CJasInterpreter : private ReadState {
       if (next < planCount && plans[next].pos == pos_) {
         result = runner_.Run(plans[next++]);
         if (result == 0) {
+          runner_.BeforeReading();
           result = Item(environment, environment);
           runner_.EndReading();
         }
       } else if (record_ != nullptr) {
         result = Compiled(environment);
       } else {
+        // Past the last item only blanks are left, which read no name: what the compiled items
+        // declared waits on.
+        std::size_t blanks = 0;
+        if (BlanksFrom(pos_, blanks) != n_) runner_.BeforeReading();
         result = Item(environment, environment);
       }
       if (result != 1) break;
     }
+    runner_.EndRun(declaredOutlive_);
     SkipBlanks();
     const int result = pos_ == n_ && !exhausted_ ? 1 : -1;
     Store();
@@ -1008,6 +1015,7 @@ class CJasInterpreter : private ReadState {
   }
 
   CJasInput& in_;
+  const bool declaredOutlive_;
   ScratchHandle scratch_ = TakeScratch();
   std::vector<Held>& held_ = scratch_->held;
   const CJasTextRecord* replay_;
@@ -1024,8 +1032,8 @@ class CJasInterpreter : private ReadState {
 void JasRunCompiledItems(bool on) { t_runCompiled = on; }
 
 int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared, const CJasTextRecord* replay,
-                        CJasTextRecord* record, CJasCompiledCounts* compiled) {
-  CJasInterpreter interpreter(in, variables, shared, replay, record);
+                        CJasTextRecord* record, CJasCompiledCounts* compiled, bool declaredOutlive) {
+  CJasInterpreter interpreter(in, variables, shared, replay, record, declaredOutlive);
   const int result = interpreter.Program();
   if (compiled != nullptr) *compiled = interpreter.Counts();
   return result;

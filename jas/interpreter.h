@@ -17,7 +17,8 @@
 // With `replay`, attempts recorded for this same text are taken over where their lookups still give the
 // same answers; with `record`, the attempts that ran nothing are recorded into it (see text_cache.h).
 // `compiled`, when given, learns how many items ran compiled and how many of those met a different
-// answer and were read after all.
+// answer and were read after all. Without `declaredOutlive`, the caller looks at no variable the run
+// declared once it is over (it keeps only those the variables held before), so they need not be kept.
 struct CJasCompiledCounts {
   std::size_t items = 0;
   std::size_t readAgain = 0;
@@ -28,4 +29,4 @@ void JasRunCompiledItems(bool on);
 
 int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared,
                         const CJasTextRecord* replay = nullptr, CJasTextRecord* record = nullptr,
-                        CJasCompiledCounts* compiled = nullptr);
+                        CJasCompiledCounts* compiled = nullptr, bool declaredOutlive = true);

@@ -15,7 +15,6 @@ const CJasNameClasses kJasNameClasses;
 
 namespace {
 
-thread_local std::uint64_t t_epoch = 0;
 thread_local std::uint64_t t_run = 0;
 thread_local std::unique_ptr<CJasPathMemo[]> t_pathMemo;
 thread_local std::unique_ptr<CJasNameMemo[]> t_nameMemo;
@@ -33,7 +32,7 @@ CJasThreadMemos JasThreadMemos() {
   return {t_pathMemo.get(), t_nameMemo.get(), t_rootNames.get(), &t_recordNames};
 }
 
-std::uint64_t JasNextEpoch() { return ++t_epoch; }
+constinit thread_local std::uint64_t g_jasEpoch = 0;
 std::uint64_t JasNextRun() { return ++t_run; }
 
 CJasValue* CJasRootNames::CopyShared(JasVarMap* map, std::string_view name) {

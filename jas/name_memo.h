@@ -116,7 +116,8 @@ struct CJasThreadMemos {
   std::vector<CJasRootName>* recordNames;
 };
 CJasThreadMemos JasThreadMemos();
-std::uint64_t JasNextEpoch();
+extern constinit thread_local std::uint64_t g_jasEpoch;
+inline std::uint64_t JasNextEpoch() { return ++g_jasEpoch; }
 std::uint64_t JasNextRun();
 
 // The environment's own variables (and the tables shared with the run) as a run finds names in them.

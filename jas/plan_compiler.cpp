@@ -117,7 +117,8 @@ void ItemTrace::Value() {
 // Compiles one traced item into the record.
 class PlanCompiler {
  public:
-  PlanCompiler(CJasTextRecord& record, std::string_view text) : record_(record), text_(text) {}
+  PlanCompiler(CJasTextRecord& record, std::string_view text, std::unordered_map<std::string_view, std::uint32_t>& slots)
+      : record_(record), text_(text), slots_(slots) {}
   // Writes the item's steps into the record. A lookup made again before anything ran, was declared or
   // was assigned gives the same answer: it is made once, and its register stands for the later ones.
   void Keep(const ItemTrace& trace, const ItemCharges& charges) {
@@ -349,6 +350,7 @@ class PlanCompiler {
         case CJasPlanStep::kDefine:
         case CJasPlanStep::kDeclare:
           step.hash = JasNameHash(Text(step.namePos, step.nameLength));
+          step.slot = SlotOf(step);
           break;
         case CJasPlanStep::kInvoke: {
           bool plain = true;
@@ -379,17 +381,126 @@ class PlanCompiler {
           break;
       }
     }
+    MarkHeldAndAddressed(first);
+    Fuse(first);
+  }
+
+  // Fewer steps for the same work: a check of a call's result joins the step that takes the result,
+  // and a value joins the assignment or declaration that takes it. The plan learns the units of the
+  // copies that weigh the same every run.
+  void Fuse(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_.steps;
+    const auto Takes = [](const CJasPlanStep& step, const CJasPlanStep& check) {
+      if (step.op != CJasPlanStep::kValueSpent && step.op != CJasPlanStep::kArgumentValue && step.op != CJasPlanStep::kValue)
+        return false;
+      if (step.call != check.call || check.answer != 1) return false;
+      switch (step.source) {
+        case CJasPlanStep::kNumberResult: return check.type == kJasNumber;
+        case CJasPlanStep::kStringResult: return check.type == kJasString;
+        case CJasPlanStep::kContainerResult: return check.type == kJasContainer;
+        case CJasPlanStep::kFunctionResult: return check.type == kJasFunction;
+        default: return false;
+      }
+    };
+    std::size_t out = first;
+    std::uint64_t fixed = 0;
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      CJasPlanStep step = steps[i];
+      if (step.op == CJasPlanStep::kResultIs && i + 1 < steps.size() && Takes(steps[i + 1], step)) {
+        step = steps[++i];
+        step.answer = 1;
+      } else if (step.op == CJasPlanStep::kValueSpent || step.op == CJasPlanStep::kValue || step.op == CJasPlanStep::kArgumentValue) {
+        step.answer = 0;
+      }
+      if (step.op == CJasPlanStep::kValueSpent && i + 1 < steps.size() && steps[i + 1].value == step.value) {
+        const CJasPlanStep& next = steps[i + 1];
+        if (next.op == CJasPlanStep::kAssign) {
+          step.op = CJasPlanStep::kAssignValue;
+          step.reg = next.base;
+          ++i;
+        } else if (next.op == CJasPlanStep::kDeclare) {
+          step.op = CJasPlanStep::kDeclareValue;
+          step.slot = next.slot;
+          ++i;
+        }
+      }
+      if ((step.op == CJasPlanStep::kValueSpent || step.op == CJasPlanStep::kArgumentValue ||
+           step.op == CJasPlanStep::kAssignValue || step.op == CJasPlanStep::kDeclareValue) &&
+          step.type != 0)
+        fixed += step.type - 1;
+      steps[out++] = step;
+    }
+    steps.resize(out);
+    record_.plans.back().fixedCopies = fixed <= 0xffffffffu ? static_cast<std::uint32_t>(fixed) : 0xffffffffu;
+  }
+
+  // Which calls a later step holds a value across (it was located before the call), and which names'
+  // variables some item takes the address of.
+  void MarkHeldAndAddressed(std::size_t first) {
+    std::vector<CJasPlanStep>& steps = record_.steps;
+    // The step that last set register `reg` before step `before`, or npos.
+    const auto SetBy = [&](std::uint16_t reg, std::size_t before) {
+      for (std::size_t j = before; j-- > first;) {
+        if ((steps[j].op == CJasPlanStep::kFind || steps[j].op == CJasPlanStep::kDeref) && steps[j].reg == reg) return j;
+      }
+      return std::string::npos;
+    };
+    const auto Base = [](const CJasPlanStep& step, std::uint16_t& reg) {
+      switch (step.op) {
+        case CJasPlanStep::kDeref:
+        case CJasPlanStep::kInvoke:
+        case CJasPlanStep::kAssign:
+          reg = step.base;
+          return true;
+        case CJasPlanStep::kValue:
+        case CJasPlanStep::kValueSpent:
+        case CJasPlanStep::kArgumentValue:
+          reg = step.base;
+          return step.source >= CJasPlanStep::kNumberOf && step.source <= CJasPlanStep::kAddress;
+        default:
+          return false;
+      }
+    };
+    for (std::size_t j = first; j < steps.size(); ++j) {
+      std::uint16_t reg = 0;
+      if (!Base(steps[j], reg)) continue;
+      const std::size_t set = SetBy(reg, j);
+      if (set == std::string::npos) continue;
+      if (steps[j].source == CJasPlanStep::kAddress && steps[j].op != CJasPlanStep::kDeref &&
+          steps[j].op != CJasPlanStep::kInvoke && steps[j].op != CJasPlanStep::kAssign && steps[set].op == CJasPlanStep::kFind)
+        record_.slots[steps[set].slot].addressed = true;
+      bool across = false;
+      for (std::size_t i = set + 1; i < j; ++i) {
+        if (steps[i].op == CJasPlanStep::kInvoke) {
+          steps[i].type |= CJasPlanStep::kHoldsAcross;
+          across = true;
+        }
+      }
+      // What is held is located again after the call, and so is what it was located through.
+      for (std::size_t held = set; across && held != std::string::npos;) {
+        steps[held].type |= CJasPlanStep::kHeld;
+        held = steps[held].op == CJasPlanStep::kDeref ? SetBy(steps[held].base, held) : std::string::npos;
+      }
+    }
   }
 
  private:
   std::string_view Text(std::uint32_t pos, std::uint32_t length) const { return std::string_view(text_.data() + pos, length); }
 
+  std::uint32_t SlotOf(const CJasPlanStep& step) {
+    const std::string_view name = Text(step.namePos, step.nameLength);
+    const auto [at, added] = slots_.try_emplace(name, static_cast<std::uint32_t>(record_.slots.size()));
+    if (added) record_.slots.push_back(CJasSlotName{step.namePos, step.nameLength, false});
+    return at->second;
+  }
+
   CJasTextRecord& record_;
   std::string_view text_;
+  std::unordered_map<std::string_view, std::uint32_t>& slots_;
 };
 
-void CompilePlan(CJasTextRecord& record, std::string_view text, const ItemTrace& trace, const ItemCharges& charges) {
-  PlanCompiler(record, text).Keep(trace, charges);
+void CompilePlan(CJasTextRecord& record, std::string_view text, ItemTrace& trace, const ItemCharges& charges) {
+  PlanCompiler(record, text, trace.slots_).Keep(trace, charges);
 }
 
 }  // namespace jasread

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "jas/text_cache.h"
 
 namespace jasread {
+
+struct ItemCharges;
 
 // The steps of an item being compiled: its call records by address, its texts, its values and the
 // units its copies charged (which a compiled run charges as it makes them).
@@ -69,6 +72,7 @@ class ItemTrace {
 
  private:
   friend class PlanCompiler;
+  friend void CompilePlan(CJasTextRecord&, std::string_view, ItemTrace&, const ItemCharges&);
   static constexpr std::size_t kMaxSteps = 4096;
 
   bool active_ = false;
@@ -80,6 +84,8 @@ class ItemTrace {
   std::uint16_t values_ = 0;
   std::uint16_t lastValue_ = 0;
   std::size_t copies_ = 0;
+  // The slot of each name of the record's slots, for the compiling of later items.
+  std::unordered_map<std::string_view, std::uint32_t> slots_;
 };
 
 // What an item's reading charged besides its copies, for its plan.
@@ -89,6 +95,6 @@ struct ItemCharges {
 };
 
 // Writes the traced item's steps into the record as a plan. `text` is the text the record is of.
-void CompilePlan(CJasTextRecord& record, std::string_view text, const ItemTrace& trace, const ItemCharges& charges);
+void CompilePlan(CJasTextRecord& record, std::string_view text, ItemTrace& trace, const ItemCharges& charges);
 
 }  // namespace jasread

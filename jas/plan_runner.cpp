@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "jas/path_costs.h"
+#include "jas/run_observer.h"
 
 namespace jasread {
 
@@ -34,9 +35,182 @@ bool HoldsPointer(const CJasValue& value) {
 
 }  // namespace
 
+namespace {
+thread_local PlanRunner* t_innermost = nullptr;
+}  // namespace
+
+// The shared tables' answers for the names of a record, by slot: runs of a text share the same tables
+// again and again, and a table's version says it has not changed.
+struct PlanRunner::SharedNames {
+  enum : std::uint8_t { kUnknown, kNone, kFound };
+  std::uint64_t serial = 0;
+  std::uint64_t versions[4] = {};
+  std::size_t count = 0;
+  std::vector<std::uint8_t> known;
+  std::vector<const CJasValue*> values;
+};
+
+
+PlanRunner::PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch)
+    : state_(state),
+      names_(names),
+      record_(record),
+      registers_(scratch.registers),
+      values_(scratch.values),
+      calls_(scratch.calls),
+      made_(scratch.made),
+      declared_(scratch.declared),
+      slots_(scratch.slots),
+      own_(scratch.own),
+      pending_(scratch.pending),
+      epoch_(JasNextEpoch()),
+      outer_(t_innermost) {
+  if (record_ != nullptr && slots_.size() < record_->slots.size()) {
+    slots_.resize(record_->slots.size());
+    own_.resize(record_->slots.size());
+  }
+  if (record_ != nullptr && !record_->slots.empty()) sharedNames_ = SharedNamesFor(*record_, names_.Shared());
+  t_innermost = this;
+}
+
+PlanRunner::SharedNames* PlanRunner::SharedNamesFor(const CJasTextRecord& record, const CJasSharedLayers* shared) {
+  constexpr std::size_t kSharedNameSets = 8;
+  std::uint64_t versions[4] = {};
+  std::size_t count = 0;
+  if (shared != nullptr && !shared->Versions(versions, count)) return nullptr;
+  thread_local PlanRunner::SharedNames sets[kSharedNameSets];
+  PlanRunner::SharedNames& set = sets[record.serial % kSharedNameSets];
+  bool same = set.serial == record.serial && set.count == count;
+  for (std::size_t i = 0; same && i < count; ++i) same = set.versions[i] == versions[i];
+  if (!same) {
+    set.serial = record.serial;
+    set.count = count;
+    for (std::size_t i = 0; i < count; ++i) set.versions[i] = versions[i];
+    set.known.assign(record.slots.size(), PlanRunner::SharedNames::kUnknown);
+    set.values.assign(record.slots.size(), nullptr);
+  }
+  return &set;
+}
+
+PlanRunner::~PlanRunner() { t_innermost = outer_; }
+
+void PlanRunner::BeforeReach(const JasVarMap* map) {
+  for (PlanRunner* runner = t_innermost; runner != nullptr; runner = runner->outer_) {
+    if (runner->names_.Root() == map && !runner->pending_.empty()) runner->Flush();
+  }
+}
+
+void PlanRunner::Bind(std::uint32_t slot) {
+  SlotEntry& entry = slots_[slot];
+  const std::string_view name = SlotName(slot);
+  entry.epoch = epoch_;
+  JasVarMap* root = names_.Root();
+  auto it = root->find(name);
+  if (it != root->end()) {
+    entry.kind = SlotEntry::kMap;
+    entry.at = &it->second.Value();
+    // Before the run's first built-in the count alone says the variable is there; watching it would
+    // cost its first watch an allocation.
+    entry.builtins = g_jasBuiltinCalls;
+    entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(entry.at) : CJasValue::CWatch();
+    return;
+  }
+  // The tables shared with a run stay as they are while it runs.
+  const CJasValue* shared = nullptr;
+  if (sharedNames_ != nullptr && sharedNames_->known[slot] != SharedNames::kUnknown) {
+    shared = sharedNames_->values[slot];
+  } else {
+    const CJasVariable* variable = names_.Shared() != nullptr ? names_.Shared()->Find(name) : nullptr;
+    shared = variable != nullptr ? &variable->Value() : nullptr;
+    if (sharedNames_ != nullptr) {
+      sharedNames_->known[slot] = shared != nullptr ? SharedNames::kFound : SharedNames::kNone;
+      sharedNames_->values[slot] = shared;
+    }
+  }
+  entry.kind = shared != nullptr ? SlotEntry::kShared : SlotEntry::kMissing;
+  entry.at = const_cast<CJasValue*>(shared);
+}
+
+// A built-in has run since the slot's variable was found in the map: it is there still when its
+// watch says so, else it is found again.
+void PlanRunner::Recheck(std::uint32_t slot) {
+  SlotEntry& entry = slots_[slot];
+  if (entry.watch.Get() == entry.at) {
+    entry.builtins = g_jasBuiltinCalls;
+    return;
+  }
+  Bind(slot);
+}
+
+// A kFind step that takes more than the call of a Function only a shared table holds: the reading
+// copies the entry into the environment's own variables.
+CJasValue* PlanRunner::CopyShared(std::uint32_t slot) {
+  SlotEntry& entry = slots_[slot];
+  entry.kind = SlotEntry::kMap;
+  entry.at = names_.FindInMap(names_.Root(), true, SlotName(slot));
+  entry.builtins = g_jasBuiltinCalls;
+  entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(entry.at) : CJasValue::CWatch();
+  return entry.at;
+}
+
+bool PlanRunner::StillLocated(const CJasPlanStep* steps, std::size_t end, CJasValue* const* registers) {
+  for (std::size_t j = 0; j < end; ++j) {
+    const CJasPlanStep& step = steps[j];
+    if ((step.type & CJasPlanStep::kHeld) == 0) continue;
+    if (step.op == CJasPlanStep::kFind) {
+      SlotEntry& entry = Slot(step.slot);
+      const bool copied = entry.kind == SlotEntry::kShared && (step.type & CJasPlanStep::kCallOnly) == 0;
+      if (copied || entry.at != registers[step.reg]) return false;
+    } else if (step.op == CJasPlanStep::kDeref) {
+      const CJasValue* holder = registers[step.base];
+      if ((holder != nullptr ? holder->GetPointerTarget() : nullptr) != registers[step.reg]) return false;
+    }
+  }
+  return true;
+}
+
+void PlanRunner::Flush() {
+  JasVarMap* root = names_.Root();
+  for (const std::uint32_t slot : pending_) {
+    SlotEntry& entry = slots_[slot];
+    if (entry.kind != SlotEntry::kOwn) continue;
+    const std::string_view name = SlotName(slot);
+    std::string key(name);
+    const auto [it, inserted] = root->try_emplace(key, key);
+    if (inserted) names_.Inserted(name);
+    it->second.Value() = std::move(own_[slot]);
+    entry.kind = SlotEntry::kMap;
+    entry.at = &it->second.Value();
+    entry.builtins = g_jasBuiltinCalls;
+    entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(entry.at) : CJasValue::CWatch();
+  }
+  pending_.clear();
+}
+
+void PlanRunner::EndRun(bool declaredOutlive) {
+  if (declaredOutlive) {
+    Flush();
+    return;
+  }
+  for (const std::uint32_t slot : pending_) own_[slot].Clear();
+  pending_.clear();
+}
+
 // A call record of a compiled item has no arguments between items: the call's own step empties it.
 void PlanRunner::EmptyCalls(const CJasItemPlan& plan) {
   for (std::size_t c = 0; c < plan.calls; ++c) calls_[c].args.clear();
+}
+
+// Whether the call result a value step takes has the type the step takes it as.
+bool PlanRunner::ResultFits(const CJasPlanStep& step) const {
+  const CJasValue& result = calls_[step.call].result;
+  switch (step.source) {
+    case CJasPlanStep::kNumberResult: return result.GetType() == kJasNumber;
+    case CJasPlanStep::kStringResult: return result.GetType() == kJasString;
+    case CJasPlanStep::kContainerResult: return result.GetType() == kJasContainer;
+    case CJasPlanStep::kFunctionResult: return result.GetFunctionRecord() != nullptr;
+    default: return true;
+  }
 }
 
 // Makes the value of a compiled item's value step in `value`.
@@ -72,7 +246,8 @@ void PlanRunner::EmptyCalls(const CJasItemPlan& plan) {
 // reading sees; a call given one is made only as the item's last step). A declaration made so far is
 // taken back first, as the reading makes it again.
 int PlanRunner::Run(const CJasItemPlan& plan) {
-  if (state_.exhausted_ || plan.misses >= kMaxMisses || !state_.Fits(plan.spent, plan.read, plan.peak)) return 0;
+  if (state_.exhausted_ || plan.misses >= kMaxMisses || !state_.Fits(plan.spent + plan.fixedCopies, plan.read, plan.peak))
+    return 0;
   ++counts_.items;
   if (registers_.size() < plan.registers) registers_.resize(plan.registers);
   if (values_.size() < plan.values) values_.resize(plan.values);
@@ -81,148 +256,176 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
   nextMade_ = 0;
   declared_.clear();
   std::size_t copies = 0;
-  // The variable the item declared, where its name is in the text and the built-ins called by then: its
-  // declaring step finds it here while no built-in has run since (a map node stays where it is).
-  CJasValue* defined = nullptr;
-  std::uint32_t definedPos = 0;
-  std::uint64_t definedBuiltins = 0;
   const CJasPlanStep* steps = record_->steps.data() + plan.firstStep;
   const std::size_t count = plan.stepCount;
   CJasValue** registers = registers_.data();
   CJasValue* values = values_.data();
-  const auto Name = [&](const CJasPlanStep& step) {
-    return state_.TextAt(step.namePos, step.nameLength);
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    const CJasPlanStep& step = steps[i];
-    switch (step.op) {
-      case CJasPlanStep::kFind: {
-        CJasValue* value = step.type == CJasPlanStep::kCallOnly ? names_.FindToCall(Name(step), step.hash)
-                                                                : names_.FindRoot(names_.Slot(step.hash), Name(step), step.hash);
-        if (JasAnswer(value) != step.answer) goto miss;
-        registers[step.reg] = value;
-        break;
+  const auto Name = [&](const CJasPlanStep* named) { return state_.TextAt(named->namePos, named->nameLength); };
+  // Each step goes on to the next through a table of its own, so the jump from one kind of step to the
+  // next is foreseen by where it is made.
+  static constexpr void* kSteps[] = {
+      &&find, &&holds, &&deref, &&call, &&invoke, &&resultIs, &&value, &&spend, &&argument, &&define,
+      &&declare, &&assign, &&valueSpent, &&valueSpent, &&valueSpent, &&valueSpent};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == CJasPlanStep::kDeclareValue + 1);
+#define JAS_NEXT_STEP()                \
+  do {                                 \
+    if (++i == count) goto done;       \
+    step = &steps[i];                  \
+    goto* kSteps[step->op];            \
+  } while (false)
+  std::size_t i = 0;
+  const CJasPlanStep* step = steps;
+  if (count == 0) goto done;
+  goto* kSteps[step->op];
+  {
+      find: {
+        CJasValue* value = Found(*step);
+        if (JasAnswer(value) != step->answer) goto miss;
+        registers[step->reg] = value;
+        JAS_NEXT_STEP();
       }
-      case CJasPlanStep::kHolds:
-        if ((names_.HoldsRoot(Name(step), step.hash) ? 1u : 0u) != step.answer) goto miss;
-        break;
-      case CJasPlanStep::kDeref: {
-        const CJasValue* holder = registers[step.base];
+      holds:
+        if ((Slot(step->slot).kind != SlotEntry::kMissing ? 1u : 0u) != step->answer) goto miss;
+        JAS_NEXT_STEP();
+      deref: {
+        const CJasValue* holder = registers[step->base];
         CJasValue* target = holder != nullptr ? holder->GetPointerTarget() : nullptr;
-        if (JasAnswer(target) != step.answer) goto miss;
-        registers[step.reg] = target;
-        break;
+        if (JasAnswer(target) != step->answer) goto miss;
+        registers[step->reg] = target;
+        JAS_NEXT_STEP();
       }
-      case CJasPlanStep::kCall:
-        calls_[step.call].args.clear();
-        calls_[step.call].result.Clear();
-        break;
-      case CJasPlanStep::kInvoke: {
-        const CJasValue* function = registers[step.base];
+      call:
+        calls_[step->call].args.clear();
+        calls_[step->call].result.Clear();
+        JAS_NEXT_STEP();
+      invoke: {
+        const CJasValue* function = registers[step->base];
         const CJasFunction* record = function != nullptr ? function->GetFunctionRecord() : nullptr;
         const bool runs = record != nullptr && record->flag == 1 && record->handler != nullptr;
-        if ((runs ? 1u : 0u) != step.answer) goto miss;
-        CJasCall& call = calls_[step.call];
+        if ((runs ? 1u : 0u) != step->answer) goto miss;
+        CJasCall& call = calls_[step->call];
         call.result.Clear();
         if (!runs) {
           call.args.clear();
-          break;
+          JAS_NEXT_STEP();
         }
         // A built-in given a Pointer, or one that may reach the environment's variables, may change
         // anything the reading sees, and remove or replace what the item holds: only the item's last
         // step makes such a call; elsewhere the reading makes it, holding what it located with a watch.
         const bool last = i + 1 == count;
+        const bool reaching = JasReachesEnvironment(record->handler);
         if (!last) {
-          if (step.type != CJasPlanStep::kNoPointers) {
+          if ((step->type & CJasPlanStep::kNoPointers) == 0) {
             for (const CJasValue& argument : call.args)
               if (HoldsPointer(argument)) goto miss;
           }
-          if (JasReachesEnvironment(record->handler)) goto miss;
+          if (reaching) goto miss;
         }
+        if (reaching && !pending_.empty()) Flush();
         const std::uint64_t reaches = g_jasEnvironmentReaches;
-        const CJasFunction copy = *record;
-        copy.Invoke(&call);
-        call.args.clear();
-        made_.push_back(MadeCall{copy.handler, &call.result});
-        state_.Changed();
-        // A built-in that reached the variables undeclared (through their framework) may have removed
-        // what the item holds: the reading takes over from here, the call made.
-        if (!last && g_jasEnvironmentReaches != reaches) goto miss;
-        break;
-      }
-      case CJasPlanStep::kResultIs: {
-        const CJasValue& result = calls_[step.call].result;
-        const bool is = step.type == kJasFunction ? result.GetFunctionRecord() != nullptr : result.GetType() == step.type;
-        if ((is ? 1u : 0u) != step.answer) goto miss;
-        break;
-      }
-      case CJasPlanStep::kValue:
-        Make(step, values[step.value], registers);
-        break;
-      case CJasPlanStep::kValueSpent:
-      case CJasPlanStep::kArgumentValue: {
-        CJasValue& value = step.op == CJasPlanStep::kValueSpent ? values[step.value] : calls_[step.reg].args.emplace_back();
-        Make(step, value, registers);
-        const std::size_t weight = step.type != 0 ? step.type - 1 : JasValueWeight(value);
-        if (!state_.Fits(plan.spent + copies + weight, plan.read, plan.peak)) goto miss;
-        copies += weight;
-        break;
-      }
-      case CJasPlanStep::kSpend: {
-        const std::size_t weight = JasValueWeight(values[step.value]);
-        if (!state_.Fits(plan.spent + copies + weight, plan.read, plan.peak)) goto miss;
-        copies += weight;
-        break;
-      }
-      case CJasPlanStep::kArgument:
-        calls_[step.call].args.push_back(std::move(values[step.value]));
-        break;
-      case CJasPlanStep::kDefine: {
-        if (step.type == CJasPlanStep::kFreeName) {
-          if (names_.Shared() != nullptr && names_.Shared()->Find(Name(step)) != nullptr) goto miss;
-          std::string name(Name(step));
-          const auto [at, inserted] = names_.Root()->try_emplace(name, name);
-          if (!inserted) goto miss;
-          defined = &at->second.Value();
-          names_.Inserted(step.hash);
+        const JasBuiltin handler = record->handler;
+        // As CJasFunction::Invoke calls it, with what it asks already known.
+        ++g_jasBuiltinCalls;
+        if (reaching) ++g_jasEnvironmentReaches;
+        if (CJasRunObserver* observer = g_jasRunObserver) [[unlikely]] {
+          observer->BeginBuiltin(handler);
+          handler(call);
+          observer->EndBuiltin();
         } else {
-          const std::size_t before = names_.Root()->size();
-          defined = &JasDefineVariable(*names_.Root(), std::string(Name(step))).Value();
-          if (names_.Root()->size() != before) names_.Inserted(step.hash);
+          handler(call);
         }
-        definedPos = step.namePos;
-        definedBuiltins = g_jasBuiltinCalls;
-        // The item's later lookups of the name find it without searching the map.
-        names_.Remember(names_.Slot(step.hash), Name(step), defined);
-        declared_.push_back(i);
-        state_.Changed();
-        break;
+        call.args.clear();
+        made_.push_back(MadeCall{handler, &call.result});
+        if (g_jasEnvironmentReaches != reaches) {
+          // Reached through the framework: every slot is found again, and the reading takes over from
+          // here, the call made, since the built-in may have removed what the item holds.
+          BeforeReading();
+          if (!last) goto miss;
+        } else if ((step->type & CJasPlanStep::kHoldsAcross) != 0 && !StillLocated(steps, i, registers)) {
+          goto miss;
+        }
+        JAS_NEXT_STEP();
       }
-      case CJasPlanStep::kDeclare: {
-        CJasValue* target = defined;
-        // A built-in run since may have reached the environment: the variable is taken as the name's
-        // slot knows it while that stays true (see StillNamed), else found again by name.
-        if (target == nullptr || definedPos != step.namePos || definedBuiltins != g_jasBuiltinCalls) {
-          CJasRootName& slot = names_.Slot(step.hash);
-          if (slot.shared == nullptr && slot.value != nullptr && names_.Fresh(slot, Name(step), step.hash)) {
-            target = slot.value;
+      resultIs: {
+        const CJasValue& result = calls_[step->call].result;
+        const bool is = step->type == kJasFunction ? result.GetFunctionRecord() != nullptr : result.GetType() == step->type;
+        if ((is ? 1u : 0u) != step->answer) goto miss;
+        JAS_NEXT_STEP();
+      }
+      value:
+        if (step->answer != 0 && !ResultFits(*step)) goto miss;
+        Make(*step, values[step->value], registers);
+        JAS_NEXT_STEP();
+      valueSpent: {
+        if (step->answer != 0 && !ResultFits(*step)) goto miss;
+        CJasValue& value = step->op == CJasPlanStep::kArgumentValue ? calls_[step->reg].args.emplace_back() : values[step->value];
+        Make(*step, value, registers);
+        if (step->type == 0) {
+          const std::size_t weight = JasValueWeight(value);
+          if (!state_.Fits(plan.spent + plan.fixedCopies + copies + weight, plan.read, plan.peak)) goto miss;
+          copies += weight;
+        }  // else its weight is among the plan's fixed copies, which fit
+        if (step->op == CJasPlanStep::kAssignValue) {
+          CJasValue* target = registers[step->reg];
+          if (value.GetType() == kJasNumber && value.IsOwner())
+            target->SetNumber(value.GetNumber());
+          else
+            target->Assign(value);
+        } else if (step->op == CJasPlanStep::kDeclareValue) {
+          // Found again by name, in the environment's own variables only, as the reading does.
+          SlotEntry& entry = Slot(step->slot);
+          if (entry.kind != SlotEntry::kMap && entry.kind != SlotEntry::kOwn) goto miss;
+          entry.at->SetOwnedCopy(value);
+        }
+        JAS_NEXT_STEP();
+      }
+      spend: {
+        const std::size_t weight = JasValueWeight(values[step->value]);
+        if (!state_.Fits(plan.spent + plan.fixedCopies + copies + weight, plan.read, plan.peak)) goto miss;
+        copies += weight;
+        JAS_NEXT_STEP();
+      }
+      argument:
+        calls_[step->call].args.push_back(std::move(values[step->value]));
+        JAS_NEXT_STEP();
+      define: {
+        SlotEntry& entry = Slot(step->slot);
+        if (step->type == CJasPlanStep::kFreeName && entry.kind != SlotEntry::kMissing) goto miss;
+        // A name the environment's own variables hold stays as it is; any other is declared, none,
+        // hiding a shared table's entry of the name.
+        if (entry.kind != SlotEntry::kMap && entry.kind != SlotEntry::kOwn) {
+          if (record_->slots[step->slot].addressed) {
+            std::string name(Name(step));
+            CJasValue* value = &names_.Root()->try_emplace(name, name).first->second.Value();
+            names_.Inserted(step->hash);
+            entry.kind = SlotEntry::kMap;
+            entry.at = value;
+            entry.builtins = g_jasBuiltinCalls;
+            entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(value) : CJasValue::CWatch();
           } else {
-            auto it = names_.Root()->find(Name(step));
-            if (it == names_.Root()->end()) goto miss;
-            target = &it->second.Value();
+            own_[step->slot].Clear();
+            entry.kind = SlotEntry::kOwn;
+            entry.at = &own_[step->slot];
+            pending_.push_back(step->slot);
           }
+          declared_.push_back(step->slot);
         }
-        target->SetOwnedCopy(values[step.value]);
-        state_.Changed();
-        break;
+        JAS_NEXT_STEP();
       }
-      case CJasPlanStep::kAssign:
-        registers[step.base]->Assign(values[step.value]);
-        state_.Changed();
-        break;
-    }
-  }
-  state_.Charge(plan.spent + copies, plan.read, plan.peak, plan.end);
+      declare: {
+        // Found again by name, in the environment's own variables only, as the reading does.
+        SlotEntry& entry = Slot(step->slot);
+        if (entry.kind != SlotEntry::kMap && entry.kind != SlotEntry::kOwn) goto miss;
+        entry.at->SetOwnedCopy(values[step->value]);
+        JAS_NEXT_STEP();
+      }
+      assign:
+        registers[step->base]->Assign(values[step->value]);
+        JAS_NEXT_STEP();
+      }
+#undef JAS_NEXT_STEP
+done:
+  state_.Charge(plan.spent + plan.fixedCopies + copies, plan.read, plan.peak, plan.end);
   made_.clear();
   if (plan.dangling) EmptyCalls(plan);
   return 1;
@@ -230,15 +433,27 @@ miss:
   ++plan.misses;
   ++counts_.readAgain;
   EmptyCalls(plan);
+  // What the item declared is taken back: the reading declares it again.
   for (auto it = declared_.rbegin(); it != declared_.rend(); ++it) {
-    auto found = names_.Root()->find(Name(steps[*it]));
-    if (found != names_.Root()->end()) {
-      names_.Root()->erase(found);
-      names_.Erased();
+    const std::uint32_t slot = static_cast<std::uint32_t>(*it);
+    SlotEntry& entry = slots_[slot];
+    if (entry.epoch == epoch_ && entry.kind == SlotEntry::kOwn) {
+      own_[slot].Clear();
+      if (!pending_.empty() && pending_.back() == slot) pending_.pop_back();
+    } else {
+      auto found = names_.Root()->find(SlotName(slot));
+      if (found != names_.Root()->end()) {
+        names_.Root()->erase(found);
+        names_.Erased();
+      }
     }
+    entry.epoch = 0;
   }
+  BeforeReading();
   state_.Changed();
   return 0;
 }
 
 }  // namespace jasread
+
+void JasBeforeEnvironmentReached(const JasVarMap* variables) { jasread::PlanRunner::BeforeReach(variables); }

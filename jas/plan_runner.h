@@ -4,6 +4,15 @@
 // it did, so its calls, declarations and assignments are made, and its work charged, without reading
 // it. At the first different answer the item is read after all, and the reading takes over the calls
 // the steps made so far (TakeMadeCall).
+//
+// The names the steps use are kept in slots (see CJasSlotName): each found once in the environment's
+// variables and kept while nothing but the compiled items changes them. A variable an item declares
+// lives in the run's own storage; it joins the environment's map when a reading takes over, when a
+// built-in is about to reach the variables (one declared to, or their framework handing them out) and
+// when the run ends. Built-ins that reach a running environment's variables otherwise than through its
+// framework must be declared so (JasDeclareReachingBuiltin); for any other built-in, what an item holds
+// across the call is located again after it and must be the same, so an item never uses a variable
+// that a call removed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,15 +27,10 @@ namespace jasread {
 
 class PlanRunner {
  public:
-  PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch)
-      : state_(state),
-        names_(names),
-        record_(record),
-        registers_(scratch.registers),
-        values_(scratch.values),
-        calls_(scratch.calls),
-        made_(scratch.made),
-        declared_(scratch.declared) {}
+  PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch);
+  ~PlanRunner();
+  PlanRunner(const PlanRunner&) = delete;
+  PlanRunner& operator=(const PlanRunner&) = delete;
 
   // Runs a compiled item of the record: 1 when it ran; 0 when the item must be read instead (a limit
   // is near, the item keeps missing, or an answer differed: then what it declared is taken back and the
@@ -50,6 +54,21 @@ class PlanRunner {
     nextMade_ = 0;
   }
 
+  // An item is about to be read: the variables the compiled items declared join the map, and every
+  // slot is found again after the reading.
+  void BeforeReading() {
+    if (!pending_.empty()) Flush();
+    epoch_ = JasNextEpoch();
+    // The compiled items' calls, declarations and assignments changed what the reading's memos saw.
+    state_.Changed();
+  }
+  // The run is over: what the compiled items declared joins the map, or, when nothing will look at the
+  // environment's variables but those it had before the run, simply ends.
+  void EndRun(bool declaredOutlive);
+  // The variables of `map` are about to be reached by other code than the reading: the runs of it on
+  // this thread put what their compiled items declared there first.
+  static void BeforeReach(const JasVarMap* map);
+
   CJasCompiledCounts Counts() const { return counts_; }
 
  private:
@@ -57,6 +76,36 @@ class PlanRunner {
 
   void EmptyCalls(const CJasItemPlan& plan);
   void Make(const CJasPlanStep& step, CJasValue& value, CJasValue* const* registers);
+  bool ResultFits(const CJasPlanStep& step) const;
+
+  // The slot of a step's name, found again when it may no longer hold.
+  SlotEntry& Slot(std::uint32_t slot) {
+    SlotEntry& entry = slots_[slot];
+    if (entry.epoch != epoch_) [[unlikely]]
+      Bind(slot);
+    else if (entry.kind == SlotEntry::kMap && entry.builtins != g_jasBuiltinCalls) [[unlikely]]
+      Recheck(slot);
+    return entry;
+  }
+  void Bind(std::uint32_t slot);
+  void Recheck(std::uint32_t slot);
+  // The value a kFind step finds through its slot: a shared table's entry is copied into the
+  // environment's own variables, as the reading does, unless the step only calls it.
+  [[gnu::always_inline]] CJasValue* Found(const CJasPlanStep& step) {
+    SlotEntry& entry = Slot(step.slot);
+    if (entry.kind != SlotEntry::kShared || (step.type & CJasPlanStep::kCallOnly) != 0) [[likely]]
+      return entry.at;
+    return CopyShared(step.slot);
+  }
+  CJasValue* CopyShared(std::uint32_t slot);
+  // Whether the values the steps before `end` located are still where they were.
+  bool StillLocated(const CJasPlanStep* steps, std::size_t end, CJasValue* const* registers);
+  // The declared variables in the run's own storage join the map.
+  void Flush();
+  std::string_view SlotName(std::uint32_t slot) const {
+    const CJasSlotName& name = record_->slots[slot];
+    return state_.TextAt(name.namePos, name.nameLength);
+  }
 
   ReadState& state_;
   CJasRootNames& names_;
@@ -67,7 +116,19 @@ class PlanRunner {
   std::vector<MadeCall>& made_;
   std::size_t nextMade_ = 0;
   std::vector<std::size_t>& declared_;
+  std::vector<SlotEntry>& slots_;
+  std::vector<CJasValue>& own_;
+  std::vector<std::uint32_t>& pending_;
+  std::uint64_t epoch_;
+  const std::uint64_t builtinsAtStart_ = g_jasBuiltinCalls;
+  // What the tables shared with the run hold of each slot's name, kept on the thread for the record
+  // and those tables' versions (null when they cannot be kept: see SharedNames).
+  struct SharedNames;
+  static SharedNames* SharedNamesFor(const CJasTextRecord& record, const CJasSharedLayers* shared);
+  SharedNames* sharedNames_ = nullptr;
   CJasCompiledCounts counts_;
+  // The runs on this thread, innermost first.
+  PlanRunner* outer_;
 };
 
 }  // namespace jasread

@@ -24,8 +24,10 @@ class CJasProgram : public CJasRuleElement {
 // shared with the run, when given): 1 when the script ran to its end, -1 when it stopped at an item
 // that did not match (what ran before stays done).
 int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers* shared = nullptr);
-// The same with the text itself.
-int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedLayers* shared = nullptr);
+// The same with the text itself. Without `declaredOutlive` the caller looks at none of the variables the
+// run declared once it is over: it keeps only those the variables held before the run.
+int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedLayers* shared = nullptr,
+                  bool declaredOutlive = true);
 
 
 // What the last program run on this thread counted: work units spent, characters read, the deepest

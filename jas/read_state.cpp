@@ -120,6 +120,8 @@ void ScratchReturn::operator()(Scratch* scratch) const {
   scratch->made.clear();
   scratch->declared.clear();
   scratch->gained.clear();
+  // A run ends its own variables itself; a slot holds nothing once its run is over (its epoch is gone).
+  scratch->pending.clear();
   ScratchPool& pool = Pool();
   if (pool.free.size() < 16 && scratch->calls.size() <= 256 && scratch->values.capacity() <= 4096)
     pool.free.emplace_back(scratch);

@@ -292,6 +292,18 @@ struct MadeCall {
   const CJasValue* result;
 };
 
+// Where a run of compiled items has the variable of one of the text's names (see CJasSlotName).
+struct SlotEntry {
+  enum Kind : std::uint8_t { kMissing, kMap, kShared, kOwn };
+  std::uint64_t epoch = 0;  // what it says holds while the run's slot epoch is this
+  CJasValue* at = nullptr;
+  Kind kind = kMissing;
+  // kMap: the built-ins called on the thread when it was found, and once one had run in the run, a
+  // watch on the variable.
+  std::uint64_t builtins = 0;
+  CJasValue::CWatch watch;
+};
+
 // The storage of a run's stages: the held values, the compiled items' registers, values and call
 // records, the calls they made and their declarations, and the names the environment gained. It stays
 // on the thread from one run to the next (a run that a built-in starts in the middle of another takes
@@ -304,6 +316,11 @@ struct Scratch {
   std::vector<MadeCall> made;
   std::vector<std::size_t> declared;
   std::vector<std::uint64_t> gained;
+  // The compiled items' slots, the variables they declared that have not joined the map yet (by slot),
+  // and those slots in the order declared.
+  std::vector<SlotEntry> slots;
+  std::vector<CJasValue> own;
+  std::vector<std::uint32_t> pending;
 };
 // Ends what the run's scratch holds as the end of a run's own records would, then keeps its storage.
 struct ScratchReturn {

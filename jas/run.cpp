@@ -20,6 +20,7 @@ bool CJasFramework::Run(std::string_view text, CJasBindings& bindings, std::stri
 bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBindings& bindings,
                             const std::string& containerName) {
   // A built-in may start a run of the environment that runs it: this run changes its variables.
+  JasBeforeEnvironmentReached(&m_variables);
   ++g_jasEnvironmentReaches;
   // The run's external map: it holds the bound variables when they go into a container.
   JasVarMap external;
@@ -47,7 +48,9 @@ bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBinding
   CJasRunObserver* observer = g_jasRunObserver;
   if (observer != nullptr) [[unlikely]]
     observer->BeginText(text);
-  m_lastRunFailed = !readable || RunJasProgram(text, m_variables, &m_shared) != 1;
+  // The variables are emptied after the run, once the bound ones are read back: what the run declared
+  // goes unseen.
+  m_lastRunFailed = !readable || RunJasProgram(text, m_variables, &m_shared, false) != 1;
   if (observer != nullptr) [[unlikely]]
     observer->EndText();
   if (m_lastRunFailed) ReportJasError("Error In " + m_name);

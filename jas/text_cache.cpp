@@ -1,6 +1,7 @@
 #include "jas/text_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <functional>
 #include <list>
@@ -15,10 +16,16 @@ void CJasTextRecord::BuildIndex() {
   for (std::size_t pos = 1; pos < starts.size(); ++pos) starts[pos] += starts[pos - 1];
 }
 
+CJasTextRecord::CJasTextRecord() {
+  static std::atomic<std::uint64_t> next{1};
+  serial = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::size_t CJasTextRecord::Bytes() const {
   return sizeof(*this) + text.capacity() + attempts.capacity() * sizeof(CJasAttemptRecord) +
          conditions.capacity() * sizeof(CJasCondition) + starts.capacity() * sizeof(std::uint32_t) +
          plans.capacity() * sizeof(CJasItemPlan) + steps.capacity() * sizeof(CJasPlanStep) +
+         slots.capacity() * sizeof(CJasSlotName) +
          texts.capacity() * sizeof(std::string) + [this] {
            std::size_t bytes = 0;
            for (const std::string& t : texts) bytes += t.capacity();

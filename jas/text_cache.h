@@ -85,7 +85,13 @@ struct CJasPlanStep {
     kValueSpent,
     // ... and it joins call `reg`'s arguments, made there (the value's number is not used again).
     kArgumentValue,
+    // A kValueSpent whose value register `reg` then takes (kAssign), or the declared name of `slot`
+    // (kDeclare).
+    kAssignValue,
+    kDeclareValue,
   };
+  // On a value step made from a call's result (`answer` 1): the result must have the type the source
+  // takes, as the reading asked before it took it.
   enum Source : std::uint8_t {
     kNumber,           // `number`
     kText,             // the record's texts[`text`]
@@ -104,12 +110,17 @@ struct CJasPlanStep {
   // On a kFind step: a shared table's entry serves as it is, without a copy in the environment's own
   // variables (a later lookup of the name copies it as the reading would, the same value then).
   static constexpr std::uint32_t kCallOnly = 1;
+  // On a kFind or kDeref step: a later step uses what it located after a call made in between.
+  static constexpr std::uint32_t kHeld = 2;
   // On a kDefine step: the declaring step checks that the name is free still, with the one lookup that
   // declares it.
   static constexpr std::uint32_t kFreeName = 1;
   // On a kInvoke step: every argument of the call is made from a number, a text, a Function or a call's
   // Number or String result, so none can hold a Pointer.
   static constexpr std::uint32_t kNoPointers = 1;
+  // Also on a kInvoke step: a later step uses a value located before the call; it is located again
+  // after the call and must be the same.
+  static constexpr std::uint32_t kHoldsAcross = 2;
 
   Op op = kFind;
   Source source = kNumber;
@@ -122,10 +133,25 @@ struct CJasPlanStep {
   std::uint32_t namePos = 0;
   std::uint32_t nameLength = 0;
   std::uint32_t text = 0;
+  // On the steps on a name of the environment's own variables (kFind, kHolds, kDefine, kDeclare): the
+  // name's slot, one for every distinct name of the text (see CJasSlotName).
+  std::uint32_t slot = 0;
   union {
     double number = 0;
     std::uint64_t hash;  // the name's hash, on the steps that look a name up or declare one
   };
+};
+
+// A name of the environment's own variables that compiled items use. A run of compiled items keeps
+// where each such name's variable is in a slot, found once and kept while nothing but the items
+// themselves changes the variables; a variable an item declares lives in the run's own storage until
+// a reading takes over or the run ends, and only then joins the environment's map.
+struct CJasSlotName {
+  std::uint32_t namePos = 0;  // the name, as a place in the text
+  std::uint32_t nameLength = 0;
+  // Some item takes the variable's address: a Pointer to it must stay good after the run, so it is
+  // declared in the map at once.
+  bool addressed = false;
 };
 
 // An item of the text (a statement with its prefix) compiled from a reading of it that matched: the
@@ -145,6 +171,8 @@ struct CJasItemPlan {
   std::uint16_t calls = 0;
   std::uint32_t firstStep = 0;
   std::uint32_t stepCount = 0;
+  // The units of the copies whose weight is the same every run, charged with the rest of `spent`.
+  std::uint32_t fixedCopies = 0;
   // Runs that met a different answer; past a few the item is read again as usual.
   mutable std::uint32_t misses = 0;
   // A call record of the item gets arguments but is never called: the item empties its records at its end.
@@ -152,6 +180,9 @@ struct CJasItemPlan {
 };
 
 struct CJasTextRecord {
+  CJasTextRecord();
+  // Differs from every other record's on the process's every thread.
+  std::uint64_t serial;
   std::string text;
   std::vector<CJasAttemptRecord> attempts;
   std::vector<CJasCondition> conditions;
@@ -163,6 +194,8 @@ struct CJasTextRecord {
   // The items compiled from the recorded reading, in the order of the text, and their steps.
   std::vector<CJasItemPlan> plans;
   std::vector<CJasPlanStep> steps;
+  // The names of the environment's own variables the steps use, by slot.
+  std::vector<CJasSlotName> slots;
 
   // The attempt recorded under key, or null.
   const CJasAttemptRecord* Find(std::uint64_t key) const {

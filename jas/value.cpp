@@ -23,6 +23,8 @@ std::mutex g_reachingLock;
 
 }  // namespace
 
+std::atomic<bool> g_jasReachingDeclared{false};
+
 void JasDeclareReachingBuiltin(JasBuiltin handler) {
   std::lock_guard<std::mutex> lock(g_reachingLock);
   const std::size_t count = g_reachingCount.load(std::memory_order_relaxed);
@@ -30,13 +32,15 @@ void JasDeclareReachingBuiltin(JasBuiltin handler) {
     if (g_reaching[i].load(std::memory_order_relaxed) == handler) return;
   if (count == kMaxReaching) {
     g_allReach.store(true, std::memory_order_release);
+    g_jasReachingDeclared.store(true, std::memory_order_release);
     return;
   }
   g_reaching[count].store(handler, std::memory_order_relaxed);
   g_reachingCount.store(count + 1, std::memory_order_release);
+  g_jasReachingDeclared.store(true, std::memory_order_release);
 }
 
-bool JasReachesEnvironment(JasBuiltin handler) {
+bool JasReachesEnvironmentDeclared(JasBuiltin handler) {
   const std::size_t count = g_reachingCount.load(std::memory_order_acquire);
   if (count == 0) return false;
   if (g_allReach.load(std::memory_order_acquire)) return true;
@@ -78,8 +82,6 @@ CJasValue& CJasValue::operator=(CJasValue&& other) noexcept {
   m_type = type;
   return *this;
 }
-
-CJasValue::~CJasValue() { Clear(); }
 
 void CJasValue::FreeOwned() {
   switch (m_type & kJasTypeMask) {

@@ -1,6 +1,7 @@
 #pragma once
 // A script value: one of eight types, with an owner bit that says whether the value frees its payload.
 // Copies of owned payloads are deep; a borrowed payload (owner bit clear) is shared and never freed.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,13 +66,21 @@ extern constinit thread_local std::uint64_t g_jasBuiltinCalls;
 // environment), or a built-in declared to reach them was called. While it stays the same, the names
 // a run found missing from its variables are missing still.
 extern constinit thread_local std::uint64_t g_jasEnvironmentReaches;
+// Said by whoever hands an environment's variables out, before it does: a run of them on this thread
+// puts there first the variables its compiled items declared (they wait in the run's own storage).
+void JasBeforeEnvironmentReached(const JasVarMap* variables);
 
 // Declares, for the whole process and before scripts call it, that a built-in may reach the variables
 // of the environment that runs it (an embedding can give it the framework or the map) and remove or
 // replace them. A compiled item never holds a variable across a call of one: it leaves that call, and
 // all that follows it in the item, to the reading, which holds what it located with a watch.
 void JasDeclareReachingBuiltin(JasBuiltin handler);
-bool JasReachesEnvironment(JasBuiltin handler);
+// Most processes declare none: a call then pays one load.
+extern std::atomic<bool> g_jasReachingDeclared;
+bool JasReachesEnvironmentDeclared(JasBuiltin handler);
+inline bool JasReachesEnvironment(JasBuiltin handler) {
+  return g_jasReachingDeclared.load(std::memory_order_acquire) && JasReachesEnvironmentDeclared(handler);
+}
 
 class CJasValue final {
  public:
@@ -86,7 +95,7 @@ class CJasValue final {
     return *this;
   }
   CJasValue& operator=(CJasValue&& other) noexcept;
-  virtual ~CJasValue();
+  virtual ~CJasValue() { Clear(); }
 
   // Frees an owned payload and makes the value none (type word 1).
   void Clear() {

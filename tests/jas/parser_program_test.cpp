@@ -56,8 +56,10 @@ TEST(ParserProgram, StopsAtTheFirstItemThatDoesNotMatchAndKeepsWhatRan) {
   EXPECT_EQ(JasFindValue(variables, "d"), nullptr);
 }
 
-// Built-ins that reach the environment's own variables behind the reading's back: one empties them,
-// one gives `a` a new variable of its own. A name found before the call is looked up again after it.
+// Built-ins that reach the environment's own variables through the map the embedding gave them,
+// declared so: one empties them, one gives `a` a new variable of its own. A name found before the call
+// is looked up again after it. The same built-ins undeclared break the rule that such built-ins be
+// declared: compiled runs may then miss what they did, but never touch a variable they removed.
 JasVarMap* reachedVariables = nullptr;
 
 int EmptyVariables(CJasCall&) {
@@ -70,6 +72,9 @@ int RenewA(CJasCall&) {
   JasDefineVariable(*reachedVariables, "a").Value().SetNumber(7);
   return 1;
 }
+
+int EmptyVariablesUndeclared(CJasCall& call) { return EmptyVariables(call); }
+int RenewAUndeclared(CJasCall& call) { return RenewA(call); }
 
 TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain) {
   struct Case {
@@ -88,6 +93,8 @@ TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain
       // The same after an earlier built-in, when the declared name is already watched.
       {"var b = sum(1, 1); var a = sum(renew(), 2); a = sum(a, 1);", 1, true, 3},
   };
+  JasDeclareReachingBuiltin(EmptyVariables);
+  JasDeclareReachingBuiltin(RenewA);
   for (const Case& c : cases) {
     // The first, second and third runs of a text: read, read while recorded, and run compiled.
     for (int run = 1; run <= 3; ++run) {
@@ -101,6 +108,20 @@ TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain
       ASSERT_EQ(a != nullptr, c.hasA) << c.text << " run " << run;
       if (a != nullptr) {
         EXPECT_EQ(a->GetNumber(), c.a) << c.text << " run " << run;
+      }
+    }
+  }
+  // Undeclared, with `a` also held from before the run (the sanitizer build checks what is touched).
+  for (const Case& c : cases) {
+    for (int run = 1; run <= 4; ++run) {
+      CJasFramework env;
+      env.AddFunction(Sum, "sum");
+      env.AddFunction(EmptyVariablesUndeclared, "wipe");
+      env.AddFunction(RenewAUndeclared, "renew");
+      reachedVariables = &env.Variables();
+      for (const char* text : {c.text, "a = sum(a, renew(), a); a = sum(a, wipe(), 1);"}) {
+        JasDefineVariable(env.Variables(), "a").Value().SetNumber(1);
+        RunJasProgram(std::string_view(text), env.Variables());
       }
     }
   }

@@ -74,7 +74,7 @@ class CJasInterpreter : private ReadState {
         // Past the last item only blanks are left, which read no name: what the compiled items
         // declared waits on.
         std::size_t blanks = 0;
-        if (BlanksFrom(pos_, blanks) != n_) runner_.BeforeReading();
+        if (planCount != 0 && BlanksFrom(pos_, blanks) != n_) runner_.BeforeReading();
         result = Item(environment, environment);
       }
       if (result != 1) break;

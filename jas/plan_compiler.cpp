@@ -178,6 +178,9 @@ class PlanCompiler {
         since = record_.steps.size();
     }
     plan.registers = registers;
+    record_.most.registers = std::max(record_.most.registers, plan.registers);
+    record_.most.values = std::max(record_.most.values, plan.values);
+    record_.most.calls = std::max(record_.most.calls, plan.calls);
     Fold(plan.firstStep);
     MarkCallOnlyLookups(plan.firstStep);
     record_.plans.push_back(plan);
@@ -428,9 +431,53 @@ class PlanCompiler {
            step.op == CJasPlanStep::kAssignValue || step.op == CJasPlanStep::kDeclareValue) &&
           step.type != 0)
         fixed += step.type - 1;
+      step.code = step.op;
+      if (step.type != 0) {
+        if (step.op == CJasPlanStep::kArgumentValue) {
+          switch (step.source) {
+            case CJasPlanStep::kNumber: step.code = CJasPlanStep::kArgumentNumber; break;
+            case CJasPlanStep::kNumberOf: step.code = CJasPlanStep::kArgumentNumberOf; break;
+            case CJasPlanStep::kText: step.code = CJasPlanStep::kArgumentText; break;
+            case CJasPlanStep::kNumberResult: step.code = CJasPlanStep::kArgumentNumberResult; break;
+            default: break;
+          }
+        } else if (step.source == CJasPlanStep::kNumberResult) {
+          if (step.op == CJasPlanStep::kAssignValue) step.code = CJasPlanStep::kAssignNumberResult;
+          if (step.op == CJasPlanStep::kDeclareValue) step.code = CJasPlanStep::kDeclareNumberResult;
+        }
+      }
       steps[out++] = step;
     }
     steps.resize(out);
+    // Where each argument goes in its call's record.
+    const auto CallOf = [](const CJasPlanStep& step) {
+      return step.op == CJasPlanStep::kArgument ? step.call : step.reg;
+    };
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      const bool argument = steps[i].op == CJasPlanStep::kArgument || steps[i].op == CJasPlanStep::kArgumentValue;
+      if (!argument || steps[i].arguments != 0) continue;
+      std::vector<std::size_t> ofCall;
+      bool ended = false;
+      for (std::size_t j = i; j < steps.size() && !ended; ++j) {
+        const CJasPlanStep& other = steps[j];
+        if ((other.op == CJasPlanStep::kArgument || other.op == CJasPlanStep::kArgumentValue) && CallOf(other) == CallOf(steps[i]))
+          ofCall.push_back(j);
+        ended = (other.op == CJasPlanStep::kInvoke || other.op == CJasPlanStep::kCall) && other.call == CallOf(steps[i]);
+      }
+      if (ofCall.size() > 255) continue;
+      for (std::size_t k = 0; k < ofCall.size(); ++k) {
+        steps[ofCall[k]].arguments = static_cast<std::uint8_t>(ofCall.size());
+        steps[ofCall[k]].slot = static_cast<std::uint32_t>(k);
+      }
+      // The call's own step knows its arguments are made in place.
+      for (std::size_t j = ofCall.back() + 1; j < steps.size(); ++j) {
+        if (steps[j].op == CJasPlanStep::kInvoke && steps[j].call == CallOf(steps[i])) {
+          steps[j].arguments = static_cast<std::uint8_t>(ofCall.size());
+          break;
+        }
+        if (steps[j].op == CJasPlanStep::kCall && steps[j].call == CallOf(steps[i])) break;
+      }
+    }
     record_.plans.back().fixedCopies = fixed <= 0xffffffffu ? static_cast<std::uint32_t>(fixed) : 0xffffffffu;
   }
 

@@ -65,9 +65,14 @@ PlanRunner::PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRec
       pending_(scratch.pending),
       epoch_(JasNextEpoch()),
       outer_(t_innermost) {
-  if (record_ != nullptr && slots_.size() < record_->slots.size()) {
-    slots_.resize(record_->slots.size());
-    own_.resize(record_->slots.size());
+  if (record_ != nullptr) {
+    if (slots_.size() < record_->slots.size()) {
+      slots_.resize(record_->slots.size());
+      own_.resize(record_->slots.size());
+    }
+    if (registers_.size() < record_->most.registers) registers_.resize(record_->most.registers);
+    if (values_.size() < record_->most.values) values_.resize(record_->most.values);
+    if (calls_.size() < record_->most.calls) calls_.resize(record_->most.calls);
   }
   if (record_ != nullptr && !record_->slots.empty()) sharedNames_ = SharedNamesFor(*record_, names_.Shared());
   t_innermost = this;
@@ -107,12 +112,7 @@ void PlanRunner::Bind(std::uint32_t slot) {
   JasVarMap* root = names_.Root();
   auto it = root->find(name);
   if (it != root->end()) {
-    entry.kind = SlotEntry::kMap;
-    entry.at = &it->second.Value();
-    // Before the run's first built-in the count alone says the variable is there; watching it would
-    // cost its first watch an allocation.
-    entry.builtins = g_jasBuiltinCalls;
-    entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(entry.at) : CJasValue::CWatch();
+    InMap(entry, &it->second.Value());
     return;
   }
   // The tables shared with a run stay as they are while it runs.
@@ -131,25 +131,30 @@ void PlanRunner::Bind(std::uint32_t slot) {
   entry.at = const_cast<CJasValue*>(shared);
 }
 
-// A built-in has run since the slot's variable was found in the map: it is there still when its
+// Some storage has ended since the slot's variable was found in the map: it is there still when its
 // watch says so, else it is found again.
 void PlanRunner::Recheck(std::uint32_t slot) {
   SlotEntry& entry = slots_[slot];
   if (entry.watch.Get() == entry.at) {
-    entry.builtins = g_jasBuiltinCalls;
+    entry.lives = g_jasLivesEnded;
     return;
   }
   Bind(slot);
+}
+
+// A variable of the environment's map, watched: while no watched storage ends, it is there.
+void PlanRunner::InMap(SlotEntry& entry, CJasValue* value) {
+  entry.kind = SlotEntry::kMap;
+  entry.at = value;
+  entry.watch = CJasValue::CWatch(value);
+  entry.lives = g_jasLivesEnded;
 }
 
 // A kFind step that takes more than the call of a Function only a shared table holds: the reading
 // copies the entry into the environment's own variables.
 CJasValue* PlanRunner::CopyShared(std::uint32_t slot) {
   SlotEntry& entry = slots_[slot];
-  entry.kind = SlotEntry::kMap;
-  entry.at = names_.FindInMap(names_.Root(), true, SlotName(slot));
-  entry.builtins = g_jasBuiltinCalls;
-  entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(entry.at) : CJasValue::CWatch();
+  InMap(entry, names_.FindInMap(names_.Root(), true, SlotName(slot)));
   return entry.at;
 }
 
@@ -179,10 +184,7 @@ void PlanRunner::Flush() {
     const auto [it, inserted] = root->try_emplace(key, key);
     if (inserted) names_.Inserted(name);
     it->second.Value() = std::move(own_[slot]);
-    entry.kind = SlotEntry::kMap;
-    entry.at = &it->second.Value();
-    entry.builtins = g_jasBuiltinCalls;
-    entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(entry.at) : CJasValue::CWatch();
+    InMap(entry, &it->second.Value());
   }
   pending_.clear();
 }
@@ -201,17 +203,6 @@ void PlanRunner::EmptyCalls(const CJasItemPlan& plan) {
   for (std::size_t c = 0; c < plan.calls; ++c) calls_[c].args.clear();
 }
 
-// Whether the call result a value step takes has the type the step takes it as.
-bool PlanRunner::ResultFits(const CJasPlanStep& step) const {
-  const CJasValue& result = calls_[step.call].result;
-  switch (step.source) {
-    case CJasPlanStep::kNumberResult: return result.GetType() == kJasNumber;
-    case CJasPlanStep::kStringResult: return result.GetType() == kJasString;
-    case CJasPlanStep::kContainerResult: return result.GetType() == kJasContainer;
-    case CJasPlanStep::kFunctionResult: return result.GetFunctionRecord() != nullptr;
-    default: return true;
-  }
-}
 
 // Makes the value of a compiled item's value step in `value`.
 [[gnu::always_inline]] inline void PlanRunner::Make(const CJasPlanStep& step, CJasValue& value, CJasValue* const* registers) {
@@ -249,9 +240,7 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
   if (state_.exhausted_ || plan.misses >= kMaxMisses || !state_.Fits(plan.spent + plan.fixedCopies, plan.read, plan.peak))
     return 0;
   ++counts_.items;
-  if (registers_.size() < plan.registers) registers_.resize(plan.registers);
-  if (values_.size() < plan.values) values_.resize(plan.values);
-  if (calls_.size() < plan.calls) calls_.resize(plan.calls);
+  ran_ = true;
   made_.clear();
   nextMade_ = 0;
   declared_.clear();
@@ -265,19 +254,54 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
   // next is foreseen by where it is made.
   static constexpr void* kSteps[] = {
       &&find, &&holds, &&deref, &&call, &&invoke, &&resultIs, &&value, &&spend, &&argument, &&define,
-      &&declare, &&assign, &&valueSpent, &&valueSpent, &&valueSpent, &&valueSpent};
-  static_assert(sizeof kSteps / sizeof kSteps[0] == CJasPlanStep::kDeclareValue + 1);
+      &&declare, &&assign, &&valueSpent, &&valueSpent, &&valueSpent, &&valueSpent,
+      &&argumentNumber, &&argumentNumberOf, &&argumentText, &&argumentNumberResult, &&assignNumberResult,
+      &&declareNumberResult};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == CJasPlanStep::kCodes);
 #define JAS_NEXT_STEP()                \
   do {                                 \
     if (++i == count) goto done;       \
     step = &steps[i];                  \
-    goto* kSteps[step->op];            \
+    goto* kSteps[step->code];          \
   } while (false)
   std::size_t i = 0;
   const CJasPlanStep* step = steps;
   if (count == 0) goto done;
-  goto* kSteps[step->op];
+  goto* kSteps[step->code];
   {
+      // The commonest value steps, each weighing the same every run (counted in the plan's fixed copies).
+      argumentNumber:
+        Argument(*step, calls_[step->reg].args).SetNumber(step->number);
+        JAS_NEXT_STEP();
+      argumentNumberOf:
+        Argument(*step, calls_[step->reg].args).SetNumber(registers[step->base]->GetNumber());
+        JAS_NEXT_STEP();
+      argumentText:
+        Argument(*step, calls_[step->reg].args).SetString(record_->texts[step->text]);
+        JAS_NEXT_STEP();
+      argumentNumberResult: {
+        const CJasValue& result = calls_[step->call].result;
+        if (step->answer != 0 && result.GetType() != kJasNumber) goto miss;
+        Argument(*step, calls_[step->reg].args).SetNumber(result.GetNumber());
+        JAS_NEXT_STEP();
+      }
+      assignNumberResult: {
+        const CJasValue& result = calls_[step->call].result;
+        if (step->answer != 0 && result.GetType() != kJasNumber) goto miss;
+        values[step->value].SetNumber(result.GetNumber());
+        registers[step->reg]->SetNumber(result.GetNumber());
+        JAS_NEXT_STEP();
+      }
+      declareNumberResult: {
+        const CJasValue& result = calls_[step->call].result;
+        if (step->answer != 0 && result.GetType() != kJasNumber) goto miss;
+        values[step->value].SetNumber(result.GetNumber());
+        // Found again by name, in the environment's own variables only, as the reading does.
+        SlotEntry& entry = Slot(step->slot);
+        if (entry.kind != SlotEntry::kMap && entry.kind != SlotEntry::kOwn) goto miss;
+        entry.at->SetNumber(result.GetNumber());
+        JAS_NEXT_STEP();
+      }
       find: {
         CJasValue* value = Found(*step);
         if (JasAnswer(value) != step->answer) goto miss;
@@ -323,6 +347,9 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         }
         if (reaching && !pending_.empty()) Flush();
         const std::uint64_t reaches = g_jasEnvironmentReaches;
+        // What the item holds across the call is where it was unless some watched storage ended (a
+        // held variable is watched, and the target of a Pointer is).
+        const std::uint64_t lives = g_jasLivesEnded;
         const JasBuiltin handler = record->handler;
         // As CJasFunction::Invoke calls it, with what it asks already known.
         ++g_jasBuiltinCalls;
@@ -334,14 +361,26 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         } else {
           handler(call);
         }
-        call.args.clear();
+        // Arguments made in place stay for the call's next run, which makes them anew in the same
+        // storage, unless something came to follow one of them: then they end now, as a plain call's do.
+        if (step->arguments == 0 || call.args.size() != step->arguments) {
+          call.args.clear();
+        } else {
+          for (const CJasValue& argument : call.args) {
+            if (argument.Followed()) {
+              call.args.clear();
+              break;
+            }
+          }
+        }
         made_.push_back(MadeCall{handler, &call.result});
         if (g_jasEnvironmentReaches != reaches) {
           // Reached through the framework: every slot is found again, and the reading takes over from
           // here, the call made, since the built-in may have removed what the item holds.
           BeforeReading();
           if (!last) goto miss;
-        } else if ((step->type & CJasPlanStep::kHoldsAcross) != 0 && !StillLocated(steps, i, registers)) {
+        } else if ((step->type & CJasPlanStep::kHoldsAcross) != 0 && g_jasLivesEnded != lives &&
+                   !StillLocated(steps, i, registers)) {
           goto miss;
         }
         JAS_NEXT_STEP();
@@ -358,7 +397,9 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         JAS_NEXT_STEP();
       valueSpent: {
         if (step->answer != 0 && !ResultFits(*step)) goto miss;
-        CJasValue& value = step->op == CJasPlanStep::kArgumentValue ? calls_[step->reg].args.emplace_back() : values[step->value];
+        CJasValue& value = step->op == CJasPlanStep::kArgumentValue ? Argument(*step, calls_[step->reg].args) : values[step->value];
+        // An argument made in place may hold the last run's: some sources leave a value as it was.
+        if (step->op == CJasPlanStep::kArgumentValue) value.Clear();
         Make(*step, value, registers);
         if (step->type == 0) {
           const std::size_t weight = JasValueWeight(value);
@@ -386,7 +427,7 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         JAS_NEXT_STEP();
       }
       argument:
-        calls_[step->call].args.push_back(std::move(values[step->value]));
+        Argument(*step, calls_[step->call].args) = std::move(values[step->value]);
         JAS_NEXT_STEP();
       define: {
         SlotEntry& entry = Slot(step->slot);
@@ -398,10 +439,7 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
             std::string name(Name(step));
             CJasValue* value = &names_.Root()->try_emplace(name, name).first->second.Value();
             names_.Inserted(step->hash);
-            entry.kind = SlotEntry::kMap;
-            entry.at = value;
-            entry.builtins = g_jasBuiltinCalls;
-            entry.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(value) : CJasValue::CWatch();
+            InMap(entry, value);
           } else {
             own_[step->slot].Clear();
             entry.kind = SlotEntry::kOwn;

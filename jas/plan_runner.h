@@ -57,6 +57,8 @@ class PlanRunner {
   // An item is about to be read: the variables the compiled items declared join the map, and every
   // slot is found again after the reading.
   void BeforeReading() {
+    if (!ran_) return;  // no compiled item has run since the last reading
+    ran_ = false;
     if (!pending_.empty()) Flush();
     epoch_ = JasNextEpoch();
     // The compiled items' calls, declarations and assignments changed what the reading's memos saw.
@@ -76,19 +78,38 @@ class PlanRunner {
 
   void EmptyCalls(const CJasItemPlan& plan);
   void Make(const CJasPlanStep& step, CJasValue& value, CJasValue* const* registers);
-  bool ResultFits(const CJasPlanStep& step) const;
+  // Where an argument step makes its argument: in place in the call's record, made as long as the call
+  // has arguments at its first one (the record keeps the last run's arguments, made anew here).
+  [[gnu::always_inline]] static CJasValue& Argument(const CJasPlanStep& step, JasValueVector& args) {
+    if (step.arguments == 0) [[unlikely]]
+      return args.emplace_back();
+    if (step.slot == 0 && args.size() != step.arguments) args.resize(step.arguments);
+    return args[step.slot];
+  }
+  // Whether the call result a value step takes has the type the step takes it as.
+  bool ResultFits(const CJasPlanStep& step) const {
+    const CJasValue& result = calls_[step.call].result;
+    switch (step.source) {
+      case CJasPlanStep::kNumberResult: return result.GetType() == kJasNumber;
+      case CJasPlanStep::kStringResult: return result.GetType() == kJasString;
+      case CJasPlanStep::kContainerResult: return result.GetType() == kJasContainer;
+      case CJasPlanStep::kFunctionResult: return result.GetFunctionRecord() != nullptr;
+      default: return true;
+    }
+  }
 
   // The slot of a step's name, found again when it may no longer hold.
   SlotEntry& Slot(std::uint32_t slot) {
     SlotEntry& entry = slots_[slot];
     if (entry.epoch != epoch_) [[unlikely]]
       Bind(slot);
-    else if (entry.kind == SlotEntry::kMap && entry.builtins != g_jasBuiltinCalls) [[unlikely]]
+    else if (entry.kind == SlotEntry::kMap && entry.lives != g_jasLivesEnded) [[unlikely]]
       Recheck(slot);
     return entry;
   }
   void Bind(std::uint32_t slot);
   void Recheck(std::uint32_t slot);
+  void InMap(SlotEntry& entry, CJasValue* value);
   // The value a kFind step finds through its slot: a shared table's entry is copied into the
   // environment's own variables, as the reading does, unless the step only calls it.
   [[gnu::always_inline]] CJasValue* Found(const CJasPlanStep& step) {
@@ -120,7 +141,7 @@ class PlanRunner {
   std::vector<CJasValue>& own_;
   std::vector<std::uint32_t>& pending_;
   std::uint64_t epoch_;
-  const std::uint64_t builtinsAtStart_ = g_jasBuiltinCalls;
+  bool ran_ = false;  // a compiled item has run since the last reading
   // What the tables shared with the run hold of each slot's name, kept on the thread for the record
   // and those tables' versions (null when they cannot be kept: see SharedNames).
   struct SharedNames;

@@ -298,9 +298,8 @@ struct SlotEntry {
   std::uint64_t epoch = 0;  // what it says holds while the run's slot epoch is this
   CJasValue* at = nullptr;
   Kind kind = kMissing;
-  // kMap: the built-ins called on the thread when it was found, and once one had run in the run, a
-  // watch on the variable.
-  std::uint64_t builtins = 0;
+  // kMap: a watch on the variable, and the watched storage ended on the thread when it was found.
+  std::uint64_t lives = 0;
   CJasValue::CWatch watch;
 };
 

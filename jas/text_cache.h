@@ -122,8 +122,24 @@ struct CJasPlanStep {
   // after the call and must be the same.
   static constexpr std::uint32_t kHoldsAcross = 2;
 
+  // How a compiled run carries the step out: its op, or one of the forms of the commonest value steps
+  // that does only what their source and a fixed weight need.
+  enum Code : std::uint8_t {
+    kArgumentNumber = kDeclareValue + 1,  // kArgumentValue of kNumber
+    kArgumentNumberOf,                    // ... of kNumberOf
+    kArgumentText,                        // ... of kText
+    kArgumentNumberResult,                // ... of kNumberResult
+    kAssignNumberResult,                  // kAssignValue of kNumberResult
+    kDeclareNumberResult,                 // kDeclareValue of kNumberResult
+    kCodes
+  };
+
   Op op = kFind;
   Source source = kNumber;
+  std::uint8_t code = 0;
+  // On the argument steps (kArgument, kArgumentValue) of a call with at most 255 arguments: how many
+  // it has; the call's record is made that long at its first argument, and `slot` is where each goes.
+  std::uint8_t arguments = 0;
   std::uint16_t reg = 0;
   std::uint16_t base = 0;
   std::uint16_t call = 0;
@@ -196,6 +212,10 @@ struct CJasTextRecord {
   std::vector<CJasPlanStep> steps;
   // The names of the environment's own variables the steps use, by slot.
   std::vector<CJasSlotName> slots;
+  // The most registers, values and call records one plan uses.
+  struct {
+    std::uint16_t registers = 0, values = 0, calls = 0;
+  } most;
 
   // The attempt recorded under key, or null.
   const CJasAttemptRecord* Find(std::uint64_t key) const {

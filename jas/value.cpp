@@ -9,6 +9,7 @@
 
 constinit thread_local std::uint64_t g_jasBuiltinCalls = 0;
 constinit thread_local std::uint64_t g_jasEnvironmentReaches = 0;
+constinit thread_local std::uint64_t g_jasLivesEnded = 0;
 
 namespace {
 
@@ -20,6 +21,51 @@ std::atomic<JasBuiltin> g_reaching[kMaxReaching];
 std::atomic<std::size_t> g_reachingCount{0};
 std::atomic<bool> g_allReach{false};
 std::mutex g_reachingLock;
+
+// The texts of String values, kept for the next String when a value lets one go: scripts make and drop
+// short texts (arguments, results) by the thousand a frame, and taking a kept one spares the
+// allocator. A thread's texts go with it.
+constexpr std::size_t kKeptTexts = 64;
+constexpr std::size_t kKeptTextCapacity = 256;
+struct KeptTexts {
+  std::string* texts[kKeptTexts] = {};
+  std::size_t count = 0;
+  ~KeptTexts();
+};
+thread_local KeptTexts t_keptTexts;
+// Set once the thread's kept texts are gone: values ended later (at the thread's or the program's end)
+// free their texts themselves.
+constinit thread_local bool t_keptTextsGone = false;
+
+KeptTexts::~KeptTexts() {
+  for (std::size_t i = 0; i < count; ++i) delete texts[i];
+  count = 0;
+  t_keptTextsGone = true;
+}
+
+std::string* NewText(const std::string& text) {
+  if (!t_keptTextsGone) {
+    KeptTexts& kept = t_keptTexts;
+    if (kept.count != 0) {
+      std::string* reused = kept.texts[--kept.count];
+      reused->assign(text);
+      return reused;
+    }
+  }
+  return new std::string(text);
+}
+
+void FreeText(std::string* text) {
+  if (text == nullptr) return;
+  if (!t_keptTextsGone && text->capacity() <= kKeptTextCapacity) {
+    KeptTexts& kept = t_keptTexts;
+    if (kept.count < kKeptTexts) {
+      kept.texts[kept.count++] = text;
+      return;
+    }
+  }
+  delete text;
+}
 
 }  // namespace
 
@@ -85,7 +131,7 @@ CJasValue& CJasValue::operator=(CJasValue&& other) noexcept {
 
 void CJasValue::FreeOwned() {
   switch (m_type & kJasTypeMask) {
-    case kJasString: delete m_payload.text; break;
+    case kJasString: FreeText(m_payload.text); break;
     case kJasContainer: delete m_payload.map; break;
     case kJasPointer: delete m_payload.cell; break;
     case kJasVector: delete m_payload.elements; break;
@@ -109,7 +155,7 @@ void CJasValue::Assign(const CJasValue& source) {
     case kJasNumber: m_payload.number = source.m_payload.number; break;
     case kJasVoidType: m_payload.word = source.m_payload.word; break;
     case kJasString:
-      m_payload.text = source.m_payload.text ? new std::string(*source.m_payload.text) : nullptr;
+      m_payload.text = source.m_payload.text ? NewText(*source.m_payload.text) : nullptr;
       break;
     case kJasContainer:
       m_payload.map = source.m_payload.map ? new JasVarMap(*source.m_payload.map) : nullptr;
@@ -129,7 +175,7 @@ void CJasValue::Assign(const CJasValue& source) {
 }
 
 void CJasValue::SetString(const std::string& text) {
-  auto* copy = new std::string(text);  // copied before clearing: the text may live in this payload
+  auto* copy = NewText(text);  // copied before clearing: the text may live in this payload
   Clear();
   m_payload.text = copy;
   m_type = kJasOwnerBit | kJasString;

@@ -66,6 +66,9 @@ extern constinit thread_local std::uint64_t g_jasBuiltinCalls;
 // environment), or a built-in declared to reach them was called. While it stays the same, the names
 // a run found missing from its variables are missing still.
 extern constinit thread_local std::uint64_t g_jasEnvironmentReaches;
+// How many times storage that a Pointer or a watch follows has ended on this thread. While it stays the
+// same, every value such a one follows is there still.
+extern constinit thread_local std::uint64_t g_jasLivesEnded;
 // Said by whoever hands an environment's variables out, before it does: a run of them on this thread
 // puts there first the variables its compiled items declared (they wait in the run's own storage).
 void JasBeforeEnvironmentReached(const JasVarMap* variables);
@@ -95,7 +98,10 @@ class CJasValue final {
     return *this;
   }
   CJasValue& operator=(CJasValue&& other) noexcept;
-  virtual ~CJasValue() { Clear(); }
+  virtual ~CJasValue() {
+    Clear();
+    if (m_life) ++g_jasLivesEnded;
+  }
 
   // Frees an owned payload and makes the value none (type word 1).
   void Clear() {
@@ -139,6 +145,8 @@ class CJasValue final {
   std::uint32_t GetTypeWord() const { return m_type; }
   std::uint32_t GetType() const { return m_type & kJasTypeMask; }
   bool IsOwner() const { return (m_type & kJasOwnerBit) != 0; }
+  // Whether a Pointer or a watch has ever followed this storage location.
+  bool Followed() const { return m_life != nullptr; }
 
   // The double of a Number; 0.0 for every other type (a String is never parsed).
   double GetNumber() const { return GetType() == kJasNumber ? m_payload.number : 0.0; }

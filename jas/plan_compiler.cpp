@@ -464,7 +464,10 @@ class PlanCompiler {
           ofCall.push_back(j);
         ended = (other.op == CJasPlanStep::kInvoke || other.op == CJasPlanStep::kCall) && other.call == CallOf(steps[i]);
       }
-      if (ofCall.size() > 255) continue;
+      if (ofCall.size() > 255) {
+        steps[ofCall.front()].slot = 1;
+        continue;
+      }
       for (std::size_t k = 0; k < ofCall.size(); ++k) {
         steps[ofCall[k]].arguments = static_cast<std::uint8_t>(ofCall.size());
         steps[ofCall[k]].slot = static_cast<std::uint32_t>(k);
@@ -477,6 +480,15 @@ class PlanCompiler {
         }
         if (steps[j].op == CJasPlanStep::kCall && steps[j].call == CallOf(steps[i])) break;
       }
+    }
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      if (steps[i].op != CJasPlanStep::kInvoke) continue;
+      bool any = false;
+      for (std::size_t j = first; j < i && !any; ++j) {
+        any = (steps[j].op == CJasPlanStep::kArgument || steps[j].op == CJasPlanStep::kArgumentValue) &&
+              CallOf(steps[j]) == steps[i].call;
+      }
+      if (!any) steps[i].type |= CJasPlanStep::kNoArguments;
     }
     record_.plans.back().fixedCopies = fixed <= 0xffffffffu ? static_cast<std::uint32_t>(fixed) : 0xffffffffu;
   }

@@ -329,6 +329,7 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         if ((runs ? 1u : 0u) != step->answer) goto miss;
         CJasCall& call = calls_[step->call];
         call.result.Clear();
+        if ((step->type & CJasPlanStep::kNoArguments) != 0) call.args.clear();
         if (!runs) {
           call.args.clear();
           JAS_NEXT_STEP();

@@ -81,8 +81,10 @@ class PlanRunner {
   // Where an argument step makes its argument: in place in the call's record, made as long as the call
   // has arguments at its first one (the record keeps the last run's arguments, made anew here).
   [[gnu::always_inline]] static CJasValue& Argument(const CJasPlanStep& step, JasValueVector& args) {
-    if (step.arguments == 0) [[unlikely]]
+    if (step.arguments == 0) [[unlikely]] {
+      if (step.slot == 1) args.clear();
       return args.emplace_back();
+    }
     if (step.slot == 0 && args.size() != step.arguments) args.resize(step.arguments);
     return args[step.slot];
   }

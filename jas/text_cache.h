@@ -121,6 +121,9 @@ struct CJasPlanStep {
   // Also on a kInvoke step: a later step uses a value located before the call; it is located again
   // after the call and must be the same.
   static constexpr std::uint32_t kHoldsAcross = 2;
+  // Also on a kInvoke step: the call has no argument steps (its record may keep an earlier call's
+  // arguments, which it lets go first).
+  static constexpr std::uint32_t kNoArguments = 4;
 
   // How a compiled run carries the step out: its op, or one of the forms of the commonest value steps
   // that does only what their source and a fixed weight need.
@@ -139,6 +142,7 @@ struct CJasPlanStep {
   std::uint8_t code = 0;
   // On the argument steps (kArgument, kArgumentValue) of a call with at most 255 arguments: how many
   // it has; the call's record is made that long at its first argument, and `slot` is where each goes.
+  // A call with more has 0 here, and `slot` 1 on its first argument step, which empties the record.
   std::uint8_t arguments = 0;
   std::uint16_t reg = 0;
   std::uint16_t base = 0;

@@ -90,6 +90,9 @@ TEST_F(JasTextCache, RunsOfOneTextAgreeWithTheFirst) {
       "var s = \"0123456789\"; s = add(s, s); s = add(s, s); s = add(s, s); s = add(s, s);",
       "log(log(log()), add(1,), 2);",                          // an unfinished call in an argument
       "/* c */ var  y = 5 ; // end",
+      // Calls one after another in the same item and in the next, with fewer arguments each time.
+      "log(add(5, 1)); log(); var x = add(1, 2); log(); log(x, x); log(x);",
+      "log(log(1, 2, 3), log(), log(4));",
   };
   for (const char* text : scripts) {
     JasClearTextCache();

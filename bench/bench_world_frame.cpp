@@ -124,11 +124,17 @@ class BenchWorld {
     for (auto& rock : rocks_) world_->GetScene().Unregister(rock.get());
     for (CLight& light : lights_) world_->GetScene().GetLightManager().RemoveLight(&light);
     ActionScripts::Reset();
-    ActionScripts::QueueLoad("main");
+    QueueLevelScripts();
     for (int i = 0; i < 120; ++i) {
       ActionScripts::Update(1.0f / 60);
       world_->Update(1.0f / 60);
     }
+  }
+  // What a new game of the level starts: `main`, and the level's own On Load script. The number queued.
+  std::size_t QueueLevelScripts() {
+    std::size_t queued = ActionScripts::QueueLoad("main") ? 1 : 0;
+    if (!world_->levelScriptName.empty() && ActionScripts::QueueLoad(world_->levelScriptName)) ++queued;
+    return queued;
   }
   void PlayedFrame() {
     ActionScripts::Update(1.0f / 60);
@@ -284,9 +290,9 @@ void BM_DemoLevelAsPlayed(benchmark::State& state) {
 BENCHMARK(BM_DemoLevelAsPlayed)->ArgName("mode")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The demo level's script load per frame at 60 fps: the script runtime's update (timers, script loads,
-// one tick of every global script) with the level's `main` global script running its camp fire,
-// torches, steam and wisps through particle_make, rand and lvar. The world's update runs between the
-// timed updates, so that the particles the script makes live and die as in play.
+// one tick of every global script) with `main` and the level's own On Load script, which runs its camp
+// fire, torches, steam and wisps through particle_make, rand and lvar. The world's update runs between
+// the timed updates, so that the particles the script makes live and die as in play.
 void BM_DemoLevelScripts(benchmark::State& state) {
   BenchWorld* bench = Bench();
   if (bench == nullptr) {
@@ -294,17 +300,18 @@ void BM_DemoLevelScripts(benchmark::State& state) {
     return;
   }
   ActionScripts::Reset();
-  if (!ActionScripts::QueueLoad("main")) state.SkipWithError("main.gus did not queue");
+  const std::size_t queued = bench->QueueLevelScripts();
+  if (queued != 2) state.SkipWithError("main.gus and the level's own script did not both queue");
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     ActionScripts::Update(1.0f / 60);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     bench->WorldUpdate();
   }
-  if (ActionScripts::State().scripts.size() != 1) state.SkipWithError("main.gus is not running");
+  if (ActionScripts::State().scripts.size() != queued) state.SkipWithError("a level script is not running");
   ActionScripts::Reset();
 }
-BENCHMARK(BM_DemoLevelScripts)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3);
+BENCHMARK(BM_DemoLevelScripts)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3600);
 
 // The demo level's whole script load as played at 60 fps, every character active: the script runtime's
 // update and the world's (characters' controls, items, regions, timers) with every run of a text timed.

@@ -76,6 +76,14 @@ int RenewA(CJasCall&) {
 int EmptyVariablesUndeclared(CJasCall& call) { return EmptyVariables(call); }
 int RenewAUndeclared(CJasCall& call) { return RenewA(call); }
 
+// An environment with sum, and wipe and renew reaching its variables through the map.
+void GiveReachingBuiltins(CJasFramework& env, JasBuiltin wipe, JasBuiltin renew) {
+  env.AddFunction(Sum, "sum");
+  env.AddFunction(wipe, "wipe");
+  env.AddFunction(renew, "renew");
+  reachedVariables = &env.Variables();
+}
+
 TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain) {
   struct Case {
     const char* text;
@@ -99,10 +107,7 @@ TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain
     // The first, second and third runs of a text: read, read while recorded, and run compiled.
     for (int run = 1; run <= 3; ++run) {
       CJasFramework env;
-      env.AddFunction(Sum, "sum");
-      env.AddFunction(EmptyVariables, "wipe");
-      env.AddFunction(RenewA, "renew");
-      reachedVariables = &env.Variables();
+      GiveReachingBuiltins(env, EmptyVariables, RenewA);
       EXPECT_EQ(RunJasProgram(std::string_view(c.text), env.Variables()), c.result) << c.text << " run " << run;
       const CJasValue* a = JasFindValue(env.Variables(), "a");
       ASSERT_EQ(a != nullptr, c.hasA) << c.text << " run " << run;
@@ -115,10 +120,7 @@ TEST(ParserProgram, NamesFoundBeforeABuiltinThatChangedTheVariablesAreFoundAgain
   for (const Case& c : cases) {
     for (int run = 1; run <= 4; ++run) {
       CJasFramework env;
-      env.AddFunction(Sum, "sum");
-      env.AddFunction(EmptyVariablesUndeclared, "wipe");
-      env.AddFunction(RenewAUndeclared, "renew");
-      reachedVariables = &env.Variables();
+      GiveReachingBuiltins(env, EmptyVariablesUndeclared, RenewAUndeclared);
       for (const char* text : {c.text, "a = sum(a, renew(), a); a = sum(a, wipe(), 1);"}) {
         JasDefineVariable(env.Variables(), "a").Value().SetNumber(1);
         RunJasProgram(std::string_view(text), env.Variables());

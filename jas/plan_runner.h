@@ -11,8 +11,9 @@
 // built-in is about to reach the variables (one declared to, or their framework handing them out) and
 // when the run ends. Built-ins that reach a running environment's variables otherwise than through its
 // framework must be declared so (JasDeclareReachingBuiltin); for any other built-in, what an item holds
-// across the call is located again after it and must be the same, so an item never uses a variable
-// that a call removed.
+// across the call is located again after it, when storage that a Pointer or a watch follows has ended
+// meanwhile, and must be the same, so an item never uses a variable that a call removed. A call's
+// arguments are made in place in its record, which keeps their storage for the call's next run.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -67,6 +67,57 @@ void FreeText(std::string* text) {
   delete text;
 }
 
+// The storage of life tokens, kept for the next one when a token and every watch of it are gone: a
+// run watches the variables it holds, and a fresh environment's are new each run. A thread's blocks go
+// with it; all blocks are of the one size a token with its counts takes.
+constexpr std::size_t kKeptBlocks = 64;
+struct KeptBlocks {
+  void* blocks[kKeptBlocks] = {};
+  std::size_t count = 0;
+  std::size_t size = 0;
+  ~KeptBlocks();
+};
+thread_local KeptBlocks t_keptBlocks;
+constinit thread_local bool t_keptBlocksGone = false;
+
+KeptBlocks::~KeptBlocks() {
+  for (std::size_t i = 0; i < count; ++i) ::operator delete(blocks[i]);
+  count = 0;
+  t_keptBlocksGone = true;
+}
+
+template <class T>
+struct KeptAllocator {
+  using value_type = T;
+  KeptAllocator() = default;
+  template <class U>
+  KeptAllocator(const KeptAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (!t_keptBlocksGone) {
+      KeptBlocks& kept = t_keptBlocks;
+      if (kept.count != 0 && kept.size == bytes) return static_cast<T*>(kept.blocks[--kept.count]);
+    }
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* block, std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (!t_keptBlocksGone) {
+      KeptBlocks& kept = t_keptBlocks;
+      if (kept.count < kKeptBlocks && (kept.count == 0 || kept.size == bytes)) {
+        kept.size = bytes;
+        kept.blocks[kept.count++] = block;
+        return;
+      }
+    }
+    ::operator delete(block);
+  }
+  template <class U>
+  bool operator==(const KeptAllocator<U>&) const {
+    return true;
+  }
+};
+
 }  // namespace
 
 std::atomic<bool> g_jasReachingDeclared{false};
@@ -286,7 +337,7 @@ CJasValue* CJasValue::GetPointerTarget() const {
 }
 
 const std::shared_ptr<CJasValue::LifeToken>& CJasValue::Life() {
-  if (!m_life) m_life = std::make_shared<LifeToken>();
+  if (!m_life) m_life = std::allocate_shared<LifeToken>(KeptAllocator<LifeToken>());
   return m_life;
 }
 

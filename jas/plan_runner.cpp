@@ -33,10 +33,9 @@ bool HoldsPointer(const CJasValue& value) {
   }
 }
 
-}  // namespace
-
-namespace {
+// The runs of plans on this thread, innermost first (see BeforeReach).
 thread_local PlanRunner* t_innermost = nullptr;
+
 }  // namespace
 
 // The shared tables' answers for the names of a record, by slot: runs of a text share the same tables
@@ -49,7 +48,6 @@ struct PlanRunner::SharedNames {
   std::vector<std::uint8_t> known;
   std::vector<const CJasValue*> values;
 };
-
 
 PlanRunner::PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch)
     : state_(state),

@@ -75,6 +75,7 @@ class CGameModeStack {
   bool Replace();
   bool Push();
   bool Pop();
+  bool BeginPending();
   // Ends and deletes every mode, top first; their results are not looked at.
   void EndAndDeleteModes();
 

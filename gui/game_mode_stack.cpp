@@ -85,19 +85,20 @@ bool CGameModeStack::Replace() {
   if (!top->End()) return false;
   delete top;
   modes_.back() = pending_;
-  pending_ = nullptr;
-  CGameMode* now = modes_.back();
-  now->SetManager(owner_);
-  Attach(now);
-  return now->Begin();
+  return BeginPending();
 }
 
 bool CGameModeStack::Push() {
   if (!pending_) return true;
   if (!modes_.empty()) Detach(modes_.back());  // the covered mode gets no End
   modes_.push_back(pending_);
+  return BeginPending();
+}
+
+// The pending mode, now on top, joins the manager and begins.
+bool CGameModeStack::BeginPending() {
+  CGameMode* now = pending_;
   pending_ = nullptr;
-  CGameMode* now = modes_.back();
   now->SetManager(owner_);
   Attach(now);
   return now->Begin();

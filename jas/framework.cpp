@@ -14,8 +14,7 @@ CJasValue* JasFindValue(JasVarMap& map, const std::string& name) {
 }
 
 void CJasFramework::AddFunction(JasBuiltin handler, std::string name) {
-  JasBeforeEnvironmentReached(&m_variables);
-  ++g_jasEnvironmentReaches;
+  JasReachEnvironment(&m_variables);
   CJasFunction function;
   function.handler = handler;
   function.flag = 1;
@@ -104,8 +103,7 @@ void CJasSharedLayers::FlattenInto(JasVarMap& own) const {
 }
 
 void CJasFramework::ShareTable(const CJasSharedTable& table) {
-  JasBeforeEnvironmentReached(&m_variables);
-  ++g_jasEnvironmentReaches;
+  JasReachEnvironment(&m_variables);
   // The table hides what was defined before it; walk whichever side is shorter.
   const JasVarMap& entries = table.Variables();
   if (m_variables.size() < entries.size()) {
@@ -119,8 +117,7 @@ void CJasFramework::ShareTable(const CJasSharedTable& table) {
 
 JasVarMap& CJasFramework::Flatten() const {
   // Whoever asks may change the variables, also in the middle of a run of them.
-  JasBeforeEnvironmentReached(&m_variables);
-  ++g_jasEnvironmentReaches;
+  JasReachEnvironment(&m_variables);
   if (!m_shared.Empty()) {
     m_shared.FlattenInto(m_variables);
     m_shared.Clear();

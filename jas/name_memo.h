@@ -100,8 +100,6 @@ struct CJasRootName {
   CJasValue* value = nullptr;
   std::uint64_t builtins = 0;  // when it named one: the built-ins called on the thread by then, and
   CJasValue::CWatch watch;     // once one has run in the run, a watch on the variable
-  // Set by a call-only lookup: the environment lacks the name, and this shared entry stands for it.
-  CJasValue* shared = nullptr;
 };
 
 constexpr std::size_t kJasRootNameSlots = 1024;
@@ -153,7 +151,7 @@ class CJasRootNames {
 
   // The name in the environment's own variables, through what `slot` remembers of it.
   CJasValue* FindRoot(CJasRootName& slot, std::string_view name, std::uint64_t hash) {
-    if (slot.shared == nullptr && Fresh(slot, name, hash)) return slot.value;
+    if (Fresh(slot, name, hash)) return slot.value;
     CJasValue* value = FindInMap(root_, true, name);
     Remember(slot, name, value);
     return value;
@@ -167,23 +165,6 @@ class CJasRootNames {
     CJasValue* value = Find(root_, true, name);
     Remember(slot, name, value);
     return value;
-  }
-
-  // The value of `name` for a lookup that only calls or copies a Function: the environment's own,
-  // else a shared table's entry itself, not copied.
-  CJasValue* FindToCall(std::string_view name, std::uint64_t hash) {
-    CJasRootName& slot = Slot(hash);
-    if (Fresh(slot, name, hash)) return slot.shared != nullptr ? slot.shared : slot.value;
-    auto it = root_->find(name);
-    if (it != root_->end()) {
-      Remember(slot, name, &it->second.Value());
-      return &it->second.Value();
-    }
-    const CJasVariable* variable = shared_ != nullptr ? shared_->Find(name) : nullptr;
-    Remember(slot, name, nullptr);
-    // The tables shared with a run stay as they are while it runs.
-    if (variable != nullptr) slot.shared = const_cast<CJasValue*>(&variable->Value());
-    return slot.shared;
   }
 
   CJasValue* FindInMap(JasVarMap* map, bool root, std::string_view name) {
@@ -204,7 +185,7 @@ class CJasRootNames {
   // The same in the environment's own variables, where a name found missing is remembered as missing.
   bool HoldsRoot(std::string_view name, std::uint64_t hash) {
     CJasRootName& slot = Slot(hash);
-    if (slot.shared == nullptr && Fresh(slot, name, hash)) return slot.value != nullptr;
+    if (Fresh(slot, name, hash)) return slot.value != nullptr;
     if (root_->find(name) != root_->end()) return true;
     if (shared_ != nullptr && shared_->Find(name) != nullptr) return true;
     Remember(slot, name, nullptr);
@@ -223,7 +204,6 @@ class CJasRootNames {
     // Before the run's first built-in, the count alone says the variable is there (most short texts
     // make all their lookups then): watching it would cost its first watch an allocation.
     slot.watch = g_jasBuiltinCalls != builtinsAtStart_ ? CJasValue::CWatch(value) : CJasValue::CWatch();
-    slot.shared = nullptr;
   }
 
   // Whether what the slot remembers of the name still holds in this run: a variable it found as

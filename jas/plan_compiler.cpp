@@ -128,7 +128,6 @@ class PlanCompiler {
     plan.spent = static_cast<std::uint32_t>(charges.spent);
     plan.read = static_cast<std::uint32_t>(charges.read);
     plan.peak = static_cast<std::uint16_t>(charges.peak);
-    plan.values = trace.values_;
     plan.calls = static_cast<std::uint16_t>(trace.calls_.size());
     plan.firstStep = static_cast<std::uint32_t>(record_.steps.size());
     const std::uint32_t firstText = static_cast<std::uint32_t>(record_.texts.size());
@@ -177,9 +176,8 @@ class PlanCompiler {
           step.op == CJasPlanStep::kDeclare || step.op == CJasPlanStep::kAssign)
         since = record_.steps.size();
     }
-    plan.registers = registers;
-    record_.most.registers = std::max(record_.most.registers, plan.registers);
-    record_.most.values = std::max(record_.most.values, plan.values);
+    record_.most.registers = std::max(record_.most.registers, registers);
+    record_.most.values = std::max(record_.most.values, trace.values_);
     record_.most.calls = std::max(record_.most.calls, plan.calls);
     Fold(plan.firstStep);
     MarkCallOnlyLookups(plan.firstStep);
@@ -303,7 +301,7 @@ class PlanCompiler {
     }
   }
 
-  // Works out once what each run of the item's steps would otherwise work out again: the hash of each
+  // Works out once what each run of the item's steps would otherwise work out again: the slot of each
   // name, and which calls can be given no Pointer. A call record's beginning goes where the call's
   // own step empties the record (a call that runs leaves it without arguments), or where nothing of the
   // item uses the record.
@@ -352,7 +350,6 @@ class PlanCompiler {
         case CJasPlanStep::kHolds:
         case CJasPlanStep::kDefine:
         case CJasPlanStep::kDeclare:
-          step.hash = JasNameHash(Text(step.namePos, step.nameLength));
           step.slot = SlotOf(step);
           break;
         case CJasPlanStep::kInvoke: {

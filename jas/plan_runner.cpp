@@ -172,17 +172,22 @@ bool PlanRunner::StillLocated(const CJasPlanStep* steps, std::size_t end, CJasVa
   return true;
 }
 
+// The slot's name in the environment's map, declared there (none) when it is missing.
+CJasValue& PlanRunner::InRoot(std::uint32_t slot) {
+  const std::string_view name = SlotName(slot);
+  std::string key(name);
+  const auto [it, inserted] = names_.Root()->try_emplace(key, key);
+  if (inserted) names_.Inserted(name);
+  return it->second.Value();
+}
+
 void PlanRunner::Flush() {
-  JasVarMap* root = names_.Root();
   for (const std::uint32_t slot : pending_) {
     SlotEntry& entry = slots_[slot];
     if (entry.kind != SlotEntry::kOwn) continue;
-    const std::string_view name = SlotName(slot);
-    std::string key(name);
-    const auto [it, inserted] = root->try_emplace(key, key);
-    if (inserted) names_.Inserted(name);
-    it->second.Value() = std::move(own_[slot]);
-    InMap(entry, &it->second.Value());
+    CJasValue& value = InRoot(slot);
+    value = std::move(own_[slot]);
+    InMap(entry, &value);
   }
   pending_.clear();
 }
@@ -247,7 +252,6 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
   const std::size_t count = plan.stepCount;
   CJasValue** registers = registers_.data();
   CJasValue* values = values_.data();
-  const auto Name = [&](const CJasPlanStep* named) { return state_.TextAt(named->namePos, named->nameLength); };
   // Each step goes on to the next through a table of its own, so the jump from one kind of step to the
   // next is foreseen by where it is made.
   static constexpr void* kSteps[] = {
@@ -350,16 +354,7 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         // held variable is watched, and the target of a Pointer is).
         const std::uint64_t lives = g_jasLivesEnded;
         const JasBuiltin handler = record->handler;
-        // As CJasFunction::Invoke calls it, with what it asks already known.
-        ++g_jasBuiltinCalls;
-        if (reaching) ++g_jasEnvironmentReaches;
-        if (CJasRunObserver* observer = g_jasRunObserver) [[unlikely]] {
-          observer->BeginBuiltin(handler);
-          handler(call);
-          observer->EndBuiltin();
-        } else {
-          handler(call);
-        }
+        JasCallBuiltin(handler, reaching, call);
         // Arguments made in place stay for the call's next run, which makes them anew in the same
         // storage, unless something came to follow one of them: then they end now, as a plain call's do.
         if (step->arguments == 0 || call.args.size() != step->arguments) {
@@ -435,10 +430,7 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         // hiding a shared table's entry of the name.
         if (entry.kind != SlotEntry::kMap && entry.kind != SlotEntry::kOwn) {
           if (record_->slots[step->slot].addressed) {
-            std::string name(Name(step));
-            CJasValue* value = &names_.Root()->try_emplace(name, name).first->second.Value();
-            names_.Inserted(step->hash);
-            InMap(entry, value);
+            InMap(entry, &InRoot(step->slot));
           } else {
             own_[step->slot].Clear();
             entry.kind = SlotEntry::kOwn;
@@ -493,4 +485,7 @@ miss:
 
 }  // namespace jasread
 
-void JasBeforeEnvironmentReached(const JasVarMap* variables) { jasread::PlanRunner::BeforeReach(variables); }
+void JasReachEnvironment(const JasVarMap* variables) {
+  jasread::PlanRunner::BeforeReach(variables);
+  ++g_jasEnvironmentReaches;
+}

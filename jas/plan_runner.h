@@ -113,6 +113,7 @@ class PlanRunner {
   void Bind(std::uint32_t slot);
   void Recheck(std::uint32_t slot);
   void InMap(SlotEntry& entry, CJasValue* value);
+  CJasValue& InRoot(std::uint32_t slot);
   // The value a kFind step finds through its slot: a shared table's entry is copied into the
   // environment's own variables, as the reading does, unless the step only calls it.
   [[gnu::always_inline]] CJasValue* Found(const CJasPlanStep& step) {

@@ -20,8 +20,7 @@ bool CJasFramework::Run(std::string_view text, CJasBindings& bindings, std::stri
 bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBindings& bindings,
                             const std::string& containerName) {
   // A built-in may start a run of the environment that runs it: this run changes its variables.
-  JasBeforeEnvironmentReached(&m_variables);
-  ++g_jasEnvironmentReaches;
+  JasReachEnvironment(&m_variables);
   // The run's external map: it holds the bound variables when they go into a container.
   JasVarMap external;
   m_lastRunFailed = false;

@@ -19,3 +19,17 @@ class CJasRunObserver {
 inline CJasRunObserver* g_jasRunObserver = nullptr;
 
 inline void JasObserveRuns(CJasRunObserver* observer) { g_jasRunObserver = observer; }
+
+// Calls a built-in: counted on the thread, the environment counted as reached when the built-in is
+// declared to reach it (`reaching`), and told to the observer when there is one.
+inline void JasCallBuiltin(JasBuiltin handler, bool reaching, CJasCall& call) {
+  ++g_jasBuiltinCalls;
+  if (reaching) ++g_jasEnvironmentReaches;
+  if (CJasRunObserver* observer = g_jasRunObserver) [[unlikely]] {
+    observer->BeginBuiltin(handler);
+    handler(call);
+    observer->EndBuiltin();
+  } else {
+    handler(call);
+  }
+}

@@ -156,10 +156,7 @@ struct CJasPlanStep {
   // On the steps on a name of the environment's own variables (kFind, kHolds, kDefine, kDeclare): the
   // name's slot, one for every distinct name of the text (see CJasSlotName).
   std::uint32_t slot = 0;
-  union {
-    double number = 0;
-    std::uint64_t hash;  // the name's hash, on the steps that look a name up or declare one
-  };
+  double number = 0;
 };
 
 // A name of the environment's own variables that compiled items use. A run of compiled items keeps
@@ -186,8 +183,6 @@ struct CJasItemPlan {
   std::uint32_t spent = 0;
   std::uint32_t read = 0;
   std::uint16_t peak = 0;
-  std::uint16_t registers = 0;
-  std::uint16_t values = 0;
   std::uint16_t calls = 0;
   std::uint32_t firstStep = 0;
   std::uint32_t stepCount = 0;

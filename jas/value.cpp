@@ -22,70 +22,69 @@ std::atomic<std::size_t> g_reachingCount{0};
 std::atomic<bool> g_allReach{false};
 std::mutex g_reachingLock;
 
-// The texts of String values, kept for the next String when a value lets one go: scripts make and drop
-// short texts (arguments, results) by the thousand a frame, and taking a kept one spares the
-// allocator. A thread's texts go with it.
-constexpr std::size_t kKeptTexts = 64;
-constexpr std::size_t kKeptTextCapacity = 256;
-struct KeptTexts {
-  std::string* texts[kKeptTexts] = {};
-  std::size_t count = 0;
-  ~KeptTexts();
-};
-thread_local KeptTexts t_keptTexts;
-// Set once the thread's kept texts are gone: values ended later (at the thread's or the program's end)
-// free their texts themselves.
-constinit thread_local bool t_keptTextsGone = false;
+// Storage a thread keeps for the next one of its kind when a value lets one go: scripts make and drop
+// short texts (arguments, results) by the thousand a frame, and watch the variables they hold, which in
+// a fresh environment are new each run; taking kept storage spares the allocator. A thread's kept
+// storage goes with it; storage let go after that (at the thread's or the program's end) is freed.
+template <class T, void (*Free)(T*)>
+class KeptOnThread {
+ public:
+  // Kept storage, or null.
+  static T* Take() {
+    if (gone_ || kept_.count == 0) return nullptr;
+    return kept_.items[--kept_.count];
+  }
+  // Keeps the storage, or frees it when there is no room.
+  static void Keep(T* item) {
+    if (!gone_ && kept_.count < kCount) {
+      kept_.items[kept_.count++] = item;
+      return;
+    }
+    Free(item);
+  }
 
-KeptTexts::~KeptTexts() {
-  for (std::size_t i = 0; i < count; ++i) delete texts[i];
-  count = 0;
-  t_keptTextsGone = true;
-}
+ private:
+  static constexpr std::size_t kCount = 64;
+  struct Kept {
+    T* items[kCount] = {};
+    std::size_t count = 0;
+    ~Kept() {
+      for (std::size_t i = 0; i < count; ++i) Free(items[i]);
+      count = 0;
+      gone_ = true;
+    }
+  };
+  static inline thread_local Kept kept_;
+  static inline constinit thread_local bool gone_ = false;
+};
+
+void DeleteText(std::string* text) { delete text; }
+using KeptTexts = KeptOnThread<std::string, DeleteText>;
+// A longer text is not kept: its room would stay taken.
+constexpr std::size_t kKeptTextCapacity = 256;
 
 std::string* NewText(const std::string& text) {
-  if (!t_keptTextsGone) {
-    KeptTexts& kept = t_keptTexts;
-    if (kept.count != 0) {
-      std::string* reused = kept.texts[--kept.count];
-      reused->assign(text);
-      return reused;
-    }
+  if (std::string* reused = KeptTexts::Take()) {
+    reused->assign(text);
+    return reused;
   }
   return new std::string(text);
 }
 
 void FreeText(std::string* text) {
   if (text == nullptr) return;
-  if (!t_keptTextsGone && text->capacity() <= kKeptTextCapacity) {
-    KeptTexts& kept = t_keptTexts;
-    if (kept.count < kKeptTexts) {
-      kept.texts[kept.count++] = text;
-      return;
-    }
-  }
-  delete text;
+  if (text->capacity() <= kKeptTextCapacity)
+    KeptTexts::Keep(text);
+  else
+    delete text;
 }
 
-// The storage of life tokens, kept for the next one when a token and every watch of it are gone: a
-// run watches the variables it holds, and a fresh environment's are new each run. A thread's blocks go
-// with it; all blocks are of the one size a token with its counts takes.
-constexpr std::size_t kKeptBlocks = 64;
-struct KeptBlocks {
-  void* blocks[kKeptBlocks] = {};
-  std::size_t count = 0;
-  std::size_t size = 0;
-  ~KeptBlocks();
-};
-thread_local KeptBlocks t_keptBlocks;
-constinit thread_local bool t_keptBlocksGone = false;
-
-KeptBlocks::~KeptBlocks() {
-  for (std::size_t i = 0; i < count; ++i) ::operator delete(blocks[i]);
-  count = 0;
-  t_keptBlocksGone = true;
+template <class T>
+void DeleteBlock(T* block) {
+  ::operator delete(block);
 }
 
+// Allocates life tokens (with their counts) from storage kept on the thread, one pool for each type.
 template <class T>
 struct KeptAllocator {
   using value_type = T;
@@ -93,24 +92,16 @@ struct KeptAllocator {
   template <class U>
   KeptAllocator(const KeptAllocator<U>&) {}
   T* allocate(std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
-    if (!t_keptBlocksGone) {
-      KeptBlocks& kept = t_keptBlocks;
-      if (kept.count != 0 && kept.size == bytes) return static_cast<T*>(kept.blocks[--kept.count]);
+    if (n == 1) {
+      if (T* kept = KeptOnThread<T, DeleteBlock<T>>::Take()) return kept;
     }
-    return static_cast<T*>(::operator new(bytes));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
   }
   void deallocate(T* block, std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
-    if (!t_keptBlocksGone) {
-      KeptBlocks& kept = t_keptBlocks;
-      if (kept.count < kKeptBlocks && (kept.count == 0 || kept.size == bytes)) {
-        kept.size = bytes;
-        kept.blocks[kept.count++] = block;
-        return;
-      }
-    }
-    ::operator delete(block);
+    if (n == 1)
+      KeptOnThread<T, DeleteBlock<T>>::Keep(block);
+    else
+      ::operator delete(block);
   }
   template <class U>
   bool operator==(const KeptAllocator<U>&) const {
@@ -147,17 +138,7 @@ bool JasReachesEnvironmentDeclared(JasBuiltin handler) {
 }
 
 CJasCall* CJasFunction::Invoke(CJasCall* call) const {
-  if (flag == 1 && handler != nullptr && call != nullptr) {
-    ++g_jasBuiltinCalls;
-    if (JasReachesEnvironment(handler)) ++g_jasEnvironmentReaches;
-    if (CJasRunObserver* observer = g_jasRunObserver) [[unlikely]] {
-      observer->BeginBuiltin(handler);
-      handler(*call);
-      observer->EndBuiltin();
-    } else {
-      handler(*call);
-    }
-  }
+  if (flag == 1 && handler != nullptr && call != nullptr) JasCallBuiltin(handler, JasReachesEnvironment(handler), *call);
   return call;
 }
 

@@ -70,8 +70,9 @@ extern constinit thread_local std::uint64_t g_jasEnvironmentReaches;
 // same, every value such a one follows is there still.
 extern constinit thread_local std::uint64_t g_jasLivesEnded;
 // Said by whoever hands an environment's variables out, before it does: a run of them on this thread
-// puts there first the variables its compiled items declared (they wait in the run's own storage).
-void JasBeforeEnvironmentReached(const JasVarMap* variables);
+// puts there first the variables its compiled items declared (they wait in the run's own storage), and
+// the environment counts as reached.
+void JasReachEnvironment(const JasVarMap* variables);
 
 // Declares, for the whole process and before scripts call it, that a built-in may reach the variables
 // of the environment that runs it (an embedding can give it the framework or the map) and remove or

@@ -88,6 +88,7 @@ bool CFileListPanel::Refresh() {
     if (foldersOnly && !entry.isDirectory) continue;
     // No saved game's name starts with a dot; folders so named are the halves of a save being switched.
     if (foldersOnly && entry.name[0] == '.') continue;
+    if (offers && !offers(folder + (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + entry.name)) continue;
     const int row = list.GetRowCount();
     std::snprintf(text, sizeof text, "%d", row);
     list.AddRow(text, row, kRowHeight);

@@ -4,6 +4,7 @@
 // screen lists the save folders with it (its own buttons hidden); the editor's open dialog lists the level
 // files and reads the Open and Cancel buttons, which Enter and Escape press while they are shown.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "gui/clickable.h"
@@ -55,6 +56,8 @@ class CFileListPanel : public CGuiWindow {
   // Only sub-folders become rows, and none whose name starts with a dot: a file beside the saved games, or
   // the hidden half of a save being switched, is no game to load.
   bool foldersOnly = false;
+  // When set, an entry becomes a row only when this says yes to its path (the folder's, then its name).
+  std::function<bool(const std::string& path)> offers;
   CListView list;
   CFileListButton openButton{13};
   CFileListButton cancelButton{27};

@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/confinement.h"
 #include "platform/file_handler.h"
+#include "world/save_folder.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ bool CSelectGameMode::Begin() {
   fileList.showExtensions = false;
   fileList.foldersOnly = true;
   fileList.SetFindFlags(3);
+  // A folder without a saved game in it (a new game's whose player fell before it first saved) is no game
+  // to load: offered, it would end the program with the failed load's box.
+  fileList.offers = HoldsSavedGame;
   // A save that a death cut between its two renames is finished before the games are listed.
   CFileHandler::FinishFolderSwitches(StringGlobal("path_save"));
   fileList.SetFolder(StringGlobal("path_save"));

@@ -1,7 +1,7 @@
 #pragma once
 // The two screens that lead from the main menu into a game. The new-game screen asks for the player's
 // name and starts a new game saved under it; the game selection lists the saved games (the folders under
-// path_save) and loads the chosen one. Both push the start-level mode and go back with "Back".
+// path_save that hold one) and loads the chosen one. Both push the start-level mode and go back with "Back".
 #include <string>
 
 #include "frontend/file_list_panel.h"
@@ -67,7 +67,8 @@ class CSelectGameMode : public CMenuScreenMode {
   explicit CSelectGameMode(CGameModeManager* manager);
   ~CSelectGameMode() override;
 
-  // Lists the save folders as they are now; a game saved later is listed when the screen opens again.
+  // Lists the save folders that hold a saved game as they are now; a game saved later is listed when the
+  // screen opens again.
   bool Begin() override;
   bool End() override;
 

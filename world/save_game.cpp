@@ -3,7 +3,9 @@
 // it. A save changes the folder at one instant (its other level files carried over): whenever the program
 // dies, the folder holds the previous save or the new one, whole; nothing is written unless the save can be
 // made complete.
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "characters/character.h"
 #include "platform/binary_stream.h"
@@ -12,6 +14,20 @@
 #include "platform/paths.h"
 #include "runtime/action_scripts.h"
 #include "world/action_world.h"
+#include "world/save_folder.h"
+
+namespace {
+
+constexpr const char* kLumpFile = "lump.sav";
+
+}  // namespace
+
+bool HoldsSavedGame(const std::string& folder) {
+  std::string path = NormalizeSlashes(folder);
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(ResolvePath(path + "/" + kLumpFile), error);
+}
 
 bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLevel) {
   if (!playing) return false;
@@ -29,13 +45,13 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
 
   std::string level;
   if (!BuildLevelFile(level)) return false;
-  return CFileHandler::SaveFolderFiles(folder, {{"lump.sav", std::move(lump).str()}, {levelName + ".lvl", level}});
+  return CFileHandler::SaveFolderFiles(folder, {{kLumpFile, std::move(lump).str()}, {levelName + ".lvl", level}});
 }
 
 bool CActionWorld::LoadGame(const std::string& folder) {
   // A save that a death cut between its two renames (where folders cannot be exchanged) is finished first.
   CFileHandler::FinishFolderSwitch(folder);
-  CInputFile in(ResolvePath(folder + "lump.sav"));
+  CInputFile in(ResolvePath(folder + kLumpFile));
   if (!in.IsOpen()) return false;
   std::string name;
   if (!ReadCString(in, name)) return false;

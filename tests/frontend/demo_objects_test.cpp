@@ -1,7 +1,7 @@
 // The demo meadow's items and obstacles, played in the game's own modes on a copy of the demo data and
 // drawn in a window every frame: everything loads and draws, the player picks the gem up and keeps it
 // through a save, the bush hides from the player and comes back, a crate breaks into debris that lands
-// and the ember burns out.
+// and the ember burns out; a player that falls is told so.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,18 +20,22 @@
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
 #include "platform/camera.h"
+#include "platform/font.h"
 #include "platform/audio_system.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
 #include "render/model/model_desc.h"
 #include "runtime/action_scripts.h"
+#include "runtime/action_state.h"
 #include "frontend/game_mode_manager.h"
 #include "terrain/physics_gravity.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/gl_pixels.h"
 #include "tests/support/scratch_root.h"
 #include "tests/support/test_window.h"
 #include "world/factions.h"
 #include "world/resource_catalogue.h"
+#include "world/save_folder.h"
 
 namespace {
 
@@ -61,6 +65,10 @@ class DemoObjectsTest : public ::testing::Test {
     ActionScripts::Reset();
   }
   void TearDown() override {
+    if (fontLoaded_) {
+      DeleteFontLists();
+      ReleaseTexture("Data/textures/font.tga");
+    }
     if (manager_) manager_->EndAllModes();
     ActionScripts::SetSoundHandler(nullptr);
     manager_.reset();
@@ -119,8 +127,16 @@ class DemoObjectsTest : public ::testing::Test {
     return false;
   }
 
+  // Texts drawn in the game's font, as the program loads it at its start.
+  void LoadFont() {
+    ASSERT_TRUE(LoadFontTexture());
+    BuildFontLists();
+    fontLoaded_ = true;
+  }
+
   ScratchRoot root_;
   fs::path previous_;
+  bool fontLoaded_ = false;
   std::unique_ptr<CGameModeManager> manager_;
 };
 
@@ -224,6 +240,66 @@ TEST_F(DemoObjectsTest, ACrateDamagedPastItsLifeBreaksIntoDebrisThatLands) {
   // The small crates come apart when their lifetime runs out.
   for (float t = 0; t < 7.0f; t += 0.05f) Frame(0.05f);
   for (int i = 0; i < World().GetObstacleCount(); ++i) EXPECT_NE(World().GetObstacle(i)->GetDesc()->name, "crate_small");
+}
+
+// Pixels of the rectangle (rows from the bottom, as GL reads them) within 40 of the colour in every channel.
+int PixelsNearColour(int x, int y, int width, int height, int r, int g, int b) {
+  const std::vector<unsigned char> pixels = ReadGlFrame(x, y, width, height);
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    n += std::abs(pixels[i] - r) <= 40 && std::abs(pixels[i + 1] - g) <= 40 && std::abs(pixels[i + 2] - b) <= 40;
+  return n;
+}
+
+// A player that falls vanishes; then a low chord sounds and the middle of the screen says, for as long as the
+// game goes on, that it has fallen and that Escape leads back. Escape and Yes leave the game, which never
+// saved: its folder holds no saved game.
+TEST_F(DemoObjectsTest, AFallenPlayerIsToldSoAndThatEscapeLeadsBack) {
+  LoadFont();
+  Start(true);
+  Frame();
+  msgbox::ClearRecorded();
+  ASSERT_GT(Player()->ApplyDamage(1000, 0x40), 0.0f);
+  for (int i = 0; i < 100 && World().FindCharacter("player") != nullptr; ++i) Frame();
+  ASSERT_EQ(World().FindCharacter("player"), nullptr);
+  bool chord = false;
+  for (const auto& [key, sound] : ActionScripts::State().sounds)
+    chord = chord || sound->emitter.GetSoundName().ends_with("fallen.wav");
+  EXPECT_TRUE(chord) << "the chord of the fall";
+
+  // Both lines have faded in after two and a half seconds.
+  for (float t = 0; t < 2.6f; t += 0.05f) Frame(0.05f);
+  const struct {
+    const char* text;
+    float top, bottom;  // where the line may stand, in pixels from the top
+  } lines[] = {{"You have fallen.", 220, 275}, {"Press Escape to go back.", 280, 325}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.text);
+    const CFloatingText* shown = nullptr;
+    for (const CFloatingText& text : World().GetFloatingTexts().Texts())
+      if (text.text == line.text) shown = &text;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->world);
+    EXPECT_NEAR(shown->screenX + shown->halfWidth, 400.0f, 1.0f) << "centred";
+    EXPECT_GE(shown->screenY, line.top);
+    EXPECT_LE(shown->screenY + shown->size, line.bottom);
+    EXPECT_FLOAT_EQ(shown->FadeFactor(), 1.0f);
+    EXPECT_GT(shown->remaining, 3600.0f) << "stays while the game goes on";
+  }
+  // The first line in its light red on the screen (its rows counted from the bottom).
+  EXPECT_GT(PixelsNearColour(200, 600 - 275, 400, 55, 255, 89, 76), 200);
+  EXPECT_TRUE(RecordedBoxTexts().empty()) << RecordedBoxTexts().front();
+
+  msgbox::PresetAnswers({MsgAnswer::Yes});
+  Keyboard().now[KEY_ESCAPE] = 1;
+  Keyboard().last[KEY_ESCAPE] = 0;
+  ASSERT_TRUE(manager_->Update(0.02f));
+  Keyboard().Clear();
+  ASSERT_TRUE(manager_->Update(0.02f));
+  msgbox::PresetAnswers({});
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Are you sure you want to quit?"});
+  EXPECT_TRUE(manager_->Empty());
+  EXPECT_FALSE(HoldsSavedGame("Data/saves/E2E"));
 }
 
 }  // namespace

@@ -204,6 +204,42 @@ TEST_F(MenuTest, PlayStartsANewGameOnlyUnderANameThatNamesOneSaveFolder) {
   EXPECT_EQ(Read("Data/saves/keep.txt"), "beside the saves");
 }
 
+// A new game under the name of a saved one empties its folder; when its player falls before the game
+// first saves, Escape and Yes save nothing, and the game list no longer offers the name (choosing it would
+// end the program with the failed load's box), while the other saves stay on offer and load.
+TEST_F(MenuTest, ANewGameWhosePlayerFallsBeforeItSavesLeavesNoEntryInTheGameList) {
+  for (const char* name : {"Kept", "Other"}) {
+    ASSERT_TRUE(Start(name, true));
+    Quit();
+  }
+  CNewGameMode* screen = OpenNewGame();
+  screen->nameField.SetText("Kept");
+  screen->nameField.CopyOut();
+  screen->playButton.OnClick();
+  ASSERT_TRUE(manager_->Update(0.02f));
+  ASSERT_NE(Playing(), nullptr);
+  EXPECT_FALSE(fs::exists(Path("Data/saves/Kept/lump.sav")));
+  ASSERT_GT(PlayWorld().FindCharacter("player")->ApplyDamage(1000, 0x40), 0.0f);
+  for (int i = 0; i < 100 && PlayWorld().FindCharacter("player") != nullptr; ++i) ASSERT_TRUE(Step());
+  ASSERT_EQ(PlayWorld().FindCharacter("player"), nullptr);
+  Quit();
+  ASSERT_EQ(manager_->Top(), screen);
+  EXPECT_TRUE(fs::is_directory(Path("Data/saves/Kept")));
+  EXPECT_FALSE(fs::exists(Path("Data/saves/Kept/lump.sav")));
+
+  CSelectGameMode* list = Through<CSelectGameMode>(OpenMainMenu()->loadGameButton);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->fileList.list.GetRowCount(), 1);
+  EXPECT_EQ(list->fileList.list.GetCell(0, 0), "Other");
+  list->fileList.list.selectedRow = 0;
+  msgbox::ClearRecorded();
+  list->loadButton.OnClick();
+  ASSERT_TRUE(manager_->Update(0.02f));
+  ASSERT_NE(Playing(), nullptr);
+  EXPECT_EQ(Playing()->saveName, "Other");
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts();
+}
+
 // A frame as the game runs it: the GUI pass (the mouse, then the screen's update with the typing), then
 // the stack, which serves what a click asked for.
 void GuiFrame(CGameModeManager& manager, float dt = 0.02f) {
@@ -244,9 +280,15 @@ TEST_F(MenuTest, ALetterTypedWithThePlayClickStaysOutOfTheStartedName) {
   EXPECT_EQ(screen->TypedName(), "bTobble");
 }
 
+// Only the folders that hold a saved game are offered, a damaged one among them (loading it says so): a
+// folder without one would end the program when chosen.
 TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {
-  fs::create_directories(Path("Data/saves/Wren"));
-  fs::create_directories(Path("Data/saves/old.copy"));
+  Write("Data/saves/Wren/lump.sav", "a save");
+  Write("Data/saves/old.copy/lump.sav", "a save");
+  Write("Data/saves/Broken/lump.sav", "");
+  fs::create_directories(Path("Data/saves/Empty"));
+  Write("Data/saves/LevelOnly/start.lvl", "a level without its game");
+  fs::create_directories(Path("Data/saves/Nested/lump.sav"));
   Write("Data/saves/README", "a file beside the games");
   // A save that a death cut between its two renames (the folder aside, its new contents beside it) is
   // finished and listed; the hidden halves of saves are never listed.
@@ -264,7 +306,7 @@ TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {
   for (unsigned row = 0; row < static_cast<unsigned>(screen->fileList.list.GetRowCount()); ++row)
     names.push_back(screen->fileList.list.GetCell(0, row));
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Finch", "Wren", "old"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Broken", "Finch", "Wren", "old"}));
   EXPECT_EQ(Read("Data/saves/Finch/lump.sav"), "the save made");
 
   // Load with no row selected stays on the screen.

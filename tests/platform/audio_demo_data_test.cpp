@@ -26,6 +26,7 @@ TEST(AudioDemoData, SoundsLoadFor3DAndAreHeard) {
   for (Sound sound : {Sound{"click.wav", 0.02}, Sound{"whoosh.wav", 0.5}, Sound{"chime.wav", 0.3},
                       Sound{"step_grass_01.wav", 0.02}, Sound{"step_grass_02.wav", 0.02},
                       Sound{"step_dirt_01.wav", 0.02}, Sound{"step_dirt_02.wav", 0.02}, Sound{"shot_01.wav", 0.1},
+                      Sound{"fallen.wav", 1.0},
                       Sound{"step_sand_01.wav", 0.02}, Sound{"step_sand_02.wav", 0.02},
                       Sound{"step_stone_01.wav", 0.02}, Sound{"step_stone_02.wav", 0.02},
                       Sound{"step_mud_01.wav", 0.02}, Sound{"step_mud_02.wav", 0.02},
@@ -64,6 +65,6 @@ TEST(AudioDemoData, GeneratorMakesTheCommittedFiles) {
                                       "sounds/step_stone_01.wav", "sounds/step_stone_02.wav", "sounds/step_mud_01.wav",
                                       "sounds/step_mud_02.wav", "sounds/step_snow_01.wav", "sounds/step_snow_02.wav",
                                       "sounds/knock_wood_01.wav", "sounds/rustle_01.wav",
-                                      "sounds/shot_01.wav", "sounds/intro/wind.wav", "sounds/intro/pop1.wav",
+                                      "sounds/shot_01.wav", "sounds/fallen.wav", "sounds/intro/wind.wav", "sounds/intro/pop1.wav",
                                       "sounds/intro/pop2.wav", "sounds/intro/splash.wav", "music/morning_walk.mid"});
 }

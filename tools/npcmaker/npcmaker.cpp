@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "effects/floating_text.h"
 #include "jas/globals.h"
 #include "platform/file_handler.h"
 
@@ -81,6 +82,22 @@ std::string SpellHandlers() {
          handler("scribble", burst("dust_01", "*x", "*y"));
 }
 
+// What the player is told when it falls: a low chord and, in the middle of the screen for as long as the
+// game goes on, that it has fallen and that Escape leads out of the game. A screen text stands at its
+// top-left corner: each is centred by half the width it is drawn at.
+std::string FallenNotice() {
+  auto centred = [](const std::string& text, double size, double above, const char* colour, double fadeIn) {
+    const double halfWidth = CFloatingTextManager::HalfWidth(text.size(), static_cast<float>(size));
+    return "floating_text_make(\"" + text + "\", sub(div(get_window_width(), 2), " + Number(halfWidth) +
+           "), sub(div(get_window_height(), 2), " + Number(above) + "), 0, 0, 0, 0, " + Number(size) + ", " + colour +
+           ", 100000, " + Number(fadeIn) + ", 0, 0);\n";
+  };
+  return "#on_death\n"
+         "sound_play(\"fallen.wav\");\n" +
+         centred("You have fallen.", 40, 70, "colorRGB(1, 0.35, 0.3)", 1) +
+         centred("Press Escape to go back.", 28, 10, "colorRGB(1, 1, 1)", 2.5);
+}
+
 // A wooden sign by the camp: it stands still and, examined, tells the player about the meadow and the
 // painted glyphs.
 std::string Sign() {
@@ -126,7 +143,7 @@ std::string Player() {
          "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
          "*level_sound = \"level_up.wav\";\n"
          "*level_part = \"sparkle_01\";\n" +
-         Attributes(kPlayerAttributes) + SpellHandlers() +
+         Attributes(kPlayerAttributes) + SpellHandlers() + FallenNotice() +
          // Last: the terms after a control are read as its own script's block.
          "#control\n"
          "\"human\";\n";

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
       {data / "sounds" / "knock_wood_01.wav", soundgen::WaveFile(soundgen::WoodKnock())},
       {data / "sounds" / "rustle_01.wav", soundgen::WaveFile(soundgen::Rustle())},
       {data / "sounds" / "shot_01.wav", soundgen::WaveFile(soundgen::Shot())},
+      {data / "sounds" / "fallen.wav", soundgen::WaveFile(soundgen::Fallen())},
       {data / "sounds" / "intro" / "wind.wav", soundgen::WaveFile(soundgen::IntroWind())},
       {data / "sounds" / "intro" / "pop1.wav", soundgen::WaveFile(soundgen::IntroPop(1))},
       {data / "sounds" / "intro" / "pop2.wav", soundgen::WaveFile(soundgen::IntroPop(2))},

@@ -271,6 +271,29 @@ std::vector<float> Shot() {
   return out;
 }
 
+std::vector<float> Fallen() {
+  // A4, F4 and D4 a third of a second apart, each a soft tone with a little octave that rings out, over a
+  // hum an octave below the last.
+  const int n = kRate * 2;
+  std::vector<float> out(n);
+  const double starts[] = {0.0, 0.33, 0.66};
+  const double pitches[] = {440.0, 349.23, 293.66};
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double u = t - starts[k];
+      if (u < 0) continue;
+      const double envelope = std::min(1.0, u / 0.02) * std::exp(-u * (k == 2 ? 1.6 : 3.5));
+      const double phase = 2 * kPi * pitches[k] * u;
+      v += 0.3 * envelope * (std::sin(phase) + 0.2 * std::sin(2 * phase));
+    }
+    const double hum = std::min(1.0, t / 0.3) * std::max(0.0, 1.0 - t / 2.0) * std::sin(2 * kPi * 146.83 * t);
+    out[i] = static_cast<float>(v + 0.18 * hum);
+  }
+  return out;
+}
+
 std::vector<uint8_t> WaveFile(const std::vector<float>& samples) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};

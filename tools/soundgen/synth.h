@@ -26,6 +26,8 @@ std::vector<float> WoodKnock();
 std::vector<float> Rustle();
 // A shot leaving a turret: a crack of noise over a falling zip.
 std::vector<float> Shot();
+// The player falling: three soft notes stepping down a minor chord over a low hum that fades.
+std::vector<float> Fallen();
 
 // The intro's wind under the logo, its two pops as the nuts spring in (the second higher), and the
 // splash's soft chord.

@@ -6,6 +6,8 @@
 // where it stood and the time of day; Escape answered by a click, Back, Quit. Screenshots read back from
 // the window show each screen. The level's named lights are saved with the game and come back as they
 // were saved.
+// A player felled by the level's script is told so on the screen, and a new game that ended so under the
+// name of a saved game leaves the game list offering only games that load.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -141,6 +144,15 @@ int DamageNumberPixels(const XWindowPixels& frame) {
     }
   return n;
 }
+
+// A game being played: no menu backdrop, and the clock's white face at the bottom centre.
+bool IsPlayScreen(const XWindowPixels& frame) {
+  return !menuroad::IsBackdrop(frame) && CountNear(frame, 350, 572, 450, 598, 235, 235, 235, 25) > 500;
+}
+
+// The first line of what a fallen player is told, "You have fallen.", in its light red in the middle of the
+// screen.
+bool ShowsTheFall(const XWindowPixels& frame) { return CountNear(frame, 200, 220, 600, 280, 255, 89, 76, 40) > 200; }
 
 class PlayEndToEndTest : public ::testing::Test {
  protected:
@@ -372,6 +384,55 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   EXPECT_GE(shown, ground + 20) << "a damage number over a bitten animal";
   game_->Signal(SIGKILL);
   game_.reset();
+}
+
+// A saved game, and a new game under its name whose player the level's script fells a second in: the player
+// is told so on the screen; Escape and Yes go back to the new-game screen and save nothing, so that folder
+// holds no game. The game list then offers first another saved game (named after it), which loads.
+TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatLoad) {
+  const fs::path saves = scratch_ / "Data" / "saves";
+  StartGame("saving");
+  ASSERT_TRUE(road_->NewGame("Yarrow"));
+  WaitForPlay();
+  QuitWithYes(false, menuroad::IsNewGame);
+  ClickBack(menuroad::IsMainMenu);
+  QuitFromMenu();
+  ASSERT_TRUE(fs::is_regular_file(saves / "Yarrow" / "lump.sav"));
+  fs::copy(saves / "Yarrow", saves / "Wren", fs::copy_options::recursive);
+  // The meadow's morning fells the player a second after the game begins.
+  const fs::path script = scratch_ / "Data" / "scripts" / "meadow.gus";
+  std::string text = ReadFile(script);
+  const std::string first = "#sequence \"dawn\";\n";
+  const std::size_t dawn = text.find(first);
+  ASSERT_NE(dawn, std::string::npos) << "the meadow's script no longer has its dawn";
+  text.insert(dawn + first.size(), "# timer_make(\"fall\", 1, \"char_damage(\\\"player\\\", 1000);\");\n");
+  { std::ofstream(script, std::ios::trunc) << text; }
+
+  StartGame("falling");
+  ASSERT_TRUE(road_->NewGame("Wren"));
+  ASSERT_TRUE(road_->WaitFor(ShowsTheFall, 90s)) << ReadFile(stderr_);
+  Screenshot("falling_fallen.png");
+  EXPECT_FALSE(fs::exists(saves / "Wren" / "lump.sav")) << "the new game emptied the folder";
+  QuitWithYes(false, menuroad::IsNewGame);
+  EXPECT_TRUE(fs::is_directory(saves / "Wren"));
+  EXPECT_FALSE(fs::exists(saves / "Wren" / "lump.sav")) << "the fallen player was saved";
+  ClickBack(menuroad::IsMainMenu);
+  ASSERT_TRUE(road_->LoadFirstGame());
+  // A game offered that does not load shows its box (and would end the program once it is answered).
+  bool failed = false;
+  ASSERT_TRUE(road_->WaitFor(
+      [&](const XWindowPixels& frame) {
+        failed = ReadFile(stderr_).find("Game Loading Error!") != std::string::npos;
+        return failed || IsPlayScreen(frame);
+      },
+      90s));
+  ASSERT_FALSE(failed) << "the first game offered does not load\n" << ReadFile(stderr_);
+  Screenshot("falling_loaded.png");
+  ASSERT_TRUE(road_->Focus());
+  QuitWithYes(true, menuroad::IsSelectGame);
+  ClickBack(menuroad::IsMainMenu);
+  QuitFromMenu();
+  EXPECT_TRUE(fs::is_regular_file(saves / "Yarrow" / "lump.sav"));
 }
 
 }  // namespace

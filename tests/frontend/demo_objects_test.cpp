@@ -127,6 +127,16 @@ class DemoObjectsTest : public ::testing::Test {
     return false;
   }
 
+  // Escape answered Yes, then the frame in which the start-level mode goes.
+  void Quit() {
+    msgbox::PresetAnswers({MsgAnswer::Yes});
+    Keyboard().now[KEY_ESCAPE] = 1;
+    Keyboard().last[KEY_ESCAPE] = 0;
+    ASSERT_TRUE(manager_->Update(0.02f));
+    Keyboard().Clear();
+    ASSERT_TRUE(manager_->Update(0.02f));
+    msgbox::PresetAnswers({});
+  }
   // Texts drawn in the game's font, as the program loads it at its start.
   void LoadFont() {
     ASSERT_TRUE(LoadFontTexture());
@@ -181,17 +191,11 @@ TEST_F(DemoObjectsTest, ThePlayerPicksTheGemUpAndKeepsItThroughASave) {
   EXPECT_EQ(Player()->inventory[0].itemName, "gem");
 
   // Quitting saves the game; loading it gives the gem back.
-  msgbox::PresetAnswers({MsgAnswer::Yes});
-  Keyboard().now[KEY_ESCAPE] = 1;
-  Keyboard().last[KEY_ESCAPE] = 0;
-  ASSERT_TRUE(manager_->Update(0.02f));
-  Keyboard().Clear();
-  ASSERT_TRUE(manager_->Update(0.02f));
+  Quit();
   Start(false);
   ASSERT_EQ(Player()->inventory.size(), 1u);
   EXPECT_EQ(Player()->inventory[0].itemName, "gem");
   EXPECT_TRUE(Items("gem").empty());
-  msgbox::PresetAnswers({});
 }
 
 TEST_F(DemoObjectsTest, TheBushHidesAsThePlayerEntersAndComesBack) {
@@ -290,13 +294,7 @@ TEST_F(DemoObjectsTest, AFallenPlayerIsToldSoAndThatEscapeLeadsBack) {
   EXPECT_GT(PixelsNearColour(200, 600 - 275, 400, 55, 255, 89, 76), 200);
   EXPECT_TRUE(RecordedBoxTexts().empty()) << RecordedBoxTexts().front();
 
-  msgbox::PresetAnswers({MsgAnswer::Yes});
-  Keyboard().now[KEY_ESCAPE] = 1;
-  Keyboard().last[KEY_ESCAPE] = 0;
-  ASSERT_TRUE(manager_->Update(0.02f));
-  Keyboard().Clear();
-  ASSERT_TRUE(manager_->Update(0.02f));
-  msgbox::PresetAnswers({});
+  Quit();
   EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Are you sure you want to quit?"});
   EXPECT_TRUE(manager_->Empty());
   EXPECT_FALSE(HoldsSavedGame("Data/saves/E2E"));

@@ -67,6 +67,15 @@ class MenuTest : public PlayTest {
     return dynamic_cast<Mode*>(manager_->Top());
   }
   CNewGameMode* OpenNewGame() { return Through<CNewGameMode>(OpenMainMenu()->newGameButton); }
+  // From a fresh main menu: New Game, the name typed, Play, and the frame that starts the game.
+  CNewGameMode* PlayNewGame(const char* name) {
+    CNewGameMode* screen = OpenNewGame();
+    screen->nameField.SetText(name);
+    screen->nameField.CopyOut();
+    screen->playButton.OnClick();
+    EXPECT_TRUE(manager_->Update(0.02f));
+    return screen;
+  }
 };
 
 TEST_F(MenuTest, TheMainMenuPlacesItsButtonsFromTheBottomAndShowsTheTitle) {
@@ -191,11 +200,7 @@ TEST_F(MenuTest, PlayStartsANewGameOnlyUnderANameThatNamesOneSaveFolder) {
   fs::remove_all(outside);
 
   // The name of an existing save starts a new game there: the playing mode empties the folder first.
-  CNewGameMode* screen = OpenNewGame();
-  screen->nameField.SetText("Kept");
-  screen->nameField.CopyOut();
-  screen->playButton.OnClick();
-  ASSERT_TRUE(manager_->Update(0.02f));
+  CNewGameMode* screen = PlayNewGame("Kept");
   ASSERT_NE(Playing(), nullptr);
   EXPECT_FALSE(fs::exists(Path("Data/saves/Kept/lump.sav")));
   Quit();
@@ -212,11 +217,7 @@ TEST_F(MenuTest, ANewGameWhosePlayerFallsBeforeItSavesLeavesNoEntryInTheGameList
     ASSERT_TRUE(Start(name, true));
     Quit();
   }
-  CNewGameMode* screen = OpenNewGame();
-  screen->nameField.SetText("Kept");
-  screen->nameField.CopyOut();
-  screen->playButton.OnClick();
-  ASSERT_TRUE(manager_->Update(0.02f));
+  CNewGameMode* screen = PlayNewGame("Kept");
   ASSERT_NE(Playing(), nullptr);
   EXPECT_FALSE(fs::exists(Path("Data/saves/Kept/lump.sav")));
   ASSERT_GT(PlayWorld().FindCharacter("player")->ApplyDamage(1000, 0x40), 0.0f);

@@ -79,24 +79,37 @@ std::vector<float> Chime() {
   return out;
 }
 
-std::vector<float> LevelUp() {
-  const int n = kRate * 12 / 10;
-  std::vector<float> out(n);
-  // C6, E6, G6 a tenth of a second apart, each a soft square-ish tone that rings on.
-  const double starts[] = {0.0, 0.1, 0.2};
-  const double pitches[] = {1046.5, 1318.5, 1568.0};
-  for (int i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / kRate;
+namespace {
+
+// Three notes that start one after another and ring on, the last the longest: each a tone with one
+// overtone, rising over `attack` seconds and dying away by `decay` each second (`lastDecay` for the last).
+struct ThreeNotes {
+  double starts[3];
+  double pitches[3];
+  double attack, decay, lastDecay;
+  double level, overtone, overtoneLevel;
+
+  double At(double t) const {
     double v = 0;
     for (int k = 0; k < 3; ++k) {
       const double u = t - starts[k];
       if (u < 0) continue;
-      const double envelope = std::min(1.0, u / 0.004) * std::exp(-u * (k == 2 ? 2.5 : 9.0));
+      const double envelope = std::min(1.0, u / attack) * std::exp(-u * (k == 2 ? lastDecay : decay));
       const double phase = 2 * kPi * pitches[k] * u;
-      v += 0.22 * envelope * (std::sin(phase) + 0.3 * std::sin(3 * phase));
+      v += level * envelope * (std::sin(phase) + overtoneLevel * std::sin(overtone * phase));
     }
-    out[i] = static_cast<float>(v);
+    return v;
   }
+};
+
+}  // namespace
+
+std::vector<float> LevelUp() {
+  const int n = kRate * 12 / 10;
+  std::vector<float> out(n);
+  // C6, E6, G6 a tenth of a second apart, each a soft square-ish tone that rings on.
+  const ThreeNotes notes{{0.0, 0.1, 0.2}, {1046.5, 1318.5, 1568.0}, 0.004, 9.0, 2.5, 0.22, 3, 0.3};
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(notes.At(static_cast<double>(i) / kRate));
   return out;
 }
 
@@ -276,20 +289,11 @@ std::vector<float> Fallen() {
   // hum an octave below the last.
   const int n = kRate * 2;
   std::vector<float> out(n);
-  const double starts[] = {0.0, 0.33, 0.66};
-  const double pitches[] = {440.0, 349.23, 293.66};
+  const ThreeNotes notes{{0.0, 0.33, 0.66}, {440.0, 349.23, 293.66}, 0.02, 3.5, 1.6, 0.3, 2, 0.2};
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    double v = 0;
-    for (int k = 0; k < 3; ++k) {
-      const double u = t - starts[k];
-      if (u < 0) continue;
-      const double envelope = std::min(1.0, u / 0.02) * std::exp(-u * (k == 2 ? 1.6 : 3.5));
-      const double phase = 2 * kPi * pitches[k] * u;
-      v += 0.3 * envelope * (std::sin(phase) + 0.2 * std::sin(2 * phase));
-    }
     const double hum = std::min(1.0, t / 0.3) * std::max(0.0, 1.0 - t / 2.0) * std::sin(2 * kPi * 146.83 * t);
-    out[i] = static_cast<float>(v + 0.18 * hum);
+    out[i] = static_cast<float>(notes.At(t) + 0.18 * hum);
   }
   return out;
 }

@@ -42,6 +42,18 @@ class RegionModeTest : public editortest::EditModeTest {
     region->InsertVertexOnEdge(outline[0].x, outline[0].y, 0.5f);
     return region;
   }
+  // An outline begun, a dialog opened and the land mode picked in the column: the pick waits for the
+  // dialog, and the region mode, still entered, keeps its outline.
+  void HoldBackASwitchBehindADialogWhileDrawing() {
+    ClickAt(30, 30);
+    ClickAt(36, 30);
+    ASSERT_NE(RegionMode().building, nullptr);
+    Editor().requests |= CLevelEditor::kRequestAmbientLight;
+    DrawnFrame();
+    ASSERT_NE(Editor().ambientDialog, nullptr);
+    Tap(KEY_F1);
+    ASSERT_EQ(Editor().enteredMode, &RegionMode());
+  }
   static std::vector<CVector2D> Square(float x0, float y0, float x1, float y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   }
@@ -168,14 +180,7 @@ TEST_F(RegionModeTest, AnOutlineBeingDrawnGoesWithARightClickAnotherToolOrLeavin
 // The mode column's pick waits while a dialog is open; a toolbar command carried out when the dialog
 // closes, before the switch, must still end the outline of the mode that is entered.
 TEST_F(RegionModeTest, AnOutlineBeingDrawnGoesWithAnUndoClickedWhileADialogHeldBackAModeSwitch) {
-  ClickAt(30, 30);
-  ClickAt(36, 30);
-  ASSERT_NE(RegionMode().building, nullptr);
-  Editor().requests |= CLevelEditor::kRequestAmbientLight;
-  DrawnFrame();
-  ASSERT_NE(Editor().ambientDialog, nullptr);
-  Tap(KEY_F1);
-  ASSERT_EQ(Editor().enteredMode, &RegionMode());
+  ASSERT_NO_FATAL_FAILURE(HoldBackASwitchBehindADialogWhileDrawing());
   Editor().undoButton.clicked = true;
   Editor().ambientDialog->result = kDialogCancel;
   DrawnFrame();
@@ -220,14 +225,7 @@ TEST_F(RegionModeTest, AnOutlineDeletedWithTheSelectedVerticesIsDrawnNoFurther) 
 // must not keep the outline being drawn: it would come back half-drawn with the level when the test ends.
 TEST_F(RegionModeTest, ATestPlayStartedWhileAModeSwitchWaitsLeavesNoHalfDrawnOutline) {
   EditWorld().AddSpawn(20, 20);
-  ClickAt(30, 30);
-  ClickAt(36, 30);
-  ASSERT_NE(RegionMode().building, nullptr);
-  Editor().requests |= CLevelEditor::kRequestAmbientLight;
-  DrawnFrame();
-  ASSERT_NE(Editor().ambientDialog, nullptr);
-  Tap(KEY_F1);
-  ASSERT_EQ(Editor().enteredMode, &RegionMode());
+  ASSERT_NO_FATAL_FAILURE(HoldBackASwitchBehindADialogWhileDrawing());
   Editor().testButton.clicked = true;
   Editor().ambientDialog->result = kDialogCancel;
   DrawnFrame();

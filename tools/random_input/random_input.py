@@ -247,6 +247,26 @@ class Driver:
         self.xdotool(*words)
         return 3 + steps + (2 if modifier else 0)
 
+    def tap(self, keys):
+        """A tap of one of the keys; the events sent."""
+        r = self.random
+        self.xdotool("key", "--delay", r.randrange(20, 120), r.choice(keys))
+        return 2
+
+    def hold(self, keys, longest):
+        """One of the keys held for up to the longest seconds; the events sent."""
+        r = self.random
+        key = r.choice(keys)
+        self.xdotool("keydown", key, "sleep", "%.2f" % r.uniform(0.1, longest), "keyup", key)
+        return 2
+
+    def type_text(self, alphabet, longest):
+        """Fewer than the longest characters of the alphabet typed; the events sent."""
+        r = self.random
+        text = "".join(r.choice(alphabet) for _ in range(r.randrange(1, longest)))
+        self.xdotool("type", "--delay", 60, text)
+        return 2 * len(text)
+
     def act_in_editor(self):
         r = self.random
         kind = r.choices(["editor: control", "editor: column", "editor: click", "editor: right click",
@@ -275,20 +295,15 @@ class Driver:
             events = self.drag(3 if kind == "editor: right drag" else 1, *self.level_point(), r.randrange(1, 6),
                                modifier)
         elif kind == "editor: key":
-            self.xdotool("key", "--delay", r.randrange(20, 120), r.choice(EDITOR_KEYS))
-            events = 2
+            events = self.tap(EDITOR_KEYS)
         elif kind == "editor: held key":
-            key = r.choice(EDITOR_HELD)
-            self.xdotool("keydown", key, "sleep", "%.2f" % r.uniform(0.1, 1.5), "keyup", key)
-            events = 2
+            events = self.hold(EDITOR_HELD, 1.5)
         elif kind == "editor: chord":
             self.xdotool("key", r.choice(EDITOR_CHORDS))
             events = 4
         else:
             # Names and numbers for the dialogs' fields.
-            text = "".join(r.choice("abcdefghijklmnopqrstuvwxyz0123456789_") for _ in range(r.randrange(1, 8)))
-            self.xdotool("type", "--delay", 60, text)
-            events = 2 * len(text)
+            events = self.type_text("abcdefghijklmnopqrstuvwxyz0123456789_", 8)
         self.counts[kind] += 1
         self.counts["events"] += events
 
@@ -324,17 +339,11 @@ class Driver:
             self.xdotool("mousemove", *self.point())
             events = 1
         elif kind == "tap":
-            self.xdotool("key", "--delay", r.randrange(20, 120), r.choice(KEYS))
-            events = 2
+            events = self.tap(KEYS)
         elif kind == "held key":
-            key = r.choice(HELD)
-            self.xdotool("keydown", key, "sleep", "%.2f" % r.uniform(0.1, 2.0), "keyup", key)
-            events = 2
+            events = self.hold(HELD, 2.0)
         elif kind == "typing":
-            text = "".join(r.choice("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ._-")
-                           for _ in range(r.randrange(1, 12)))
-            self.xdotool("type", "--delay", 60, text)
-            events = 2 * len(text)
+            events = self.type_text("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ._-", 12)
         elif kind == "chord":
             self.xdotool("key", r.choice(CHORDS))
             events = 4

@@ -188,7 +188,9 @@ void CLevelEditor::StartTestPlay() {
     ShowMessageBox("Testing Error", "No Valid Spawns", MsgButtons::Ok, MsgIcon::Error);
     return;
   }
-  if (selectedMode != nullptr) selectedMode->Cancel();
+  // Also the mode still entered when the column picked another: an outline it is drawing would be
+  // recorded half-drawn and come back with the level when the test ends.
+  CancelActiveMode();
   SetOrthoView(false);
   // The level as it stands, characters still, comes back through Undo when the test ends.
   Snapshot();

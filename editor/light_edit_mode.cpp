@@ -57,7 +57,7 @@ void CLightEditMode::MouseInput(const CMouse& mouse, float, float) {
   const float x = editor->GroundX(static_cast<float>(mouse.x));
   const float y = editor->GroundY(static_cast<float>(mouse.y));
   // A grab belongs to the move tool: with another tool picked mid-drag the light it held may be deleted.
-  if (tool != kMove) grabbed = nullptr;
+  if (tool != kMove) grabbed.Reset();
   switch (tool) {
     case kPlace:
       if (mouse.IsReleased(CMouse::kLeft)) Place(x, y);
@@ -87,7 +87,8 @@ void CLightEditMode::Place(float x, float y) {
 }
 
 void CLightEditMode::Move(const CMouse& mouse, float x, float y) {
-  if (grabbed == nullptr) {
+  CLightObject* held = grabbed;
+  if (held == nullptr) {
     const bool leftPressed = mouse.IsPressed(CMouse::kLeft);
     const bool rightReleased = mouse.IsReleased(CMouse::kRight);
     if (!leftPressed && !rightReleased) return;
@@ -101,11 +102,11 @@ void CLightEditMode::Move(const CMouse& mouse, float x, float y) {
     return;
   }
   if (!mouse.IsDown(CMouse::kLeft)) {
-    grabbed = nullptr;
+    grabbed.Reset();
     return;
   }
-  grabbed->position[0] += x - editor->GroundX(static_cast<float>(mouse.lastX));
-  grabbed->position[1] += y - editor->GroundY(static_cast<float>(mouse.lastY));
+  held->position[0] += x - editor->GroundX(static_cast<float>(mouse.lastX));
+  held->position[1] += y - editor->GroundY(static_cast<float>(mouse.lastY));
 }
 
 void CLightEditMode::Delete(float x, float y) {

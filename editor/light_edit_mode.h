@@ -12,9 +12,10 @@
 
 #include "editor/edit_mode.h"
 #include "editor/toolbar.h"
+#include "platform/object_handle.h"
 
+class CLevelObject;
 class CLightObject;
-class CLightSpiritSet;
 
 // A toolbar button that notes a click only while the editor has no request pending: a click made while a
 // dialog is open is dropped rather than served once the dialog closes.
@@ -46,7 +47,7 @@ class CLightEditMode : public CEditMode {
   // Turns a click of the sun button into the ambient-light request when nothing else is pending.
   void Update(float dt) override;
   // Ends a grab: the level it was made in may be replaced (undo, redo, new, open) before the button is up.
-  void Cancel() override { grabbed = nullptr; }
+  void Cancel() override { grabbed.Reset(); }
 
   // The first light of the world's list whose pick box holds (x, y); null when none does.
   CLightObject* FindLightAt(float x, float y) const;
@@ -56,8 +57,8 @@ class CLightEditMode : public CEditMode {
   TRadioToolButton<int> moveButton{&tool, kMove, 'M'};
   TRadioToolButton<int> deleteButton{&tool, kDelete, 'T'};
   CRequestToolbarButton sunButton;
-  // The holder of the light being dragged; null when none is.
-  CLightSpiritSet* grabbed = nullptr;
+  // The light being dragged; null when none is, and once the light is gone, however it went.
+  TObjectRef<CLightObject, CLevelObject> grabbed;
   std::uint8_t built = 0;
 
  private:

@@ -54,19 +54,19 @@ CLightPropertiesDialog::CLightPropertiesDialog(CLightObject* edited)
   PlaceLabel(shadowsLabel, "Shadows:", spotBox.x + kBoxSize + 20, inner - 29);
   PlaceCheckBox(shadowsBox, &shadows, shadowsLabel.x + shadowsLabel.width + 8, inner - 29, kBoxSize);
 
-  if (light == nullptr) return;
-  nameField.SetText(light->name.c_str());
+  if (edited == nullptr) return;
+  nameField.SetText(edited->name.c_str());
   nameField.CopyOut();
-  diffusePicker.colour = HslFromRgba(light->lamp.diffuse);
+  diffusePicker.colour = HslFromRgba(edited->lamp.diffuse);
   diffusePicker.Refresh();
-  specularPicker.colour = HslFromRgba(light->lamp.highlight);
+  specularPicker.colour = HslFromRgba(edited->lamp.highlight);
   specularPicker.Refresh();
-  heightValue = HeightToSlider(light->height);
-  rangeValue = light->range * kRangeScale;
-  softValue = std::sqrt(light->lamp.exponent / kMaxExponent);
+  heightValue = HeightToSlider(edited->height);
+  rangeValue = edited->range * kRangeScale;
+  softValue = std::sqrt(edited->lamp.exponent / kMaxExponent);
   attenValue = 0;
-  spot = light->lamp.spot;
-  shadows = light->lamp.castsShadows;
+  spot = edited->lamp.spot;
+  shadows = edited->lamp.castsShadows;
 }
 
 CLightPropertiesDialog::~CLightPropertiesDialog() {
@@ -110,13 +110,14 @@ void CLightPropertiesDialog::Update(float dt) {
 
 void CLightPropertiesDialog::Apply() {
   result = 0;
-  if (light == nullptr) return;
-  light->name = std::string(nameBuffer, strnlen(nameBuffer, sizeof nameBuffer));
-  CLight& lamp = light->lamp;
+  CLightObject* target = light;
+  if (target == nullptr) return;
+  target->name = std::string(nameBuffer, strnlen(nameBuffer, sizeof nameBuffer));
+  CLight& lamp = target->lamp;
   lamp.diffuse.FromHSL(diffusePicker.colour);
   lamp.highlight.FromHSL(specularPicker.colour);
-  light->height = SliderToHeight(heightValue);
-  light->range = static_cast<float>(rangeValue * kMaxRange);
+  target->height = SliderToHeight(heightValue);
+  target->range = static_cast<float>(rangeValue * kMaxRange);
   lamp.exponent = static_cast<float>(softValue * softValue * kMaxExponent);
   lamp.spot = spot;
   lamp.castsShadows = shadows;

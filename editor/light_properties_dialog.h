@@ -4,7 +4,9 @@
 // values are written into the light every frame while the dialog is open, so the level shows them at
 // once; OK keeps them, and Cancel has the editor undo back to the snapshot taken when the dialog opened.
 #include "editor/editor_dialogs.h"
+#include "platform/object_handle.h"
 
+class CLevelObject;
 class CLightObject;
 
 class CLightPropertiesDialog : public CEditorDialog {
@@ -24,7 +26,8 @@ class CLightPropertiesDialog : public CEditorDialog {
   static double HeightToSlider(float height);
   static float SliderToHeight(double value);
 
-  CLightObject* light;
+  // Null once the light is gone: the dialog then writes nowhere.
+  TObjectRef<CLightObject, CLevelObject> light;
   char nameBuffer[kNameChars + 1] = {};
   double heightValue = 0;
   double rangeValue = 0;

@@ -27,7 +27,12 @@ void CObstacleSelection::Mark(CObstacle* obstacle, bool in) {
   if (CCollidable* shape = obstacle->GetShape()) shape->SetCollides(!in);
 }
 
+void CObstacleSelection::DropGone() {
+  std::erase_if(selected, [](const TObjectRef<CObstacle>& obstacle) { return obstacle.Get() == nullptr; });
+}
+
 void CObstacleSelection::Clear() {
+  DropGone();
   for (CObstacle* obstacle : selected) Mark(obstacle, false);
   selected.clear();
 }
@@ -35,6 +40,7 @@ void CObstacleSelection::Clear() {
 void CObstacleSelection::SelectInBox(CActionWorld& world, bool add) {
   if (!box.active) return;
   box.active = 0;
+  DropGone();
   std::vector<CObstacle*> found;
   world.FindObstaclesInRect(found, box.minX, box.minY, box.maxX, box.maxY);
   for (CObstacle* obstacle : found) {
@@ -65,11 +71,12 @@ void CObstacleSelection::SelectInBox(CActionWorld& world, bool add) {
 
 bool CObstacleSelection::HitsPoint(float x, float y) const {
   for (CObstacle* obstacle : selected)
-    if (obstacle->ContainsPoint(x, y)) return true;
+    if (obstacle != nullptr && obstacle->ContainsPoint(x, y)) return true;
   return false;
 }
 
 void CObstacleSelection::MoveBy(const float delta[2]) {
+  DropGone();
   for (CObstacle* obstacle : selected) {
     MarkMoving(obstacle);
     obstacle->SetPosition(obstacle->GetX() + delta[0], obstacle->GetY() + delta[1]);
@@ -81,6 +88,7 @@ void CObstacleSelection::MoveBy(const float delta[2]) {
 void CObstacleSelection::Rotate(float angle) {
   const float c = std::cos(angle);
   const float s = std::sin(angle);
+  DropGone();
   for (CObstacle* obstacle : selected) {
     obstacle->SetDynamic(true);
     if (CCollidable* shape = obstacle->GetShape()) shape->SetDynamic(true);
@@ -94,6 +102,7 @@ void CObstacleSelection::Rotate(float angle) {
 }
 
 void CObstacleSelection::CloneInPlace(CActionWorld& world) {
+  DropGone();
   for (CObstacle* obstacle : selected) {
     std::stringstream record(std::ios::in | std::ios::out | std::ios::binary);
     if (!obstacle->Save(record)) continue;
@@ -103,6 +112,7 @@ void CObstacleSelection::CloneInPlace(CActionWorld& world) {
 }
 
 void CObstacleSelection::DeleteAll() {
+  DropGone();
   while (!selected.empty()) {
     CObstacle* obstacle = selected.back();
     selected.pop_back();

@@ -2,10 +2,12 @@
 // The obstacle edit mode's selection: the obstacles taken by a rubber-band box, and what the mode does to
 // them (move, turn about their centre, copy in place, delete). A selected obstacle carries its selected
 // flag and takes no part in collisions, so it can be dragged through other objects; leaving the selection
-// gives it its collisions back. The editor clears the selection before it replaces the level.
+// gives it its collisions back. The editor clears the selection before it replaces the level; an obstacle
+// that goes by any other way (broken in a test play, say) simply drops out of it.
 #include <vector>
 
 #include "editor/edit_mode.h"
+#include "platform/object_handle.h"
 
 class CActionWorld;
 class CObstacle;
@@ -33,9 +35,13 @@ class CObstacleSelection {
   // Deletes every selected obstacle, last first.
   void DeleteAll();
 
-  const std::vector<CObstacle*>& Selected() const { return selected; }
+  // The selected obstacles still there.
+  const std::vector<TObjectRef<CObstacle>>& Selected() {
+    DropGone();
+    return selected;
+  }
 
-  std::vector<CObstacle*> selected;
+  std::vector<TObjectRef<CObstacle>> selected;
   CSelectionBox box;
   float centreX = 0;
   float centreY = 0;
@@ -43,4 +49,6 @@ class CObstacleSelection {
  private:
   // The flag and the collisions of one obstacle going in or out.
   static void Mark(CObstacle* obstacle, bool in);
+  // Forgets the obstacles gone since they were selected; every operation begins with it.
+  void DropGone();
 };

@@ -7,7 +7,7 @@ CObstaclePropertiesDialog::CObstaclePropertiesDialog(CObstacle* edited)
   PlaceLabel(nameLabel, "Name", 10, 10);
   PlaceField(nameField, kNameChars, 65, 10);
   nameField.boundBuffer = nameBuffer;
-  nameField.SetText(obstacle != nullptr ? obstacle->name.c_str() : "");
+  nameField.SetText(edited != nullptr ? edited->name.c_str() : "");
   nameField.CopyOut();
 }
 
@@ -21,6 +21,6 @@ void CObstaclePropertiesDialog::Update(float dt) {
 }
 
 void CObstaclePropertiesDialog::Apply() {
-  if (obstacle != nullptr) obstacle->SetName(std::string(nameBuffer));
+  if (CObstacle* renamed = obstacle) renamed->SetName(std::string(nameBuffer));
   result = 0;
 }

@@ -3,6 +3,7 @@
 // name typed is written into the obstacle every frame while the dialog is open, so OK keeps it and Cancel
 // (which only closes the dialog) leaves it too.
 #include "editor/editor_dialogs.h"
+#include "platform/object_handle.h"
 
 class CObstacle;
 
@@ -19,7 +20,8 @@ class CObstaclePropertiesDialog : public CEditorDialog {
   // The obstacle's name = the text typed; the result goes back to 0.
   void Apply();
 
-  CObstacle* obstacle;
+  // Null once the obstacle is gone: the dialog then writes nowhere.
+  TObjectRef<CObstacle> obstacle;
   // Room for 20 characters, although the field takes 18.
   char nameBuffer[21] = {};
   CTextLabel nameLabel;

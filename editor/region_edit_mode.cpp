@@ -58,15 +58,15 @@ void CRegionEditMode::MouseInput(const CMouse& mouse, float, float) {
 void CRegionEditMode::EditInput(const CMouse& mouse, float x, float y) {
   TClassObjectList<CRegion>& regions = Regions();
   CActionWorld& world = editor->GetWorld();
-  if (building != nullptr) {
+  if (CRegion* drawn = building) {
     // Drawing records no undo step of its own: the one taken before the first click covers the region.
     if (mouse.IsReleased(CMouse::kLeft)) {
       // Another vertex of the open outline: nothing. The first one closes it.
-      if (building->FindVertex(x, y, kPickRadius) >= 1) return;
-      building->InsertVertexOnEdge(x, y, kPickRadius);
-      if (!building->closed) return;
-      CRegion* done = building;
-      building = nullptr;
+      if (drawn->FindVertex(x, y, kPickRadius) >= 1) return;
+      drawn->InsertVertexOnEdge(x, y, kPickRadius);
+      if (!drawn->closed) return;
+      CRegion* done = drawn;
+      building.Reset();
       // Closed on its first or second click it outlines nothing.
       if (DeleteIfTooSmall(done)) return;
       if (physicalToggle.on) done->RebuildShape();
@@ -83,9 +83,10 @@ void CRegionEditMode::EditInput(const CMouse& mouse, float x, float y) {
       if (regions.GetMember(i)->InsertVertexOnEdge(x, y, kPickRadius)) return;
     CClassCreator* creator = CRegionFactory::Instance(nullptr);
     if (creator == nullptr) return;
-    building = dynamic_cast<CRegion*>(world.CreateObject(creator->GetGuid()));
+    auto* begun = dynamic_cast<CRegion*>(world.CreateObject(creator->GetGuid()));
+    building = begun;
     // An open outline takes the point as its first vertex.
-    if (building != nullptr) building->InsertVertexOnEdge(x, y, kPickRadius);
+    if (begun != nullptr) begun->InsertVertexOnEdge(x, y, kPickRadius);
   } else if (mouse.IsReleased(CMouse::kRight)) {
     for (int i = 0; i < regions.GetSize(); ++i) {
       CRegion* region = regions.GetMember(i);
@@ -169,7 +170,7 @@ void CRegionEditMode::Draw() {
 }
 
 void CRegionEditMode::Update(float) {
-  if (building != nullptr && tool != kEdit) Cancel();
+  if (building.Get() != nullptr && tool != kEdit) Cancel();
   if (!Keyboard().IsPressed(KEY_DELETE)) return;
   if (!AnySelected()) return;
   TClassObjectList<CRegion>& regions = Regions();
@@ -183,7 +184,7 @@ void CRegionEditMode::Update(float) {
 }
 
 void CRegionEditMode::Cancel() {
-  if (building == nullptr) return;
-  editor->GetWorld().DeleteLevelObject(building);
-  building = nullptr;
+  CRegion* drawn = building;
+  building.Reset();
+  if (drawn != nullptr) editor->GetWorld().DeleteLevelObject(drawn);
 }

@@ -5,8 +5,10 @@
 
 #include "editor/edit_mode.h"
 #include "editor/toolbar.h"
+#include "platform/object_handle.h"
 
 class CActionWorld;
+class CLevelObject;
 class CRegion;
 template <class T>
 class TClassObjectList;
@@ -40,8 +42,9 @@ class CRegionEditMode : public CEditMode {
   TRadioToolButton<int> actionButton{&tool, kAction, '3'};
   // On: a region closed from now on becomes solid.
   CToolbarToggle physicalToggle;
-  // The open outline being drawn; it exists in the world from its first click.
-  CRegion* building = nullptr;
+  // The open outline being drawn; it exists in the world from its first click. Anything may delete it
+  // meanwhile (the Delete key takes every region left with too few vertices): it then reads null.
+  TObjectRef<CRegion, CLevelObject> building;
   CSelectionBox box;
   std::uint8_t dragging = 0;
   std::uint8_t rotating = 0;

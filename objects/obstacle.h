@@ -21,6 +21,7 @@
 #include "effects/light_spirits.h"
 #include "objects/damage_interfaces.h"
 #include "objects/obstacle_view.h"
+#include "platform/object_handle.h"
 #include "platform/ref_registry.h"
 #include "render/model/model.h"
 #include "render/renderable.h"
@@ -60,6 +61,8 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   float GetMaxLife() const;
   CActionWorld* GetWorld() const { return CRefRegistrant<CActionWorld>::GetOwner(); }
   int GetWorldIndex() const { return CRefRegistrant<CActionWorld>::GetIndex(); }
+  // Reads null once the obstacle is gone (see TObjectRef).
+  CObjectHandle GetHandle() const { return handle_.Get(); }
   CLightSpiritSet* GetLightSpirits() const { return lightHolder.get(); }
   // The collision outline in GL lines (texturing off, line width 1).
   void DrawShapeOutline();
@@ -147,6 +150,8 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   void UpdateGround(float dt);
   // Grows or shrinks the shape (size factor, radius or outline) by f.
   void ScaleShape(float f);
+
+  TObjectHandleSlot<CObstacle> handle_{this};
 };
 
 // Whether the obstacle is registered with a replication handler that is the host.

@@ -93,3 +93,21 @@ class TObjectHandleSlot {
  private:
   CObjectHandle handle_;
 };
+
+// A pointer kept from one frame to the next (the outline an editor tool is drawing, the light a dialog
+// edits) that reads null once its object is gone, however it went: deleted by a tool, by the level read
+// anew or by play. B is the class whose table holds the object's handle (T itself or a base of it).
+template <class T, class B = T>
+class TObjectRef {
+ public:
+  TObjectRef() = default;
+  TObjectRef(T* object) : handle_(object != nullptr ? object->GetHandle() : CObjectHandle{}) {}  // NOLINT
+
+  T* Get() const { return static_cast<T*>(TObjectHandleTable<B>::Resolve(handle_)); }
+  T* operator->() const { return Get(); }
+  operator T*() const { return Get(); }  // NOLINT
+  void Reset() { handle_ = {}; }
+
+ private:
+  CObjectHandle handle_;
+};

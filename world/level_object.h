@@ -13,6 +13,7 @@
 #include <iosfwd>
 
 #include "platform/guid.h"
+#include "platform/object_handle.h"
 #include "platform/ref_registry.h"
 #include "terrain/terrain_ref.h"
 #include "world/class_factory.h"
@@ -55,9 +56,14 @@ class CLevelObject : public CTerrainRef, public CRefRegistrant<CActionWorld> {
   const GUID& GetClassGuid() const { return classGuid_; }
   CActionWorld* GetWorld() const { return CRefRegistrant<CActionWorld>::GetOwner(); }
   int GetWorldIndex() const { return CRefRegistrant<CActionWorld>::GetIndex(); }
+  // Reads null once the object is gone (see TObjectRef).
+  CObjectHandle GetHandle() const { return handle_.Get(); }
 
  protected:
   GUID classGuid_;
+
+ private:
+  TObjectHandleSlot<CLevelObject> handle_{this};
 };
 
 // A world's list of the objects of one class.

@@ -322,6 +322,41 @@ TEST_F(LightModeTest, AnotherToolPickedMidDragEndsTheGrab) {
   Button(CMouse::kLeft, false);
 }
 
+// A light that goes while the editor holds it (deleted by a script, by play): the drag and the open
+// properties dialog find it gone and write nowhere, neither into it nor into a light made after it.
+TEST_F(LightModeTest, ALightGoneWhileGrabbedAndEditedIsNeitherDraggedNorWritten) {
+  CLightObject* grabbedLight = LightUnder(700, 520);
+  CLightObject* edited = LightUnder(400, 300);
+  Tap('M');
+  RightClick(400, 300);
+  ASSERT_NE(Editor().lightDialog, nullptr);
+  ASSERT_EQ(Editor().lightDialog->light, edited);
+  MoveTo(700, 520);
+  Button(CMouse::kLeft, true);
+  ASSERT_EQ(LightMode().grabbed, grabbedLight);
+  EditWorld().DeleteLevelObject(grabbedLight);
+  EditWorld().DeleteLevelObject(edited);
+  EXPECT_EQ(LightMode().grabbed, nullptr);
+  EXPECT_EQ(Editor().lightDialog->light, nullptr);
+  CLightObject* later = LightUnder(100, 500);
+  const LightValues before = ValuesOf(*later);
+  Editor().lightDialog->heightValue = 1.0;
+  Editor().lightDialog->rangeValue = 0.9;
+  MoveTo(600, 450);
+  MoveTo(650, 400);
+  Button(CMouse::kLeft, false);
+  Editor().lightDialog->result = kDialogOk;
+  DrawnFrame();
+  EXPECT_EQ(Editor().lightDialog, nullptr);
+  EXPECT_EQ(Editor().requests, 0);
+  ASSERT_EQ(Lights().size(), 1u);
+  const LightValues after = ValuesOf(*later);
+  EXPECT_FLOAT_EQ(after.x, before.x);
+  EXPECT_FLOAT_EQ(after.y, before.y);
+  EXPECT_FLOAT_EQ(after.height, before.height);
+  EXPECT_FLOAT_EQ(after.range, before.range);
+}
+
 // A grab ends whenever the level it was made in is replaced, so the drag never reaches a freed light.
 TEST_F(LightModeTest, AGrabEndsBeforeTheLevelIsReplaced) {
   // (A grab takes a snapshot, which leaves nothing to redo; the Open panel keeps the mouse to itself.)

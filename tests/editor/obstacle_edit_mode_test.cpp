@@ -547,4 +547,39 @@ TEST_F(ObstacleModeTest, TheSelectionBoxIsAWhiteLoopOnTheGroundUnderThePointer) 
   EXPECT_FALSE(whiteNear(250, 200));
 }
 
+// An obstacle that goes while the editor holds it (broken in play, deleted by a script): the selection
+// forgets it and goes on with the rest, and the properties dialog opened for it writes nowhere.
+TEST_F(ObstacleModeTest, AnObstacleGoneWhileSelectedAndEditedLeavesTheSelectionAndTheDialog) {
+  CObstacle* kept = PlaceAt(400, 300);
+  CObstacle* gone = PlaceAt(560, 300);
+  ChooseTool(ObstacleMode::kSelect);
+  Box(330, 230, 630, 370);
+  ASSERT_TRUE(IsSelected(kept));
+  ASSERT_TRUE(IsSelected(gone));
+  ChooseTool(ObstacleMode::kProperties);
+  Click(560, 300);
+  CObstaclePropertiesDialog* dialog = Editor().obstacleDialog;
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->obstacle, gone);
+  EditWorld().DeleteObject(gone);
+  EXPECT_EQ(dialog->obstacle, nullptr);
+  dialog->nameField.SetText("east_gate");
+  dialog->nameField.CopyOut();
+  DrawnFrame();
+  dialog->result = kDialogOk;
+  DrawnFrame();
+  EXPECT_EQ(Editor().obstacleDialog, nullptr);
+  EXPECT_EQ(Editor().requests, 0);
+  EXPECT_EQ(kept->name, "");
+  ASSERT_EQ(M().selection.Selected().size(), 1u);
+  EXPECT_EQ(M().selection.Selected()[0], kept);
+  // The rest of the selection is dragged and deleted as ever.
+  ChooseTool(ObstacleMode::kSelect);
+  const float x0 = kept->GetX();
+  Drag(CMouse::kLeft, 400, 300, 460, 300);
+  EXPECT_GT(kept->GetX(), x0);
+  Tap(KEY_DELETE);
+  EXPECT_EQ(EditWorld().GetObstacleCount(), 0);
+}
+
 }  // namespace

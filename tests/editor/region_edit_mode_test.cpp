@@ -42,6 +42,18 @@ class RegionModeTest : public editortest::EditModeTest {
     region->InsertVertexOnEdge(outline[0].x, outline[0].y, 0.5f);
     return region;
   }
+  // An outline begun, a dialog opened and the land mode picked in the column: the pick waits for the
+  // dialog, and the region mode, still entered, keeps its outline.
+  void HoldBackASwitchBehindADialogWhileDrawing() {
+    ClickAt(30, 30);
+    ClickAt(36, 30);
+    ASSERT_NE(RegionMode().building, nullptr);
+    Editor().requests |= CLevelEditor::kRequestAmbientLight;
+    DrawnFrame();
+    ASSERT_NE(Editor().ambientDialog, nullptr);
+    Tap(KEY_F1);
+    ASSERT_EQ(Editor().enteredMode, &RegionMode());
+  }
   static std::vector<CVector2D> Square(float x0, float y0, float x1, float y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   }
@@ -168,18 +180,64 @@ TEST_F(RegionModeTest, AnOutlineBeingDrawnGoesWithARightClickAnotherToolOrLeavin
 // The mode column's pick waits while a dialog is open; a toolbar command carried out when the dialog
 // closes, before the switch, must still end the outline of the mode that is entered.
 TEST_F(RegionModeTest, AnOutlineBeingDrawnGoesWithAnUndoClickedWhileADialogHeldBackAModeSwitch) {
-  ClickAt(30, 30);
-  ClickAt(36, 30);
-  ASSERT_NE(RegionMode().building, nullptr);
-  Editor().requests |= CLevelEditor::kRequestAmbientLight;
-  DrawnFrame();
-  ASSERT_NE(Editor().ambientDialog, nullptr);
-  Tap(KEY_F1);
-  ASSERT_EQ(Editor().enteredMode, &RegionMode());
+  ASSERT_NO_FATAL_FAILURE(HoldBackASwitchBehindADialogWhileDrawing());
   Editor().undoButton.clicked = true;
   Editor().ambientDialog->result = kDialogCancel;
   DrawnFrame();
   EXPECT_EQ(Editor().enteredMode, &Editor().landMode);
+  EXPECT_EQ(RegionMode().building, nullptr);
+  EXPECT_EQ(Regions().GetSize(), 0);
+}
+
+// Delete takes every region it leaves with too few vertices, the outline being drawn among them; the
+// release of either button that follows goes on with no outline, and never with the one deleted.
+TEST_F(RegionModeTest, AnOutlineDeletedWithTheSelectedVerticesIsDrawnNoFurther) {
+  for (CMouse::Button release : {CMouse::kRight, CMouse::kLeft}) {
+    SCOPED_TRACE(release);
+    DrawOutline(Square(30, 30, 38, 38));
+    ASSERT_EQ(Regions().GetSize(), 1);
+    Tap('2');
+    DragAt(28, 28, 40, 40);
+    ASSERT_EQ(Region(0)->selectedCount, 4);
+    Tap('1');
+    ClickAt(50, 50);
+    ASSERT_EQ(Regions().GetSize(), 2);
+    ASSERT_NE(RegionMode().building, nullptr);
+    Tap(KEY_DELETE);
+    EXPECT_EQ(Regions().GetSize(), 0);
+    EXPECT_EQ(RegionMode().building, nullptr);
+    ClickAt(52, 46, release);
+    if (release == CMouse::kRight) {
+      EXPECT_EQ(Regions().GetSize(), 0);
+      EXPECT_EQ(RegionMode().building, nullptr);
+    } else {
+      // A left click on empty ground begins a new outline, as it would have with none being drawn.
+      ASSERT_EQ(Regions().GetSize(), 1);
+      EXPECT_EQ(RegionMode().building, Region(0));
+      EXPECT_EQ(Region(0)->vertices.size(), 1u);
+      ClickAt(52, 46, CMouse::kRight);
+      EXPECT_EQ(Regions().GetSize(), 0);
+    }
+  }
+}
+
+// A test play started when a dialog closes, while the mode column's pick of another mode still waits,
+// must not keep the outline being drawn: it would come back half-drawn with the level when the test ends.
+TEST_F(RegionModeTest, ATestPlayStartedWhileAModeSwitchWaitsLeavesNoHalfDrawnOutline) {
+  EditWorld().AddSpawn(20, 20);
+  ASSERT_NO_FATAL_FAILURE(HoldBackASwitchBehindADialogWhileDrawing());
+  Editor().testButton.clicked = true;
+  Editor().ambientDialog->result = kDialogCancel;
+  DrawnFrame();
+  EXPECT_EQ(RegionMode().building, nullptr);
+  EXPECT_EQ(Regions().GetSize(), 0);
+  DrawnFrame();
+  ASSERT_NE(manager_->Top(), Mode());
+  msgbox::PresetAnswers({MsgAnswer::Yes});
+  Tap(KEY_ESCAPE);
+  DrawnFrame();
+  ASSERT_EQ(manager_->Top(), Mode());
+  DrawnFrame();
   EXPECT_EQ(RegionMode().building, nullptr);
   EXPECT_EQ(Regions().GetSize(), 0);
 }

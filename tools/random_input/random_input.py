@@ -10,7 +10,13 @@ started again. The run fails on a sanitizer report, a crash, any other exit stat
 drawn for --hang seconds (frames are counted by frame_beat.c, preloaded into the game). At the end it prints
 its figures: events sent, runs, normal ends, frames and time.
 
+With --editor-weight W (0 to 1; 0, the default, changes nothing) that share of the actions works the editor:
+the road into it from the main menu, its toolbar, mode column and tool panels, its keys (the modes' F-keys,
+the tools' keys, Delete, the Ctrl commands) and clicks and drags of either button on the level, so that a
+run spends most of its time drawing, dragging, deleting, undoing and test-playing there.
+
     python3 tools/random_input/random_input.py --game build/sanitize/morvane --minutes 30
+    python3 tools/random_input/random_input.py --game build/sanitize/morvane --minutes 60 --editor-weight 0.85
 
 Needs xvfb, xdotool and a C compiler; run from the folder that holds Data/ (or give --data).
 """
@@ -50,6 +56,15 @@ MENU = [(40, H - 350 + 50 * row + 15) for row in range(5)]
 SCREENS = ([(300, H - 250 + 11), (40, H - 200 + 15), (40, H - 150 + 15)] +
            [(150, H - 455 + 22 + 8 + 27 * row + 12) for row in range(5)])
 EDITOR = [(x, y) for x in range(16, 800, 32) for y in (12, 40)] + [(780, 580), (760, 560)]
+# The editor's own controls beyond the toolbar row: the mode column and its view boxes, the top-view
+# switch and the test buttons under it.
+EDITOR_COLUMN = ([(20, 80 + 40 * row) for row in range(6)] + [(47, 80 + 40 * row) for row in range(6)] +
+                 [(20, 340), (20, 400), (20, 440), (20, 480)])
+# The keys of the editor: the modes, the tools of every mode, Delete and the keys that move the camera.
+EDITOR_KEYS = (["F%d" % i for i in range(1, 7)] + ["1", "2", "3", "l", "m", "t", "p", "f", "Delete", "Delete",
+                                                   "Return", "Escape", "q", "e", "shift+e", "shift+q"])
+EDITOR_HELD = ["Left", "Right", "Up", "Down", "Shift_L", "Control_L", "Alt_L", "q", "e"]
+EDITOR_CHORDS = ["ctrl+z", "ctrl+z", "ctrl+r", "ctrl+n", "ctrl+o", "ctrl+s", "ctrl+i", "ctrl+t"]
 # Roads through the menus, taken now and then from wherever the game is: Enter (past the intro), then New
 # Game and Play (the offered name); Load Game, a row of the list and Load; Kerrow; Quit. Clicks that land on
 # another screen are just more random clicks.
@@ -215,8 +230,88 @@ class Driver:
     def aimed(self):
         return self.random.choice(MENU + SCREENS if self.random.random() < 0.7 else EDITOR)
 
+    def level_point(self):
+        """A point of the editor's view of the level, clear of its toolbar and mode column."""
+        return self.random.randrange(60, W), self.random.randrange(44, H)
+
+    def drag(self, button, x, y, steps, modifier=None):
+        """Presses the button at (x, y), moves it the given number of random steps and lets go, holding the
+        modifier key all the while when one is given."""
+        r = self.random
+        words = (["keydown", modifier] if modifier else []) + ["mousemove", x, y, "mousedown", button]
+        for _ in range(steps):
+            x = min(W - 1, max(0, x + r.randrange(-120, 121)))
+            y = min(H - 1, max(0, y + r.randrange(-120, 121)))
+            words += ["sleep", "%.2f" % r.uniform(0.02, 0.3), "mousemove", x, y]
+        words += ["mouseup", button] + (["keyup", modifier] if modifier else [])
+        self.xdotool(*words)
+        return 3 + steps + (2 if modifier else 0)
+
+    def tap(self, keys):
+        """A tap of one of the keys; the events sent."""
+        r = self.random
+        self.xdotool("key", "--delay", r.randrange(20, 120), r.choice(keys))
+        return 2
+
+    def hold(self, keys, longest):
+        """One of the keys held for up to the longest seconds; the events sent."""
+        r = self.random
+        key = r.choice(keys)
+        self.xdotool("keydown", key, "sleep", "%.2f" % r.uniform(0.1, longest), "keyup", key)
+        return 2
+
+    def type_text(self, alphabet, longest):
+        """Fewer than the longest characters of the alphabet typed; the events sent."""
+        r = self.random
+        text = "".join(r.choice(alphabet) for _ in range(r.randrange(1, longest)))
+        self.xdotool("type", "--delay", 60, text)
+        return 2 * len(text)
+
+    def act_in_editor(self):
+        r = self.random
+        kind = r.choices(["editor: control", "editor: column", "editor: click", "editor: right click",
+                          "editor: drag", "editor: right drag", "editor: key", "editor: held key", "editor: chord",
+                          "editor: typing", "road: kerrow"],
+                         weights=[14, 5, 22, 10, 12, 6, 16, 4, 5, 2, 2])[0]
+        if kind == "road: kerrow":
+            for step in ROADS[kind]:
+                if step[0] == "key":
+                    self.xdotool("key", step[1])
+                else:
+                    self.xdotool("mousemove", step[0], step[1], "click", 1)
+                time.sleep(1.0)
+            events = 5
+        elif kind in ("editor: control", "editor: column"):
+            x, y = r.choice(EDITOR if kind == "editor: control" else EDITOR_COLUMN)
+            self.xdotool("mousemove", x, y, "click", 1)
+            events = 3
+        elif kind in ("editor: click", "editor: right click"):
+            x, y = self.level_point()
+            self.xdotool("mousemove", x, y, "click", 3 if kind == "editor: right click" else 1)
+            events = 3
+        elif kind in ("editor: drag", "editor: right drag"):
+            # A plain box or drag, or one with Ctrl (add), Alt (remove) or Shift (copy) held.
+            modifier = r.choice([None, None, None, "Control_L", "Alt_L", "Shift_L"])
+            events = self.drag(3 if kind == "editor: right drag" else 1, *self.level_point(), r.randrange(1, 6),
+                               modifier)
+        elif kind == "editor: key":
+            events = self.tap(EDITOR_KEYS)
+        elif kind == "editor: held key":
+            events = self.hold(EDITOR_HELD, 1.5)
+        elif kind == "editor: chord":
+            self.xdotool("key", r.choice(EDITOR_CHORDS))
+            events = 4
+        else:
+            # Names and numbers for the dialogs' fields.
+            events = self.type_text("abcdefghijklmnopqrstuvwxyz0123456789_", 8)
+        self.counts[kind] += 1
+        self.counts["events"] += events
+
     def act(self):
         r = self.random
+        if self.args.editor_weight > 0 and r.random() < self.args.editor_weight:
+            self.act_in_editor()
+            return
         kind = r.choices(["aimed click", "click", "right click", "double click", "held drag", "middle drag", "move",
                           "tap", "held key", "typing", "chord", "escape", "fullscreen", "road"],
                          weights=[12, 18, 5, 3, 8, 3, 8, 20, 10, 3, 4, 1.5, 0.3, 3])[0]
@@ -239,29 +334,16 @@ class Driver:
         elif kind in ("held drag", "middle drag"):
             button = 2 if kind == "middle drag" else 1
             x, y = self.point()
-            words = ["mousemove", x, y, "mousedown", button]
-            steps = r.randrange(1, 8)
-            for _ in range(steps):
-                x = min(W - 1, max(0, x + r.randrange(-120, 121)))
-                y = min(H - 1, max(0, y + r.randrange(-120, 121)))
-                words += ["sleep", "%.2f" % r.uniform(0.02, 0.3), "mousemove", x, y]
-            self.xdotool(*(words + ["mouseup", button]))
-            events = 3 + steps
+            events = self.drag(button, x, y, r.randrange(1, 8))
         elif kind == "move":
             self.xdotool("mousemove", *self.point())
             events = 1
         elif kind == "tap":
-            self.xdotool("key", "--delay", r.randrange(20, 120), r.choice(KEYS))
-            events = 2
+            events = self.tap(KEYS)
         elif kind == "held key":
-            key = r.choice(HELD)
-            self.xdotool("keydown", key, "sleep", "%.2f" % r.uniform(0.1, 2.0), "keyup", key)
-            events = 2
+            events = self.hold(HELD, 2.0)
         elif kind == "typing":
-            text = "".join(r.choice("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ._-")
-                           for _ in range(r.randrange(1, 12)))
-            self.xdotool("type", "--delay", 60, text)
-            events = 2 * len(text)
+            events = self.type_text("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ._-", 12)
         elif kind == "chord":
             self.xdotool("key", r.choice(CHORDS))
             events = 4
@@ -321,6 +403,8 @@ def main():
     parser.add_argument("--minutes", type=float, default=30.0)
     parser.add_argument("--hang", type=int, default=60, help="seconds without a frame that count as a hang")
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--editor-weight", type=float, default=0.0,
+                        help="the share of actions (0 to 1) that work the editor")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder (the copy of Data/, stderr files)")
     args = parser.parse_args()
     driver = Driver(args)

@@ -110,14 +110,20 @@ void CLevelEditor::StartDefaultLevel() {
 void CLevelEditor::End() { GetWorld().UnloadTypeDescriptions(GetResourceCatalogue()); }
 
 CVector3D CLevelEditor::GroundPoint(int screenX, int screenY) const {
-  // The camera meets the plane z = 0 with its view ray; the ground the editor looks at stands at the
-  // height of the camera target, so the ray is taken from an eye lowered by that height.
+  // The ground the editor looks at stands at the height of the camera target.
+  return PointAtHeight(screenX, screenY, cameraTarget[2]);
+}
+
+CVector3D CLevelEditor::PointAtHeight(int screenX, int screenY, float z) const {
+  // The camera meets the plane z = 0 with its view ray: for the plane at z the ray is taken from an eye
+  // lowered by z.
   CCameraController& camera = GetWorld().GetCamera();
-  const float height = cameraTarget[2];
-  camera.eye.z -= height;
+  const float eyeZ = camera.eye.z;
+  camera.eye.z -= z;
   CVector3D p;
   camera.ScreenToGround(p, screenX, screenY);
-  camera.eye.z += height;
+  camera.eye.z = eyeZ;
+  p.z = z;
   return p;
 }
 

@@ -87,6 +87,8 @@ class CLevelEditor : public CGuiContainer {
   float GroundX(float screenX) const;
   float GroundY(float screenY) const;
   CVector3D GroundPoint(int screenX, int screenY) const;
+  // Where the view ray through the screen point crosses the plane at the height z.
+  CVector3D PointAtHeight(int screenX, int screenY, float z) const;
   // Points the world camera down at the camera target from the zoomed view height; drawing the world
   // then sets up its view from there.
   void AimCamera();

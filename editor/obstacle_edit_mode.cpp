@@ -1,5 +1,6 @@
 #include "editor/obstacle_edit_mode.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/editor_dialogs.h"
@@ -22,6 +23,8 @@ constexpr float kPropertiesX = 602;
 constexpr float kOutlineX = 662;
 // The properties tool picks what overlaps this square at the click.
 constexpr float kPickSize = 0.05f;
+// The heights above an obstacle's ground at which a press is tested against its outline, up to its top.
+constexpr int kPickHeights = 8;
 // A random heading is one of 1001 steps from 0 to this.
 constexpr int kHeadingSteps = 1001;
 constexpr float kFullTurn = 6.283f;
@@ -104,7 +107,7 @@ void CObstacleEditMode::SelectionInput(const CMouse& mouse, float x, float y, fl
     dragging = 0;
   } else if (!dragging) {
     if (!mouse.WasDown(CMouse::kLeft)) {
-      if (selection.HitsPoint(x, y)) {
+      if (PointerOnSelection(mouse)) {
         editor->Snapshot();
         if (shift) selection.CloneInPlace(world);
         dragging = 1;
@@ -122,7 +125,7 @@ void CObstacleEditMode::SelectionInput(const CMouse& mouse, float x, float y, fl
   if (!mouse.IsDown(CMouse::kRight)) {
     rotating = 0;
   } else if (!rotating) {
-    if (!mouse.WasDown(CMouse::kLeft) && selection.HitsPoint(x, y)) {
+    if (!mouse.WasDown(CMouse::kLeft) && PointerOnSelection(mouse)) {
       editor->Snapshot();
       if (shift) selection.CloneInPlace(world);
       rotating = 1;
@@ -135,11 +138,36 @@ void CObstacleEditMode::SelectionInput(const CMouse& mouse, float x, float y, fl
 void CObstacleEditMode::OpenProperties(const CMouse& mouse, float x, float y) {
   if (!mouse.IsReleased(CMouse::kLeft) && !mouse.IsReleased(CMouse::kRight)) return;
   if (editor->requests != 0) return;
+  CActionWorld& world = editor->GetWorld();
   std::vector<CObstacle*> found;
-  editor->GetWorld().FindObstaclesInRect(found, x, y, x + kPickSize, y + kPickSize);
+  world.FindObstaclesInRect(found, x, y, x + kPickSize, y + kPickSize);
+  for (int i = 0; found.empty() && i < world.GetObstacleCount(); ++i)
+    if (PointerOn(*world.GetObstacle(i), mouse)) found.push_back(world.GetObstacle(i));
   if (found.empty()) return;
   editor->Snapshot();
   editor->OpenPropertyDialog(found.front());
+}
+
+bool CObstacleEditMode::PointerOn(CObstacle& obstacle, const CMouse& mouse) const {
+  obstacle.RefreshLocalBox();
+  const float base = obstacle.StandingHeight();
+  const float height = std::max(obstacle.localMax.z, 0.0f);
+  // The ray crosses the raised outline where it crosses it at some height: a few heights from the ground
+  // to the top find every press on the model (a step of an eighth of its height is far finer than the
+  // width of any outline the ray could pass between).
+  for (int step = 0; step <= kPickHeights; ++step) {
+    const CVector3D p = editor->PointAtHeight(mouse.x, mouse.y, base + height * static_cast<float>(step) / kPickHeights);
+    if (obstacle.ContainsPoint(p.x, p.y)) return true;
+  }
+  return false;
+}
+
+bool CObstacleEditMode::PointerOnSelection(const CMouse& mouse) const {
+  const CVector3D ground = editor->GroundPoint(mouse.x, mouse.y);
+  if (selection.HitsPoint(ground.x, ground.y)) return true;
+  for (CObstacle* o : selection.Selected())
+    if (PointerOn(*o, mouse)) return true;
+  return false;
 }
 
 void CObstacleEditMode::Draw() {

@@ -62,4 +62,10 @@ class CObstacleEditMode : public CEditMode {
   void SelectionInput(const CMouse& mouse, float x, float y, float lastX, float lastY);
   // The properties dialog for the first obstacle under the click, unless a request is pending.
   void OpenProperties(const CMouse& mouse, float x, float y);
+  // Whether the pointer is on the obstacle: its view ray passes through the obstacle's outline anywhere
+  // from the ground it stands on to the top of its model, so that a press anywhere on what is drawn of
+  // it picks it, not only a press on the ground under it.
+  bool PointerOn(CObstacle& obstacle, const CMouse& mouse) const;
+  // Whether the pointer is on a selected obstacle.
+  bool PointerOnSelection(const CMouse& mouse) const;
 };

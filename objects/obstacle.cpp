@@ -126,10 +126,22 @@ void CObstacle::MarkForRemoval() {
   if (GetShape() != nullptr) GetShape()->SetRemove(true);
 }
 
+float CObstacle::StandingHeight() const {
+  const CCollidable* shape = GetShape();
+  float z = shape != nullptr ? shape->GetBaseHeight() : 0.0f;
+  if (shape != nullptr && !IsMobile(shape) && z < 0.0f) z += kSunkDepth;
+  return z;
+}
+
 void CObstacle::DrawShapeOutline() {
   glDisable(GL_TEXTURE_2D);
   glLineWidth(1.0f);
+  // The shapes draw on the plane z = 0: lifted to the ground the model stands on, the outline lies where a
+  // press on the ground meets it, not under the level's ground.
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, StandingHeight());
   DrawShape();
+  glPopMatrix();
 }
 
 void CObstacle::OnCollide(CCollidable* other) {
@@ -269,10 +281,7 @@ void CObstacle::UpdateHiding(float dt) {
 }
 
 const float* CObstacle::CalcMatrix(float out[16]) {
-  const CCollidable* shape = GetShape();
-  float z = shape != nullptr ? shape->GetBaseHeight() : 0.0f;
-  if (shape != nullptr && !IsMobile(shape) && z < 0.0f) z += kSunkDepth;
-  return BuildGroundMatrix(out, GetX(), GetY(), z, GetHeading() * -kObstacleRadiansToDegrees);
+  return BuildGroundMatrix(out, GetX(), GetY(), StandingHeight(), GetHeading() * -kObstacleRadiansToDegrees);
 }
 
 void CObstacle::GetLocalBounds(CVector3D& min, CVector3D& max) {

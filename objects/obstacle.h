@@ -64,8 +64,11 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   // Reads null once the obstacle is gone (see TObjectRef).
   CObjectHandle GetHandle() const { return handle_.Get(); }
   CLightSpiritSet* GetLightSpirits() const { return lightHolder.get(); }
-  // The collision outline in GL lines (texturing off, line width 1).
+  // The collision outline in GL lines (texturing off, line width 1), on the ground the obstacle stands on.
   void DrawShapeOutline();
+  // The height the model stands at: the shape's base height, or the ground for an immobile obstacle
+  // reaching below it.
+  float StandingHeight() const;
   // Raises the remove flags of the obstacle and its shape: the collision world deletes it at its next
   // update.
   void MarkForRemoval();

@@ -55,6 +55,10 @@ std::vector<RecordedMsgBox> Recorded();
 void ClearRecorded();
 // Answers for the next Yes/No boxes in a headless run, used before the default; tests only.
 void PresetAnswers(std::vector<MsgAnswer> answers);
+// The text as a box on a screen of width x height pixels shows it whole: a line wider than the screen is
+// broken at its last space that fits (where it reaches the edge when none does), and a text taller than
+// the screen keeps the lines that fit and ends with one saying how many more the terminal has.
+std::string FitToScreen(const std::string& text, int width, int height);
 // Forgets which once-keys were shown and which causes were logged, with their counts.
 void ResetOnceKeys();
 // One line per cause that came again after it was logged: its log line and how many more times it came,

@@ -107,6 +107,8 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // Camera, visible ground window, outline target, scene, then the editor overlays that are switched on
   // and the world's GUI in screen space.
   void Draw();
+  // Every obstacle's collision outline on the ground it stands on, over the scene (not hidden by it).
+  void DrawObstacleOutlines();
   // Three red discs and "SPAWN" on every spawn point, in the ground plane z = 0.
   void DrawSpawns();
   // The editor icon of every light object.

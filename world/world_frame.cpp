@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "characters/character.h"
+#include "collision/debug_draw.h"
 #include "jas/globals.h"
 #include "objects/obstacle.h"
 #include "platform/camera.h"
@@ -16,6 +17,7 @@
 #include "runtime/action_scripts.h"
 #include "world/action_world.h"
 #include "world/class_guids.h"
+#include "world/collision_outlines_gl.h"
 
 namespace {
 
@@ -138,11 +140,7 @@ void CActionWorld::Draw() {
 
   scene_.Draw();
 
-  if (obstacleShapesShown) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(camera_.modelview);
-    for (int i = 0; i < GetObstacleCount(); ++i) GetObstacle(i)->DrawShapeOutline();
-  }
+  if (obstacleShapesShown) DrawObstacleOutlines();
 
   glDisable(GL_TEXTURE_2D);
   if (spawnsShown) DrawSpawns();
@@ -154,6 +152,21 @@ void CActionWorld::Draw() {
   glLoadIdentity();
   gui_.Draw();
   CCamera3D::PopMatrices();
+}
+
+void CActionWorld::DrawObstacleOutlines() {
+  // Shown where nothing else draws them (a test may have put a recorder in their place).
+  if (GetCollisionDebugDraw() == nullptr) SetCollisionDebugDraw(&GLCollisionOutlines());
+  // Flat lines over everything: an outline on the ground under a boulder shows through it, so a designer
+  // sees where a press picks the obstacle.
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(camera_.modelview);
+  for (int i = 0; i < GetObstacleCount(); ++i) GetObstacle(i)->DrawShapeOutline();
+  glPopAttrib();
 }
 
 void CActionWorld::DrawSpawns() {

@@ -169,6 +169,7 @@ bool Create(const CreateRequest& request, CreateStep* failed) {
     return Fail(CreateStep::PixelFormat, failed);
   }
   ChooseSwapInterval();
+  glwin::ClearExposedToBlack(s.window);
   ++s.generation;
   SDL_ShowWindow(s.window);
   SDL_RaiseWindow(s.window);

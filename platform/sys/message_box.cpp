@@ -1,7 +1,10 @@
 #include "platform/message_box.h"
 
+#include "platform/sys/gl_window_sdl.h"
+
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +71,26 @@ void LogOnce(const std::string& key, const MsgBoxRequest& r) {
 // The key under which a plain box is logged: the same caption and text are the same cause.
 std::string PlainKey(const MsgBoxRequest& r) { return "box\n" + r.caption + '\0' + r.text; }
 
+// The screen a box is shown on: the display, or the game's window where that is smaller; 800 x 600 before
+// there is either.
+void BoxScreen(int& width, int& height) {
+  width = 800;
+  height = 600;
+  SDL_DisplayMode mode;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    width = mode.w;
+    height = mode.h;
+  }
+  if (SDL_Window* window = glwin::SdlWindow()) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0) {
+      width = std::min(width, w);
+      height = std::min(height, h);
+    }
+  }
+}
+
 // Shows an SDL box; false when SDL could not show one (then the caller falls back to headless).
 bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
   SDL_MessageBoxButtonData buttons[2];
@@ -85,7 +108,10 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
   data.flags = SdlIconFlags(r.icon);
   data.window = nullptr;
   data.title = r.caption.c_str();
-  data.message = r.text.c_str();
+  int width = 0, height = 0;
+  BoxScreen(width, height);
+  const std::string text = msgbox::FitToScreen(r.text, width, height);
+  data.message = text.c_str();
   data.numbuttons = count;
   data.buttons = buttons;
   int hit = -1;
@@ -160,6 +186,37 @@ std::vector<std::string> RepeatReport() {
                     (cause.repeats == 1 ? " more time)" : " more times)"));
   }
   return lines;
+}
+
+std::string FitToScreen(const std::string& text, int width, int height) {
+  // What the box's own font and frame take, with room to spare: its widest letters, its line height, and
+  // the margins, the button row and the title around the text.
+  constexpr int kLetterWidth = 8, kLineHeight = 16, kSideMargins = 80, kFrameHeight = 140;
+  const std::size_t columns = static_cast<std::size_t>(std::max(20, (width - kSideMargins) / kLetterWidth));
+  const std::size_t rows = static_cast<std::size_t>(std::max(4, (height - kFrameHeight) / kLineHeight));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (line.size() > columns) {
+      std::size_t cut = line.rfind(' ', columns);
+      if (cut == std::string::npos || cut == 0) cut = columns;
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
+    }
+    lines.push_back(line);
+    start = end + 1;
+  }
+  if (lines.size() > rows) {
+    const std::size_t more = lines.size() - (rows - 1);
+    lines.resize(rows - 1);
+    lines.push_back("(" + std::to_string(more) + " more lines on the terminal)");
+  }
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\n" : "") + lines[i];
+  return out;
 }
 
 void PrintRepeatReport() {

@@ -1,6 +1,8 @@
 // The heavy creature 50_01: a horned four-legged beast with a long body, a swinging tail and a head low
 // at the front, that gallops and butts with its head.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "tools/frmgen/models.h"
@@ -116,27 +118,37 @@ BeastPose Sidestep(float phase) {
 bool MakeCreature() {
   Model model;
   const Beast beast = BuildBeast(model);
-  Atlas atlas(128);
-  atlas.Paint(kHide, [](float s, float t) {
+  // The beast's own dark red, and a pale hide for beasts tinted by a colour of their own: a tint multiplies
+  // the texture, and over dark red any tint shows as black.
+  Atlas atlas(128), pale(128);
+  const auto paint = [&](const UvRect& rect, const std::function<CColorRGBA(float s, float t)>& colour) {
+    atlas.Paint(rect, colour);
+    pale.Paint(rect, [&](float s, float t) {
+      const CColorRGBA c = colour(s, t);
+      const float v = std::min(0.45f + 1.2f * (c.r + c.g + c.b) / 3, 0.95f);
+      return CColorRGBA(v, v, v);
+    });
+  };
+  paint(kHide, [](float s, float t) {
     // Dark red hide with blotches and a darker ridge along the back.
     const float blotch = Noise(s * 14, t * 10, 21);
     CColorRGBA c = Mix(CColorRGBA(0.42f, 0.1f, 0.08f), CColorRGBA(0.26f, 0.05f, 0.05f), blotch);
     if (std::fabs(s - 0.25f) < 0.04f || std::fabs(s - 0.75f) < 0.02f) c = Mix(c, CColorRGBA(0.1f, 0.03f, 0.03f), 0.5f);
     return Mix(c, CColorRGBA(0.1f, 0.02f, 0.02f), t * 0.35f);
   });
-  atlas.Paint(kBelly, [](float s, float t) { return Mix(CColorRGBA(0.6f, 0.35f, 0.25f), CColorRGBA(0.45f, 0.2f, 0.15f), Noise(s * 8, t * 8, 22)); });
-  atlas.Paint(kHorn, [](float s, float t) {
+  paint(kBelly, [](float s, float t) { return Mix(CColorRGBA(0.6f, 0.35f, 0.25f), CColorRGBA(0.45f, 0.2f, 0.15f), Noise(s * 8, t * 8, 22)); });
+  paint(kHorn, [](float s, float t) {
     const float ring = std::fmod(t * 9, 1.0f) < 0.2f ? 0.25f : 0.0f;
     return Mix(CColorRGBA(0.92f, 0.86f, 0.7f), CColorRGBA(0.35f, 0.3f, 0.25f), t * 0.7f + ring);
   });
-  atlas.Paint(kFace, [](float s, float t) {
+  paint(kFace, [](float s, float t) {
     CColorRGBA c = Mix(CColorRGBA(0.4f, 0.09f, 0.07f), CColorRGBA(0.3f, 0.06f, 0.05f), Noise(s * 10, t * 10, 23));
     // Glowing eyes where the head looks forward (s = 0.75), above its middle.
     for (float eye : {-0.07f, 0.07f})
       if (std::fabs(s - 0.75f - eye) < 0.03f && std::fabs(t - 0.62f) < 0.05f) c = CColorRGBA(1.0f, 0.85f, 0.2f);
     return c;
   });
-  atlas.Paint(kHoof, [](float s, float t) { return Mix(CColorRGBA(0.12f, 0.1f, 0.09f), CColorRGBA(0.25f, 0.22f, 0.2f), Noise(s * 6, t * 20, 24)); });
+  paint(kHoof, [](float s, float t) { return Mix(CColorRGBA(0.12f, 0.1f, 0.09f), CColorRGBA(0.25f, 0.22f, 0.2f), Noise(s * 6, t * 20, 24)); });
 
   FrameSet frames("50_01", model, {AtlasMaterial("50_01", 0.2f)});
   frames.Write("rest", BeastTransforms(beast, BeastPose()));
@@ -165,5 +177,5 @@ bool MakeCreature() {
   lunge.legForward[2] = lunge.legForward[3] = -20;
   lunge.tailSwing = 20;
   frames.Write("butt_1", BeastTransforms(beast, lunge));
-  return frames.ok() && atlas.Save(kTextureFolder + "50_01.tga");
+  return frames.ok() && atlas.Save(kTextureFolder + "50_01.tga") && pale.Save(kTextureFolder + "50_01_pale.tga");
 }

@@ -238,7 +238,8 @@ std::string Piglet() {
          "*model = \"50_01\";\n"
          "*model_scale = 0.6;\n"
          "*model_rot = 0;\n"
-         "*tex = \"models/50_01.tga\";\n"
+         // Tinted by the script: the pale hide takes the tint's colour.
+         "*tex = \"models/50_01_pale.tga\";\n"
          "*dam_part_vec = {\"bleed_01\"};\n"
          "*leak_decal_vec = {\"decals/leak_01.tga\"};\n"
          "*smoosh = 1;\n" +
@@ -252,6 +253,10 @@ std::string Piglet() {
          "#on_damage\n"
          "avar(\"piglet_hits\", add(avar(\"piglet_hits\"), 1));\n";
 }
+
+// The texture a model is drawn with under a tint of its own: the tint multiplies it, and the beast's dark
+// red hide would show any tint as black, so the beast takes its pale hide.
+std::string TintedTexture(const std::string& model) { return model == "50_01" ? model + "_pale" : model; }
 
 // The bandits who raid the meadow, each driven by one of the fighting controls and hostile to the player's
 // faction. They share the hero's body in a colour of their own.
@@ -267,7 +272,7 @@ std::string Bandit(const char* name, const char* comment, const char* colour, co
          "*model = \"" + model + "\";\n"
          "*model_rot = 0;\n"
          "*model_col = colorRGB(" + colour + ");\n"
-         "*tex = \"models/" + model + ".tga\";\n"
+         "*tex = \"models/" + TintedTexture(model) + ".tga\";\n"
          "*dam_part_vec = {\"bleed_01\"};\n" +
          extra +
          Attributes({{"health", 50, 0, ""},

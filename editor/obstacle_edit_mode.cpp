@@ -165,8 +165,8 @@ bool CObstacleEditMode::PointerOn(CObstacle& obstacle, const CMouse& mouse) cons
 bool CObstacleEditMode::PointerOnSelection(const CMouse& mouse) const {
   const CVector3D ground = editor->GroundPoint(mouse.x, mouse.y);
   if (selection.HitsPoint(ground.x, ground.y)) return true;
-  for (CObstacle* o : selection.Selected())
-    if (PointerOn(*o, mouse)) return true;
+  for (CObstacle* o : selection.selected)
+    if (o != nullptr && PointerOn(*o, mouse)) return true;
   return false;
 }
 

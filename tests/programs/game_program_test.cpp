@@ -462,9 +462,9 @@ Round PlayRound(const fs::path& workDir, const fs::path& scratch, const std::vec
   constexpr long kReportEvery = 10;
   GameRun game(workDir);
   game.frameMark = frames;
-  // A sanitizer build on a busy machine draws a few frames a second: the bound only stops a game that
-  // hangs, the test waits for the frames.
-  game.markWithin = static_cast<int>(std::max(600L, frames / 4));
+  // A sanitizer build on a machine busy with other builds draws as few as two frames a second: the bound
+  // only stops a game that hangs, the test waits for the frames.
+  game.markWithin = static_cast<int>(std::max(600L, frames / 2));
   const std::string wmClass = "morvane-meadow-" + std::to_string(getpid());
   game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass, "MORVANE_FRAME_TIME=0.05",
                  "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery), "MORVANE_VSYNC=0"};

@@ -18,11 +18,14 @@
 #include "shell/game_window.h"
 #include "shell/main_module.h"
 #include "world/action_world.h"
+#include "world/indicator_manager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,9 +75,29 @@ bool WorldToScreen(const CCameraController& camera, float x, float y, float z, f
   return true;
 }
 
+// The screen box (left, top, right, bottom, in pixels) around the eight corners of a world box, in the
+// last view; corners behind the eye are left out.
+void ScreenBoxOf(const CCameraController& camera, const CVector3D& min, const CVector3D& max, float box[4]) {
+  box[0] = box[1] = std::numeric_limits<float>::max();
+  box[2] = box[3] = -std::numeric_limits<float>::max();
+  for (int corner = 0; corner < 8; ++corner) {
+    float p[2];
+    if (!WorldToScreen(camera, (corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                       (corner & 4) ? max.z : min.z, p))
+      continue;
+    box[0] = std::min(box[0], p[0]);
+    box[1] = std::min(box[1], p[1]);
+    box[2] = std::max(box[2], p[0]);
+    box[3] = std::max(box[3], p[1]);
+  }
+  if (box[0] > box[2]) box[0] = box[1] = box[2] = box[3] = -1.0f;
+}
+
 // With MORVANE_FRAME_REPORT=N every N-th frame of a game played says, for each character of the world,
-// where it stands, the health it has left and where its feet show on the screen (in the view of that
-// frame's draw), and then the screen's size: a test can follow a long game by it.
+// where it stands, the health it has left, where its feet show on the screen and the screen box of its
+// drawn body (in the view of that frame's draw); then, for each screen marker over a character, the
+// character's name and the marker's box as last drawn; and then the screen's size: a test can follow a
+// long game by it.
 void ReportFrame(long played) {
   static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
   if (every <= 0 || played % every != 0) return;
@@ -84,11 +107,29 @@ void ReportFrame(long played) {
     if (c == nullptr) continue;
     float screen[2] = {-1.0f, -1.0f};
     WorldToScreen(world.GetCamera(), c->GetX(), c->GetY(), c->GetZ(), screen);
+    float body[4];
+    ScreenBoxOf(world.GetCamera(), c->GetWorldMin(), c->GetWorldMax(), body);
     // Looked up, not made: the report changes nothing of the character.
     TStat* health = c->stats.Find("health");
     const double left = (health != nullptr ? health->GetValue() : 0.0) - c->damage;
-    std::fprintf(stderr, "morvane: frame %ld character %s %.3f %.3f %.1f %.0f %.0f\n", played, c->name.c_str(),
-                 c->GetX(), c->GetY(), left, screen[0], screen[1]);
+    std::fprintf(stderr, "morvane: frame %ld character %s %.3f %.3f %.1f %.0f %.0f %.0f %.0f %.0f %.0f\n", played,
+                 c->name.c_str(), c->GetX(), c->GetY(), left, screen[0], screen[1], body[0], body[1], body[2], body[3]);
+  }
+  std::vector<float> shape, colours;
+  for (const CIndicator* marker : world.GetIndicators().DrawOrder()) {
+    const CCharacter* c = marker->GetCharacter();
+    shape.clear();
+    marker->AppendShape(shape, colours);
+    if (c == nullptr || shape.empty()) continue;
+    float box[4] = {shape[0], shape[1], shape[0], shape[1]};
+    for (std::size_t j = 0; j + 1 < shape.size(); j += 2) {
+      box[0] = std::min(box[0], shape[j]);
+      box[1] = std::min(box[1], shape[j + 1]);
+      box[2] = std::max(box[2], shape[j]);
+      box[3] = std::max(box[3], shape[j + 1]);
+    }
+    std::fprintf(stderr, "morvane: frame %ld marker %s %.0f %.0f %.0f %.0f\n", played, c->name.c_str(), box[0], box[1],
+                 box[2], box[3]);
   }
   std::fprintf(stderr, "morvane: frame %ld screen %d %d\n", played, CCamera3D::GetScreenWidth(),
                CCamera3D::GetScreenHeight());

@@ -27,8 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The top of the highest hill of the demo level.
-constexpr float kHillX = 12.0f, kHillY = 50.0f;
+// High on the highest hill of the demo level, on its eastern shoulder (its top lies behind the border, which
+// keeps the player on screen).
+constexpr float kHillX = 15.5f, kHillY = 50.0f;
 
 using meadowtest::TexturePixels;
 
@@ -60,7 +61,7 @@ TEST(DemoHill, ADroppedBoarLandsOnTheHillAndItsStainBakesIntoTheTileBelow) {
     for (int frame = 0; frame < 150; ++frame) world.Update(0.02f);
     EXPECT_FALSE(boar->GetBody()->IsAirborne());
     EXPECT_NEAR(boar->GetZ(), terrain.GetGroundHeight(boar->GetX(), boar->GetY()), 0.01f);
-    EXPECT_LT(std::hypot(boar->GetX() - kHillX, boar->GetY() - kHillY), 1.0f) << "it stays on the hill top";
+    EXPECT_LT(std::hypot(boar->GetX() - kHillX, boar->GetY() - kHillY), 1.0f) << "it stays high on the hill";
     EXPECT_EQ(boar->deathState, 0);
 
     // The tiles are baked by a first textured draw; then the stain goes on the ground under the boar.

@@ -1,5 +1,5 @@
 // The demo meadow's bandits in the world's frame, drawn under Xvfb and read back: the player stands still
-// at a spawn point for twenty seconds while the raider keeps its band and fires, the roller charges as a
+// (its hand not striking back) at a spawn point for twenty seconds while the raider keeps its band and fires, the roller charges as a
 // ball whose goo marks the ground along its path and nowhere else, the pusher shoves a sack toward the
 // player, and the turret turns to the player and plays its "shoot".
 #include <GL/gl.h>
@@ -27,6 +27,7 @@
 #include "runtime/action_scripts.h"
 #include "terrain/terrain_maps.h"
 #include "tests/characters/demo_meadow.h"
+#include "tests/controls/demo_meadow_play.h"
 #include "tests/support/test_window.h"
 #include "world/action_universe.h"
 #include "world/action_world.h"
@@ -44,46 +45,15 @@ float Wrapped(float a) {
   return a;
 }
 
-class DemoRaidTest : public ::testing::Test {
+class DemoRaidTest : public DemoMeadowPlay {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(OpenTestWindow(256, 256, &error)) << error;
-    previous_ = fs::current_path();
-    ASSERT_TRUE(meadowtest::EnterDemoSettings());
-    ASSERT_TRUE(LoadFactions(*JasGlobalStore.GetString("path_factions") + "default.fac"));
-    ActionScripts::Reset();
-    // The same draws as a fresh start of the game, whatever ran before.
-    GameRandom::ResetForTests();
-    // The game's session holds the world as its host, so the world's characters go where their
-    // controls take them rather than where a host last saw them.
-    universe_ = std::make_unique<CActionUniverse>(nullptr);
-    world_ = &universe_->GetWorld();
-    CActionWorld::Current = world_;
-    ASSERT_TRUE(world_->LoadTypeDescriptions(GetResourceCatalogue()));
-    ASSERT_TRUE(world_->LoadLevel("meadow", ""));
+    DemoMeadowPlay::SetUp();
+    if (HasFatalFailure()) return;
     world_->GetTerrain().SetTextureDetail(255, 255, 256);
-    // The player among the bandits, where they lie in wait.
-    player_ = world_->MakeCharacter(0);
-    ASSERT_TRUE(player_->LoadNpc("player"));
-    player_->SetPosition(16.0f, 16.0f);
-    player_->SetBaseHeight(world_->GetTerrain().GetGroundHeight(16.0f, 16.0f));
-    player_->trackedPosition[0] = player_->GetX();
-    player_->trackedPosition[1] = player_->GetY();
-    Mouse() = CMouse();
-  }
-  void TearDown() override {
-    Mouse() = CMouse();
-    if (world_) world_->UnloadTypeDescriptions(GetResourceCatalogue());
-    universe_.reset();
-    CActionWorld::Current = nullptr;
-    CModelDesc::ResetRegistry();
-    ClearFactions();
-    ActionScripts::Reset();
-    CDisplayListRegistry::DeleteAll();
-    glwin::Destroy();
-    ResetResourceCatalogueForTests();
-    fs::current_path(previous_);
+    // The player among the bandits, where they lie in wait; it does not strike back.
+    PlacePlayer(16.0f, 16.0f);
+    player_->targetSensor.enemyMask = 0;
   }
   CCharacter* Find(const char* name) {
     CCharacter* c = world_->FindCharacter(name);
@@ -94,11 +64,6 @@ class DemoRaidTest : public ::testing::Test {
   static Control* TopOf(CCharacter* c) {
     return c->controls.empty() ? nullptr : dynamic_cast<Control*>(c->controls.back());
   }
-
-  std::unique_ptr<CActionUniverse> universe_;
-  CActionWorld* world_ = nullptr;
-  CCharacter* player_ = nullptr;
-  fs::path previous_;
 };
 
 TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {

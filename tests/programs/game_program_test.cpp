@@ -3,9 +3,11 @@
 // device, no data and no window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -373,29 +375,46 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
   EXPECT_GT(burnt(after), 400);
 }
 
-// What the game said of one reported frame (MORVANE_FRAME_REPORT): where each character stood and where
-// its feet showed on the screen, and the screen's size.
+// What the game said of one reported frame (MORVANE_FRAME_REPORT): where each character stood, where its
+// feet showed on the screen and the screen box of its drawn body, the boxes of the screen markers over
+// characters, and the screen's size.
+struct ScreenBox {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
 struct ReportedCharacter {
   std::string name;
   float x = 0, y = 0, health = 0, screenX = 0, screenY = 0;
+  ScreenBox body;
+};
+struct ReportedMarker {
+  std::string over;
+  ScreenBox box;
 };
 struct ReportedFrame {
   long frame = 0;
   std::vector<ReportedCharacter> characters;
+  std::vector<ReportedMarker> markers;
   int width = 0, height = 0;
 };
 
 // The reports among the lines; each frame's ends with its screen line.
 std::vector<ReportedFrame> ReadReports(const std::vector<std::string>& lines) {
   std::vector<ReportedFrame> frames;
-  const std::regex character(R"(morvane: frame (\d+) character (\S+) (\S+) (\S+) (\S+) (\S+) (\S+))");
+  const std::string number = R"( (\S+))";
+  std::string fields;
+  for (int i = 0; i < 9; ++i) fields += number;
+  const std::regex character(R"(morvane: frame (\d+) character (\S+))" + fields);
+  const std::regex marker(R"(morvane: frame (\d+) marker (\S+) (\S+) (\S+) (\S+) (\S+))");
   const std::regex screen(R"(morvane: frame (\d+) screen (\d+) (\d+))");
   ReportedFrame current;
   for (const std::string& line : lines) {
     std::smatch m;
     if (std::regex_match(line, m, character)) {
-      current.characters.push_back(
-          {m[2], std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6]), std::stof(m[7])});
+      float v[9];
+      for (int i = 0; i < 9; ++i) v[i] = std::stof(m[static_cast<std::size_t>(i) + 3]);
+      current.characters.push_back({m[2], v[0], v[1], v[2], v[3], v[4], {v[5], v[6], v[7], v[8]}});
+    } else if (std::regex_match(line, m, marker)) {
+      current.markers.push_back({m[2], {std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6])}});
     } else if (std::regex_match(line, m, screen)) {
       current.frame = std::stol(m[1]);
       current.width = std::stoi(m[2]);
@@ -413,37 +432,46 @@ const ReportedCharacter* FindReported(const ReportedFrame& frame, const std::str
   return nullptr;
 }
 
-// Three minutes of a new game on the demo as shipped, at a fixed frame time (the same game however busy the
-// machine), the player walking a fixed round among the boars by W, A, S, D and the arrow keys, painting on
-// the way, and pressing against each edge of the meadow in turn: the player and every other character stay
-// on the 64 x 64 meadow the whole time, and the player stays on screen.
-TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePlayerOnScreen) {
-  constexpr long kFrames = 3600;  // three minutes of game time at 0.05 s a frame
+// A place the player walks to by W, A, S, D or the arrow keys, for at most so many game frames (a place
+// beyond an edge is walked at until the time is up), painting on the way or not.
+struct Waypoint {
+  float x, y;
+  long frames;
+  bool arrows, paint;
+};
+
+// What a round of play left: how the game ended, how many steps of the round the player walked, and the
+// reported frames.
+struct Round {
+  RunResult run;
+  std::size_t steps = 0;
+  std::vector<ReportedFrame> frames;
+};
+
+std::string Described(const ScreenBox& b) {
+  std::ostringstream out;
+  out << "(" << b.left << ", " << b.top << ") to (" << b.right << ", " << b.bottom << ")";
+  return out.str();
+}
+
+// A new game on the demo data in `workDir`, at a fixed frame time of 0.05 s (the same game however busy
+// the machine), for `frames` frames, reported every ten, the player steered round `way` (over and over) by
+// its last reported place, the letter keys or the arrows as each step says; its stderr and report in
+// `scratch`.
+Round PlayRound(const fs::path& workDir, const fs::path& scratch, const std::vector<Waypoint>& way, long frames) {
   constexpr long kReportEvery = 10;
-  constexpr float kMapSize = 64.0f;
-  GameRun game(CopyData());
-  game.frameMark = kFrames;
-  // A sanitizer build on a busy machine draws a few frames a second (the test's time bound allows for it).
-  game.markWithin = 600;
+  GameRun game(workDir);
+  game.frameMark = frames;
+  // A sanitizer build on a machine busy with other builds draws as few as two frames a second: the bound
+  // only stops a game that hangs, the test waits for the frames.
+  game.markWithin = static_cast<int>(std::max(600L, frames / 2));
   const std::string wmClass = "morvane-meadow-" + std::to_string(getpid());
   game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass, "MORVANE_FRAME_TIME=0.05",
                  "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery), "MORVANE_VSYNC=0"};
-  const fs::path stderrFile = scratch_ / "stderr.txt";
-  // The round: the lurking boar east of the camp, the east edge, the third boar by the camp, the south
-  // edge, the western boar, the west edge, back past the camp and the north side of it (well clear of the
-  // bandits in the north-west, whom it would wake), the meadow's south-east, the north edge. Places beyond
-  // an edge are walked at until the step's time is up. The letter keys and the arrows take turns.
-  struct Waypoint {
-    float x, y;
-    long frames;  // the most game frames the step takes
-    bool arrows, paint;
-  };
-  const Waypoint way[] = {{44, 38, 200, false, false}, {75, 40, 300, true, true},  {38, 34, 200, false, true},
-                            {44, 75, 300, true, false},  {16, 42, 300, false, true}, {-10, 44, 300, true, false},
-                            {24, 36, 200, false, false}, {30, 26, 200, true, true},  {50, 48, 300, false, false},
-                            {52, -10, 300, true, false}};
+  const fs::path stderrFile = scratch / "stderr.txt";
   menuroad::Road road(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "", wmClass);
-  std::size_t readUpTo = 0, step = 0;
+  Round round;
+  std::size_t readUpTo = 0;
   long stepStart = -1;
   std::string held;
   bool painting = false;
@@ -466,15 +494,15 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
     std::istringstream fresh(text.substr(readUpTo, end + 1 - readUpTo));
     for (std::string line; std::getline(fresh, line);) lines.push_back(line);
     readUpTo = end + 1;
-    const std::vector<ReportedFrame> frames = ReadReports(lines);
-    if (frames.empty()) return;
-    const ReportedCharacter* player = FindReported(frames.back(), "player");
+    const std::vector<ReportedFrame> reported = ReadReports(lines);
+    if (reported.empty()) return;
+    const ReportedCharacter* player = FindReported(reported.back(), "player");
     if (player == nullptr) return;
-    const long now = frames.back().frame;
+    const long now = reported.back().frame;
     if (stepStart < 0) stepStart = now;
-    const Waypoint* w = &way[step % std::size(way)];
+    const Waypoint* w = &way[round.steps % way.size()];
     if (std::hypot(w->x - player->x, w->y - player->y) < 1.5f || now - stepStart >= w->frames) {
-      w = &way[++step % std::size(way)];
+      w = &way[++round.steps % way.size()];
       stepStart = now;
     }
     const float dx = w->x - player->x, dy = w->y - player->y;
@@ -489,28 +517,86 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
     hold(keys, w->paint);
   };
   game.onMark = [&] { hold("", false); };
-  const RunResult run = RunGame(game, stderrFile);
-  ASSERT_TRUE(run.reachedMark) << "the game did not play " << kFrames << " frames in time";
-  EXPECT_TRUE(run.exited && run.exitCode == 0);
-  WriteLines(scratch_ / "report.txt", run.stderrLines);
-  // The round came round: each edge was pressed against.
-  EXPECT_GE(step, std::size(way)) << "the player walked only " << step << " steps of the round";
+  round.run = RunGame(game, stderrFile);
+  WriteLines(scratch / "report.txt", round.run.stderrLines);
+  round.frames = ReadReports(round.run.stderrLines);
+  return round;
+}
 
-  const std::vector<ReportedFrame> frames = ReadReports(run.stderrLines);
-  ASSERT_GE(frames.size(), static_cast<std::size_t>(kFrames / kReportEvery)) << Joined(run.stderrLines);
-  for (const ReportedFrame& f : frames) {
+// Every reported frame keeps every character on the 64 x 64 meadow and the player's whole body and its
+// marker inside the window, a few pixels clear of its edges; false at the first frame that does not.
+bool EveryoneInTheMeadowAndThePlayerOnScreen(const Round& round) {
+  constexpr float kMapSize = 64.0f;
+  constexpr float kMargin = 4;  // pixels
+  for (const ReportedFrame& f : round.frames) {
     SCOPED_TRACE("frame " + std::to_string(f.frame) + ", " + std::to_string(f.frame / 20) + " s in");
     for (const ReportedCharacter& c : f.characters)
       EXPECT_TRUE(c.x >= 0 && c.x < kMapSize && c.y >= 0 && c.y < kMapSize) << c.name << " at " << c.x << ", " << c.y;
     const ReportedCharacter* player = FindReported(f, "player");
-    ASSERT_NE(player, nullptr) << "no player";
-    constexpr float kMargin = 8;  // pixels
-    EXPECT_TRUE(player->screenX >= kMargin && player->screenX <= f.width - kMargin && player->screenY >= kMargin &&
-                player->screenY <= f.height - kMargin)
-        << "the player at " << player->x << ", " << player->y << " shows at " << player->screenX << ", "
-        << player->screenY;
-    if (::testing::Test::HasFailure()) break;
+    EXPECT_NE(player, nullptr) << "no player";
+    if (player == nullptr) return false;
+    const auto inside = [&](const ScreenBox& b) {
+      return b.left >= kMargin && b.top >= kMargin && b.right <= f.width - kMargin && b.bottom <= f.height - kMargin;
+    };
+    EXPECT_TRUE(inside(player->body)) << "the player at " << player->x << ", " << player->y << " shows at "
+                                      << Described(player->body);
+    for (const ReportedMarker& m : f.markers) {
+      if (m.over != "player") continue;
+      EXPECT_TRUE(inside(m.box)) << "the player at " << player->x << ", " << player->y << " has its marker at "
+                                 << Described(m.box);
+    }
+    if (::testing::Test::HasFailure()) return false;
   }
+  return true;
+}
+
+// Three minutes among the boars: the player walks a fixed round by W, A, S, D and the arrow keys,
+// painting on the way, and presses against each edge of the meadow in turn: the player and every other
+// character stay on the 64 x 64 meadow the whole time, and the player stays on screen.
+TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePlayerOnScreen) {
+  constexpr long kFrames = 3600;  // three minutes of game time at 0.05 s a frame
+  // The round: the lurking boar east of the camp, the east edge, the third boar by the camp, the south
+  // edge, the western boar, the west edge, back past the camp and the north side of it (well clear of the
+  // bandits in the north-west, whom it would wake), the meadow's south-east, the north edge. The letter
+  // keys and the arrows take turns.
+  const std::vector<Waypoint> way = {{44, 38, 200, false, false}, {75, 40, 300, true, true},  {38, 34, 200, false, true},
+                                     {44, 75, 300, true, false},  {16, 42, 300, false, true}, {-10, 44, 300, true, false},
+                                     {24, 36, 200, false, false}, {30, 26, 200, true, true},  {50, 48, 300, false, false},
+                                     {52, -10, 300, true, false}};
+  const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
+  ASSERT_TRUE(round.run.reachedMark) << "the game did not play " << kFrames << " frames in time";
+  EXPECT_TRUE(round.run.exited && round.run.exitCode == 0);
+  // The round came round: each edge was pressed against.
+  EXPECT_GE(round.steps, way.size()) << "the player walked only " << round.steps << " steps of the round";
+  ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
+  EXPECT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(round));
+}
+
+// Ten minutes of wandering without a fight: the player walks a fixed round through every part of the
+// meadow, over the bandits' hill (waking its raider, roller, pusher and turret, who then hunt it) and along
+// the edges by it, past the pond, through the camp, round the lake, past the boars and along the other
+// edges, never turning on anyone. It is still alive at the end, has stayed on the meadow and on screen,
+// and so has everyone else on the meadow.
+TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheCampLeaveThePlayerAlive) {
+  constexpr long kFrames = 12000;  // ten minutes of game time at 0.05 s a frame
+  const std::vector<Waypoint> way = {
+      {20, 31, 200, false, false}, {16, 20, 200, true, false},  {16, 12, 200, false, false}, {17, -10, 160, true, false},
+      {-10, 14, 200, false, false}, {9, 24, 200, true, false},  {20, 29, 200, false, true},  {32, 30, 200, true, false},
+      {47, 15, 300, false, false}, {75, 22, 200, true, false},  {50, 44, 300, false, true},  {44, 75, 200, true, false},
+      {26, 52, 300, false, false}, {-10, 50, 200, true, false}, {14, 42, 200, false, false}, {32, 33, 300, true, true}};
+  const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
+  ASSERT_TRUE(round.run.reachedMark) << "the game did not play " << kFrames << " frames in time";
+  EXPECT_TRUE(round.run.exited && round.run.exitCode == 0);
+  EXPECT_GE(round.steps, 2 * way.size()) << "the player walked only " << round.steps << " steps of the round";
+  ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
+  float lowest = 100;
+  for (const ReportedFrame& f : round.frames)
+    if (const ReportedCharacter* player = FindReported(f, "player")) lowest = std::min(lowest, player->health);
+  const ReportedCharacter* last = FindReported(round.frames.back(), "player");
+  ASSERT_NE(last, nullptr) << "the player is gone at the end";
+  EXPECT_GT(last->health, 0.0f);
+  std::printf("the player's lowest health: %.1f, at the end: %.1f\n", lowest, last->health);
+  EXPECT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(round));
 }
 
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {

@@ -57,10 +57,10 @@ TEST(DemoLevel, TheGamesSettingsAndDataLoadTheStartLevel) {
     EXPECT_TRUE(world.GetScene().GetLightManager().IsAmbientEnabled());
     EXPECT_EQ(world.sunWeight, 0.5f);
     // The camp's gate, the spring (its file in a sub-folder) and the solid notice board; and the border,
-    // solid pieces without a file along the edges, in two layers.
+    // solid pieces without a file along the edges and round the bandits' hill, in two layers.
     CClassObjectList* regions = world.GetClassObjectList(kRegionClassGuid);
     ASSERT_NE(regions, nullptr);
-    ASSERT_EQ(regions->GetObjectCount(), 3 + 16);
+    ASSERT_EQ(regions->GetObjectCount(), 3 + 26);
     std::vector<std::string> sources;
     int physical = 0, border = 0;
     for (int i = 0; i < regions->GetObjectCount(); ++i) {
@@ -77,7 +77,7 @@ TEST(DemoLevel, TheGamesSettingsAndDataLoadTheStartLevel) {
     }
     EXPECT_EQ(sources, (std::vector<std::string>{"camp_gate", "meadow/spring", "notice_board"}));
     EXPECT_EQ(physical, 1);
-    EXPECT_EQ(border, 16);
+    EXPECT_EQ(border, 26);
     // The meadow's morning is its own On Load script's.
     EXPECT_EQ(world.levelScriptName, "meadow");
     world.UnloadTypeDescriptions(GetResourceCatalogue());

@@ -108,8 +108,13 @@ TEST_F(FactionsTest, LoadingAgainStartsFromAnEmptyTable) {
 
 TEST_F(FactionsTest, TheDemoFactionFileLoadsCleanly) {
   ASSERT_TRUE(LoadFactions(std::string(MORVANE_SOURCE_DIR) + "/Data/factions/default.fac"));
-  EXPECT_EQ(FactionCount(), 6);
-  EXPECT_EQ(GetFactionMask("player"), 32 | 4 | 1);
+  EXPECT_EQ(FactionCount(), 7);
+  EXPECT_EQ(GetFactionMask("player"), 64 | 8 | 1);
+  // The wild beasts and the bandits are the foes the player's hand strikes at; the player is none.
+  const std::int32_t foes = GetFactionMask("foes");
+  EXPECT_EQ(GetFactionMask("wildlife") & foes, foes);
+  EXPECT_EQ(GetFactionMask("bandits") & foes, foes);
+  EXPECT_EQ(GetFactionMask("player") & foes, 0);
   EXPECT_TRUE(msgbox::Recorded().empty());
 }
 

@@ -37,8 +37,9 @@ constexpr const char* kOnLoadScript = "meadow";
 // path_script "patrol.gus"), two boars further out, the eastern one lurking: it waits for the player to
 // come within 7 units (or for a hurt) and then leaps at them with the jumper of "boar_leap.gus"; the
 // sign by the camp, within reach of the spawn points around it. North-west of the camp four bandits lie
-// in wait around (16, 16) until the player comes within 10 units: a raider that keeps its distance and
-// shoots, a roller that charges as a ball, a pusher with two sacks to shove and a turret; each then takes
+// in wait on the southern slope of their hill, around (16, 16), until the player comes within 10 units: a
+// raider that keeps its distance and shoots, a roller that charges as a ball, a pusher with two sacks to
+// shove and a turret; each then takes
 // up the fight of its own script (path_script + its name + ".gus").
 #define BANDIT_WAIT(type, script) \
   "*faction = \"player\"; *range = 10; *control = \"" type "\"; *init = \"" script "\"; *file = 1;"
@@ -55,12 +56,12 @@ constexpr CNpcPlace kNpcs[] = {
      "*faction = \"player\"; *range = 7; *control = \"jumper\"; *init = \"boar_leap\"; *file = 1;", false},
     {"boar", 14.0f, 40.0f, nullptr, nullptr, false},
     {"sign", 30.0f, 33.5f, nullptr, nullptr, false},
-    {"raider", 21.0f, 9.0f, "wait for faction", BANDIT_WAIT("range faction", "raider"), false},
-    {"roller", 9.0f, 21.0f, "wait for faction", BANDIT_WAIT("roller", "roller"), false},
-    {"pusher", 20.0f, 12.0f, "wait for faction", BANDIT_WAIT("pusher", "pusher"), false},
-    {"sack", 19.0f, 15.0f, nullptr, nullptr, false},
-    {"sack", 23.0f, 14.0f, nullptr, nullptr, false},
-    {"turret", 10.0f, 10.0f, "wait for faction", BANDIT_WAIT("shoot", "turret"), false}};
+    {"raider", 23.0f, 17.0f, "wait for faction", BANDIT_WAIT("range faction", "raider"), false},
+    {"roller", 11.5f, 21.0f, "wait for faction", BANDIT_WAIT("roller", "roller"), false},
+    {"pusher", 20.0f, 14.0f, "wait for faction", BANDIT_WAIT("pusher", "pusher"), false},
+    {"sack", 19.0f, 17.0f, nullptr, nullptr, false},
+    {"sack", 23.0f, 16.0f, nullptr, nullptr, false},
+    {"turret", 10.5f, 14.0f, "wait for faction", BANDIT_WAIT("shoot", "turret"), false}};
 
 // The meadow's regions, outlines in order (files in path_region): the camp's gate on the dirt path south of
 // the fire, which greets the player; the warm spring to the south-east, which steams under anyone standing
@@ -215,17 +216,24 @@ struct CBorderPiece {
 };
 constexpr CBorderPiece kBorder[] = {
     // West, north to south; east, its mirror image about x = 31.
-    {{{-kBorderFar, -8.0f}, {0.5f, -8.0f}, {8.0f, 19.5f}, {-kBorderFar, 19.5f}}, {-1, 0}},
-    {{{-kBorderFar, 19.5f}, {8.0f, 19.5f}, {8.0f, 36.0f}, {-kBorderFar, 36.0f}}, {-1, 0}},
-    {{{-kBorderFar, 36.0f}, {8.0f, 36.0f}, {14.5f, 70.0f}, {-kBorderFar, 70.0f}}, {-1, 0}},
-    {{{62.0f + kBorderFar, -8.0f}, {61.5f, -8.0f}, {54.0f, 19.5f}, {62.0f + kBorderFar, 19.5f}}, {1, 0}},
-    {{{62.0f + kBorderFar, 19.5f}, {54.0f, 19.5f}, {54.0f, 36.0f}, {62.0f + kBorderFar, 36.0f}}, {1, 0}},
-    {{{62.0f + kBorderFar, 36.0f}, {54.0f, 36.0f}, {47.5f, 70.0f}, {62.0f + kBorderFar, 70.0f}}, {1, 0}},
+    {{{-kBorderFar, -8.0f}, {1.9f, -8.0f}, {9.4f, 19.5f}, {-kBorderFar, 19.5f}}, {-1, 0}},
+    {{{-kBorderFar, 19.5f}, {9.4f, 19.5f}, {9.4f, 36.0f}, {-kBorderFar, 36.0f}}, {-1, 0}},
+    {{{-kBorderFar, 36.0f}, {9.4f, 36.0f}, {20.0f, 70.0f}, {-kBorderFar, 70.0f}}, {-1, 0}},
+    {{{62.0f + kBorderFar, -8.0f}, {60.1f, -8.0f}, {52.6f, 19.5f}, {62.0f + kBorderFar, 19.5f}}, {1, 0}},
+    {{{62.0f + kBorderFar, 19.5f}, {52.6f, 19.5f}, {52.6f, 36.0f}, {62.0f + kBorderFar, 36.0f}}, {1, 0}},
+    {{{62.0f + kBorderFar, 36.0f}, {52.6f, 36.0f}, {42.0f, 70.0f}, {62.0f + kBorderFar, 70.0f}}, {1, 0}},
     // North and south. The player stands on the plain four units over the ground level the camera keeps
     // to the map, so it shows higher on the screen than the ground at its feet: the north border comes in
     // further than the south.
-    {{{-8.0f, -kBorderFar}, {70.0f, -kBorderFar}, {70.0f, 7.5f}, {-8.0f, 7.5f}}, {0, -1}},
-    {{{-8.0f, 60.0f}, {70.0f, 60.0f}, {70.0f, 62.0f + kBorderFar}, {-8.0f, 62.0f + kBorderFar}}, {0, 1}}};
+    {{{-8.0f, -kBorderFar}, {70.0f, -kBorderFar}, {70.0f, 9.6f}, {-8.0f, 9.6f}}, {0, -1}},
+    {{{-8.0f, 60.0f}, {70.0f, 60.0f}, {70.0f, 62.0f + kBorderFar}, {-8.0f, 62.0f + kBorderFar}}, {0, 1}},
+    // Over the bandits' hill (three units high at (16, 12)) the player shows higher still: the north
+    // border bends south round the hill's crest, in five pieces whose southern edges make one bend.
+    {{{3.0f, -kBorderFar}, {11.0f, -kBorderFar}, {11.0f, 12.5f}, {3.0f, 9.6f}}, {0, -1}},
+    {{{11.0f, -kBorderFar}, {14.0f, -kBorderFar}, {14.0f, 13.4f}, {11.0f, 12.5f}}, {0, -1}},
+    {{{14.0f, -kBorderFar}, {18.0f, -kBorderFar}, {18.0f, 13.4f}, {14.0f, 13.4f}}, {0, -1}},
+    {{{18.0f, -kBorderFar}, {21.0f, -kBorderFar}, {21.0f, 12.5f}, {18.0f, 13.4f}}, {0, -1}},
+    {{{21.0f, -kBorderFar}, {29.0f, -kBorderFar}, {29.0f, 9.6f}, {21.0f, 12.5f}}, {0, -1}}};
 
 // One solid piece of the border, its outline moved by `shift`.
 bool MakeBorderPiece(CActionWorld& world, const CBorderPiece& piece, const float shift[2]) {

@@ -63,12 +63,21 @@ const std::vector<Attribute> kPlayerAttributes = {
     {"money", 0, 0, ""},
 };
 
-// What the player's painted glyphs do: fire round a circle, sparks at a line's ends and a star's heart, a
-// wisp at a spiral's inner end, dust over a scribble. Each also counts itself in an action variable.
+// What the player's painted glyphs do: a circle raises fire round itself that burns the foes inside it; a
+// line's ends spark and sting whoever stands there; a star's heart flashes, stinging and stunning the foes
+// near it for a moment and a half; a spiral's inner end lets a wisp go and heals the player a little; a
+// scribble raises dust. The blasts spare the player's own faction. Each also counts itself in an action
+// variable.
 std::string SpellHandlers() {
   auto burst = [](const char* particle, const std::string& x, const std::string& y) {
     return "particle_make(\"" + std::string(particle) + "\", " + x + ", " + y + ", add(get_land_height(" + x + ", " +
            y + "), 0.5));\n";
+  };
+  // explosion_make(x, y, radius, growth time, damage, quiet, stun time, spared faction): quiet, so that it
+  // leaves neither crater nor scorch; the handler's particles show it.
+  auto blast = [](const std::string& x, const std::string& y, const std::string& radius, double damage, double stun) {
+    return "explosion_make(" + x + ", " + y + ", " + radius + ", 0.2, " + Number(damage) + ", 1, " + Number(stun) +
+           ", \"player\");\n";
   };
   auto handler = [](const char* glyph, const std::string& body) {
     return std::string("#on_spell_") + glyph + "\n" + body + "avar(\"spell_" + glyph + "\", add(avar(\"spell_" +
@@ -76,9 +85,11 @@ std::string SpellHandlers() {
   };
   return handler("circle", burst("fire_01", "*x", "*y") + burst("fire_01", "add(*x, *rad)", "*y") +
                                burst("fire_01", "sub(*x, *rad)", "*y") + burst("fire_01", "*x", "add(*y, *rad)") +
-                               burst("fire_01", "*x", "sub(*y, *rad)")) +
-         handler("line", burst("sparkle_01", "*x1", "*y1") + burst("sparkle_01", "*x2", "*y2")) +
-         handler("spiral", burst("whisp_01", "*x_in", "*y_in")) + handler("star", burst("sparkle_01", "*x", "*y")) +
+                               burst("fire_01", "*x", "sub(*y, *rad)") + blast("*x", "*y", "*rad", 20, 0)) +
+         handler("line", burst("sparkle_01", "*x1", "*y1") + burst("sparkle_01", "*x2", "*y2") +
+                             blast("*x1", "*y1", "1.2", 8, 0) + blast("*x2", "*y2", "1.2", 8, 0)) +
+         handler("spiral", burst("whisp_01", "*x_in", "*y_in") + "char_heal(\"player\", 15);\n") +
+         handler("star", burst("sparkle_01", "*x", "*y") + blast("*x", "*y", "2.5", 10, 1.5)) +
          handler("scribble", burst("dust_01", "*x", "*y"));
 }
 
@@ -130,9 +141,12 @@ std::string Player() {
          "#general\n"
          "*name = \"player\";\n"
          "*faction = \"player\";\n"
+         // Its hand strikes at the meadow's foes (wild beasts and bandits) within its reach.
+         "*enemy_faction = \"foes\";\n"
          "*rad = 0.6;\n"
-         // Sturdy enough that a boar's blow shoves rather than throws (walking force grows with the mass).
-         "*mass = 6;\n"
+         // Sturdy enough that no blow of the meadow's foes (a boar's strike, a charging roller, a shoved sack)
+         // moves it more than two units; it walks as fast as a lighter one (walking force grows with the mass).
+         "*mass = 10;\n"
          "*elasticity = 0.2;\n"
          "*friction = 8;\n"
          "*model = \"hero_01\";\n"
@@ -188,7 +202,7 @@ std::string Elder() {
 
 // A boar of the woods: heavy, flattened when it dies, gives experience. It butts the player with its horns,
 // which reach past its long body: its close-combat range is measured from its middle. A blow pushes the
-// one it hits by 7.5 x its damage: at about 3 the player (mass 6) is shoved some four units a second,
+// one it hits by 7.5 x its damage: at about 3 the player (mass 10) is shoved some two units a second,
 // short of the speed at which a landing bounces, and the boar strikes a little slower than once a second.
 std::string Boar() {
   return "// A boar of the woods.\n"
@@ -308,7 +322,9 @@ std::string Turret() {
   return Bandit("turret", "A bandit post that turns and fires.", "0.55, 0.55, 0.6", "hero_01", 0, 15, "", "");
 }
 
-// A sack of grain lying in the grass: a loose body for the pusher, with no will of its own.
+// A sack of grain lying in the grass: a loose body for the pusher, with no will of its own. The pusher's
+// shove sends it at over twenty units a second; being soft, it then hits the one it meets for a few
+// points of harm rather than a quarter of its health.
 std::string Sack() {
   return "// A sack of grain, lying about.\n"
          "#general\n"
@@ -316,6 +332,7 @@ std::string Sack() {
          "*faction = \"neutral\";\n"
          "*rad = 0.5;\n"
          "*mass = 3.5;\n"
+         "*hardness = 1;\n"
          "*elasticity = 0.3;\n"
          "*friction = 6;\n"
          "*model = \"barrel_01\";\n"

@@ -1,5 +1,7 @@
 #include "platform/sys/display_lost.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 
 #include "platform/message_box.h"
@@ -21,5 +23,10 @@ int OnConnectionBroken(Display*) {
 }  // namespace
 
 void Watch() { XSetIOErrorHandler(OnConnectionBroken); }
+
+void SurviveDroppedConnections() {
+  struct sigaction current = {};
+  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace displaylost

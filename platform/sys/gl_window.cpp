@@ -59,6 +59,7 @@ bool StartVideo() {
   // some 3 seconds in all, before the start counts as failed; with no display named there is nothing to
   // wait for.
   constexpr Uint32 kDelaysMs[] = {5, 10, 20, 40, 80, 160, 320, 640, 640, 640, 640};
+  displaylost::SurviveDroppedConnections();
   bool started = TryStartVideo();
   if (DisplayNamed())
     for (Uint32 delay : kDelaysMs) {

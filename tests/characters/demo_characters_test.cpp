@@ -28,7 +28,7 @@ TEST(DemoCharacters, TheNpcMakerMakesTheCommittedFiles) {
   ScratchRoot root;
   fs::create_directories(root / "Data" / "global_vars");
   fs::copy(kSource / "Data" / "global_vars" / "vell_globals.jas", root / "Data" / "global_vars" / "vell_globals.jas");
-  ASSERT_TRUE(RunDataTool(tool, root.Path(), root / "stderr.txt").Passed()) << ReadFile(root / "stderr.txt");
+  ASSERT_TRUE(ChildEndedWith(RunDataTool(tool, root.Path(), root / "stderr.txt"), 0, root / "stderr.txt"));
   EXPECT_EQ(ReadFile(root / "stderr.txt"), "");
   for (const char* name : kDemoCharacters) {
     const std::string file = std::string(name) + ".npc";

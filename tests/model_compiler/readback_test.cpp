@@ -58,7 +58,7 @@ TEST_F(CompiledModels, AModelFromTheProgramReadsBackWhole) {
         "add_anim( \"spin\", \"cube_a\", 0.5, \"cube_b\", 0.25 );\nadd_anim( \"still\", \"cube_b\", 1 );\n"
         "normal_type( \"flat shade\" );\ncast_shadow( 0 );\n");
   const ctest::CompilerRun run = ctest::RunCompiler(folder_.Root().Path(), "twoframe\nn\n\n");
-  ASSERT_EQ(run.status, 0);
+  ASSERT_TRUE(run.EndedWith(0));
   ASSERT_NE(run.out.find("Compilation complete."), std::string::npos) << run.out;
   fs::rename(folder_.Root() / "data/models/twoframe.dam", folder_.Root() / "models/twoframe.dam");
 

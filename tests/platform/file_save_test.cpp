@@ -57,7 +57,7 @@ const char kTargetVariable[] = "MORVANE_SAVER_TARGET";
 const char kSaverVariable[] = "MORVANE_SAVER_ID";
 
 // Run by itself, a few saves each checked. Run as a child by the test below, it saves its target until it is
-// killed (or a minute has passed, so that a lost child ends by itself).
+// killed, however long the test takes on a busy machine; a child whose test has died is killed with it.
 TEST(ConcurrentSaves, SaverLoop) {
   const char* target = std::getenv(kTargetVariable);
   const char* saver = std::getenv(kSaverVariable);
@@ -65,8 +65,7 @@ TEST(ConcurrentSaves, SaverLoop) {
   if (!target) scratch.emplace();
   const std::string path = target ? target : "alone.sav";
   const int id = saver ? std::atoi(saver) : 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  for (std::uint64_t sequence = 0; target ? std::chrono::steady_clock::now() < end : sequence < 5; ++sequence) {
+  for (std::uint64_t sequence = 0; target || sequence < 5; ++sequence) {
     ASSERT_TRUE(CFileHandler::SaveFile(path, Version(id, sequence)));
     if (!target) {
       ASSERT_EQ(Fault(ReadFile(path)), "");
@@ -91,6 +90,8 @@ class SaverFleet {
     savers_[i].Wait();
   }
   bool Ended(size_t i) { return savers_[i].Ended(); }
+  // How an ended saver ended.
+  ChildExit End(size_t i) { return savers_[i].Wait(); }
 
  private:
   fs::path folder_;
@@ -114,8 +115,9 @@ TEST(ConcurrentSaves, KillsAmongTwoSaversLeaveOneWholeVersion) {
   // First a lone saver, then two at once; either way one of them is killed at a random moment each round.
   for (size_t savers : {1u, 2u}) {
     for (size_t i = 0; i < savers; ++i) fleet.Start(i);
-    for (int wait = 0; !fs::exists(target) && wait < 2000; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(fs::exists(target));
+    // The first save, however long a loaded machine takes to start a saver; one that fails ends.
+    while (!fs::exists(target) && !fleet.Ended(0)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(target)) << "the saver " << fleet.End(0).Description();
     const int rounds = savers == 1 ? 30 : 100;
     for (int round = 0; round < rounds; ++round) {
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
@@ -123,7 +125,8 @@ TEST(ConcurrentSaves, KillsAmongTwoSaversLeaveOneWholeVersion) {
       const size_t victim = random() % savers;
       fleet.Kill(victim);
       if (!check("after a kill", round)) break;
-      for (size_t i = 0; i < savers; ++i) ASSERT_FALSE(i != victim && fleet.Ended(i)) << "a saver failed";
+      for (size_t i = 0; i < savers; ++i)
+        ASSERT_FALSE(i != victim && fleet.Ended(i)) << "saver " << i << " " << fleet.End(i).Description();
       fleet.Start(victim);
     }
     for (size_t i = 0; i < savers; ++i) fleet.Kill(i);
@@ -195,10 +198,10 @@ TEST_F(WholeSave, FilesSavedTogetherAreRenamedOnlyOnceAllAreWritten) {
   EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Create: ../lump.sav"});
   // A writer that fails part-way (the second file passes the size limit) leaves both old files.
   const std::string big(64 << 10, 'x');
-  EXPECT_EQ(RunWithFileSizeLimit(16 << 10, [&] {
-              return CFileHandler::SaveFiles({{"level.lvl", "small level"}, {"lump.sav", big}});
-            }),
-            1);
+  EXPECT_TRUE(ChildEndedWith(RunWithFileSizeLimit(16 << 10, [&] {
+                                return CFileHandler::SaveFiles({{"level.lvl", "small level"}, {"lump.sav", big}});
+                              }),
+                              1));
   EXPECT_EQ(ReadFile(scratch / "level.lvl"), "new level");
   EXPECT_EQ(ReadFile(scratch / "lump.sav"), "new lump");
   EXPECT_EQ(EntriesIn(scratch.Path()), 2u);

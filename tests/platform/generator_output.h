@@ -21,7 +21,7 @@ inline void ExpectGeneratorMakesCommittedFiles(const std::string& toolName, cons
   spec.argv = {tool.string(), "."};
   spec.workDir = out;
   spec.stdoutFile = "/dev/null";
-  ASSERT_TRUE(RunChild(spec).Passed());
+  ASSERT_TRUE(ChildEndedWith(RunChild(spec), 0));
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(committed / file));

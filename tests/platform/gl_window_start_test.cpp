@@ -23,11 +23,12 @@
 
 namespace {
 
-// Without the retry about one start in five fails here, so 60 starts all but always catch it; a longer
-// run asks for more with MORVANE_WINDOW_STARTS.
+// Without the retry about one start in five fails here, so 20 starts all but always catch it (a start can
+// take seconds in a sanitizer build on a loaded machine, and the test's time has its bound); a longer run
+// asks for more with MORVANE_WINDOW_STARTS.
 int Starts() {
   const char* asked = std::getenv("MORVANE_WINDOW_STARTS");
-  return asked ? std::atoi(asked) : 60;
+  return asked ? std::atoi(asked) : 20;
 }
 constexpr const char* kChildMark = "MORVANE_GL_START_CHILD";
 
@@ -36,6 +37,7 @@ class PrivateDisplay {
  public:
   PrivateDisplay() { server_.Start("320x240x24", ::testing::TempDir() + std::to_string(getpid()) + "_xvfb.log"); }
   const std::string& Name() const { return server_.Name(); }
+  std::string Report() { return server_.Report(); }
 
  private:
   CPrivateXvfb server_;
@@ -69,7 +71,8 @@ TEST(GlWindowStart, EveryStartSucceedsOnADisplayThatResetsBetweenThem) {
   if (!InChild()) {
     PrivateDisplay display;
     if (display.Name().empty()) GTEST_SKIP() << "no private Xvfb could be started";
-    EXPECT_TRUE(RunOnDisplay("EveryStartSucceedsOnADisplayThatResetsBetweenThem", display.Name()));
+    EXPECT_TRUE(RunOnDisplay("EveryStartSucceedsOnADisplayThatResetsBetweenThem", display.Name()))
+        << display.Report();
     return;
   }
   const int starts = Starts();
@@ -140,13 +143,13 @@ TEST(GlWindowStart, LosingTheDisplayEndsWithItsBoxAndStatusOne) {
       spec.stdoutFile = ready;
       spec.stderrFile = errors;
       ASSERT_TRUE(child.Start(spec));
-      for (int i = 0; i < 400 && ReadFile(ready).find("window up") == std::string::npos && !child.Ended(); ++i)
+      // However long a loaded machine takes; a child that fails to open its window ends.
+      while (ReadFile(ready).find("window up") == std::string::npos && !child.Ended())
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      ASSERT_NE(ReadFile(ready).find("window up"), std::string::npos) << ReadFile(ready) << ReadFile(errors);
+      ASSERT_NE(ReadFile(ready).find("window up"), std::string::npos)
+          << "the child " << child.Wait().Description() << "\n" << ReadFile(ready) << ReadFile(errors);
     }  // the server ends here, under the child's running frames
-    const ChildExit end = child.Wait();
-    EXPECT_TRUE(end.exited) << "the child ended by a signal\n" << ReadFile(errors);
-    EXPECT_EQ(end.exitCode, 1) << ReadFile(ready) << ReadFile(errors);
+    EXPECT_TRUE(ChildEndedWith(child.Wait(), 1, ReadFile(ready) + ReadFile(errors)));
     EXPECT_NE(ReadFile(errors).find("ERROR: The Connection To The Display Was Lost."), std::string::npos)
         << ReadFile(errors);
     EXPECT_FALSE(std::filesystem::exists(destructed));
@@ -164,14 +167,14 @@ TEST(GlWindowStart, LosingTheDisplayEndsWithItsBoxAndStatusOne) {
   ASSERT_TRUE(glwin::Create(request)) << glwin::LastError();
   std::printf("window up\n");
   std::fflush(stdout);
-  // Frames as the game runs them, until the broken connection ends the process.
-  for (int frame = 0; frame < 1000; ++frame) {
+  // Frames as the game runs them, until the broken connection ends the process: however long the parent
+  // takes to end the server on a loaded machine.
+  for (;;) {
     SDL_PumpEvents();
     glClear(GL_COLOR_BUFFER_BIT);
     glwin::Swap();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  glwin::Destroy();
 }
 
 }  // namespace

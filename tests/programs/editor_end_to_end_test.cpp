@@ -270,7 +270,7 @@ class EditorEndToEndTest : public ::testing::Test {
     Click(780, 580);
     WaitAndShoot(menuroad::IsMainMenu, run + "_menu_again.png", 30s);
     ASSERT_TRUE(road_->QuitFromMainMenu(*game_)) << "the game goes on after Quit";
-    EXPECT_TRUE(game_->Wait().Passed()) << ReadFile(stderr_);
+    EXPECT_TRUE(ChildEndedWith(game_->Wait(), 0, stderr_));
     game_.reset();
   }
 

@@ -45,9 +45,10 @@ constexpr int kScorchX = 490, kScorchY = 272;
 
 struct RunResult {
   bool reachedMark = false;
-  bool exited = false;
-  int exitCode = -1;
+  ChildExit end;
   std::vector<std::string> stderrLines;
+  // The game exited with `status`; otherwise the failure says how it ended, with its stderr.
+  ::testing::AssertionResult EndedWith(int status) const;
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
@@ -154,9 +155,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   }
   // timeout passes the signal on to the game.
   if (!finished) game.Signal(SIGTERM);
-  const ChildExit end = game.Wait();
-  result.exited = end.exited;
-  result.exitCode = end.exitCode;
+  result.end = game.Wait();
   result.stderrLines = ReadFileLines(stderrFile);
   return result;
 }
@@ -171,6 +170,10 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::ostringstream out;
   for (const std::string& line : lines) out << line << "\n";
   return out.str();
+}
+
+::testing::AssertionResult RunResult::EndedWith(int status) const {
+  return ChildEndedWith(end, status, Joined(stderrLines));
 }
 
 // A scratch folder per test under the build folder.
@@ -220,8 +223,7 @@ class GameProgramTest : public ::testing::Test {
 TEST_F(GameProgramTest, RunsAHundredFramesAndQuitsCleanlyOnSigterm) {
   const RunResult run = RunGame(GameRun(CopyData()), scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.EndedWith(0));
   // Nothing but the frame mark: a box would have written "caption: text" here.
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
 }
@@ -237,8 +239,7 @@ TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFig
   game.addEnv = {"MORVANE_FRAME_MARK_GLOBALS=" + names};
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.EndedWith(0));
   // The frame line, then one line per figure; a box would have written "caption: text" among them.
   ASSERT_EQ(run.stderrLines.size(), 1 + std::size(figures)) << Joined(run.stderrLines);
   EXPECT_EQ(run.stderrLines[0], FrameLine(600));
@@ -259,7 +260,7 @@ TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
   const fs::path root = CopyData();
   const fs::path save = root / "Data" / "saves" / "Tobble";
   RunResult run = RunGame(GameRun(root), scratch_ / "stderr.txt");
-  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.EndedWith(0));
   ASSERT_TRUE(fs::is_regular_file(save / "lump.sav"));
   ASSERT_TRUE(fs::is_regular_file(save / "meadow.lvl"));
   const std::string lump = ReadFile(save / "lump.sav");
@@ -267,14 +268,14 @@ TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
 
   // A second run loads it from the game list without a word and saves it again on the way out.
   run = RunGame(GameRun(root, Way::kLoadGame), scratch_ / "stderr2.txt");
-  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.EndedWith(0));
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
   EXPECT_TRUE(fs::is_regular_file(save / "lump.sav"));
 
   // A damaged save is reported, not played over: the game ends with a failure and leaves it for a look.
   { std::ofstream(save / "lump.sav", std::ios::binary | std::ios::trunc) << "meadow"; }
   run = RunGame(GameRun(root, Way::kLoadGame), scratch_ / "stderr3.txt");
-  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(run.EndedWith(kExitFailure));
   ASSERT_EQ(run.stderrLines.size(), 2u) << Joined(run.stderrLines);
   EXPECT_EQ(run.stderrLines[0], "Game Loading Error!: Failed Loading Saved Game: " + save.string() + "/");
   EXPECT_EQ(run.stderrLines[1], "MAIN LOOP ERROR: MainUpdate Failed.");
@@ -322,7 +323,7 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
   };
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   ASSERT_TRUE(run.reachedMark) << Joined(run.stderrLines);
-  EXPECT_TRUE(run.exited && run.exitCode == 0);
+  EXPECT_TRUE(run.EndedWith(0));
   ASSERT_FALSE(frame.Empty()) << "no window of class " << wmClass << " on the display";
   WritePng((scratch_ / "meadow.png").string(), frame.width, frame.height, frame.BottomUp());
   for (const Spot& spot : spots) {
@@ -565,7 +566,7 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
                                      {52, -10, 300, true, false}};
   const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
   ASSERT_TRUE(round.run.reachedMark) << "the game did not play " << kFrames << " frames in time";
-  EXPECT_TRUE(round.run.exited && round.run.exitCode == 0);
+  EXPECT_TRUE(round.run.EndedWith(0));
   // The round came round: each edge was pressed against.
   EXPECT_GE(round.steps, way.size()) << "the player walked only " << round.steps << " steps of the round";
   ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
@@ -586,7 +587,7 @@ TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheC
       {26, 52, 300, false, false}, {-10, 50, 200, true, false}, {14, 42, 200, false, false}, {32, 33, 300, true, true}};
   const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
   ASSERT_TRUE(round.run.reachedMark) << "the game did not play " << kFrames << " frames in time";
-  EXPECT_TRUE(round.run.exited && round.run.exitCode == 0);
+  EXPECT_TRUE(round.run.EndedWith(0));
   EXPECT_GE(round.steps, 2 * way.size()) << "the player walked only " << round.steps << " steps of the round";
   ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
   float lowest = 100;
@@ -609,8 +610,7 @@ TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
   WriteLines(settings, lines);
   const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
   EXPECT_FALSE(run.reachedMark);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(run.EndedWith(kExitFailure));
   EXPECT_EQ(run.stderrLines, (std::vector<std::string>{"Level Loading Errror!: Failed Loading Starting Level: nowhere",
                                                         "MAIN LOOP ERROR: MainUpdate Failed."}))
       << Joined(run.stderrLines);
@@ -636,7 +636,7 @@ TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtT
   game.addEnv = {"ALSOFT_DRIVERS=alsa", "ALSOFT_CONF=" + audioConf.string()};
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.EndedWith(0));
   ASSERT_EQ(run.stderrLines.size(), 4u) << Joined(run.stderrLines);
   // The order of the first two depends only on when the first frame reads the setting.
   EXPECT_TRUE(Contains(run.stderrLines, kSilentLine)) << Joined(run.stderrLines);
@@ -659,7 +659,7 @@ TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
   game.binary = scratch_ / "bin" / "morvane";
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
-  EXPECT_EQ(run.exitCode, 0) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.EndedWith(0));
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
 }
 
@@ -721,8 +721,7 @@ TEST_F(GameStartFailureTest, NoDataAnywhereIsOneBoxNamingTheFoldersAndAFailureSt
   game.binary = bin / "morvane";
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   fs::remove_all(home);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.exitCode, kExitFailure) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.EndedWith(kExitFailure));
   EXPECT_FALSE(run.reachedMark);
   std::vector<std::string> expected = {"ERROR: Can't Find The Data Folder. Looked In:", work.string()};
   for (fs::path folder = bin; !folder.empty(); folder = folder.parent_path()) {
@@ -749,8 +748,7 @@ TEST_F(GameStartFailureTest, AWindowThatCannotOpenIsAFailureStatus) {
     game.dropEnv = c.dropEnv;
     game.addEnv = c.addEnv;
     const RunResult run = RunGame(game, scratch_ / "stderr.txt");
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, kExitFailure) << Joined(run.stderrLines);
+      EXPECT_TRUE(run.EndedWith(kExitFailure));
     // Before it the display may have been asked for its full-screen modes, and the question answered.
     EXPECT_EQ(CountStartingWith(run.stderrLines, "ERROR: "), 1) << Joined(run.stderrLines);
     EXPECT_TRUE(Contains(run.stderrLines, "ERROR: Window Creation Error.")) << Joined(run.stderrLines);

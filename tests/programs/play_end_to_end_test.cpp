@@ -42,7 +42,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+void Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  ASSERT_NE(status, -1) << command;
+  ASSERT_TRUE(ChildEndedWith(ChildExit::FromWaitStatus(status), 0)) << command;
+}
 
 // What lump.sav says: the level, the time of day and the player's place (the first two floats of its record).
 struct Lump {
@@ -217,8 +221,7 @@ class PlayEndToEndTest : public ::testing::Test {
   void QuitFromMenu() {
     if (!road_->QuitFromMainMenu(*game_)) Screenshot("quit_ignored.png");
     ASSERT_TRUE(game_->Ended()) << "the game goes on after Quit";
-    const ChildExit exit = game_->Wait();
-    EXPECT_TRUE(exit.Passed()) << ReadFile(stderr_);
+    EXPECT_TRUE(ChildEndedWith(game_->Wait(), 0, stderr_));
     game_.reset();
   }
 

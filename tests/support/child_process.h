@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,16 +24,56 @@ struct ChildSpec {
   std::vector<std::string> dropEnv;   // variable names removed from this process's environment
   std::vector<std::string> addEnv;    // "NAME=value" entries, each replacing any of the same name
   std::filesystem::path workDir;      // empty: this process's working folder
+  std::filesystem::path stdinFile;    // empty: shared with this process
   std::filesystem::path stdoutFile;   // empty: shared with this process
   std::filesystem::path stderrFile;   // empty: shared with this process
+  long fileSizeLimit = -1;            // bytes a file may grow to (SIGXFSZ ignored, so a write fails); -1: none
 };
 
+// How a child ended, as its parent saw it.
 struct ChildExit {
   bool started = false;
   bool exited = false;  // ended by exit rather than by a signal
   int exitCode = -1;
+  int signal = 0;       // the signal that ended it, when it did not exit
   bool Passed() const { return exited && exitCode == 0; }
+
+  static ChildExit FromWaitStatus(int status) {
+    ChildExit end;
+    end.started = true;
+    end.exited = WIFEXITED(status);
+    end.exitCode = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+  }
+
+  // "exited with status 3", "was ended by signal 13 (Broken pipe)", ...
+  std::string Description() const {
+    if (!started) return "did not start (or could not be waited for)";
+    if (exited) return "exited with status " + std::to_string(exitCode);
+    if (signal != 0) return "was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    return "ended in a way its wait status does not say";
+  }
 };
+
+// The judgement of a child's end: it exited with `status`. Otherwise the failure says how it did end and
+// what it wrote to stderr (or where that went).
+inline ::testing::AssertionResult ChildEndedWith(const ChildExit& end, int status, const std::string& stderrText) {
+  if (end.exited && end.exitCode == status) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the child " << end.Description() << " (status " << status
+                                       << " was wanted); its stderr:\n"
+                                       << stderrText;
+}
+
+inline ::testing::AssertionResult ChildEndedWith(const ChildExit& end, int status,
+                                                 const std::filesystem::path& stderrFile) {
+  return ChildEndedWith(end, status, ReadFile(stderrFile));
+}
+
+// For a child that wrote to this process's stderr: its lines are in the test's own output.
+inline ::testing::AssertionResult ChildEndedWith(const ChildExit& end, int status) {
+  return ChildEndedWith(end, status, std::string("(written to this test's own stderr)"));
+}
 
 namespace child_process_detail {
 
@@ -69,6 +112,30 @@ inline bool RedirectTo(const char* file, int fd) {
   return ok;
 }
 
+inline bool ReadFrom(const char* file) {
+  if (!*file) return true;
+  const int in = open(file, O_RDONLY);
+  if (in < 0) return false;
+  const bool ok = dup2(in, 0) == 0;
+  close(in);
+  return ok;
+}
+
+inline bool LimitFileSize(long bytes) {
+  if (bytes < 0) return true;
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// Waits for `pid`, through signals that interrupt the wait; false when it cannot be waited for.
+inline bool Reap(pid_t pid, int* status, int options = 0) {
+  pid_t got;
+  do got = waitpid(pid, status, options);
+  while (got < 0 && errno == EINTR);
+  return got == pid;
+}
+
 }  // namespace child_process_detail
 
 // One child process; Wait() (or the destructor, which kills it first) reaps it.
@@ -95,13 +162,15 @@ class ChildProcess {
     const std::string dir = spec.workDir.string();
     const std::string outFile = spec.stdoutFile.string();
     const std::string errFile = spec.stderrFile.string();
+    const std::string inFile = spec.stdinFile.string();
     const pid_t pid = fork();
     if (pid == 0) {
       // A test that dies takes its children with it: a game or display server left running would hold the
       // test's output open, and the run would wait on it until its time-out.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
-      if (!RedirectTo(outFile.c_str(), 1) || !RedirectTo(errFile.c_str(), 2)) _exit(126);
+      if (!ReadFrom(inFile.c_str()) || !RedirectTo(outFile.c_str(), 1) || !RedirectTo(errFile.c_str(), 2)) _exit(126);
+      if (!LimitFileSize(spec.fileSizeLimit)) _exit(126);
       execvpe(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -114,7 +183,7 @@ class ChildProcess {
   bool Ended() {
     if (pid_ <= 0) return true;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    if (!child_process_detail::Reap(pid_, &status, WNOHANG)) return false;
     Record(status);
     return true;
   }
@@ -126,7 +195,7 @@ class ChildProcess {
   ChildExit Wait() {
     if (pid_ > 0) {
       int status = 0;
-      if (waitpid(pid_, &status, 0) == pid_) Record(status);
+      if (child_process_detail::Reap(pid_, &status)) Record(status);
       else pid_ = 0;
     }
     return exit_;
@@ -135,9 +204,7 @@ class ChildProcess {
  private:
   void Record(int status) {
     pid_ = 0;
-    exit_.started = true;
-    exit_.exited = WIFEXITED(status);
-    exit_.exitCode = exit_.exited ? WEXITSTATUS(status) : -1;
+    exit_ = ChildExit::FromWaitStatus(status);
   }
 
   pid_t pid_ = 0;
@@ -169,9 +236,9 @@ inline std::string ThisExecutable() {
 }
 
 // Runs this test program again with the given gtest filter and environment changes. The child's report
-// goes to a file under the test temp folder, named with this process's id since that folder is shared (its
-// skip lines would make ctest count the parent as skipped), and is added to the failure when the child
-// fails. True when the child passed.
+// and its stderr go to files under the test temp folder, named with this process's id since that folder is
+// shared (its skip lines would make ctest count the parent as skipped); when the child fails, the failure
+// says how it ended and holds both. True when the child passed.
 inline bool RunThisTestInChild(const std::string& filter, const std::vector<std::string>& dropEnv,
                                const std::vector<std::string>& addEnv, const std::string& logName) {
   ChildSpec spec;
@@ -179,8 +246,9 @@ inline bool RunThisTestInChild(const std::string& filter, const std::vector<std:
   spec.dropEnv = dropEnv;
   spec.addEnv = addEnv;
   spec.stdoutFile = ::testing::TempDir() + std::to_string(getpid()) + "_" + logName;
+  spec.stderrFile = spec.stdoutFile.string() + ".stderr";
   if (spec.argv[0].empty()) return false;
-  const bool passed = RunChild(spec).Passed();
-  if (!passed) ADD_FAILURE() << "child " << filter << " failed:\n" << ReadFile(spec.stdoutFile);
+  const ::testing::AssertionResult passed = ChildEndedWith(RunChild(spec), 0, spec.stderrFile);
+  if (!passed) ADD_FAILURE() << "child " << filter << ": " << passed.message() << "\n--- its report:\n" << ReadFile(spec.stdoutFile);
   return passed;
 }

@@ -25,10 +25,11 @@ class CPrivateXvfb {
     std::filesystem::remove(numberFile_, ignored);
   }
 
-  // Starts the server with one screen of `screen` ("800x600x24"); its messages go to `log`. False when it
-  // did not take connections within ten seconds.
+  // Starts the server with one screen of `screen` ("800x600x24"); its messages go to `log`. Waits until it
+  // takes connections, however long a loaded machine makes that; false when it ended instead.
   bool Start(const std::string& screen, const std::filesystem::path& log) {
     numberFile_ = log.string() + ".display";
+    log_ = log;
     ChildSpec spec;
     spec.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen};
     spec.stdoutFile = numberFile_;
@@ -36,7 +37,7 @@ class CPrivateXvfb {
     if (!server_.Start(spec)) return false;
     started_ = true;
     // Xvfb writes its number once it takes connections.
-    for (int i = 0; i < 200 && name_.empty() && !server_.Ended(); ++i) {
+    while (name_.empty() && !server_.Ended()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       const std::string number = ReadFile(numberFile_);
       if (!number.empty() && number.back() == '\n') name_ = ":" + number.substr(0, number.size() - 1);
@@ -46,9 +47,18 @@ class CPrivateXvfb {
   // ":N", or empty while there is no server.
   const std::string& Name() const { return name_; }
 
+  // For a failure message: whether the server still runs (or how it ended), and its log.
+  std::string Report() {
+    if (!started_) return "the display server was not started";
+    const std::string state =
+        server_.Ended() ? "the display server " + server_.Wait().Description() : "the display server still runs";
+    return state + "; its log:\n" + ReadFile(log_);
+  }
+
  private:
   ChildProcess server_;
   std::filesystem::path numberFile_;
+  std::filesystem::path log_;
   std::string name_;
   bool started_ = false;
 };

@@ -9,16 +9,16 @@
 
 #include <functional>
 
-// The child's exit code: 0 when body answered true, 1 when false; -1 when it did not end normally.
-inline int RunWithFileSizeLimit(rlim_t bytes, const std::function<bool()>& body) {
+#include "tests/support/child_process.h"
+
+// How the child ended: status 0 when body answered true, 1 when false. Its stderr is this process's.
+inline ChildExit RunWithFileSizeLimit(rlim_t bytes, const std::function<bool()>& body) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    if (!child_process_detail::LimitFileSize(static_cast<long>(bytes))) ::_exit(2);
     ::_exit(body() ? 0 : 1);
   }
   int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (pid < 0 || !child_process_detail::Reap(pid, &status)) return ChildExit{};
+  return ChildExit::FromWaitStatus(status);
 }

@@ -29,7 +29,7 @@ TEST(DemoLevel, TheLevelMakerMakesTheCommittedStartLevel) {
   fs::copy(kSource / "Data", root / "Data", fs::copy_options::recursive);
   fs::remove_all(root / "Data" / "levels");
   fs::create_directory(root / "Data" / "levels");
-  ASSERT_TRUE(RunDataTool(tool, root.Path(), root / "stderr.txt").Passed()) << ReadFile(root / "stderr.txt");
+  ASSERT_TRUE(ChildEndedWith(RunDataTool(tool, root.Path(), root / "stderr.txt"), 0, root / "stderr.txt"));
   EXPECT_EQ(ReadFile(root / "stderr.txt"), "");
   const std::string made = ReadFile(root / "Data" / "levels" / "meadow.lvl");
   EXPECT_GT(made.size(), 12u);

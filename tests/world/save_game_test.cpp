@@ -49,7 +49,8 @@ TEST_F(SaveGameTest, ALevelSaveThatFailsWhileWritingKeepsTheOldFile) {
   const std::string old = Read("Data/levels/meadow.lvl");
   world_->NewLevel("meadow", 64, 64);  // a level file far larger than the old one
   const auto before = Snapshot(root_.Path());
-  EXPECT_EQ(RunWithFileSizeLimit(static_cast<rlim_t>(old.size()) + 64, [&] { return world_->SaveLevel(""); }), 1);
+  EXPECT_TRUE(ChildEndedWith(
+      RunWithFileSizeLimit(static_cast<rlim_t>(old.size()) + 64, [&] { return world_->SaveLevel(""); }), 1));
   EXPECT_EQ(Read("Data/levels/meadow.lvl"), old);
   EXPECT_EQ(Snapshot(root_.Path()), before);  // and no temporary left beside it
   // Without the limit the same save goes through.

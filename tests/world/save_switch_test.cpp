@@ -34,8 +34,8 @@ void DieOrRecord(const char* kind, const std::string& path) {
   if (g_record != nullptr) std::ofstream(g_record, std::ios::app) << kind << ' ' << path << '\n';
 }
 
-// Runs `body` in a child with the step hook set; the child's wait status.
-int InChild(int dieAt, const char* record, bool exchange, const std::function<bool()>& body) {
+// Runs `body` in a child with the step hook set; how the child ended.
+ChildExit InChild(int dieAt, const char* record, bool exchange, const std::function<bool()>& body) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -47,8 +47,8 @@ int InChild(int dieAt, const char* record, bool exchange, const std::function<bo
     ::_exit(body() ? 0 : 1);
   }
   int status = -1;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return status;
+  if (pid < 0 || !child_process_detail::Reap(pid, &status)) return ChildExit{};
+  return ChildExit::FromWaitStatus(status);
 }
 
 std::vector<std::string> Lines(const fs::path& file) {
@@ -111,14 +111,13 @@ class SaveSwitchTest : public WorldTest {
                                            const std::function<void(int, const std::string&)>& check) {
     fs::remove(records_);
     RestoreOldSave();
-    const int whole = InChild(-1, records_.c_str(), exchange, body);
-    EXPECT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << "status " << whole;
+    EXPECT_TRUE(ChildEndedWith(InChild(-1, records_.c_str(), exchange, body), 0));
     const std::vector<std::string> steps = Lines(records_);
     after_ = Snapshot(Path(kSlot));
     for (int k = 0; k < static_cast<int>(steps.size()); ++k) {
       RestoreOldSave();
-      const int status = InChild(k, nullptr, exchange, body);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << k << ": " << steps[k];
+      const ChildExit end = InChild(k, nullptr, exchange, body);
+      EXPECT_EQ(end.signal, SIGKILL) << "step " << k << ": " << steps[k] << "; the child " << end.Description();
       check(k, steps[k]);
     }
     return steps;
@@ -210,7 +209,7 @@ TEST_F(SaveSwitchTest, ASaveThatFailsBeforeItsSwitchLeavesTheFolderAndNothingBes
   RestoreOldSave();
   const Files before = Snapshot(Path("Data/saves"));
   // The new files cannot be written whole (a full disk, as a file-size limit gives it).
-  EXPECT_EQ(RunWithFileSizeLimit(64, [&] { return world_->SaveGame(kSlot, ""); }), 1);
+  EXPECT_TRUE(ChildEndedWith(RunWithFileSizeLimit(64, [&] { return world_->SaveGame(kSlot, ""); }), 1));
   EXPECT_EQ(Snapshot(Path("Data/saves")), before);
   // A name that is no bare file name fails before anything is made.
   EXPECT_FALSE(CFileHandler::SaveFolderFiles(kSlot, {{"lump.sav", "x"}, {"sub/meadow.lvl", "y"}}));

@@ -39,7 +39,7 @@ TEST_F(DemoModels, CompileAllReproducesTheCommittedModels) {
   const std::set<std::string> committed = CommittedModels();
   ASSERT_GE(committed.size(), 9u);
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "cmplall\n\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.EndedWith(0));
   EXPECT_NE(run.out.find("\nAll models compiled successfully.\n\nPress any key to exit.\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
   std::set<std::string> made;

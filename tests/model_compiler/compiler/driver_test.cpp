@@ -34,8 +34,7 @@ class DriverTest : public CompilerTest {
 TEST_F(DriverTest, PipedDialogueCompilesOneModelWithoutADisplay) {
   Models();
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "cube\nn\n\n");
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.EndedWith(0));
   EXPECT_EQ(run.out, kPrompt + Good("cube") + kContinue + kExit);
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(ModelFile("cube").empty());
@@ -46,7 +45,7 @@ TEST_F(DriverTest, PipedDialogueCompilesOneModelWithoutADisplay) {
 TEST_F(DriverTest, ContinuingAsksAgainAfterThreeBlankLines) {
   Models();
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "Cube.JAS\nyCMPLALL\nN");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.EndedWith(0));
   // The command word in capitals is a model name like any other.
   EXPECT_EQ(run.out, kPrompt + Good("cube") + kContinue + "\n\n\n" + kPrompt +
                          "\nCompiling cmplall.\n\nJAS Parsing Error: Could Not Open data/models/intermediate/cmplall.jas.\n"
@@ -59,7 +58,7 @@ TEST_F(DriverTest, CompileAllGoesStraightToTheExitPrompt) {
   Models();
   BrokenModel("b_broken");
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "cmplall\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.EndedWith(0));
   EXPECT_EQ(run.out, kPrompt + Broken("b_broken") + Good("cube") + "One model was not compiled successfully.\n" + kExit);
 }
 
@@ -67,8 +66,7 @@ TEST_F(DriverTest, InputThatEndsEarlyStillEnds) {
   Models();
   for (const char* input : {"", "cube"}) {
     const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), input);
-    EXPECT_TRUE(run.exited) << input;
-    EXPECT_EQ(run.status, 0) << input;
+    EXPECT_TRUE(run.EndedWith(0)) << input;
   }
 }
 
@@ -140,7 +138,7 @@ TEST_F(DriverTest, AWriteThatFailsKeepsTheOldFile) {
   WriteScript("big", "add_anim( \"x\", \"big\", 1 ); normal_type( \"default\" );");
   ctest::WriteBytes(Model("big.dam"), "the old model");
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "big\nn\n\n", 2048);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.EndedWith(0));
   EXPECT_EQ(run.out, kPrompt + "\nCompiling big.\nError writing model data to file.\n" + kContinue + kExit);
   EXPECT_EQ(run.err, "CFileHandler::CreateFile( ) Error: Could Not Create: data/models/big.dam\n");
   EXPECT_EQ(ModelFile("big"), "the old model");
@@ -149,7 +147,7 @@ TEST_F(DriverTest, AWriteThatFailsKeepsTheOldFile) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_ / "Data/models")) ++entries;
   EXPECT_EQ(entries, 2);  // big.dam and the frame folder
   // Without the limit the same compile replaces the file.
-  EXPECT_EQ(ctest::RunCompiler(root_.Path(), "big\nn\n\n").status, 0);
+  EXPECT_TRUE(ctest::RunCompiler(root_.Path(), "big\nn\n\n").EndedWith(0));
   EXPECT_GT(ModelFile("big").size(), 2048u);
 }
 

@@ -8,7 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 
 #include "tests/model_compiler/compiler/compiler_fixture.h"
 #include "tests/model_compiler/compiler/compiler_process.h"
@@ -46,10 +45,10 @@ class Terminal {
 
   void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
 
-  // Everything the program wrote until the text appears (or 20 seconds pass).
+  // Everything the program wrote until the text appears (or the program ends), however long a loaded
+  // machine takes.
   std::string ReadUntil(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (seen_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (seen_.find(text) == std::string::npos) {
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char buffer[256];
@@ -64,12 +63,14 @@ class Terminal {
     return out;
   }
 
-  int Wait() {
+  ChildExit Wait() {
     int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    const bool reaped = child_process_detail::Reap(pid_, &status);
     pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return reaped ? ChildExit::FromWaitStatus(status) : ChildExit{};
   }
+  // What the program wrote that no ReadUntil has taken.
+  const std::string& Unread() const { return seen_; }
 
   bool Echoes() const {
     termios t{};
@@ -107,7 +108,7 @@ TEST_F(TerminalTest, KeysOnATerminalNeedNoEnterAndAreNotEchoed) {
   EXPECT_EQ(terminal.ReadUntil("Press any key to exit.\r\n"), "\r\n\r\nPress any key to exit.\r\n");
   EXPECT_FALSE(terminal.Echoes());
   terminal.Type("q");
-  EXPECT_EQ(terminal.Wait(), 0);
+  EXPECT_TRUE(ChildEndedWith(terminal.Wait(), 0, "(on the terminal) " + terminal.Unread()));
   EXPECT_TRUE(terminal.Echoes());
 }
 

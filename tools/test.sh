@@ -49,10 +49,11 @@ ctest_count() {
   echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2 tests, \1 failed/'
 }
 
-# run_tests <build folder> <name>: the tests of the usual screen, then those of the large one.
+# run_tests <build folder> <name> [ctest options...]: the tests of the usual screen, then those of the large one.
 run_tests() {
   local build=$1 name=$2 rc=0
-  xvfb ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE large_screen 2>&1 | tee "$logs/$name.log" || rc=$?
+  shift 2
+  xvfb ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE large_screen "$@" 2>&1 | tee "$logs/$name.log" || rc=$?
   xvfb_large ctest --test-dir "$build" --output-on-failure -j "$jobs" -L large_screen 2>&1 |
     tee "$logs/$name-large.log" || { local large=$?; if [ "$large" -gt "$rc" ]; then rc=$large; fi; }
   counts+=("$(printf '  %-10s %s; large screen: %s' "$name" "$(ctest_count "$logs/$name.log")" \
@@ -110,7 +111,9 @@ else
   counts+=("$(printf '  %-10s not built' release)")
 fi
 if phase "sanitizer build" build_sanitize; then
-  phase "sanitizer tests" run_tests "$sanitize_dir" sanitize
+  # The ten-minute play draws 12,000 frames, which the sanitizer build does at about ten a second: it would
+  # double this phase, so only the release tree plays it (the sanitizer tree plays the three-minute round).
+  phase "sanitizer tests" run_tests "$sanitize_dir" sanitize -E '^GameProgramTest\.TenMinutes'
   phase "fuzz smoke" run_fuzz_smoke
 else
   counts+=("$(printf '  %-10s not built' sanitize)")

@@ -87,8 +87,8 @@ TEST_F(FrameLoopTest, StartUpReadsTheDemoDataWithoutABox) {
   EXPECT_FLOAT_EQ(MaxOverlapPenalty, 800.0f);
   EXPECT_FLOAT_EQ(PhysicsGravity, -9.81f);  // z points up
   EXPECT_EQ(GetFactionMask("neutral"), 1);
-  EXPECT_EQ(GetFactionMask("villagers"), 4 | 1);
-  EXPECT_EQ(GetFactionMask("guards"), 8 | 4 | 1);
+  EXPECT_EQ(GetFactionMask("villagers"), 8 | 1);
+  EXPECT_EQ(GetFactionMask("guards"), 16 | 8 | 1);
   EXPECT_TRUE(GameModeManager().IsInitialised());
   // The main menu and the new-game screen, covered by the start-level mode and the playing mode above them.
   EXPECT_EQ(GameModeManager().Size(), 4u);

@@ -67,24 +67,6 @@ class DemoObstaclePickTest : public editortest::EditorGlTest {
   }
 
   CObstacleEditMode& M() const { return Editor().obstacleMode; }
-  void MoveTo(int x, int y) {
-    Mouse().OnMove(x, y);
-    DrawnFrame();
-  }
-  void Button(CMouse::Button button, bool down) {
-    Mouse().OnButton(button, down);
-    DrawnFrame();
-  }
-  // Press at the first point, move to the second in steps, release; the modifier held throughout.
-  void Drag(CMouse::Button button, int x0, int y0, int x1, int y1, int modifier = 0) {
-    MoveTo(x0, y0);
-    if (modifier != 0) Keyboard().now[modifier] = 1;
-    Button(button, true);
-    for (int i = 1; i <= 4; ++i) MoveTo(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4);
-    Button(button, false);
-    if (modifier != 0) Keyboard().now[modifier] = 0;
-    DrawnFrame();
-  }
   void ChooseTool(CGuiElement& button, int tool) {
     Click(static_cast<int>(button.x + button.width / 2), static_cast<int>(button.y + button.height / 2));
     ASSERT_EQ(M().tool, tool);

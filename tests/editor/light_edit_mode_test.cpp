@@ -62,14 +62,6 @@ class LightModeTest : public editortest::EditorGlTest {
     light->PlaceAt(p.x, p.y, 10, CColorRGBA{1, 1, 1, 1});
     return light;
   }
-  void Button(CMouse::Button button, bool down) {
-    Mouse().OnButton(button, down);
-    DrawnFrame();
-  }
-  void MoveTo(int x, int y) {
-    Mouse().OnMove(x, y);
-    DrawnFrame();
-  }
   void RightClick(int x, int y) {
     MoveTo(x, y);
     Button(CMouse::kRight, true);

@@ -67,24 +67,6 @@ class ObstacleModeTest : public editortest::EditorGlTest {
     return EditWorld().MakeObstacle(p.x, p.y, (type != nullptr ? type : crate_)->index);
   }
 
-  void MoveTo(int x, int y) {
-    Mouse().OnMove(x, y);
-    DrawnFrame();
-  }
-  void Button(CMouse::Button button, bool down) {
-    Mouse().OnButton(button, down);
-    DrawnFrame();
-  }
-  // Press at the first point, move there in steps, release; the modifier held throughout.
-  void Drag(CMouse::Button button, int x0, int y0, int x1, int y1, int modifier = 0) {
-    MoveTo(x0, y0);
-    if (modifier != 0) Keyboard().now[modifier] = 1;
-    Button(button, true);
-    for (int i = 1; i <= 4; ++i) MoveTo(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4);
-    Button(button, false);
-    if (modifier != 0) Keyboard().now[modifier] = 0;
-    DrawnFrame();
-  }
   void Box(int x0, int y0, int x1, int y1, int modifier = 0) { Drag(CMouse::kLeft, x0, y0, x1, y1, modifier); }
   // A click on a control of the panel.
   void ClickControl(const CGuiElement& control) {

@@ -11,6 +11,7 @@
 
 #include "characters/character.h"
 #include "jas/globals.h"
+#include "tests/characters/character_on_screen.h"
 #include "tests/characters/demo_meadow.h"
 #include "tests/support/gl_pixels.h"
 #include "tests/support/png_writer.h"
@@ -27,15 +28,8 @@ struct Rgb {
 
 // The mean colour of the lit pixels within five of the character's middle on screen.
 Rgb BodyColour(CCharacter& c, const CCameraController& camera) {
-  double modelview[16], projection[16];
-  for (int i = 0; i < 16; ++i) {
-    modelview[i] = camera.modelview[i];
-    projection[i] = camera.projection[i];
-  }
-  const GLint viewport[4] = {0, 0, kWidth, kHeight};
-  const CVector3D middle = (c.GetWorldMin() + c.GetWorldMax()) * 0.5f;
-  double sx = 0, sy = 0, sz = 0;
-  gluProject(middle.x, middle.y, middle.z, modelview, projection, viewport, &sx, &sy, &sz);
+  const ScreenPoint screen = CharacterMiddleOnScreen(c, camera, kWidth, kHeight);
+  const double sx = screen.x, sy = screen.y;
   Rgb mean;
   const std::vector<unsigned char> block = ReadGlFrame(static_cast<int>(sx) - 5, static_cast<int>(sy) - 5, 11, 11);
   for (std::size_t i = 0; i + 3 < block.size(); i += 4) {

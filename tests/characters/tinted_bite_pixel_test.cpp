@@ -13,6 +13,7 @@
 #include "characters/character.h"
 #include "jas/globals.h"
 #include "objects/damage_interfaces.h"
+#include "tests/characters/character_on_screen.h"
 #include "tests/characters/demo_meadow.h"
 #include "tests/support/gl_pixels.h"
 #include "tests/support/png_writer.h"
@@ -52,15 +53,8 @@ std::vector<int> FrameState() {
 // Whether some pixel within three of the character's middle on screen is not the black background; a
 // character whose middle is off screen counts as shown.
 bool BodyShows(CCharacter& c, const CCameraController& camera) {
-  double modelview[16], projection[16];
-  for (int i = 0; i < 16; ++i) {
-    modelview[i] = camera.modelview[i];
-    projection[i] = camera.projection[i];
-  }
-  const GLint viewport[4] = {0, 0, kWidth, kHeight};
-  const CVector3D middle = (c.GetWorldMin() + c.GetWorldMax()) * 0.5f;
-  double sx = 0, sy = 0, sz = 0;
-  gluProject(middle.x, middle.y, middle.z, modelview, projection, viewport, &sx, &sy, &sz);
+  const ScreenPoint screen = CharacterMiddleOnScreen(c, camera, kWidth, kHeight);
+  const double sx = screen.x, sy = screen.y;
   if (sx < 3 || sy < 3 || sx > kWidth - 4 || sy > kHeight - 4) return true;
   const std::vector<unsigned char> block = ReadGlFrame(static_cast<int>(sx) - 3, static_cast<int>(sy) - 3, 7, 7);
   for (std::size_t i = 0; i + 3 < block.size(); i += 4)

@@ -128,7 +128,8 @@ TEST_P(DemoFightTest, APlayerWithItsHandAndPaintedCirclesWins) {
   std::vector<CCharacter*> named;
   world_->FindCharacters(named, c.foe);
   ASSERT_FALSE(named.empty());
-  CCharacter* foe = *std::min_element(named.begin(), named.end(), [&](CCharacter* a, CCharacter* b) {
+  // A foe that falls is deleted with its death: held by a handle that then reads null.
+  const TObjectRef<CCharacter> foe = *std::min_element(named.begin(), named.end(), [&](CCharacter* a, CCharacter* b) {
     return std::hypot(a->GetX() - c.foeX, a->GetY() - c.foeY) < std::hypot(b->GetX() - c.foeX, b->GetY() - c.foeY);
   });
   for (CCharacter* other : named)

@@ -96,9 +96,9 @@ void ScreenBoxOf(const CCameraController& camera, const CVector3D& min, const CV
 // With MORVANE_FRAME_REPORT=N every N-th frame of a game played says, for each character of the world,
 // where it stands, the health it has left, where its feet show on the screen and the screen box of its
 // drawn body (in the view of that frame's draw); then, for each screen marker over a character, the
-// character's name and the marker's box as last drawn; and then the screen's size: a test can follow a
-// long game by it.
-void ReportFrame(long played) {
+// character's name and the marker's box as last drawn; and then the screen's size and the seconds of game
+// time played so far: a test can follow a long game by it, and wait for the game's time rather than its own.
+void ReportFrame(long played, double playedSeconds) {
   static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
   if (every <= 0 || played % every != 0) return;
   CActionWorld& world = CPlayingGameMode::Active.back()->World();
@@ -131,8 +131,8 @@ void ReportFrame(long played) {
     std::fprintf(stderr, "morvane: frame %ld marker %s %.0f %.0f %.0f %.0f\n", played, c->name.c_str(), box[0], box[1],
                  box[2], box[3]);
   }
-  std::fprintf(stderr, "morvane: frame %ld screen %d %d\n", played, CCamera3D::GetScreenWidth(),
-               CCamera3D::GetScreenHeight());
+  std::fprintf(stderr, "morvane: frame %ld screen %d %d time %.3f\n", played, CCamera3D::GetScreenWidth(),
+               CCamera3D::GetScreenHeight(), playedSeconds);
   std::fflush(stderr);
 }
 
@@ -146,10 +146,12 @@ void MarkFrame() {
     return value ? std::strtol(value, nullptr, 10) : 0L;
   }();
   static long played = 0;
+  static double playedSeconds = 0.0;
   ++g_framesRun;
   if (CPlayingGameMode::Active.empty()) return;
   ++played;
-  ReportFrame(played);
+  playedSeconds += GameWindow().frameTime;
+  ReportFrame(played, playedSeconds);
   if (mark > 0 && played == mark) {
     std::fprintf(stderr, "morvane: frame %ld done\n", played);
     PrintMarkGlobals();

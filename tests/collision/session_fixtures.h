@@ -12,6 +12,7 @@
 
 #include "collision/replication/dplay_universe.h"
 #include "collision/replication/view_connection.h"
+#include "tests/support/patience.h"
 
 inline const GUID kTestApp = GuidFromWords(0x4E56524D, 0x2201ABCD, 0x11223344, 0x55667788);
 inline const GUID kOtherApp = GuidFromWords(0x4E56524D, 0x2201ABCD, 0x11223344, 0x55667789);
@@ -62,11 +63,11 @@ class RecordingUniverse : public CDPlayUniverse {
 };
 
 // Runs frames (real time between them, capped at 0.1 s as the game caps them) until done() holds;
-// false when ten seconds pass first.
+// false when that never comes (the hang bound passes first).
 template <class Done>
-bool PumpUntil(std::initializer_list<CDPlayUniverse*> sessions, Done done, double seconds = 10.0) {
+bool PumpUntil(std::initializer_list<CDPlayUniverse*> sessions, Done done) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  const auto deadline = Clock::now() + patience::kHangBound;
   auto last = Clock::now();
   while (!done()) {
     if (Clock::now() > deadline) return false;
@@ -77,6 +78,12 @@ bool PumpUntil(std::initializer_list<CDPlayUniverse*> sessions, Done done, doubl
     for (CDPlayUniverse* s : sessions) s->Update(dt);
   }
   return true;
+}
+
+// Runs frames for `seconds` of the test's clock: for what must not happen, however long the test looks.
+inline void PumpFor(std::initializer_list<CDPlayUniverse*> sessions, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  PumpUntil(sessions, [&] { return std::chrono::steady_clock::now() >= end; });
 }
 
 // The view a peer built at an index of its server connection, or null.

@@ -137,6 +137,8 @@ TEST_P(DemoFightTest, APlayerWithItsHandAndPaintedCirclesWins) {
   PlacePlayer(c.x, c.y);
   constexpr float kFrameTime = 0.05f;
   CGrasperModel& ink = player_->model.grasperModel;
+  // The player comes to the fight with the ink that refills by itself while it walks.
+  ink.paintAmount = ink.paintRefillLevel * ink.paintMax;
   float untilCircle = 3.0f;
   int circles = 0;
   long frame = 0;

@@ -2,28 +2,24 @@
 // frame reader (through the program). A texture name that may not be used as a path costs the texture,
 // never the model: it is not opened, and the box names it. A name that points at anything but a regular
 // file (a FIFO, a folder, a device behind a link) is that reader's ordinary failure, at once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "render/model/model_desc.h"
 #include "tests/model_compiler/compiler/compiler_process.h"
 #include "tests/model_compiler/compiler/model_bytes.h"
 #include "tests/render/model_test_support.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/fifo_watch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A texture that exists and would load: named by its absolute path, it must still not be opened.
 const std::string kAbsoluteTexture = fs::absolute(fs::path(MORVANE_SOURCE_DIR) / "Data/textures/font.tga").string();
@@ -48,22 +44,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Runs `read` and, should it still be waiting on the FIFO after a few seconds, opens the FIFO's other end
-// once so that it comes back and the test fails instead of hanging.
-void ReadUnblocked(const fs::path& path, const std::function<void()>& read) {
-  std::atomic<bool> done{false};
-  std::thread watchdog([&] {
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(5);
-    while (!done && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done) return;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
-  });
-  read();
-  done = true;
-  watchdog.join();
-}
-
 TEST(HostileModelFiles, TheGamesModelReader) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -74,12 +54,10 @@ TEST(HostileModelFiles, TheGamesModelReader) {
     } else {
       folder.WriteModel("hostile", damtest::Write(damtest::Cube(1, c.texture)));
     }
-    const Clock::time_point start = Clock::now();
-    ReadUnblocked(file, [] {
+    EXPECT_TRUE(ReturnedWithoutAWriter(file, [] {
       CModelDesc::Request("hostile");
       CModelDesc::LoadRequested();
-    });
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "at once";
+    })) << "the reader waited on the file";
     CModelDesc* desc = CModelDesc::Find("hostile");
     ASSERT_NE(desc, nullptr);
     if (c.make) {
@@ -105,10 +83,9 @@ TEST(HostileModelFiles, TheCompilersFrameReader) {
     } else {
       WriteBytes(frames / "h_frame.frm", mbytes::FrameBytes(mbytes::Cube(1, c.texture)));
     }
-    const Clock::time_point start = Clock::now();
-    const ctest::CompilerRun run = ctest::RunCompiler(folder.Root().Path(), "hostile\nn\n\n", -1, 10);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "at once";
+    // A compiler that waited on the file would wait for ever: only the hang bound ends it.
+    const ctest::CompilerRun run = ctest::RunCompiler(folder.Root().Path(), "hostile\nn\n\n");
+    EXPECT_FALSE(run.timedOut) << "the compiler waited on the file";
     if (c.make) {
       EXPECT_NE(run.out.find("Failed Loading data/models/intermediate/h_frame.frm For "
                              "data/models/intermediate/hostile.jas."),

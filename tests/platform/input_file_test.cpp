@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "platform/binary_stream.h"
 #include "platform/byte_source.h"
 #include "platform/sys/files.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/scratch_root.h"
 
 namespace {
@@ -43,15 +43,15 @@ TEST(InputFile, OnlyARegularFileOpensAndNothingWaits) {
     const fs::path path = root / "item";
     fs::remove_all(path);
     c.make(path);
-    const auto start = std::chrono::steady_clock::now();
-    CInputFile stream(path.string());
-    EXPECT_EQ(stream.IsOpen(), c.opens);
-    EXPECT_EQ(static_cast<bool>(stream), c.opens);
-    EXPECT_EQ(FileSource::Open(path.string()) != nullptr, c.opens);
-    std::vector<std::uint8_t> bytes;
-    EXPECT_EQ(sysfiles::ReadWholeFile(path.string(), 100, bytes), c.opens);
-    EXPECT_EQ(bytes.size(), c.opens ? 3u : 0u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(ReturnedWithoutAWriter(path, [&] {
+      CInputFile stream(path.string());
+      EXPECT_EQ(stream.IsOpen(), c.opens);
+      EXPECT_EQ(static_cast<bool>(stream), c.opens);
+      EXPECT_EQ(FileSource::Open(path.string()) != nullptr, c.opens);
+      std::vector<std::uint8_t> bytes;
+      EXPECT_EQ(sysfiles::ReadWholeFile(path.string(), 100, bytes), c.opens);
+      EXPECT_EQ(bytes.size(), c.opens ? 3u : 0u);
+    })) << "a reader waited on the file";
     fs::remove_all(path);
   }
   // Devices by their own names, as a reader may be handed them.

@@ -35,6 +35,7 @@
 #include "terrain/land_type.h"
 #include "tests/support/child_process.h"
 #include "tests/support/menu_road.h"
+#include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/read_file.h"
 #include "tests/support/x_window_capture.h"
@@ -174,7 +175,8 @@ class EditorEndToEndTest : public ::testing::Test {
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     ChildSpec spec;
-    spec.argv = {"timeout", "-k", "30", "280", std::string(MORVANE_BINARY_DIR) + "/morvane"};
+    // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
+    spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
     spec.dropEnv = {"MORVANE_HEADLESS"};
     spec.addEnv = {"MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name(),
@@ -191,7 +193,7 @@ class EditorEndToEndTest : public ::testing::Test {
   XWindowPixels Screenshot(const std::string& name) { return menuroad::Screenshot(kClass, scratch_ / name, 200ms); }
   // Waits for the screen and keeps it as a screenshot.
   void WaitAndShoot(const std::function<bool(const XWindowPixels&)>& screen, const std::string& name,
-                    std::chrono::seconds timeout = 60s) {
+                    std::chrono::seconds timeout = patience::kHangBound) {
     const bool shown = road_->WaitFor(screen, timeout);
     if (!road_->last.Empty())
       WritePng((scratch_ / name).string(), road_->last.width, road_->last.height, road_->last.BottomUp());
@@ -237,7 +239,7 @@ class EditorEndToEndTest : public ::testing::Test {
   void SaveStep(const std::string& step) {
     const auto before = fs::exists(level_) ? fs::last_write_time(level_) : fs::file_time_type{};
     Key("ctrl+s");
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     while (std::chrono::steady_clock::now() < deadline &&
            !(fs::exists(level_) && fs::last_write_time(level_) != before))
       std::this_thread::sleep_for(100ms);
@@ -268,7 +270,7 @@ class EditorEndToEndTest : public ::testing::Test {
   // The editor's quit (all saved: nothing asked), then the menu's: the game ends with status 0.
   void QuitEditorAndGame(const std::string& run) {
     Click(780, 580);
-    WaitAndShoot(menuroad::IsMainMenu, run + "_menu_again.png", 30s);
+    WaitAndShoot(menuroad::IsMainMenu, run + "_menu_again.png", patience::kHangBound);
     ASSERT_TRUE(road_->QuitFromMainMenu(*game_)) << "the game goes on after Quit";
     EXPECT_TRUE(ChildEndedWith(game_->Wait(), 0, stderr_));
     game_.reset();
@@ -388,16 +390,16 @@ class EditorEndToEndTest : public ::testing::Test {
 TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAgain) {
   StartGame("first");
   ASSERT_TRUE(road_->ClickMenuButton(3));  // Kerrow
-  WaitAndShoot(menuroad::IsEditor, "first_editor.png", 90s);
+  WaitAndShoot(menuroad::IsEditor, "first_editor.png", patience::kHangBound);
 
   // New Level: Ctrl+N (nothing to save), the name typed, the offered 20 x 20 kept, OK.
   Key("ctrl+n");
   WaitAndShoot([](const XWindowPixels& f) { return menuroad::Near(f, 440, 271, 255, 255, 255, 30) && menuroad::Near(f, 560, 250, 255, 255, 255, 30); },
-               "first_new_level.png", 30s);
+               "first_new_level.png", patience::kHangBound);
   Click(440, 270);
   Type(kLevel);
   Click(468, 368);
-  const auto made = std::chrono::steady_clock::now() + 30s;
+  const auto made = std::chrono::steady_clock::now() + patience::kHangBound;
   while (!fs::exists(level_) && std::chrono::steady_clock::now() < made) std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(fs::exists(level_)) << "the new level is not saved";
   TopViewOfTheLevel("first");
@@ -411,7 +413,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   Key("g");
   ClickGround(kFillAt);
   PointerAway();
-  WaitAndShoot([this](const XWindowPixels& f) { return Dirt(GroundColour(f, kFillAt)); }, "first_filled.png", 30s);
+  WaitAndShoot([this](const XWindowPixels& f) { return Dirt(GroundColour(f, kFillAt)); }, "first_filled.png", patience::kHangBound);
   Key("2");
   Key("b");
   std::vector<Spot> stroke;
@@ -466,7 +468,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   Key("m");
   ClickGround(kLight, 3);
   WaitAndShoot([](const XWindowPixels& f) { return menuroad::Near(f, 320, 183, 255, 255, 255, 30) && menuroad::Near(f, 600, 300, 255, 255, 255, 30); },
-               "first_light_properties.png", 30s);
+               "first_light_properties.png", patience::kHangBound);
   Click(320, 183);
   Type(kLightName);
   Click(510, 438);
@@ -488,7 +490,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
              return std::abs(p[0] - 230) < 40 && std::abs(p[1] - 184) < 40 && std::abs(p[2] - 38) < 40;
            }) > 20;
   };
-  WaitAndShoot(playing, "first_test_play.png", 60s);
+  WaitAndShoot(playing, "first_test_play.png", patience::kHangBound);
   auto marker = [](const XWindowPixels& f) {
     long sx = 0, sy = 0, n = 0;
     for (int y = 0; y < f.height; ++y)
@@ -498,11 +500,18 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
       }
     return n > 0 ? Spot{static_cast<float>(sx) / n, static_cast<float>(sy) / n} : Spot{-1, -1};
   };
+  // W is held until the marker has moved (or the hang bound passes): a loaded machine draws few frames a
+  // second, and each moves the player by no more than the game's longest frame.
   const Spot start = marker(road_->last);
-  Run("keydown w sleep 1.5 keyup w sleep 0.5");
-  const XWindowPixels walked = Screenshot("first_walked.png");
-  const Spot end = marker(walked);
-  EXPECT_GT(std::hypot(end.x - start.x, end.y - start.y), 5.0f) << "the player's marker did not move";
+  Run("keydown w");
+  const auto moved = [&](const XWindowPixels& f) {
+    const Spot now = marker(f);
+    return now.x >= 0 && std::hypot(now.x - start.x, now.y - start.y) > 5.0f;
+  };
+  const bool walkedAway = road_->WaitFor(moved, patience::kHangBound);
+  Run("keyup w sleep 0.5");
+  Screenshot("first_walked.png");
+  EXPECT_TRUE(walkedAway) << "the player's marker did not move";
   Key("Escape");
   // The question is a box of its own window (a screenshot of the game raises the game over it); Yes is the
   // left of its two buttons, on the row below the question.
@@ -516,7 +525,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   ASSERT_TRUE(road_->Run("windowraise " + std::to_string(box.window) + " sleep 0.3 mousemove " +
                          std::to_string(box.x + box.width * 74 / 240) + " " + std::to_string(box.y + box.height * 72 / 100) +
                          " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1"));
-  WaitAndShoot(menuroad::IsEditor, "first_back_in_editor.png", 60s);
+  WaitAndShoot(menuroad::IsEditor, "first_back_in_editor.png", patience::kHangBound);
   PointerAway();
   SaveStep("after_test");
   const XWindowPixels after = Screenshot("first_after_test.png");
@@ -527,14 +536,14 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   // A fresh start: Kerrow, the level list (the level's row is the first, by name), Open.
   StartGame("second");
   ASSERT_TRUE(road_->ClickMenuButton(3));
-  WaitAndShoot(menuroad::IsEditor, "second_editor.png", 90s);
+  WaitAndShoot(menuroad::IsEditor, "second_editor.png", patience::kHangBound);
   Key("ctrl+o");
   WaitAndShoot([](const XWindowPixels& f) { return menuroad::Near(f, 400, 300, 245, 245, 245, 25) && menuroad::Near(f, 300, 400, 245, 245, 245, 25); },
-               "second_open.png", 30s);
+               "second_open.png", patience::kHangBound);
   Click(200, 167);
   Click(525, 475);
   WaitAndShoot([](const XWindowPixels& f) { return menuroad::IsEditor(f) && !menuroad::Near(f, 400, 300, 245, 245, 245, 20); },
-               "second_opened.png", 30s);
+               "second_opened.png", patience::kHangBound);
   TopViewOfTheLevel("second");
   const XWindowPixels reopened = Screenshot("second_top_view.png");
   ExpectEditsShown(reopened, "opened again");

@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
+#include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/read_file.h"
 #include "tests/support/x_window_capture.h"
@@ -85,8 +87,9 @@ struct GameRun {
   std::string saveName;
   // Runs about every 50 ms from the time the game was started until the mark (input for a long game).
   std::function<void()> whilePlaying;
-  // How long the game may take to reach its mark, in seconds of the test's clock.
-  int markWithin = 180;
+  // How long the game may go without a word on stderr before it is taken to hang, in seconds of the test's
+  // clock.
+  int markWithin = static_cast<int>(patience::kHangBound.count());
 };
 
 std::string FrameLine(long frame) { return "morvane: frame " + std::to_string(frame) + " done"; }
@@ -97,11 +100,10 @@ std::string FrameLine(long frame) { return "morvane: frame " + std::to_string(fr
 RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   RunResult result;
   ChildSpec spec;
-  // Generous bounds: 600 frames of the demo's start level, with all its characters, objects and regions,
-  // take most of a minute in a sanitizer build on a busy machine. They only stop a game that hangs. The kill
-  // bound also runs from the SIGTERM the test itself sends at the mark (timeout forwards it and then waits
-  // only that long): a sanitizer build's shutdown on a loaded machine needs far more than seconds.
-  spec.argv = {"timeout", "-k", "60", std::to_string(run.markWithin + 20), run.binary.string()};
+  // The test itself stops a game that hangs; timeout passes on the SIGTERM the test sends at the mark and
+  // kills a game that has not ended five minutes later (a sanitizer build's shutdown on a loaded machine
+  // needs far more than seconds).
+  spec.argv = {"timeout", "-k", "300", "1d", run.binary.string()};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
   const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=" + std::to_string(run.frameMark),
@@ -138,12 +140,21 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
       else road.LoadFirstGame();
     }
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
+  // The bound runs from the game's last word: a long game that reports its frames is waited for as long as
+  // it goes on reporting them, however slowly.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
+  std::error_code noSize;
+  std::uintmax_t said = 0;
   bool finished = false;
   while (std::chrono::steady_clock::now() < deadline) {
     if (game.Ended()) {
       finished = true;
       break;
+    }
+    const std::uintmax_t size = fs::file_size(stderrFile, noSize);
+    if (!noSize && size != said) {
+      said = size;
+      deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
     }
     if (Contains(ReadFileLines(stderrFile), FrameLine(run.frameMark))) {
       result.reachedMark = true;
@@ -315,7 +326,7 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
   game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass};
   XWindowPixels frame;
   game.onMark = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     do {
       frame = CaptureXWindow(wmClass, std::chrono::milliseconds(300));
       if (!frame.Empty() && shows(frame, spots[0]) && shows(frame, spots[1]) && shows(frame, spots[2])) break;
@@ -345,18 +356,18 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
       }
     return n;
   };
-  // A loaded machine may run the morning's first seconds in a few long frames, and the boar that comes at three
-  // seconds is as dark as a scorch: the morning starts ten seconds later here, so that the meadow is seen
-  // untouched first however slowly the game draws.
+  // Every frame is a twentieth of a second of the game's time, however slowly the machine draws it, and the
+  // morning starts thirty seconds (six hundred frames) late: the meadow is seen untouched long before the
+  // morning's boar, as dark as a scorch, and its blast come.
   const fs::path data = CopyData();
-  ASSERT_TRUE(DelayTheMorning(data, 10));
+  ASSERT_TRUE(DelayTheMorning(data, 30));
   GameRun game(data);
   game.frameMark = 20;
   const std::string wmClass = "morvane-scorch-" + std::to_string(getpid());
-  game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass};
+  game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass, "MORVANE_FRAME_TIME=0.05", "MORVANE_VSYNC=0"};
   XWindowPixels before, after;
   game.onMark = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     do {
       XWindowPixels frame = CaptureXWindow(wmClass, std::chrono::milliseconds(300));
       if (frame.Empty()) continue;
@@ -364,7 +375,7 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
       const unsigned char* g = frame.At(kGrassX, kGrassY);
       if (before.Empty() && g[1] > g[0] + 20 && g[1] > g[2] + 20) before = frame;
       after = frame;
-      if (burnt(after) > 400) break;
+      if (!before.Empty() && burnt(after) > 400) break;
     } while (std::chrono::steady_clock::now() < deadline);
   };
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
@@ -374,63 +385,6 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
   ASSERT_FALSE(before.Empty()) << "the meadow was never seen whole";
   EXPECT_LT(burnt(before), 100);
   EXPECT_GT(burnt(after), 400);
-}
-
-// What the game said of one reported frame (MORVANE_FRAME_REPORT): where each character stood, where its
-// feet showed on the screen and the screen box of its drawn body, the boxes of the screen markers over
-// characters, and the screen's size.
-struct ScreenBox {
-  float left = 0, top = 0, right = 0, bottom = 0;
-};
-struct ReportedCharacter {
-  std::string name;
-  float x = 0, y = 0, health = 0, screenX = 0, screenY = 0;
-  ScreenBox body;
-};
-struct ReportedMarker {
-  std::string over;
-  ScreenBox box;
-};
-struct ReportedFrame {
-  long frame = 0;
-  std::vector<ReportedCharacter> characters;
-  std::vector<ReportedMarker> markers;
-  int width = 0, height = 0;
-};
-
-// The reports among the lines; each frame's ends with its screen line.
-std::vector<ReportedFrame> ReadReports(const std::vector<std::string>& lines) {
-  std::vector<ReportedFrame> frames;
-  const std::string number = R"( (\S+))";
-  std::string fields;
-  for (int i = 0; i < 9; ++i) fields += number;
-  const std::regex character(R"(morvane: frame (\d+) character (\S+))" + fields);
-  const std::regex marker(R"(morvane: frame (\d+) marker (\S+) (\S+) (\S+) (\S+) (\S+))");
-  const std::regex screen(R"(morvane: frame (\d+) screen (\d+) (\d+))");
-  ReportedFrame current;
-  for (const std::string& line : lines) {
-    std::smatch m;
-    if (std::regex_match(line, m, character)) {
-      float v[9];
-      for (int i = 0; i < 9; ++i) v[i] = std::stof(m[static_cast<std::size_t>(i) + 3]);
-      current.characters.push_back({m[2], v[0], v[1], v[2], v[3], v[4], {v[5], v[6], v[7], v[8]}});
-    } else if (std::regex_match(line, m, marker)) {
-      current.markers.push_back({m[2], {std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6])}});
-    } else if (std::regex_match(line, m, screen)) {
-      current.frame = std::stol(m[1]);
-      current.width = std::stoi(m[2]);
-      current.height = std::stoi(m[3]);
-      frames.push_back(std::move(current));
-      current = ReportedFrame();
-    }
-  }
-  return frames;
-}
-
-const ReportedCharacter* FindReported(const ReportedFrame& frame, const std::string& name) {
-  for (const ReportedCharacter& c : frame.characters)
-    if (c.name == name) return &c;
-  return nullptr;
 }
 
 // A place the player walks to by W, A, S, D or the arrow keys, for at most so many game frames (a place
@@ -463,9 +417,8 @@ Round PlayRound(const fs::path& workDir, const fs::path& scratch, const std::vec
   constexpr long kReportEvery = 10;
   GameRun game(workDir);
   game.frameMark = frames;
-  // A sanitizer build on a machine busy with other builds draws as few as two frames a second: the bound
-  // only stops a game that hangs, the test waits for the frames.
-  game.markWithin = static_cast<int>(std::max(600L, frames / 2));
+  // A sanitizer build on a machine busy with other builds draws as few as two frames a second: the game
+  // reports every tenth frame, and the test waits for the frames as long as the reports come.
   const std::string wmClass = "morvane-meadow-" + std::to_string(getpid());
   game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass, "MORVANE_FRAME_TIME=0.05",
                  "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery), "MORVANE_VSYNC=0"};
@@ -565,7 +518,7 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
                                      {24, 36, 200, false, false}, {30, 26, 200, true, true},  {50, 48, 300, false, false},
                                      {52, -10, 300, true, false}};
   const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
-  ASSERT_TRUE(round.run.reachedMark) << "the game did not play " << kFrames << " frames in time";
+  ASSERT_TRUE(round.run.reachedMark) << "the game stopped short of " << kFrames << " frames";
   EXPECT_TRUE(round.run.EndedWith(0));
   // The round came round: each edge was pressed against.
   EXPECT_GE(round.steps, way.size()) << "the player walked only " << round.steps << " steps of the round";
@@ -586,7 +539,7 @@ TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheC
       {47, 15, 300, false, false}, {75, 22, 200, true, false},  {50, 44, 300, false, true},  {44, 75, 200, true, false},
       {26, 52, 300, false, false}, {-10, 50, 200, true, false}, {14, 42, 200, false, false}, {32, 33, 300, true, true}};
   const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
-  ASSERT_TRUE(round.run.reachedMark) << "the game did not play " << kFrames << " frames in time";
+  ASSERT_TRUE(round.run.reachedMark) << "the game stopped short of " << kFrames << " frames";
   EXPECT_TRUE(round.run.EndedWith(0));
   EXPECT_GE(round.steps, 2 * way.size()) << "the player walked only " << round.steps << " steps of the round";
   ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
@@ -675,7 +628,7 @@ TEST_F(GameProgramTest, ABoxOnADisplayAlsoReachesStderr) {
   const fs::path stderrFile = scratch_ / "stderr.txt";
   ChildSpec spec;
   // SDL shows the box from a forked process; timeout signals its whole process group, box included.
-  spec.argv = {"timeout", "-k", "1", "60", binary.string()};
+  spec.argv = {"timeout", "-k", "1", std::to_string(patience::kHangBound.count()), binary.string()};
   spec.dropEnv = {"MORVANE_HEADLESS"};
   spec.addEnv = {"SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"};
   spec.workDir = home;
@@ -683,7 +636,8 @@ TEST_F(GameProgramTest, ABoxOnADisplayAlsoReachesStderr) {
   ChildProcess game;
   ASSERT_TRUE(game.Start(spec));
   bool seen = false;
-  for (int wait = 0; wait < 400 && !seen; ++wait) {
+  const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
     seen = CountStartingWith(ReadFileLines(stderrFile), "ERROR: Can't Find The Data Folder.") == 1;
     if (!seen && game.Ended()) break;
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -31,7 +31,9 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
+#include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/read_file.h"
 #include "tests/support/x_window_capture.h"
@@ -179,9 +181,10 @@ class PlayEndToEndTest : public ::testing::Test {
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     ChildSpec spec;
-    spec.argv = {"timeout", "-k", "60", "240", std::string(MORVANE_BINARY_DIR) + "/morvane"};
+    // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
+    spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
     spec.dropEnv = {"MORVANE_HEADLESS"};
-    spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+    spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_FRAME_REPORT=5", "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name()};
     spec.workDir = scratch_;
     spec.stderrFile = stderr_;
@@ -189,11 +192,11 @@ class PlayEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(game_->Start(spec));
     road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass);
     // The intro and then the splash, each caught on the screen before an Enter tap ends it.
-    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, 60s))
+    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, patience::kHangBound))
         << "no intro\n" << ReadFile(stderr_);
     Screenshot(run + "_intro.png");
     ASSERT_TRUE(road_->Key("Return"));
-    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return !menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, 30s));
+    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return !menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, patience::kHangBound));
     Screenshot(run + "_splash.png");
     ASSERT_TRUE(road_->ToMainMenu()) << ReadFile(stderr_);
     Screenshot(run + "_menu.png");
@@ -201,7 +204,7 @@ class PlayEndToEndTest : public ::testing::Test {
 
   // Waits for the game's frame mark: the game is being played.
   void WaitForPlay() {
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < deadline && !game_->Ended()) {
       for (const std::string& line : ReadFileLines(stderr_)) ready = ready || line == "morvane: frame 40 done";
@@ -211,10 +214,45 @@ class PlayEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(road_->Focus());
   }
 
+  // The game's last report of its frames (every fifth frame played), or none yet.
+  ReportedFrame LastReport() const {
+    std::vector<ReportedFrame> frames = ReadReports(ReadFileLines(stderr_));
+    return frames.empty() ? ReportedFrame() : std::move(frames.back());
+  }
+  // Waits for a report that `holds`: what the game has done, in its own time, however slowly it draws.
+  ReportedFrame WaitForReport(const std::function<bool(const ReportedFrame&)>& holds) const {
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    ReportedFrame last;
+    while (std::chrono::steady_clock::now() < deadline && !game_->Ended()) {
+      last = LastReport();
+      if (last.frame > 0 && holds(last)) return last;
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "the game never reported what was waited for; its last report was frame " << last.frame;
+    return last;
+  }
+  // Waits until the game has played `seconds` more of its time than it had at its last report.
+  void WaitGameSeconds(double seconds) const {
+    const double from = LastReport().time;
+    WaitForReport([&](const ReportedFrame& f) { return f.time >= from + seconds; });
+  }
+  // Holds `key` down until the player stands `distance` away from where it stood.
+  void WalkHolding(const std::string& key, float distance) const {
+    const ReportedFrame from = WaitForReport([](const ReportedFrame& f) { return FindReported(f, "player") != nullptr; });
+    const ReportedCharacter start = *FindReported(from, "player");
+    ASSERT_TRUE(road_->Focus());
+    Shell("xdotool keydown " + key);
+    WaitForReport([&](const ReportedFrame& f) {
+      const ReportedCharacter* now = FindReported(f, "player");
+      return now != nullptr && std::hypot(now->x - start.x, now->y - start.y) >= distance;
+    });
+    Shell("xdotool keyup " + key);
+  }
+
   // From a menu screen: "Back" (or "Quit" on the main menu) and the screen that should follow.
   void ClickBack(const std::function<bool(const XWindowPixels&)>& next) {
     ASSERT_TRUE(road_->Click(40, 600 - 150 + 15));
-    ASSERT_TRUE(road_->WaitFor(next, 30s));
+    ASSERT_TRUE(road_->WaitFor(next, patience::kHangBound));
   }
 
   // Quit on the main menu ends the program with status 0.
@@ -243,7 +281,7 @@ class PlayEndToEndTest : public ::testing::Test {
   void QuitWithYes(bool click, const std::function<bool(const XWindowPixels&)>& back) {
     Shell("xdotool key Escape");
     menuroad::Found box;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     while (box.window == 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(100ms);
       box = menuroad::FindTitled("Vell");
@@ -258,7 +296,7 @@ class PlayEndToEndTest : public ::testing::Test {
       Shell("xdotool windowfocus --sync " + std::to_string(box.window) + " key Return");
     }
     // The game is saved and the screen it was started from is back.
-    ASSERT_TRUE(road_->WaitFor(back, 60s)) << ReadFile(stderr_);
+    ASSERT_TRUE(road_->WaitFor(back, patience::kHangBound)) << ReadFile(stderr_);
   }
 
   static constexpr const char* kClass = "morvane-play-e2e";
@@ -276,8 +314,12 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   Screenshot("first_new_game.png");
   WaitForPlay();
   Screenshot("first_start.png");
-  // A long press of W, a quick tap of D, and a longer one.
-  Shell("xdotool keydown w sleep 1.5 keyup w key d keydown d sleep 0.8 keyup d sleep 0.5");
+  // A long press of W (until the player has walked two units), a quick tap of D, and a longer one.
+  WalkHolding("w", 2.0f);
+  Shell("xdotool key d keydown d");
+  WaitGameSeconds(0.8);
+  Shell("xdotool keyup d");
+  WaitGameSeconds(0.5);
   const XWindowPixels walked = Screenshot("first_walked.png");
   ExpectPlayScreen(walked);
   QuitWithYes(false, menuroad::IsNewGame);
@@ -301,17 +343,17 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   }
   ClickBack(menuroad::IsMainMenu);
   ASSERT_TRUE(road_->ClickMenuButton(2));
-  ASSERT_TRUE(road_->WaitFor(menuroad::IsOptions, 30s));
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsOptions, patience::kHangBound));
   Screenshot("first_options.png");
   ClickBack(menuroad::IsMainMenu);
   EXPECT_TRUE(fs::is_regular_file(scratch_ / "Data" / "global_vars" / "vell_globals_test.jas"));
   // Kerrow opens the level editor on its own level; the toolbar's quit button, in the bottom-right
   // corner, leaves it (nothing was changed, so nothing is asked) and the menu is back as it was.
   ASSERT_TRUE(road_->ClickMenuButton(3));
-  ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, 90s)) << ReadFile(stderr_);
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, patience::kHangBound)) << ReadFile(stderr_);
   Screenshot("first_editor.png");
   ASSERT_TRUE(road_->Click(800 - 20, 600 - 20));
-  ASSERT_TRUE(road_->WaitFor(menuroad::IsMainMenu, 30s)) << ReadFile(stderr_);
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsMainMenu, patience::kHangBound)) << ReadFile(stderr_);
   Screenshot("first_menu_again.png");
   QuitFromMenu();
 
@@ -355,15 +397,16 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   ASSERT_FALSE(first.Empty());
   EXPECT_GT(CountNear(first, 200, 60, 600, 180, 255, 217, 102, 45), 40) << "the greeting over the camp";
   // A tap of Tab does nothing here: the player stays where the camera keeps the whirlwind in view. The
-  // whirlwind comes four seconds in and lives five, and its glows fade soon after: the twisted ground is
-  // left bare.
-  Shell("xdotool key Tab sleep 11.5");
+  // whirlwind comes four seconds in and lives five, and its glows have faded two seconds later: the
+  // twisted ground is left bare.
+  Shell("xdotool key Tab");
+  WaitForReport([](const ReportedFrame& f) { return f.time >= 11.0; });
   const XWindowPixels later = Screenshot("effects_swirled.png");
   ASSERT_FALSE(later.Empty());
   // The whirlwind stands on the path's northern edge left of the camp; the path's southern edge below
   // the camp, where nothing walks, is the control.
-  // On a slow machine the game's clock lags the test's, and the animals may have shoved the player (and
-  // the camera with it) a little: both boxes are compared where the ground moved to. Thrown far by the
+  // The animals may have shoved the player (and the camera with it) a little: both boxes are compared
+  // where the ground moved to. Thrown far by the
   // boar's blows, the two frames show different ground and say nothing.
   const auto [dx, dy] = ViewShift(first, later, 300, 395, 390, 475);
   const int swirled = GroundFlips(first, later, 90, 270, 190, 350, dx, dy);
@@ -379,9 +422,11 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   // pixels of their own and a boar's blow at the player may show a number that has faded since; the most
   // any later frame shows is what counts, as the bite's numbers rise and fade.
   const int ground = std::min(DamageNumberPixels(first), DamageNumberPixels(later));
+  // The bite comes twelve seconds into the level's morning (about fifteen into the game's report, which
+  // also counts the level's first frames); the screen is watched for half a minute of the game's time more.
   int shown = 0;
-  for (int i = 0; i < 120 && shown < ground + 20; ++i) {
-    std::this_thread::sleep_for(250ms);
+  while (shown < ground + 20 && LastReport().time < 45.0 && !game_->Ended()) {
+    std::this_thread::sleep_for(100ms);
     shown = std::max(shown, DamageNumberPixels(Screenshot("effects_bite.png")));
   }
   EXPECT_GE(shown, ground + 20) << "a damage number over a bitten animal";
@@ -413,7 +458,7 @@ TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatL
 
   StartGame("falling");
   ASSERT_TRUE(road_->NewGame("Wren"));
-  ASSERT_TRUE(road_->WaitFor(ShowsTheFall, 90s)) << ReadFile(stderr_);
+  ASSERT_TRUE(road_->WaitFor(ShowsTheFall, patience::kHangBound)) << ReadFile(stderr_);
   Screenshot("falling_fallen.png");
   EXPECT_FALSE(fs::exists(saves / "Wren" / "lump.sav")) << "the new game emptied the folder";
   QuitWithYes(false, menuroad::IsNewGame);

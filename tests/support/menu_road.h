@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/private_display.h"
 #include "tests/support/x_window_capture.h"
@@ -120,7 +121,7 @@ class Road {
     return std::system(command.c_str()) == 0;
   }
   // The window's id once it is mapped, 0 after the timeout.
-  std::string Window(std::chrono::seconds timeout = 60s) const {
+  std::string Window(std::chrono::seconds timeout = patience::kHangBound) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string command = "DISPLAY=" + display_ + " xdotool search --onlyvisible --class " + class_ + " 2>/dev/null";
@@ -170,14 +171,14 @@ class Road {
     return false;
   }
   // Enter taps end the intro and the splash.
-  bool ToMainMenu(std::chrono::seconds timeout = 90s) {
+  bool ToMainMenu(std::chrono::seconds timeout = patience::kHangBound) {
     if (Window().empty()) return false;
     return WaitFor(IsMainMenu, timeout, [this] { Key("Return"); });
   }
   // A main-menu button by its row (0 New Game .. 4 Quit), clicked near its left end.
   bool ClickMenuButton(int row) const { return Click(40, 600 - 350 + 50 * row + 15); }
   // Quit on the main menu, and whether the game then ended within the timeout.
-  bool QuitFromMainMenu(ChildProcess& game, std::chrono::seconds timeout = 30s) const {
+  bool QuitFromMainMenu(ChildProcess& game, std::chrono::seconds timeout = patience::kHangBound) const {
     if (!ClickMenuButton(4)) return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!game.Ended() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
@@ -185,7 +186,7 @@ class Road {
   }
   // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play.
   bool NewGame(const std::string& name = "") {
-    if (!ClickMenuButton(0) || !WaitFor(IsNewGame, 30s)) return false;
+    if (!ClickMenuButton(0) || !WaitFor(IsNewGame, patience::kHangBound)) return false;
     // The offered name goes by holding BackSpace (it repeats until the field is empty): taps of one key
     // that fall between two frames would count once.
     if (!name.empty() && !(Click(300, 600 - 250 + 11) && Key("End") && Focus() &&
@@ -195,7 +196,7 @@ class Road {
   }
   // From the main menu: Load Game, the first row of the list, Load.
   bool LoadFirstGame() {
-    if (!ClickMenuButton(1) || !WaitFor(IsSelectGame, 30s)) return false;
+    if (!ClickMenuButton(1) || !WaitFor(IsSelectGame, patience::kHangBound)) return false;
     // The first row lies below the window's title and the list's column headers.
     return Click(150, 600 - 455 + 22 + 8 + 27 + 12) && Click(40, 600 - 200 + 15);
   }

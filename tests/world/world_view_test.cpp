@@ -154,7 +154,7 @@ TEST_F(WorldTest, OverLoopbackAHostWorldMakesAClientWorldLoadItsLevel) {
   EXPECT_EQ(client.GetWorld().GetTerrain().GetCols(), 8);
 
   host.GetWorld().levelName = "cave";  // no such level on the client: it keeps what it has
-  PumpUntil({&host, &client}, [] { return false; }, 0.3);
+  PumpFor({&host, &client}, 0.3);
   EXPECT_EQ(client.GetWorld().levelName, "forest");
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }

@@ -57,7 +57,7 @@ const std::vector<Attribute> kPlayerAttributes = {
     {"paint max", 500, 50, "Ink: how much you can paint at once."},
     {"paint rate", 0.5, 0, ""},
     {"paint refill level", 0.2, 0, ""},
-    {"paint refill rate", 25, 5, "Ink refill: ink won back each second."},
+    {"paint refill rate", 10, 2, "Ink refill: ink won back each second."},
     {"pull", 1, 0, ""},
     {"punch", 10, 1, "Punch: how far a punch throws."},
     {"money", 0, 0, ""},

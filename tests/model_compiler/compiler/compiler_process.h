@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/patience.h"
 #include "tests/support/read_file.h"
 
 namespace ctest {
@@ -29,7 +30,8 @@ struct CompilerRun {
 inline std::string CompilerProgram() { return std::string(MORVANE_BINARY_DIR) + "/model_compiler"; }
 
 inline CompilerRun RunCompiler(const std::filesystem::path& folder, const std::string& input,
-                               long fileSizeLimit = -1, int secondsLimit = 120) {
+                               long fileSizeLimit = -1,
+                               int secondsLimit = static_cast<int>(patience::kHangBound.count())) {
   const std::filesystem::path io = folder / ".compiler_io";
   std::filesystem::create_directories(io);
   ChildSpec spec;

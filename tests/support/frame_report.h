@@ -1,0 +1,64 @@
+#pragma once
+// Test helper: the game's frame report (MORVANE_FRAME_REPORT=N), read back from its stderr lines.
+#include <regex>
+#include <string>
+#include <vector>
+
+// What the game said of one reported frame (MORVANE_FRAME_REPORT): where each character stood, where its
+// feet showed on the screen and the screen box of its drawn body, the boxes of the screen markers over
+// characters, the screen's size and the game time played.
+struct ScreenBox {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+struct ReportedCharacter {
+  std::string name;
+  float x = 0, y = 0, health = 0, screenX = 0, screenY = 0;
+  ScreenBox body;
+};
+struct ReportedMarker {
+  std::string over;
+  ScreenBox box;
+};
+struct ReportedFrame {
+  long frame = 0;
+  std::vector<ReportedCharacter> characters;
+  std::vector<ReportedMarker> markers;
+  int width = 0, height = 0;
+  double time = 0;  // seconds of game time played up to this frame
+};
+
+// The reports among the lines; each frame's ends with its screen line.
+inline std::vector<ReportedFrame> ReadReports(const std::vector<std::string>& lines) {
+  std::vector<ReportedFrame> frames;
+  const std::string number = R"( (\S+))";
+  std::string fields;
+  for (int i = 0; i < 9; ++i) fields += number;
+  const std::regex character(R"(morvane: frame (\d+) character (\S+))" + fields);
+  const std::regex marker(R"(morvane: frame (\d+) marker (\S+) (\S+) (\S+) (\S+) (\S+))");
+  const std::regex screen(R"(morvane: frame (\d+) screen (\d+) (\d+) time (\S+))");
+  ReportedFrame current;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, character)) {
+      float v[9];
+      for (int i = 0; i < 9; ++i) v[i] = std::stof(m[static_cast<std::size_t>(i) + 3]);
+      current.characters.push_back({m[2], v[0], v[1], v[2], v[3], v[4], {v[5], v[6], v[7], v[8]}});
+    } else if (std::regex_match(line, m, marker)) {
+      current.markers.push_back({m[2], {std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6])}});
+    } else if (std::regex_match(line, m, screen)) {
+      current.frame = std::stol(m[1]);
+      current.width = std::stoi(m[2]);
+      current.height = std::stoi(m[3]);
+      current.time = std::stod(m[4]);
+      frames.push_back(std::move(current));
+      current = ReportedFrame();
+    }
+  }
+  return frames;
+}
+
+inline const ReportedCharacter* FindReported(const ReportedFrame& frame, const std::string& name) {
+  for (const ReportedCharacter& c : frame.characters)
+    if (c.name == name) return &c;
+  return nullptr;
+}

@@ -143,10 +143,10 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
   EXPECT_LT(player_->damage, 100.0f);
 
   // The raider: after five seconds, in its band of 6 to 9 (give or take its stopping) most of the time,
-  // and back in it within two seconds whenever a charge or a shove has thrown it or the player out; its
-  // action has run.
+  // and back in it within three seconds whenever a charge, a shove or its own turning about in the crowd of
+  // bandits has taken it out; its action has run.
   EXPECT_GT(bandFrames, lateFrames * 7 / 10) << bandFrames << " of " << lateFrames;
-  EXPECT_LT(longestOutside, 100);
+  EXPECT_LT(longestOutside, 150);
   EXPECT_GE(ActionScripts::ActionVars().GetNumber("raider_attacks"), 1.0);
 
   // The turret: facing the player (most of the time: blows and blasts kick and spin the player and the

@@ -5,6 +5,8 @@
 // ground where it lies.
 #include "frame_test_support.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -33,6 +35,14 @@ class SkillPlayTest : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     if (started_) EnterNewGame();
+    // The test moves the game's mouse itself. The X pointer of the shared display is another test's to move,
+    // and a window of another test opening or closing over this one sends a move to wherever it rests:
+    // taken, such a move would land a stray point in the middle of a painted stroke.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  }
+  void TearDown() override {
+    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+    GameFixture::TearDown();
   }
   void Step(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -142,21 +142,25 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   }
   // The bound runs from the game's last word: a long game that reports its frames is waited for as long as
   // it goes on reporting them, however slowly.
+  // Only the lines written since the last look are read: a long game's stderr grows to megabytes.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
-  std::error_code noSize;
-  std::uintmax_t said = 0;
+  const std::string markLine = FrameLine(run.frameMark);
+  std::streamoff readUpTo = 0;
+  bool marked = false;
   bool finished = false;
   while (std::chrono::steady_clock::now() < deadline) {
     if (game.Ended()) {
       finished = true;
       break;
     }
-    const std::uintmax_t size = fs::file_size(stderrFile, noSize);
-    if (!noSize && size != said) {
-      said = size;
+    std::ifstream said(stderrFile, std::ios::binary);
+    said.seekg(readUpTo);
+    for (std::string line; std::getline(said, line) && !said.eof();) {
+      readUpTo += static_cast<std::streamoff>(line.size() + 1);
+      marked = marked || line == markLine;
       deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
     }
-    if (Contains(ReadFileLines(stderrFile), FrameLine(run.frameMark))) {
+    if (marked) {
       result.reachedMark = true;
       if (run.onMark) run.onMark();
       break;
@@ -425,7 +429,8 @@ Round PlayRound(const fs::path& workDir, const fs::path& scratch, const std::vec
   const fs::path stderrFile = scratch / "stderr.txt";
   menuroad::Road road(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "", wmClass);
   Round round;
-  std::size_t readUpTo = 0;
+  ReportFollower reports(stderrFile);
+  long lastSeen = 0;
   long stepStart = -1;
   std::string held;
   bool painting = false;
@@ -441,18 +446,12 @@ Round PlayRound(const fs::path& workDir, const fs::path& scratch, const std::vec
   };
   // Steers by the player's last reported place: the keys of the way to the step's place.
   game.whilePlaying = [&] {
-    const std::string text = ReadFile(stderrFile);
-    const std::size_t end = text.rfind('\n');
-    if (end == std::string::npos || end + 1 <= readUpTo) return;
-    std::vector<std::string> lines;
-    std::istringstream fresh(text.substr(readUpTo, end + 1 - readUpTo));
-    for (std::string line; std::getline(fresh, line);) lines.push_back(line);
-    readUpTo = end + 1;
-    const std::vector<ReportedFrame> reported = ReadReports(lines);
-    if (reported.empty()) return;
-    const ReportedCharacter* player = FindReported(reported.back(), "player");
+    const ReportedFrame& latest = reports.Latest();
+    if (latest.frame == lastSeen) return;
+    lastSeen = latest.frame;
+    const ReportedCharacter* player = FindReported(latest, "player");
     if (player == nullptr) return;
-    const long now = reported.back().frame;
+    const long now = latest.frame;
     if (stepStart < 0) stepStart = now;
     const Waypoint* w = &way[round.steps % way.size()];
     if (std::hypot(w->x - player->x, w->y - player->y) < 1.5f || now - stepStart >= w->frames) {

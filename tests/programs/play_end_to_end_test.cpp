@@ -180,6 +180,7 @@ class PlayEndToEndTest : public ::testing::Test {
   // Starts the game and takes it to the main menu.
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
+    reports_ = std::make_unique<ReportFollower>(stderr_);
     ChildSpec spec;
     // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
     spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
@@ -215,10 +216,7 @@ class PlayEndToEndTest : public ::testing::Test {
   }
 
   // The game's last report of its frames (every fifth frame played), or none yet.
-  ReportedFrame LastReport() const {
-    std::vector<ReportedFrame> frames = ReadReports(ReadFileLines(stderr_));
-    return frames.empty() ? ReportedFrame() : std::move(frames.back());
-  }
+  ReportedFrame LastReport() const { return reports_->Latest(); }
   // Waits for a report that `holds`: what the game has done, in its own time, however slowly it draws.
   ReportedFrame WaitForReport(const std::function<bool(const ReportedFrame&)>& holds) const {
     const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
@@ -305,6 +303,7 @@ class PlayEndToEndTest : public ::testing::Test {
   menuroad::PrivateDisplay display_;
   std::unique_ptr<ChildProcess> game_;
   std::unique_ptr<menuroad::Road> road_;
+  std::unique_ptr<ReportFollower> reports_;
 };
 
 TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesOnWhereItStood) {

@@ -1,7 +1,10 @@
 #pragma once
 // Test helper: the game's frame report (MORVANE_FRAME_REPORT=N), read back from its stderr lines.
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the game said of one reported frame (MORVANE_FRAME_REPORT): where each character stood, where its
@@ -62,3 +65,35 @@ inline const ReportedCharacter* FindReported(const ReportedFrame& frame, const s
     if (c.name == name) return &c;
   return nullptr;
 }
+
+// Follows the report in a stderr file the game is still writing: each Latest() reads only the whole lines
+// written since the last call (a long game's file grows to megabytes) and keeps the newest whole report;
+// a report cut by a read keeps its first lines for the next.
+class ReportFollower {
+ public:
+  explicit ReportFollower(std::filesystem::path file) : file_(std::move(file)) {}
+  const ReportedFrame& Latest() {
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(readUpTo_));
+    std::string line;
+    while (std::getline(in, line) && !in.eof()) {
+      readUpTo_ += line.size() + 1;
+      pending_.push_back(line);
+    }
+    std::vector<ReportedFrame> frames = ReadReports(pending_);
+    if (!frames.empty()) {
+      latest_ = std::move(frames.back());
+      // What follows the newest report's screen line belongs to the next one.
+      std::size_t last = pending_.size();
+      while (last > 0 && pending_[last - 1].find(" screen ") == std::string::npos) --last;
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    return latest_;
+  }
+
+ private:
+  std::filesystem::path file_;
+  std::size_t readUpTo_ = 0;
+  std::vector<std::string> pending_;
+  ReportedFrame latest_;
+};

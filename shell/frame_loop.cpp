@@ -198,10 +198,54 @@ void SetFrameClock(FrameClock clock) { g_clock = clock; }
 
 long FramesRun() { return g_framesRun; }
 
+namespace {
+
+bool IsButtonMessage(const WindowEvent& event) {
+  return event.kind == WindowEventKind::ButtonDown || event.kind == WindowEventKind::ButtonUp ||
+         event.kind == WindowEventKind::DoubleClick;
+}
+
+// A mouse button's press or release is seen by a frame of its own. The frame state keeps one pointer place
+// and one set of keys, so on a slow frame a press and the moves after it would reach the modes together,
+// and a drag would start where the pointer ended and lose the first move; keys and moves just before a
+// press (Shift for a copy) would likewise reach it a frame late. So a button message waits while the
+// frame's earlier messages are drawn, and the messages after it wait for the frame that sees it.
+struct ButtonPacing {
+  WindowEvent held;
+  bool holding = false;
+  bool messagesSinceFrame = false;
+  bool frameDue = false;
+
+  // The next message this pass handles; false when the pass draws a frame.
+  bool Next(WindowEvent& event) {
+    if (frameDue) return false;
+    if (holding) {
+      event = held;
+      holding = false;
+    } else if (!PollWindowEvent(event)) {
+      return false;
+    }
+    if (IsButtonMessage(event) && messagesSinceFrame) {
+      held = event;
+      holding = true;
+      return false;
+    }
+    messagesSinceFrame = true;
+    frameDue = IsButtonMessage(event);
+    return true;
+  }
+
+  void FrameDrawn() { messagesSinceFrame = frameDue = false; }
+};
+
+ButtonPacing g_pacing;
+
+}  // namespace
+
 FramePass RunFramePass() {
   GameWindowState& w = GameWindow();
   WindowEvent event;
-  if (PollWindowEvent(event)) {
+  if (g_pacing.Next(event)) {
     if (event.kind == WindowEventKind::Quit) {
       w.done = true;
       w.exitCode = event.exitCode;
@@ -210,6 +254,7 @@ FramePass RunFramePass() {
     }
     return FramePass::Continue;
   }
+  g_pacing.FrameDrawn();
 
   TakeFrameTime();
   if (w.active) {
@@ -236,6 +281,7 @@ FramePass RunFramePass() {
 }
 
 bool GameStartUp() {
+  g_pacing = ButtonPacing{};
   // The font and the settings are read from Data/ as the window opens, so the root comes first.
   if (!EnterGameRoot()) return false;
   InstallOutOfMemoryHandler();

@@ -17,7 +17,9 @@ enum class FramePass {
   Abort,     // the window could not be rebuilt after F11: the program ends at once
 };
 
-// One pass of the loop: one window message when there is one, otherwise one frame.
+// One pass of the loop: one window message when there is one, otherwise one frame. A mouse button's press
+// or release is the only message between two frames: the messages before it are drawn first, and those
+// after it wait for the frame that sees it.
 FramePass RunFramePass();
 
 // The frames run so far (passes that took a message do not count).

@@ -124,4 +124,13 @@ void PushMouseButton(MouseButton button, bool down, int clicks) {
   SDL_PushEvent(&e);
 }
 
+void PushMouseMove(int x, int y) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
 }  // namespace events_test

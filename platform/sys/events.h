@@ -39,4 +39,6 @@ void FlushWindowEvents();
 namespace events_test {
 // Queues a mouse button message as SDL reports it (clicks counts the presses of a multiple click).
 void PushMouseButton(MouseButton button, bool down, int clicks);
+// Queues a pointer move to (x, y) in client pixels.
+void PushMouseMove(int x, int y);
 }  // namespace events_test

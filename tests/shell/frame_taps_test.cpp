@@ -96,9 +96,43 @@ TEST_F(TapTest, AClickBetweenTwoFramesIsAPressThenARelease) {
   events_test::PushMouseButton(MouseButton::Left, false, 1);
   RunFrames(1);
   EXPECT_EQ(Mouse().lastLeft, 1);  // what the frame saw, rolled over at its end
-  EXPECT_EQ(Mouse().left, 0);
   RunFrames(1);
   EXPECT_EQ(Mouse().lastLeft, 0);
+}
+
+// What one slow frame gathers of a drag: each press and release gets a frame of its own, so the frame of
+// the press sees the pointer where it was pressed, and the move after it is a move of the held button.
+TEST_F(TapTest, ADragGatheredByOneSlowFrameIsSeenPressMovesRelease) {
+  RunFrames(1);
+  events_test::PushMouseMove(100, 100);
+  input::test::InjectKeys({KEY_LSHIFT});  // held down by the time the press is taken
+  events_test::PushMouseButton(MouseButton::Left, true, 1);
+  events_test::PushMouseMove(140, 120);
+  events_test::PushMouseMove(180, 140);
+  events_test::PushMouseButton(MouseButton::Left, false, 1);
+  events_test::PushMouseMove(300, 300);
+
+  struct Seen {
+    int x, y;
+    bool down, shift;
+  };
+  const Seen expected[] = {
+      {100, 100, false, false},  // the move and Shift before the press (Shift is polled at its end)
+      {100, 100, true, true},    // the press, where the pointer was, with Shift
+      {180, 140, true, true},    // the moves of the held button
+      {180, 140, false, true},   // the release
+      {300, 300, false, true},   // the move after it
+  };
+  for (const Seen& e : expected) {
+    SCOPED_TRACE(testing::Message() << "the frame that should see (" << e.x << ", " << e.y << ")");
+    // What the frame saw is rolled over at its end into the mouse's "last" fields and the keyboard's "was".
+    RunFrames(1);
+    EXPECT_EQ(Mouse().lastX, e.x);
+    EXPECT_EQ(Mouse().lastY, e.y);
+    EXPECT_EQ(Mouse().lastLeft != 0, e.down);
+    EXPECT_EQ(Keyboard().WasDown(KEY_SHIFT), e.shift);
+    if (testing::Test::HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -136,6 +136,15 @@ void ReportFrame(long played, double playedSeconds) {
   std::fflush(stderr);
 }
 
+// Every N-th frame of any screen (menus and the editor too) the frames drawn so far: a test that moves the
+// pointer can wait until the program has drawn a frame with it there, however slowly it draws.
+void ReportDrawn(long drawn) {
+  static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
+  if (every <= 0 || drawn % every != 0) return;
+  std::fprintf(stderr, "morvane: drawn %ld\n", drawn);
+  std::fflush(stderr);
+}
+
 // With MORVANE_FRAME_MARK=N the program says on stderr when the N-th frame of a game played (a frame that
 // ends with a playing mode running) is done, followed by the globals that MORVANE_FRAME_MARK_GLOBALS
 // names; the end-to-end tests, once they have gone through the menus, wait for that line before they ask
@@ -148,6 +157,7 @@ void MarkFrame() {
   static long played = 0;
   static double playedSeconds = 0.0;
   ++g_framesRun;
+  ReportDrawn(g_framesRun);
   if (CPlayingGameMode::Active.empty()) return;
   ++played;
   playedSeconds += GameWindow().frameTime;

@@ -15,7 +15,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -174,13 +176,15 @@ class EditorEndToEndTest : public ::testing::Test {
   // Starts the game and takes it through the intro and the splash to the main menu.
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
+    stderrReadUpTo_ = 0;
+    framesDrawn_ = 0;
     ChildSpec spec;
     // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
     spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
     spec.dropEnv = {"MORVANE_HEADLESS"};
     spec.addEnv = {"MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name(),
-                   "MORVANE_OPEN_FILE=Data/characters/elder.npc"};
+                   "MORVANE_OPEN_FILE=Data/characters/elder.npc", "MORVANE_FRAME_REPORT=1"};
     spec.workDir = scratch_;
     spec.stderrFile = stderr_;
     game_ = std::make_unique<ChildProcess>();
@@ -222,14 +226,37 @@ class EditorEndToEndTest : public ::testing::Test {
     lastClick_ = std::chrono::steady_clock::now();
   }
   void ClickGround(const Spot& at, int button = 1) { Click(view_.X(at.x), view_.Y(at.y), button); }
-  // The button held from the first ground point through the others, resting on each.
+  // The frames the game has drawn, from its reports (every frame) read since the last look.
+  long FramesDrawn() {
+    std::ifstream said(stderr_, std::ios::binary);
+    said.seekg(stderrReadUpTo_);
+    for (std::string line; std::getline(said, line) && !said.eof();) {
+      stderrReadUpTo_ += static_cast<std::streamoff>(line.size() + 1);
+      if (line.rfind(kDrawn, 0) == 0) framesDrawn_ = std::atol(line.c_str() + std::strlen(kDrawn));
+    }
+    return framesDrawn_;
+  }
+  // Waits until the game has drawn two more frames: the first may have begun before the input came, the
+  // second has seen it.
+  void SeenByAFrame() {
+    const long from = FramesDrawn();
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    while (FramesDrawn() < from + 2 && !game_->Ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_GE(FramesDrawn(), from + 2) << "the game drew no frame after the pointer moved\n" << ReadFile(stderr_);
+  }
+  // The button held from the first ground point through the others, resting on each until the game has
+  // drawn it there (a brush paints where the pointer is in each frame, so a slow frame would skip a point).
   void DragGround(const std::vector<Spot>& path, int button = 1, const char* rest = "0.25") {
     std::this_thread::sleep_until(lastClick_ + 700ms);
-    std::string command = "mousemove " + std::to_string(view_.X(path[0].x)) + " " + std::to_string(view_.Y(path[0].y)) +
-                          " sleep 0.3 mousedown " + std::to_string(button) + " sleep " + rest;
-    for (std::size_t i = 1; i < path.size(); ++i)
-      command += " mousemove " + std::to_string(view_.X(path[i].x)) + " " + std::to_string(view_.Y(path[i].y)) + " sleep " + rest;
-    Run(command + " mouseup " + std::to_string(button) + " sleep 0.2");
+    Run("mousemove " + std::to_string(view_.X(path[0].x)) + " " + std::to_string(view_.Y(path[0].y)) + " sleep 0.3 mousedown " +
+        std::to_string(button) + " sleep " + rest);
+    SeenByAFrame();
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      Run("mousemove " + std::to_string(view_.X(path[i].x)) + " " + std::to_string(view_.Y(path[i].y)) + " sleep " + rest);
+      SeenByAFrame();
+    }
+    Run("mouseup " + std::to_string(button) + " sleep 0.2");
     lastClick_ = std::chrono::steady_clock::now();
   }
   // The pointer off the level, so that the mode's cursor column stands on the black outside it.
@@ -384,6 +411,9 @@ class EditorEndToEndTest : public ::testing::Test {
   std::unique_ptr<menuroad::Road> road_;
   LevelView view_;
   std::chrono::steady_clock::time_point lastClick_{};
+  static constexpr const char* kDrawn = "morvane: drawn ";
+  std::streamoff stderrReadUpTo_ = 0;
+  long framesDrawn_ = 0;
   std::map<std::string, SavedLevel> steps_;
 };
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/demo_morning.h"
 #include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
 #include "tests/support/patience.h"
@@ -47,10 +48,14 @@ constexpr int kScorchX = 490, kScorchY = 272;
 
 struct RunResult {
   bool reachedMark = false;
+  // The game went quiet for the whole hang bound and the test ended it.
+  bool stoppedByTest = false;
   ChildExit end;
   std::vector<std::string> stderrLines;
   // The game exited with `status`; otherwise the failure says how it ended, with its stderr.
   ::testing::AssertionResult EndedWith(int status) const;
+  // Why a run stopped short of its mark: who ended the game and how, and the last lines it wrote.
+  std::string Ending() const;
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
@@ -170,6 +175,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   }
   // timeout passes the signal on to the game.
   if (!finished) game.Signal(SIGTERM);
+  result.stoppedByTest = !finished && !marked;
   result.end = game.Wait();
   result.stderrLines = ReadFileLines(stderrFile);
   return result;
@@ -189,6 +195,16 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 ::testing::AssertionResult RunResult::EndedWith(int status) const {
   return ChildEndedWith(end, status, Joined(stderrLines));
+}
+
+std::string RunResult::Ending() const {
+  constexpr std::size_t kLastLines = 40;
+  std::ostringstream out;
+  out << (stoppedByTest ? "the game wrote nothing for the hang bound, and the test ended it: it " : "the game ")
+      << end.Description() << "; the end of its stderr:\n";
+  const std::size_t from = stderrLines.size() > kLastLines ? stderrLines.size() - kLastLines : 0;
+  for (std::size_t i = from; i < stderrLines.size(); ++i) out << stderrLines[i] << "\n";
+  return out.str();
 }
 
 // A scratch folder per test under the build folder.
@@ -214,30 +230,13 @@ class GameProgramTest : public ::testing::Test {
       if (entry.is_directory()) fs::remove_all(entry.path());
     return scratch_;
   }
-  // Starts the demo morning's events (the piglets, the whirlwind, the bite and the blast) `seconds` later in
-  // the copied data (the meadow's own On Load script); false when the script no longer has them.
-  static bool DelayTheMorning(const fs::path& data, int seconds) {
-    const fs::path script = data / "Data" / "scripts" / "meadow.gus";
-    const std::regex timer(R"re(timer_make\("(piglets_come|whirlwind|bite|blast)", (\d+),)re");
-    std::vector<std::string> lines = ReadFileLines(script);
-    int delayed = 0;
-    for (std::string& line : lines) {
-      std::smatch m;
-      if (!std::regex_search(line, m, timer)) continue;
-      line = m.prefix().str() + "timer_make(\"" + m[1].str() + "\", " + std::to_string(std::stoi(m[2].str()) + seconds) + "," +
-             m.suffix().str();
-      ++delayed;
-    }
-    WriteLines(script, lines);
-    return delayed == 4;
-  }
   fs::path scratch_;
   menuroad::PrivateDisplay display_;
 };
 
 TEST_F(GameProgramTest, RunsAHundredFramesAndQuitsCleanlyOnSigterm) {
   const RunResult run = RunGame(GameRun(CopyData()), scratch_ / "stderr.txt");
-  EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
   EXPECT_TRUE(run.EndedWith(0));
   // Nothing but the frame mark: a box would have written "caption: text" here.
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
@@ -253,7 +252,7 @@ TEST_F(GameProgramTest, PlaysTheStartLevelForSixHundredFramesWithItsProfilingFig
   for (const char* name : figures) names += std::string(names.empty() ? "" : ",") + name;
   game.addEnv = {"MORVANE_FRAME_MARK_GLOBALS=" + names};
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
-  EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
   EXPECT_TRUE(run.EndedWith(0));
   // The frame line, then one line per figure; a box would have written "caption: text" among them.
   ASSERT_EQ(run.stderrLines.size(), 1 + std::size(figures)) << Joined(run.stderrLines);
@@ -337,7 +336,7 @@ TEST_F(GameProgramTest, TheStartLevelShowsGrassDirtAndTheLake) {
     } while (std::chrono::steady_clock::now() < deadline);
   };
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
-  ASSERT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  ASSERT_TRUE(run.reachedMark) << run.Ending();
   EXPECT_TRUE(run.EndedWith(0));
   ASSERT_FALSE(frame.Empty()) << "no window of class " << wmClass << " on the display";
   WritePng((scratch_ / "meadow.png").string(), frame.width, frame.height, frame.BottomUp());
@@ -383,7 +382,7 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
     } while (std::chrono::steady_clock::now() < deadline);
   };
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
-  ASSERT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  ASSERT_TRUE(run.reachedMark) << run.Ending();
   ASSERT_FALSE(after.Empty()) << "no window of class " << wmClass << " on the display";
   WritePng((scratch_ / "scorch.png").string(), after.width, after.height, after.BottomUp());
   ASSERT_FALSE(before.Empty()) << "the meadow was never seen whole";
@@ -517,7 +516,7 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
                                      {24, 36, 200, false, false}, {30, 26, 200, true, true},  {50, 48, 300, false, false},
                                      {52, -10, 300, true, false}};
   const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
-  ASSERT_TRUE(round.run.reachedMark) << "the game stopped short of " << kFrames << " frames";
+  ASSERT_TRUE(round.run.reachedMark) << "the game stopped short of " << kFrames << " frames: " << round.run.Ending();
   EXPECT_TRUE(round.run.EndedWith(0));
   // The round came round: each edge was pressed against.
   EXPECT_GE(round.steps, way.size()) << "the player walked only " << round.steps << " steps of the round";
@@ -538,7 +537,7 @@ TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheC
       {47, 15, 300, false, false}, {75, 22, 200, true, false},  {50, 44, 300, false, true},  {44, 75, 200, true, false},
       {26, 52, 300, false, false}, {-10, 50, 200, true, false}, {14, 42, 200, false, false}, {32, 33, 300, true, true}};
   const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
-  ASSERT_TRUE(round.run.reachedMark) << "the game stopped short of " << kFrames << " frames";
+  ASSERT_TRUE(round.run.reachedMark) << "the game stopped short of " << kFrames << " frames: " << round.run.Ending();
   EXPECT_TRUE(round.run.EndedWith(0));
   EXPECT_GE(round.steps, 2 * way.size()) << "the player walked only " << round.steps << " steps of the round";
   ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
@@ -587,7 +586,7 @@ TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtT
   game.dropEnv = {"ALSOFT_LOGLEVEL"};
   game.addEnv = {"ALSOFT_DRIVERS=alsa", "ALSOFT_CONF=" + audioConf.string()};
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
-  EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
   EXPECT_TRUE(run.EndedWith(0));
   ASSERT_EQ(run.stderrLines.size(), 4u) << Joined(run.stderrLines);
   // The order of the first two depends only on when the first frame reads the setting.
@@ -610,7 +609,7 @@ TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
   GameRun game(scratch_ / "elsewhere");
   game.binary = scratch_ / "bin" / "morvane";
   const RunResult run = RunGame(game, scratch_ / "stderr.txt");
-  EXPECT_TRUE(run.reachedMark) << Joined(run.stderrLines);
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
   EXPECT_TRUE(run.EndedWith(0));
   EXPECT_EQ(run.stderrLines, std::vector<std::string>{kFrameLine}) << Joined(run.stderrLines);
 }

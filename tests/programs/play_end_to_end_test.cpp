@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/demo_morning.h"
 #include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
 #include "tests/support/patience.h"
@@ -389,17 +390,27 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
 // The demo's morning: the greeting rises over the camp, the whirlwind west of the camp twists the edge of
 // the dirt path into the grass, and the bite twelve seconds in shows its numbers over the bitten animals.
 TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) {
+  // The untouched ground is taken after the game's fortieth frame, which under load can be twenty seconds
+  // of its time in: the morning's events come thirty seconds late, and the frame is checked to be before
+  // the whirlwind.
+  constexpr double kLate = 30;
+  constexpr double kWhirlwind = kLate + 4;
+  ASSERT_TRUE(DelayTheMorning(scratch_, static_cast<int>(kLate)));
   StartGame("effects");
   ASSERT_TRUE(road_->NewGame("Effects"));
   WaitForPlay();
   const XWindowPixels first = Screenshot("effects_start.png");
   ASSERT_FALSE(first.Empty());
+  // The report after the newest one seen once the frame is taken is of a frame at least as late as it.
+  const long seen = LastReport().frame;
+  ASSERT_LT(WaitForReport([seen](const ReportedFrame& f) { return f.frame > seen; }).time, kWhirlwind)
+      << "the first frame was taken after the whirlwind had come";
   EXPECT_GT(CountNear(first, 200, 60, 600, 180, 255, 217, 102, 45), 40) << "the greeting over the camp";
   // A tap of Tab does nothing here: the player stays where the camera keeps the whirlwind in view. The
   // whirlwind comes four seconds in and lives five, and its glows have faded two seconds later: the
   // twisted ground is left bare.
   Shell("xdotool key Tab");
-  WaitForReport([](const ReportedFrame& f) { return f.time >= 11.0; });
+  WaitForReport([](const ReportedFrame& f) { return f.time >= kLate + 11.0; });
   const XWindowPixels later = Screenshot("effects_swirled.png");
   ASSERT_FALSE(later.Empty());
   // The whirlwind stands on the path's northern edge left of the camp; the path's southern edge below
@@ -424,7 +435,7 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   // The bite comes twelve seconds into the level's morning (about fifteen into the game's report, which
   // also counts the level's first frames); the screen is watched for half a minute of the game's time more.
   int shown = 0;
-  while (shown < ground + 20 && LastReport().time < 45.0 && !game_->Ended()) {
+  while (shown < ground + 20 && LastReport().time < kLate + 45.0 && !game_->Ended()) {
     std::this_thread::sleep_for(100ms);
     shown = std::max(shown, DamageNumberPixels(Screenshot("effects_bite.png")));
   }

@@ -15,9 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +34,7 @@
 #include "objects/obstacle.h"
 #include "terrain/land_type.h"
 #include "tests/support/child_process.h"
+#include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
 #include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
@@ -176,8 +175,7 @@ class EditorEndToEndTest : public ::testing::Test {
   // Starts the game and takes it through the intro and the splash to the main menu.
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
-    stderrReadUpTo_ = 0;
-    framesDrawn_ = 0;
+    drawn_ = std::make_unique<DrawnFollower>(stderr_, 1);
     ChildSpec spec;
     // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
     spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
@@ -217,7 +215,10 @@ class EditorEndToEndTest : public ::testing::Test {
     }
     std::this_thread::sleep_for(300ms);
   }
-  void Type(const std::string& text) { ASSERT_TRUE(road_->Type(text)); }
+  // One character at a time, each seen by a frame before the next.
+  void Type(const std::string& text) {
+    ASSERT_TRUE(road_->Type(text, [this] { return drawn_->SeenByAFrame([this] { return game_->Ended(); }); }));
+  }
   // A press and release of the button at a screen point; presses further apart than SDL's double-click time.
   void Click(int x, int y, int button = 1) {
     std::this_thread::sleep_until(lastClick_ + 700ms);
@@ -226,24 +227,10 @@ class EditorEndToEndTest : public ::testing::Test {
     lastClick_ = std::chrono::steady_clock::now();
   }
   void ClickGround(const Spot& at, int button = 1) { Click(view_.X(at.x), view_.Y(at.y), button); }
-  // The frames the game has drawn, from its reports (every frame) read since the last look.
-  long FramesDrawn() {
-    std::ifstream said(stderr_, std::ios::binary);
-    said.seekg(stderrReadUpTo_);
-    for (std::string line; std::getline(said, line) && !said.eof();) {
-      stderrReadUpTo_ += static_cast<std::streamoff>(line.size() + 1);
-      if (line.rfind(kDrawn, 0) == 0) framesDrawn_ = std::atol(line.c_str() + std::strlen(kDrawn));
-    }
-    return framesDrawn_;
-  }
-  // Waits until the game has drawn two more frames: the first may have begun before the input came, the
-  // second has seen it.
+  // Waits until the game has drawn a frame after the input just sent.
   void SeenByAFrame() {
-    const long from = FramesDrawn();
-    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
-    while (FramesDrawn() < from + 2 && !game_->Ended() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(20ms);
-    ASSERT_GE(FramesDrawn(), from + 2) << "the game drew no frame after the pointer moved\n" << ReadFile(stderr_);
+    ASSERT_TRUE(drawn_->SeenByAFrame([this] { return game_->Ended(); }))
+        << "the game drew no frame after the input\n" << ReadFile(stderr_);
   }
   // The button held from the first ground point through the others, resting on each until the game has
   // drawn it there (a brush paints where the pointer is in each frame, so a slow frame would skip a point).
@@ -411,9 +398,7 @@ class EditorEndToEndTest : public ::testing::Test {
   std::unique_ptr<menuroad::Road> road_;
   LevelView view_;
   std::chrono::steady_clock::time_point lastClick_{};
-  static constexpr const char* kDrawn = "morvane: drawn ";
-  std::streamoff stderrReadUpTo_ = 0;
-  long framesDrawn_ = 0;
+  std::unique_ptr<DrawnFollower> drawn_;
   std::map<std::string, SavedLevel> steps_;
 };
 

@@ -163,6 +163,7 @@ bool ShowsTheFall(const XWindowPixels& frame) { return CountNear(frame, 200, 220
 
 class PlayEndToEndTest : public ::testing::Test {
  protected:
+  static constexpr long kReportEvery = 5;
   void SetUp() override {
     if (!menuroad::OnPath("Xvfb") || !menuroad::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     // A folder per test: ctest runs them side by side.
@@ -182,11 +183,12 @@ class PlayEndToEndTest : public ::testing::Test {
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     reports_ = std::make_unique<ReportFollower>(stderr_);
+    drawn_ = std::make_unique<DrawnFollower>(stderr_, kReportEvery);
     ChildSpec spec;
     // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
     spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
     spec.dropEnv = {"MORVANE_HEADLESS"};
-    spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_FRAME_REPORT=5", "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+    spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery), "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name()};
     spec.workDir = scratch_;
     spec.stderrFile = stderr_;
@@ -216,6 +218,10 @@ class PlayEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(road_->Focus());
   }
 
+  // For typing: waits until the game has drawn a frame after the key just sent.
+  std::function<bool()> SeenByAFrame() {
+    return [this] { return drawn_->SeenByAFrame([this] { return game_->Ended(); }); };
+  }
   // The game's last report of its frames (every fifth frame played), or none yet.
   ReportedFrame LastReport() const { return reports_->Latest(); }
   // Waits for a report that `holds`: what the game has done, in its own time, however slowly it draws.
@@ -305,12 +311,13 @@ class PlayEndToEndTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> game_;
   std::unique_ptr<menuroad::Road> road_;
   std::unique_ptr<ReportFollower> reports_;
+  std::unique_ptr<DrawnFollower> drawn_;
 };
 
 TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesOnWhereItStood) {
   const fs::path lump = scratch_ / "Data" / "saves" / "Wren" / "lump.sav";
   StartGame("first");
-  ASSERT_TRUE(road_->NewGame("Wren"));
+  ASSERT_TRUE(road_->NewGame("Wren", SeenByAFrame()));
   Screenshot("first_new_game.png");
   WaitForPlay();
   Screenshot("first_start.png");
@@ -397,7 +404,7 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   constexpr double kWhirlwind = kLate + 4;
   ASSERT_TRUE(DelayTheMorning(scratch_, static_cast<int>(kLate)));
   StartGame("effects");
-  ASSERT_TRUE(road_->NewGame("Effects"));
+  ASSERT_TRUE(road_->NewGame("Effects", SeenByAFrame()));
   WaitForPlay();
   const XWindowPixels first = Screenshot("effects_start.png");
   ASSERT_FALSE(first.Empty());
@@ -450,7 +457,7 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
 TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatLoad) {
   const fs::path saves = scratch_ / "Data" / "saves";
   StartGame("saving");
-  ASSERT_TRUE(road_->NewGame("Yarrow"));
+  ASSERT_TRUE(road_->NewGame("Yarrow", SeenByAFrame()));
   WaitForPlay();
   QuitWithYes(false, menuroad::IsNewGame);
   ClickBack(menuroad::IsMainMenu);
@@ -467,7 +474,7 @@ TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatL
   { std::ofstream(script, std::ios::trunc) << text; }
 
   StartGame("falling");
-  ASSERT_TRUE(road_->NewGame("Wren"));
+  ASSERT_TRUE(road_->NewGame("Wren", SeenByAFrame()));
   ASSERT_TRUE(road_->WaitFor(ShowsTheFall, patience::kHangBound)) << ReadFile(stderr_);
   Screenshot("falling_fallen.png");
   EXPECT_FALSE(fs::exists(saves / "Wren" / "lump.sav")) << "the new game emptied the folder";

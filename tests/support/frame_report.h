@@ -1,11 +1,17 @@
 #pragma once
 // Test helper: the game's frame report (MORVANE_FRAME_REPORT=N), read back from its stderr lines.
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/support/patience.h"
 
 // What the game said of one reported frame (MORVANE_FRAME_REPORT): where each character stood, where its
 // feet showed on the screen and the screen box of its drawn body, the boxes of the screen markers over
@@ -96,4 +102,40 @@ class ReportFollower {
   std::size_t readUpTo_ = 0;
   std::vector<std::string> pending_;
   ReportedFrame latest_;
+};
+
+// Follows the frames drawn (the "morvane: drawn N" line of every N-th frame, on any screen) in a stderr
+// file the game is still writing, reading only what was added since the last look.
+class DrawnFollower {
+ public:
+  DrawnFollower(std::filesystem::path file, long every) : file_(std::move(file)), every_(every) {}
+  long Latest() {
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(readUpTo_);
+    for (std::string line; std::getline(in, line) && !in.eof();) {
+      readUpTo_ += static_cast<std::streamoff>(line.size() + 1);
+      if (line.rfind(kPrefix, 0) == 0) drawn_ = std::atol(line.c_str() + kPrefix.size());
+    }
+    return drawn_;
+  }
+  // Waits until the game has drawn two frames after an input sent before the call (the first may have
+  // begun before the input came, the second has seen it); false when `ended` says the game is gone or it
+  // drew nothing for the hang bound.
+  bool SeenByAFrame(const std::function<bool()>& ended) {
+    // The last count said may be up to a reporting period behind the frame being drawn.
+    const long wanted = Latest() + 2 * every_;
+    auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    for (long seen = Latest(); seen < wanted; seen = Latest()) {
+      if (ended() || std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+ private:
+  static inline const std::string kPrefix = "morvane: drawn ";
+  std::filesystem::path file_;
+  long every_;
+  std::streamoff readUpTo_ = 0;
+  long drawn_ = 0;
 };

@@ -144,8 +144,15 @@ class Road {
   }
   bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
   // The game reads keys as the state of each frame: two keys down within one frame come out in key-code
-  // order, so each key waits longer than a frame of a busy machine takes.
-  bool Type(const std::string& text) const { return Focus() && Run("type --delay 400 '" + text + "'"); }
+  // order. With `seen`, each character waits until it has been seen by a frame (a test that follows the
+  // game's frames says so); without, each key waits longer than a frame of a busy machine takes.
+  bool Type(const std::string& text, const std::function<bool()>& seen = {}) const {
+    if (!Focus()) return false;
+    if (!seen) return Run("type --delay 400 '" + text + "'");
+    for (const char c : text)
+      if (!Run("type '" + std::string(1, c) + "'") || !seen()) return false;
+    return true;
+  }
   // Two presses within SDL's double-click time (half a second) near one spot make a double click, whose
   // second press is no button-down; screens change under the pointer (Back and Quit share a place), so a
   // click waits until the last one is that long past.
@@ -184,13 +191,14 @@ class Road {
     while (!game.Ended() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
     return game.Ended();
   }
-  // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play.
-  bool NewGame(const std::string& name = "") {
+  // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play;
+  // `seen` as for Type.
+  bool NewGame(const std::string& name = "", const std::function<bool()>& seen = {}) {
     if (!ClickMenuButton(0) || !WaitFor(IsNewGame, patience::kHangBound)) return false;
     // The offered name goes by holding BackSpace (it repeats until the field is empty): taps of one key
     // that fall between two frames would count once.
     if (!name.empty() && !(Click(300, 600 - 250 + 11) && Key("End") && Focus() &&
-                           Run("keydown BackSpace sleep 3 keyup BackSpace") && Type(name)))
+                           Run("keydown BackSpace sleep 3 keyup BackSpace") && Type(name, seen)))
       return false;
     return Click(40, 600 - 200 + 15);
   }

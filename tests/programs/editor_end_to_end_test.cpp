@@ -203,17 +203,25 @@ class EditorEndToEndTest : public ::testing::Test {
   }
 
   void Run(const std::string& xdotool) { ASSERT_TRUE(road_->Focus() && road_->Run(xdotool)) << xdotool; }
-  // One key at a time, or a chord of Ctrl and a key, each held longer than a slow frame takes: the game
-  // reads the keys' state once a frame, and a tap within one frame may come and go unseen.
+  // Each step of the input (a key or a button going down or up, the pointer moved) is seen by a frame before
+  // the next: the game reads the keys' state and the pointer once a frame.
+  void Do(const std::string& xdotool) {
+    Run(xdotool);
+    SeenByAFrame();
+  }
+  // One key, or a chord of Ctrl and a key.
   void Key(const std::string& key) {
     const std::size_t plus = key.find('+');
     if (plus == std::string::npos) {
-      Run("keydown " + key + " sleep 0.25 keyup " + key);
+      Do("keydown " + key);
+      Do("keyup " + key);
     } else {
       const std::string modifier = key.substr(0, plus), main = key.substr(plus + 1);
-      Run("keydown " + modifier + " sleep 0.15 keydown " + main + " sleep 0.3 keyup " + main + " sleep 0.1 keyup " + modifier);
+      Do("keydown " + modifier);
+      Do("keydown " + main);
+      Do("keyup " + main);
+      Do("keyup " + modifier);
     }
-    std::this_thread::sleep_for(300ms);
   }
   // One character at a time, each seen by a frame before the next.
   void Type(const std::string& text) {
@@ -222,8 +230,9 @@ class EditorEndToEndTest : public ::testing::Test {
   // A press and release of the button at a screen point; presses further apart than SDL's double-click time.
   void Click(int x, int y, int button = 1) {
     std::this_thread::sleep_until(lastClick_ + 700ms);
-    Run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown " +
-        std::to_string(button) + " sleep 0.2 mouseup " + std::to_string(button) + " sleep 0.2");
+    Do("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Do("mousedown " + std::to_string(button));
+    Do("mouseup " + std::to_string(button));
     lastClick_ = std::chrono::steady_clock::now();
   }
   void ClickGround(const Spot& at, int button = 1) { Click(view_.X(at.x), view_.Y(at.y), button); }
@@ -236,14 +245,11 @@ class EditorEndToEndTest : public ::testing::Test {
   // drawn it there (a brush paints where the pointer is in each frame, so a slow frame would skip a point).
   void DragGround(const std::vector<Spot>& path, int button = 1, const char* rest = "0.25") {
     std::this_thread::sleep_until(lastClick_ + 700ms);
-    Run("mousemove " + std::to_string(view_.X(path[0].x)) + " " + std::to_string(view_.Y(path[0].y)) + " sleep 0.3 mousedown " +
-        std::to_string(button) + " sleep " + rest);
-    SeenByAFrame();
-    for (std::size_t i = 1; i < path.size(); ++i) {
-      Run("mousemove " + std::to_string(view_.X(path[i].x)) + " " + std::to_string(view_.Y(path[i].y)) + " sleep " + rest);
-      SeenByAFrame();
-    }
-    Run("mouseup " + std::to_string(button) + " sleep 0.2");
+    Do("mousemove " + std::to_string(view_.X(path[0].x)) + " " + std::to_string(view_.Y(path[0].y)));
+    Do("mousedown " + std::to_string(button) + " sleep " + rest);
+    for (std::size_t i = 1; i < path.size(); ++i)
+      Do("mousemove " + std::to_string(view_.X(path[i].x)) + " " + std::to_string(view_.Y(path[i].y)) + " sleep " + rest);
+    Do("mouseup " + std::to_string(button));
     lastClick_ = std::chrono::steady_clock::now();
   }
   // The pointer off the level, so that the mode's cursor column stands on the black outside it.
@@ -527,11 +533,14 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   Run("keyup w sleep 0.5");
   Screenshot("first_walked.png");
   EXPECT_TRUE(walkedAway) << "the player's marker did not move";
-  Key("Escape");
+  // Escape brings up the quit question, a box of its own that holds the game's frames while it is up: the
+  // key is not waited for by a frame.
+  Run("keydown Escape sleep 0.25 keyup Escape");
   // The question is a box of its own window (a screenshot of the game raises the game over it); Yes is the
   // left of its two buttons, on the row below the question.
   menuroad::Found box;
-  for (int i = 0; i < 200 && box.window == 0; ++i) {
+  const auto asked = std::chrono::steady_clock::now() + patience::kHangBound;
+  while (box.window == 0 && !game_->Ended() && std::chrono::steady_clock::now() < asked) {
     std::this_thread::sleep_for(100ms);
     box = menuroad::FindTitled("Vell");
   }

@@ -179,8 +179,8 @@ class PlayEndToEndTest : public ::testing::Test {
     game_.reset();
   }
 
-  // Starts the game and takes it to the main menu.
-  void StartGame(const std::string& run) {
+  // Starts the game (with `moreEnv` added to its environment) and takes it to the main menu.
+  void StartGame(const std::string& run, const std::vector<std::string>& moreEnv = {}) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     reports_ = std::make_unique<ReportFollower>(stderr_);
     drawn_ = std::make_unique<DrawnFollower>(stderr_, kReportEvery);
@@ -190,6 +190,7 @@ class PlayEndToEndTest : public ::testing::Test {
     spec.dropEnv = {"MORVANE_HEADLESS"};
     spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery), "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                    "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name()};
+    spec.addEnv.insert(spec.addEnv.end(), moreEnv.begin(), moreEnv.end());
     spec.workDir = scratch_;
     spec.stderrFile = stderr_;
     game_ = std::make_unique<ChildProcess>();
@@ -397,13 +398,15 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
 // The demo's morning: the greeting rises over the camp, the whirlwind west of the camp twists the edge of
 // the dirt path into the grass, and the bite twelve seconds in shows its numbers over the bitten animals.
 TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) {
-  // The untouched ground is taken after the game's fortieth frame, which under load can be twenty seconds
-  // of its time in: the morning's events come thirty seconds late, and the frame is checked to be before
-  // the whirlwind.
+  // Every frame is a twentieth of a second of the game's time, however slowly the machine draws it: the
+  // whirlwind's ground swirls come at its own switches, at most one a frame, and a machine drawing two
+  // frames a second leaves too few of them to see. The untouched ground is taken after the game's fortieth
+  // frame, and a fast machine draws many more before the picture is taken: the morning's events come
+  // thirty seconds late, and the frame is checked to be before the whirlwind.
   constexpr double kLate = 30;
   constexpr double kWhirlwind = kLate + 4;
   ASSERT_TRUE(DelayTheMorning(scratch_, static_cast<int>(kLate)));
-  StartGame("effects");
+  StartGame("effects", {"MORVANE_FRAME_TIME=0.05"});
   ASSERT_TRUE(road_->NewGame("Effects", SeenByAFrame()));
   WaitForPlay();
   const XWindowPixels first = Screenshot("effects_start.png");

@@ -147,10 +147,9 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   }
   // The bound runs from the game's last word: a long game that reports its frames is waited for as long as
   // it goes on reporting them, however slowly.
-  // Only the lines written since the last look are read: a long game's stderr grows to megabytes.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
   const std::string markLine = FrameLine(run.frameMark);
-  std::streamoff readUpTo = 0;
+  LineFollower said(stderrFile);
   bool marked = false;
   bool finished = false;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -158,10 +157,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
       finished = true;
       break;
     }
-    std::ifstream said(stderrFile, std::ios::binary);
-    said.seekg(readUpTo);
-    for (std::string line; std::getline(said, line) && !said.eof();) {
-      readUpTo += static_cast<std::streamoff>(line.size() + 1);
+    for (const std::string& line : said.NewLines()) {
       marked = marked || line == markLine;
       deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
     }

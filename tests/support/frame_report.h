@@ -72,20 +72,35 @@ inline const ReportedCharacter* FindReported(const ReportedFrame& frame, const s
   return nullptr;
 }
 
-// Follows the report in a stderr file the game is still writing: each Latest() reads only the whole lines
-// written since the last call (a long game's file grows to megabytes) and keeps the newest whole report;
-// a report cut by a read keeps its first lines for the next.
+// The whole lines a file still being written has gained since the last call (a long game's stderr grows
+// to megabytes): a line not yet ended is left for the next call.
+class LineFollower {
+ public:
+  explicit LineFollower(std::filesystem::path file) : file_(std::move(file)) {}
+  std::vector<std::string> NewLines() {
+    std::vector<std::string> lines;
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(readUpTo_);
+    for (std::string line; std::getline(in, line) && !in.eof();) {
+      readUpTo_ += static_cast<std::streamoff>(line.size() + 1);
+      lines.push_back(std::move(line));
+    }
+    return lines;
+  }
+
+ private:
+  std::filesystem::path file_;
+  std::streamoff readUpTo_ = 0;
+};
+
+// Follows the report in a stderr file the game is still writing: each Latest() reads only the lines added
+// since the last call and keeps the newest whole report; a report cut by a read keeps its first lines for
+// the next.
 class ReportFollower {
  public:
-  explicit ReportFollower(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit ReportFollower(std::filesystem::path file) : lines_(std::move(file)) {}
   const ReportedFrame& Latest() {
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(readUpTo_));
-    std::string line;
-    while (std::getline(in, line) && !in.eof()) {
-      readUpTo_ += line.size() + 1;
-      pending_.push_back(line);
-    }
+    for (std::string& line : lines_.NewLines()) pending_.push_back(std::move(line));
     std::vector<ReportedFrame> frames = ReadReports(pending_);
     if (!frames.empty()) {
       latest_ = std::move(frames.back());
@@ -98,8 +113,7 @@ class ReportFollower {
   }
 
  private:
-  std::filesystem::path file_;
-  std::size_t readUpTo_ = 0;
+  LineFollower lines_;
   std::vector<std::string> pending_;
   ReportedFrame latest_;
 };
@@ -108,14 +122,10 @@ class ReportFollower {
 // file the game is still writing, reading only what was added since the last look.
 class DrawnFollower {
  public:
-  DrawnFollower(std::filesystem::path file, long every) : file_(std::move(file)), every_(every) {}
+  DrawnFollower(std::filesystem::path file, long every) : lines_(std::move(file)), every_(every) {}
   long Latest() {
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(readUpTo_);
-    for (std::string line; std::getline(in, line) && !in.eof();) {
-      readUpTo_ += static_cast<std::streamoff>(line.size() + 1);
+    for (const std::string& line : lines_.NewLines())
       if (line.rfind(kPrefix, 0) == 0) drawn_ = std::atol(line.c_str() + kPrefix.size());
-    }
     return drawn_;
   }
   // Waits until the game has drawn two frames after an input sent before the call (the first may have
@@ -134,8 +144,7 @@ class DrawnFollower {
 
  private:
   static inline const std::string kPrefix = "morvane: drawn ";
-  std::filesystem::path file_;
+  LineFollower lines_;
   long every_;
-  std::streamoff readUpTo_ = 0;
   long drawn_ = 0;
 };

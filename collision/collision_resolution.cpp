@@ -37,6 +37,12 @@ void CQuadtree::ResolveOverlap(CCollidable* a, CCollidable* b) {
   const float M = MaxOverlapPenalty;
   if (bodyA->IsPushable()) bodyA->Velocity() += LimitedPush(n, P * d * d * mb / (ma + mb), M);
   if (bodyB->IsPushable()) bodyB->Velocity() -= LimitedPush(n, P * d * d * ma / (ma + mb), M);
+  // A body overlapping a solid outline rests against it as after an impact, so that it does not drive
+  // itself further in: shoved into one (a blow against the border), it would otherwise walk on inside,
+  // since the swept pass only stops bodies that meet an outline from outside and the push above is no
+  // stronger once the centre is in. Overlapping circles keep to the push alone.
+  const bool outline = a->GetKind() == kShapePolygon || b->GetKind() == kShapePolygon;
+  if (outline && bodyA->IsSwept() && bodyB->IsSwept()) bodyA->Touch(bodyB);
 }
 
 void CQuadtree::RecordImpact(CCollidable* a, CCollidable* b, float minTime, ImpactList& impacts) {

@@ -87,6 +87,10 @@ void CRigidBody::Resolve(CRigidBody* other, const CPlaneVector& n) {
   propagated = other->PropagateToContacts(owner_, nullptr, 1) || propagated;
   if (propagated && IsApproaching(other, n)) ApplyImpulse(other, n);
 
+  Touch(other);
+}
+
+void CRigidBody::Touch(CRigidBody* other) {
   if (!contacts_.FindFromHead(other->owner_)) {
     contacts_.ClearCursor();
     other->contacts_.ClearCursor();

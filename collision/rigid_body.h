@@ -24,6 +24,8 @@ class CRigidBody {
   bool IsApproaching(const CRigidBody* other, const CPlaneVector& n) const;
   // The impact response of a pair: n is the unit push-out direction of this body's owner from the other's.
   void Resolve(CRigidBody* other, const CPlaneVector& n);
+  // The two rest against each other from now on, while they overlap (each joins the other's contacts once).
+  void Touch(CRigidBody* other);
   // Passes an impact on to the shapes this body rests against, two levels deep at most.
   void PropagateImpulse(CRigidBody* other, const CPlaneVector& n, int depth);
   // The impulse between this body and the other along n, applied as computed.

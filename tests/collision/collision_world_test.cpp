@@ -188,6 +188,41 @@ TEST_F(CollisionWorldTest, SweptImpactStopsAtTheWall) {
   CheckTree();
 }
 
+// A body shoved into a solid (a blow that throws a walker against the level's border) while its owner
+// keeps pressing it inwards, as a character walking against the border does: the solid takes the press
+// as a resting contact, and the push of the overlap brings the body out whichever way it presses.
+TEST_F(CollisionWorldTest, ABodyShovedIntoASolidComesOutWhilePressingOn) {
+  struct Case {
+    const char* name;
+    float pressX, pressY;
+  };
+  for (const Case& c : {Case{"straight in", 0, -1}, Case{"in and along", 0.7071f, -0.7071f}, Case{"none", 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    CCollisionWorld solidWorld;
+    solidWorld.BuildQuadtree(-10, -10, 110, 110, 1.2f * 100 * 100 / 640);
+    // Solid north of y = 20, heavy and still, as a piece of the border is.
+    auto* solid = new CPolygonShape;
+    const float centre[2] = {20, 10};
+    solid->SetOutline(centre, {10, 0, 30, 0, 30, 20, 10, 20});
+    solid->SetRigidBody(new CRigidBody(1e11f, 0, 0, solid));
+    solidWorld.AddObject(solid);
+    auto* walker = new CCircleShape;
+    walker->SetCentre(20, 19.6f);  // its centre shoved 0.4 into the solid
+    walker->SetRadius(0.6f);
+    walker->SetRigidBody(new CRigidBody(10, 0, 0, walker));
+    solidWorld.AddObject(walker);
+    constexpr float dt = 0.05f;
+    for (int frame = 0; frame < 100; ++frame) {
+      // A walker's press: a force of ten times its mass, slowed by a friction of 8 per second.
+      CRigidBody* body = walker->GetRigidBody();
+      body->Force() += CPlaneVector(c.pressX, c.pressY) * (10 * 10.0f);
+      body->Force() -= body->Velocity() * (8 * 10.0f);
+      solidWorld.Update(dt);
+    }
+    EXPECT_GT(walker->GetCY(), 20.6f - 0.02f) << "the walker stays in the solid at y " << walker->GetCY();
+  }
+}
+
 TEST_F(CollisionWorldTest, BouncingBallsExchangeVelocities) {
   CHookedCircle* a = Ball("a", 10, 10, 0.5f, 60, 0);
   CHookedCircle* b = Ball("b", 12, 10, 0.5f, -60, 0);

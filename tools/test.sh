@@ -37,9 +37,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-xvfb() { xvfb-run -a -s "-screen 0 800x600x24" "$@"; }
+# xvfb <first server number> <command...>: the two builds' tests run side by side, each taking display
+# numbers from a range of its own, so that their servers never race for one number.
+xvfb() { local n=$1; shift; xvfb-run -a -n "$n" -s "-screen 0 800x600x24" "$@"; }
 # Tests labelled large_screen open windows beyond 800 x 600.
-xvfb_large() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+xvfb_large() { local n=$1; shift; xvfb-run -a -n "$n" -s "-screen 0 1280x1024x24" "$@"; }
 
 # ctest's own closing line ("N% tests passed, F tests failed out of T") as "T tests, F failed".
 ctest_count() {
@@ -49,12 +51,14 @@ ctest_count() {
   echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2 tests, \1 failed/'
 }
 
-# run_tests <build folder> <name> [ctest options...]: the tests of the usual screen, then those of the large one.
+# run_tests <build folder> <name> <first display number> [ctest options...]: the tests of the usual
+# screen, then those of the large one.
 run_tests() {
-  local build=$1 name=$2 rc=0
-  shift 2
-  xvfb ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE large_screen "$@" 2>&1 | tee "$logs/$name.log" || rc=$?
-  xvfb_large ctest --test-dir "$build" --output-on-failure -j "$jobs" -L large_screen 2>&1 |
+  local build=$1 name=$2 display=$3 rc=0
+  shift 3
+  xvfb "$display" ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE large_screen "$@" 2>&1 |
+    tee "$logs/$name.log" || rc=$?
+  xvfb_large "$display" ctest --test-dir "$build" --output-on-failure -j "$jobs" -L large_screen 2>&1 |
     tee "$logs/$name-large.log" || { local large=$?; if [ "$large" -gt "$rc" ]; then rc=$large; fi; }
   counts+=("$(printf '  %-10s %s; large screen: %s' "$name" "$(ctest_count "$logs/$name.log")" \
     "$(ctest_count "$logs/$name-large.log")")")
@@ -105,18 +109,42 @@ phase "install" bash tools/install-deps.sh || { echo "== the packages could not 
 
 # Each build takes minutes the first time; the later runs build only what changed. The tree is compiled
 # twice, no more: the sanitizer tests and the fuzz targets share their objects.
+#
+# Each test tree's time goes mostly to a few long whole-game tests while the other cores wait, so the
+# release tests run beside the sanitizer build, tests and fuzz smoke. The release side writes to its own
+# log, shown whole when both sides are done, and hands its times and counts back through files.
+release_pid=
+rm -f "$logs"/release-side.*
 if phase "release build" build_release; then
-  phase "release tests" run_tests "$release_dir" release
+  (
+    status=0 timings=() counts=()
+    phase "release tests (beside)" run_tests "$release_dir" release 99
+    printf '%s\n' "${timings[@]}" >"$logs/release-side.times"
+    printf '%s\n' "${counts[@]}" >"$logs/release-side.counts"
+    exit "$status"
+  ) >"$logs/release-side.out" 2>&1 &
+  release_pid=$!
+  echo "== release tests: running beside the sanitizer tree, shown when both are done"
 else
   counts+=("$(printf '  %-10s not built' release)")
 fi
 if phase "sanitizer build" build_sanitize; then
   # The ten-minute play draws 12,000 frames, which the sanitizer build does at about ten a second: it would
   # double this phase, so only the release tree plays it (the sanitizer tree plays the three-minute round).
-  phase "sanitizer tests" run_tests "$sanitize_dir" sanitize -E '^GameProgramTest\.TenMinutes'
+  phase "sanitizer tests" run_tests "$sanitize_dir" sanitize 199 -E '^GameProgramTest\.TenMinutes'
   phase "fuzz smoke" run_fuzz_smoke
 else
   counts+=("$(printf '  %-10s not built' sanitize)")
+fi
+if [ -n "$release_pid" ]; then
+  release_rc=0
+  wait "$release_pid" || release_rc=$?
+  echo "== release tests (run beside the sanitizer tree)"
+  cat "$logs/release-side.out"
+  mapfile -t -O "${#timings[@]}" timings <"$logs/release-side.times" 2>/dev/null
+  mapfile -t -O "${#counts[@]}" counts <"$logs/release-side.counts" 2>/dev/null
+  if [ ! -s "$logs/release-side.counts" ]; then counts+=("$(printf '  %-10s ended early (status %d)' release "$release_rc")"); fi
+  if [ "$release_rc" -gt "$status" ]; then status=$release_rc; fi
 fi
 
 echo "== summary"

@@ -7,8 +7,11 @@
 #include "platform/message_box.h"
 #include "platform/mouse.h"
 #include "platform/sys/events.h"
+#include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/input.h"
 #include "shell/main_module.h"
+
+#include <SDL.h>
 
 #include <initializer_list>
 
@@ -104,6 +107,14 @@ TEST_F(TapTest, AClickBetweenTwoFramesIsAPressThenARelease) {
 // the press sees the pointer where it was pressed, and the move after it is a move of the held button.
 TEST_F(TapTest, ADragGatheredByOneSlowFrameIsSeenPressMovesRelease) {
   RunFrames(1);
+  // The X server's own pointer reaches the window too, once the window is shown under it, which on a busy
+  // machine can be frames late: it is put at a place of its own, and the frames run until they have seen
+  // it there, so that no move of the real pointer lands among the queued ones.
+  for (int pass = 0; Mouse().lastX != 20 || Mouse().lastY != 20; ++pass) {
+    ASSERT_LT(pass, 20000) << "the window never saw the pointer put into it";
+    if (pass % 500 == 0) SDL_WarpMouseInWindow(glwin::SdlWindow(), 20, 20);
+    RunFrames(1);
+  }
   events_test::PushMouseMove(100, 100);
   input::test::InjectKeys({KEY_LSHIFT});  // held down by the time the press is taken
   events_test::PushMouseButton(MouseButton::Left, true, 1);

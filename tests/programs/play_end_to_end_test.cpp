@@ -457,6 +457,16 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
 // A saved game, and a new game under its name whose player the level's script fells a second in: the player
 // is told so on the screen; Escape and Yes go back to the new-game screen and save nothing, so that folder
 // holds no game. The game list then offers first another saved game (named after it), which loads.
+// Every file and folder under `folder`, one per line, for a failure message.
+std::string Listing(const fs::path& folder) {
+  std::string out;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    out += "\n  " + fs::relative(it->path(), folder).string();
+  return error ? out + "\n  (" + error.message() + ")" : out;
+}
+
 TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatLoad) {
   const fs::path saves = scratch_ / "Data" / "saves";
   StartGame("saving");
@@ -465,7 +475,8 @@ TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatL
   QuitWithYes(false, menuroad::IsNewGame);
   ClickBack(menuroad::IsMainMenu);
   QuitFromMenu();
-  ASSERT_TRUE(fs::is_regular_file(saves / "Yarrow" / "lump.sav"));
+  ASSERT_TRUE(fs::is_regular_file(saves / "Yarrow" / "lump.sav")) << "the saves hold:" << Listing(saves) << "\n"
+                                                                   << ReadFile(stderr_);
   fs::copy(saves / "Yarrow", saves / "Wren", fs::copy_options::recursive);
   // The meadow's morning fells the player a second after the game begins.
   const fs::path script = scratch_ / "Data" / "scripts" / "meadow.gus";

@@ -454,9 +454,6 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   game_.reset();
 }
 
-// A saved game, and a new game under its name whose player the level's script fells a second in: the player
-// is told so on the screen; Escape and Yes go back to the new-game screen and save nothing, so that folder
-// holds no game. The game list then offers first another saved game (named after it), which loads.
 // Every file and folder under `folder`, one per line, for a failure message.
 std::string Listing(const fs::path& folder) {
   std::string out;
@@ -467,6 +464,9 @@ std::string Listing(const fs::path& folder) {
   return error ? out + "\n  (" + error.message() + ")" : out;
 }
 
+// A saved game, and a new game under its name whose player the level's script fells a second in: the player
+// is told so on the screen; Escape and Yes go back to the new-game screen and save nothing, so that folder
+// holds no game. The game list then offers first another saved game (named after it), which loads.
 TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatLoad) {
   const fs::path saves = scratch_ / "Data" / "saves";
   StartGame("saving");

@@ -110,9 +110,10 @@ TEST_F(TapTest, ADragGatheredByOneSlowFrameIsSeenPressMovesRelease) {
   // The X server's own pointer reaches the window too, once the window is shown under it, which on a busy
   // machine can be frames late: it is put at a place of its own, and the frames run until they have seen
   // it there, so that no move of the real pointer lands among the queued ones.
-  for (int pass = 0; Mouse().lastX != 20 || Mouse().lastY != 20; ++pass) {
+  constexpr int kParked = 20;  // a place none of the queued messages names
+  for (int pass = 0; Mouse().lastX != kParked || Mouse().lastY != kParked; ++pass) {
     ASSERT_LT(pass, 20000) << "the window never saw the pointer put into it";
-    if (pass % 500 == 0) SDL_WarpMouseInWindow(glwin::SdlWindow(), 20, 20);
+    if (pass % 500 == 0) SDL_WarpMouseInWindow(glwin::SdlWindow(), kParked, kParked);
     RunFrames(1);
   }
   events_test::PushMouseMove(100, 100);

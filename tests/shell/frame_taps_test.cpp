@@ -103,19 +103,30 @@ TEST_F(TapTest, AClickBetweenTwoFramesIsAPressThenARelease) {
   EXPECT_EQ(Mouse().lastLeft, 0);
 }
 
+// Drops the moves of the X server's own pointer, for as long as it lives, from the queue and from what comes.
+class OnlyQueuedMoves {
+ public:
+  OnlyQueuedMoves() {
+    SDL_PumpEvents();
+    SDL_FilterEvents(&Keep, nullptr);
+    SDL_SetEventFilter(&Keep, nullptr);
+  }
+  ~OnlyQueuedMoves() { SDL_SetEventFilter(nullptr, nullptr); }
+  OnlyQueuedMoves(const OnlyQueuedMoves&) = delete;
+  OnlyQueuedMoves& operator=(const OnlyQueuedMoves&) = delete;
+
+ private:
+  static int SDLCALL Keep(void*, SDL_Event* e) { return e->type != SDL_MOUSEMOTION || e->motion.windowID == 0; }
+};
+
 // What one slow frame gathers of a drag: each press and release gets a frame of its own, so the frame of
 // the press sees the pointer where it was pressed, and the move after it is a move of the held button.
 TEST_F(TapTest, ADragGatheredByOneSlowFrameIsSeenPressMovesRelease) {
   RunFrames(1);
-  // The X server's own pointer reaches the window too, once the window is shown under it, which on a busy
-  // machine can be frames late: it is put at a place of its own, and the frames run until they have seen
-  // it there, so that no move of the real pointer lands among the queued ones.
-  constexpr int kParked = 20;  // a place none of the queued messages names
-  for (int pass = 0; Mouse().lastX != kParked || Mouse().lastY != kParked; ++pass) {
-    ASSERT_LT(pass, 20000) << "the window never saw the pointer put into it";
-    if (pass % 500 == 0) SDL_WarpMouseInWindow(glwin::SdlWindow(), kParked, kParked);
-    RunFrames(1);
-  }
+  // The X server's own pointer reaches the window too, once the window is shown under it, and on a busy
+  // machine that can be frames late, among the queued messages: only the queued moves, which name no
+  // window, reach the game. The pointer is put into the window after them, as such a late move would be.
+  OnlyQueuedMoves filter;
   events_test::PushMouseMove(100, 100);
   input::test::InjectKeys({KEY_LSHIFT});  // held down by the time the press is taken
   events_test::PushMouseButton(MouseButton::Left, true, 1);
@@ -123,6 +134,7 @@ TEST_F(TapTest, ADragGatheredByOneSlowFrameIsSeenPressMovesRelease) {
   events_test::PushMouseMove(180, 140);
   events_test::PushMouseButton(MouseButton::Left, false, 1);
   events_test::PushMouseMove(300, 300);
+  SDL_WarpMouseInWindow(glwin::SdlWindow(), 20, 20);
 
   struct Seen {
     int x, y;

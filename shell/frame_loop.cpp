@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/mouse.h"
 #include "platform/sys/events.h"
+#include "platform/sys/input.h"
 #include "platform/sys/oom.h"
 #include "platform/timer.h"
 #include "shell/game_root.h"
@@ -136,12 +137,13 @@ void ReportFrame(long played, double playedSeconds) {
   std::fflush(stderr);
 }
 
-// Every N-th frame of any screen (menus and the editor too) the frames drawn so far: a test that moves the
-// pointer can wait until the program has drawn a frame with it there, however slowly it draws.
+// Every N-th frame of any screen (menus and the editor too) the frames drawn so far and the key presses taken:
+// a test that moves the pointer can wait until the program has drawn a frame with it there, and one that
+// types until each key has reached it, however slowly it draws.
 void ReportDrawn(long drawn) {
   static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
   if (every <= 0 || drawn % every != 0) return;
-  std::fprintf(stderr, "morvane: drawn %ld\n", drawn);
+  std::fprintf(stderr, "morvane: drawn %ld keys %ld\n", drawn, input::KeyPressesNoted());
   std::fflush(stderr);
 }
 

@@ -147,6 +147,8 @@ bool IsHeldThroughRebuild(int scancode) {
   return key != 0 && Held().keys[static_cast<size_t>(key)] != 0;
 }
 
+long g_pressesNoted = 0;
+
 int& CursorCounter() {
   static int count = 0;
   return count;
@@ -169,7 +171,10 @@ void NoteKeyPressed(int scancode) {
   // SDL reports the first auto-repeat after a rebuild as a press: it is the same hold going on.
   if (IsHeldThroughRebuild(scancode)) return;
   Taps()[static_cast<size_t>(scancode)] = 1;
+  ++g_pressesNoted;
 }
+
+long KeyPressesNoted() { return g_pressesNoted; }
 
 void NoteKeyReleased(int scancode) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;

@@ -16,6 +16,9 @@ bool ReadKeys(unsigned char keys[256], float elapsed);
 // release (not the releases SDL makes up for a window that no longer exists).
 void NoteKeyPressed(int scancode);
 void NoteKeyReleased(int scancode);
+// The presses noted so far: a program's report of it lets a test that types wait until each key has reached
+// the game, not only until frames were drawn after it was sent.
+long KeyPressesNoted();
 
 // Called just before the window is destroyed. SDL forgets the keys it holds down with the window that has
 // the focus, drops their releases until it sees them pressed again, and the auto-repeat of a key still

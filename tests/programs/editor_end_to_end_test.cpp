@@ -223,9 +223,11 @@ class EditorEndToEndTest : public ::testing::Test {
       Do("keyup " + modifier);
     }
   }
-  // One character at a time, each seen by a frame before the next.
+  // One character at a time, each taken by the game before the next.
   void Type(const std::string& text) {
-    ASSERT_TRUE(road_->Type(text, [this] { return drawn_->SeenByAFrame([this] { return game_->Ended(); }); }));
+    const auto ended = [this] { return game_->Ended(); };
+    ASSERT_TRUE(road_->Type(text, {[&] { return drawn_->ReadyToType(ended); }, [&] { return drawn_->KeyTaken(ended); }}))
+        << "the game took no key\n" << ReadFile(stderr_);
   }
   // A press and release of the button at a screen point; presses further apart than SDL's double-click time.
   void Click(int x, int y, int button = 1) {

@@ -196,13 +196,20 @@ class PlayEndToEndTest : public ::testing::Test {
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
     road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass);
-    // The intro and then the splash, each caught on the screen before an Enter tap ends it.
-    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, patience::kHangBound))
+    // The intro and then the splash, each caught on the screen before an Enter tap ends it. A game played at
+    // a fixed time a frame goes through both in a few hundred frames, which a fast machine draws before
+    // the first look: then the menu is there already.
+    const auto intro = [](const XWindowPixels& f) { return menuroad::Near(f, 5, 300, 237, 241, 255, 12); };
+    bool shown = false;
+    ASSERT_TRUE(road_->WaitFor([&](const XWindowPixels& f) { return (shown = intro(f)) || menuroad::IsMainMenu(f); },
+                               patience::kHangBound))
         << "no intro\n" << ReadFile(stderr_);
-    Screenshot(run + "_intro.png");
-    ASSERT_TRUE(road_->Key("Return"));
-    ASSERT_TRUE(road_->WaitFor([](const XWindowPixels& f) { return !menuroad::Near(f, 5, 300, 237, 241, 255, 12); }, patience::kHangBound));
-    Screenshot(run + "_splash.png");
+    if (shown) {
+      Screenshot(run + "_intro.png");
+      ASSERT_TRUE(road_->Key("Return"));
+      ASSERT_TRUE(road_->WaitFor([&](const XWindowPixels& f) { return !intro(f); }, patience::kHangBound));
+      Screenshot(run + "_splash.png");
+    }
     ASSERT_TRUE(road_->ToMainMenu()) << ReadFile(stderr_);
     Screenshot(run + "_menu.png");
   }
@@ -219,9 +226,10 @@ class PlayEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(road_->Focus());
   }
 
-  // For typing: waits until the game has drawn a frame after the key just sent.
-  std::function<bool()> SeenByAFrame() {
-    return [this] { return drawn_->SeenByAFrame([this] { return game_->Ended(); }); };
+  // For typing: each key waits until the game has taken it.
+  menuroad::KeysWatch TakenByTheGame() {
+    const auto ended = [this] { return game_->Ended(); };
+    return {[this, ended] { return drawn_->ReadyToType(ended); }, [this, ended] { return drawn_->KeyTaken(ended); }};
   }
   // The game's last report of its frames (every fifth frame played), or none yet.
   ReportedFrame LastReport() const { return reports_->Latest(); }
@@ -318,7 +326,7 @@ class PlayEndToEndTest : public ::testing::Test {
 TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesOnWhereItStood) {
   const fs::path lump = scratch_ / "Data" / "saves" / "Wren" / "lump.sav";
   StartGame("first");
-  ASSERT_TRUE(road_->NewGame("Wren", SeenByAFrame()));
+  ASSERT_TRUE(road_->NewGame("Wren", TakenByTheGame()));
   Screenshot("first_new_game.png");
   WaitForPlay();
   Screenshot("first_start.png");
@@ -407,7 +415,7 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   constexpr double kWhirlwind = kLate + 4;
   ASSERT_TRUE(DelayTheMorning(scratch_, static_cast<int>(kLate)));
   StartGame("effects", {"MORVANE_FRAME_TIME=0.05"});
-  ASSERT_TRUE(road_->NewGame("Effects", SeenByAFrame()));
+  ASSERT_TRUE(road_->NewGame("Effects", TakenByTheGame()));
   WaitForPlay();
   const XWindowPixels first = Screenshot("effects_start.png");
   ASSERT_FALSE(first.Empty());
@@ -470,7 +478,7 @@ std::string Listing(const fs::path& folder) {
 TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatLoad) {
   const fs::path saves = scratch_ / "Data" / "saves";
   StartGame("saving");
-  ASSERT_TRUE(road_->NewGame("Yarrow", SeenByAFrame()));
+  ASSERT_TRUE(road_->NewGame("Yarrow", TakenByTheGame()));
   WaitForPlay();
   QuitWithYes(false, menuroad::IsNewGame);
   ClickBack(menuroad::IsMainMenu);
@@ -488,7 +496,7 @@ TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatL
   { std::ofstream(script, std::ios::trunc) << text; }
 
   StartGame("falling");
-  ASSERT_TRUE(road_->NewGame("Wren", SeenByAFrame()));
+  ASSERT_TRUE(road_->NewGame("Wren", TakenByTheGame()));
   ASSERT_TRUE(road_->WaitFor(ShowsTheFall, patience::kHangBound)) << ReadFile(stderr_);
   Screenshot("falling_fallen.png");
   EXPECT_FALSE(fs::exists(saves / "Wren" / "lump.sav")) << "the new game emptied the folder";

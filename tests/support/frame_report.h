@@ -118,23 +118,47 @@ class ReportFollower {
   ReportedFrame latest_;
 };
 
-// Follows the frames drawn (the "morvane: drawn N" line of every N-th frame, on any screen) in a stderr
-// file the game is still writing, reading only what was added since the last look.
+// Follows the frames drawn and the key presses taken (the "morvane: drawn N keys K" line of every N-th
+// frame, on any screen) in a stderr file the game is still writing, reading only what was added since the
+// last look.
 class DrawnFollower {
  public:
   DrawnFollower(std::filesystem::path file, long every) : lines_(std::move(file)), every_(every) {}
   long Latest() {
-    for (const std::string& line : lines_.NewLines())
-      if (line.rfind(kPrefix, 0) == 0) drawn_ = std::atol(line.c_str() + kPrefix.size());
+    for (const std::string& line : lines_.NewLines()) {
+      if (line.rfind(kPrefix, 0) != 0) continue;
+      drawn_ = std::atol(line.c_str() + kPrefix.size());
+      if (const std::size_t at = line.find(kKeys); at != std::string::npos) keys_ = std::atol(line.c_str() + at + kKeys.size());
+    }
     return drawn_;
   }
   // Waits until the game has drawn two frames after an input sent before the call (the first may have
   // begun before the input came, the second has seen it); false when `ended` says the game is gone or it
   // drew nothing for the hang bound.
-  bool SeenByAFrame(const std::function<bool()>& ended) {
-    // The last count said may be up to a reporting period behind the frame being drawn.
-    const long wanted = Latest() + 2 * every_;
-    auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+  bool SeenByAFrame(const std::function<bool()>& ended) { return DrawnAtLeast(Latest() + 2 * every_, ended); }
+
+  // For keys sent one at a time: `ReadyToType` before the first, `KeyTaken` after each. Frames drawn after
+  // a key was sent do not show that it came: on a busy machine the display server may hand it over frames
+  // later, with the next one. So each key waits until the game has taken one more press, and then for a
+  // frame that polled the keys after the one that saw it, so that the same key may go down again.
+  bool ReadyToType(const std::function<bool()>& ended) {
+    if (!SeenByAFrame(ended)) return false;
+    typed_ = keys_;
+    return true;
+  }
+  bool KeyTaken(const std::function<bool()>& ended) {
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    for (Latest(); keys_ <= typed_; Latest()) {
+      if (ended() || std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    typed_ = keys_;
+    return DrawnAtLeast(drawn_ + every_, ended);
+  }
+
+ private:
+  bool DrawnAtLeast(long wanted, const std::function<bool()>& ended) {
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     for (long seen = Latest(); seen < wanted; seen = Latest()) {
       if (ended() || std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -142,9 +166,11 @@ class DrawnFollower {
     return true;
   }
 
- private:
   static inline const std::string kPrefix = "morvane: drawn ";
+  static inline const std::string kKeys = " keys ";
   LineFollower lines_;
   long every_;
   long drawn_ = 0;
+  long keys_ = 0;
+  long typed_ = 0;  // the presses taken when the last key sent one at a time was seen
 };

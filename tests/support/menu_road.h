@@ -112,6 +112,13 @@ inline XWindowPixels Screenshot(const std::string& wmClass, const std::filesyste
 }
 
 // Drives the game's window of a WM class on the private display.
+// How a test that follows the game's frames knows each typed key has reached the game: `ready` before the
+// first key, `taken` after each; both false when the game is gone or stuck.
+struct KeysWatch {
+  std::function<bool()> ready;
+  std::function<bool()> taken;
+};
+
 class Road {
  public:
   Road(std::string display, std::string wmClass) : display_(std::move(display)), class_(std::move(wmClass)) {}
@@ -144,13 +151,15 @@ class Road {
   }
   bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
   // The game reads keys as the state of each frame: two keys down within one frame come out in key-code
-  // order. With `seen`, each character waits until it has been seen by a frame (a test that follows the
-  // game's frames says so); without, each key waits longer than a frame of a busy machine takes.
-  bool Type(const std::string& text, const std::function<bool()>& seen = {}) const {
+  // order, and the same key twice counts once. With `watch` (a test that follows the game's frames), each
+  // character waits until the game has taken it; without, each key waits longer than a frame of a busy
+  // machine takes.
+  bool Type(const std::string& text, const KeysWatch& watch = {}) const {
     if (!Focus()) return false;
-    if (!seen) return Run("type --delay 400 '" + text + "'");
+    if (!watch.taken) return Run("type --delay 400 '" + text + "'");
+    if (!watch.ready()) return false;
     for (const char c : text)
-      if (!Run("type '" + std::string(1, c) + "'") || !seen()) return false;
+      if (!Run("type '" + std::string(1, c) + "'") || !watch.taken()) return false;
     return true;
   }
   // Two presses within SDL's double-click time (half a second) near one spot make a double click, whose
@@ -192,13 +201,13 @@ class Road {
     return game.Ended();
   }
   // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play;
-  // `seen` as for Type.
-  bool NewGame(const std::string& name = "", const std::function<bool()>& seen = {}) {
+  // `watch` as for Type.
+  bool NewGame(const std::string& name = "", const KeysWatch& watch = {}) {
     if (!ClickMenuButton(0) || !WaitFor(IsNewGame, patience::kHangBound)) return false;
     // The offered name goes by holding BackSpace (it repeats until the field is empty): taps of one key
     // that fall between two frames would count once.
     if (!name.empty() && !(Click(300, 600 - 250 + 11) && Key("End") && Focus() &&
-                           Run("keydown BackSpace sleep 3 keyup BackSpace") && Type(name, seen)))
+                           Run("keydown BackSpace sleep 3 keyup BackSpace") && Type(name, watch)))
       return false;
     return Click(40, 600 - 200 + 15);
   }

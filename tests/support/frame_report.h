@@ -128,7 +128,8 @@ class DrawnFollower {
     for (const std::string& line : lines_.NewLines()) {
       if (line.rfind(kPrefix, 0) != 0) continue;
       drawn_ = std::atol(line.c_str() + kPrefix.size());
-      if (const std::size_t at = line.find(kKeys); at != std::string::npos) keys_ = std::atol(line.c_str() + at + kKeys.size());
+      if (const std::size_t at = line.find(kKeys); at != std::string::npos)
+        keys_ = std::atol(line.c_str() + at + kKeys.size());
     }
     return drawn_;
   }

@@ -111,7 +111,6 @@ inline XWindowPixels Screenshot(const std::string& wmClass, const std::filesyste
   return frame;
 }
 
-// Drives the game's window of a WM class on the private display.
 // How a test that follows the game's frames knows each typed key has reached the game: `ready` before the
 // first key, `taken` after each; both false when the game is gone or stuck.
 struct KeysWatch {
@@ -119,6 +118,7 @@ struct KeysWatch {
   std::function<bool()> taken;
 };
 
+// Drives the game's window of a WM class on the private display.
 class Road {
  public:
   Road(std::string display, std::string wmClass) : display_(std::move(display)), class_(std::move(wmClass)) {}

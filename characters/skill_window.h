@@ -90,7 +90,7 @@ class CSkillWindow : public CGuiWindow {
  private:
   CSkillPointsLabel label_;
   std::vector<CSkillAttributeRow*> rows_;
-  TStatTracker* stats_;
+  [[maybe_unused]] TStatTracker* stats_;  // whose stats the window shows (the rows and label point into it)
 };
 
 // A text's width in the window: 9 pixels a character after the first, which takes 16.

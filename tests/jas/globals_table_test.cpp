@@ -88,7 +88,8 @@ TEST(GlobalsTable, CopiesOwnTheirStorage) {
   EXPECT_EQ(*table.GetString("s"), "one");
   CJasGlobals assigned;
   assigned = copy;
-  assigned = assigned;
+  const CJasGlobals& self = assigned;
+  assigned = self;
   EXPECT_EQ(*assigned.GetString("s"), "two");
   EXPECT_NE(assigned.GetString("s"), copy.GetString("s"));
 }

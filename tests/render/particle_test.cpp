@@ -118,11 +118,9 @@ TEST_F(ParticleTest, FadeInOverTwoSeconds) {
   CParticleRef h = manager_.Spawn("in");
   EXPECT_FLOAT_EQ(Alpha(h), 0);  // the factor is taken before the first decrement
   // From then on the alpha trails the time since the spawn by one frame.
-  float t = 0.001f;
   for (int frame = 1; frame <= 25; ++frame) {
     const float before = h.GetParticle()->fadeInLeft;
     manager_.UpdateParticles(0.1f);
-    t += 0.1f;
     const float expected = before > 0 ? 1 - before / 2 : 1;
     EXPECT_NEAR(Alpha(h), expected, 1e-5) << "frame " << frame;
   }

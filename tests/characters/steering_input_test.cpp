@@ -114,7 +114,7 @@ TEST_F(SteeringTest, TurningPullsTowardTheLookPointByTheShortWay) {
 TEST_F(SteeringTest, TheHumanControlDrivesItsCharacterFromTheProgramsKeys) {
   character_->requests.emplace_back(CControlRequest::kPush, "human", "", true);
   Keyboard().Clear();
-  Keyboard().now['D'] = 1;
+  Keyboard().now[int{'D'}] = 1;
   Body()->Force() = CPlaneVector();
   character_->Update(0.05f);
   Keyboard().Clear();

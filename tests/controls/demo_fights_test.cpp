@@ -146,10 +146,10 @@ TEST_P(DemoFightTest, APlayerWithItsHandAndPaintedCirclesWins) {
     const float dx = foe->GetX() - player_->GetX(), dy = foe->GetY() - player_->GetY();
     Keyboard().Clear();
     if (std::hypot(dx, dy) > 1.8f) {
-      Keyboard().now['D'] = dx > 0.5f ? 1 : 0;
-      Keyboard().now['A'] = dx < -0.5f ? 1 : 0;
-      Keyboard().now['S'] = dy > 0.5f ? 1 : 0;
-      Keyboard().now['W'] = dy < -0.5f ? 1 : 0;
+      Keyboard().now[int{'D'}] = dx > 0.5f ? 1 : 0;
+      Keyboard().now[int{'A'}] = dx < -0.5f ? 1 : 0;
+      Keyboard().now[int{'S'}] = dy > 0.5f ? 1 : 0;
+      Keyboard().now[int{'W'}] = dy < -0.5f ? 1 : 0;
     }
     untilCircle -= kFrameTime;
     CGlyphMatcher& stroke = player_->model.stroke;

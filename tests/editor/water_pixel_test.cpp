@@ -14,8 +14,6 @@
 namespace {
 
 using Pixel = std::array<int, 4>;
-constexpr int kWidth = editortest::EditorGlTest::kWidth;
-constexpr int kHeight = editortest::EditorGlTest::kHeight;
 
 bool Near(const Pixel& p, int r, int g, int b, int tolerance) {
   return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;

@@ -325,6 +325,10 @@ class PlayEndToEndTest : public ::testing::Test {
 
 TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesOnWhereItStood) {
   const fs::path lump = scratch_ / "Data" / "saves" / "Wren" / "lump.sav";
+  // The morning's boar comes to the camp and shoves whoever stands in its way, and a loaded machine plays
+  // more of the game's time between the test's steps: the morning comes an hour late, so that only the
+  // keys move the player between the load and the save.
+  ASSERT_TRUE(DelayTheMorning(scratch_, 3600));
   StartGame("first");
   ASSERT_TRUE(road_->NewGame("Wren", TakenByTheGame()));
   Screenshot("first_new_game.png");

@@ -2,6 +2,7 @@
 // The road a player takes through the menus of the real game program, for end-to-end tests: a display of
 // the test's own (a private Xvfb, so that no other test's window takes the keyboard), xdotool taps,
 // typing and clicks, and screenshots that tell which screen is up.
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -158,8 +159,15 @@ class Road {
     if (!Focus()) return false;
     if (!watch.taken) return Run("type --delay 400 '" + text + "'");
     if (!watch.ready()) return false;
-    for (const char c : text)
-      if (!Run("type '" + std::string(1, c) + "'") || !watch.taken()) return false;
+    for (const char c : text) {
+      // A capital's Shift is held around its key, as a typist holds it: typed in one go, Shift may reach
+      // the game a frame before the key and be let go with it, and the key comes out small.
+      const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;
+      if (capital && !(Run("keydown Shift_L") && watch.taken())) return false;
+      const std::string key(1, capital ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c);
+      if (!Run("type '" + key + "'") || !watch.taken()) return false;
+      if (capital && !Run("keyup Shift_L")) return false;
+    }
     return true;
   }
   // Two presses within SDL's double-click time (half a second) near one spot make a double click, whose

@@ -225,8 +225,7 @@ class EditorEndToEndTest : public ::testing::Test {
   }
   // One character at a time, each taken by the game before the next.
   void Type(const std::string& text) {
-    const auto ended = [this] { return game_->Ended(); };
-    ASSERT_TRUE(road_->Type(text, {[&] { return drawn_->ReadyToType(ended); }, [&] { return drawn_->KeyTaken(ended); }}))
+    ASSERT_TRUE(road_->Type(text, drawn_->Watch([this] { return game_->Ended(); })))
         << "the game took no key\n" << ReadFile(stderr_);
   }
   // A press and release of the button at a screen point; presses further apart than SDL's double-click time.

@@ -227,10 +227,7 @@ class PlayEndToEndTest : public ::testing::Test {
   }
 
   // For typing: each key waits until the game has taken it.
-  menuroad::KeysWatch TakenByTheGame() {
-    const auto ended = [this] { return game_->Ended(); };
-    return {[this, ended] { return drawn_->ReadyToType(ended); }, [this, ended] { return drawn_->KeyTaken(ended); }};
-  }
+  KeysWatch TakenByTheGame() { return drawn_->Watch([this] { return game_->Ended(); }); }
   // The game's last report of its frames (every fifth frame played), or none yet.
   ReportedFrame LastReport() const { return reports_->Latest(); }
   // Waits for a report that `holds`: what the game has done, in its own time, however slowly it draws.

@@ -118,6 +118,13 @@ class ReportFollower {
   ReportedFrame latest_;
 };
 
+// How a test that follows the game's frames knows each typed key has reached the game: `ready` before the
+// first key, `taken` after each; both false when the game is gone or stuck.
+struct KeysWatch {
+  std::function<bool()> ready;
+  std::function<bool()> taken;
+};
+
 // Follows the frames drawn and the key presses taken (the "morvane: drawn N keys K" line of every N-th
 // frame, on any screen) in a stderr file the game is still writing, reading only what was added since the
 // last look.
@@ -155,6 +162,10 @@ class DrawnFollower {
     }
     typed_ = keys_;
     return DrawnAtLeast(drawn_ + every_, ended);
+  }
+  // ReadyToType and KeyTaken for Road::Type, while this follower lives.
+  KeysWatch Watch(std::function<bool()> ended) {
+    return {[this, ended] { return ReadyToType(ended); }, [this, ended] { return KeyTaken(ended); }};
   }
 
  private:

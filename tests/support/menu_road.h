@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/frame_report.h"
 #include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/private_display.h"
@@ -111,13 +112,6 @@ inline XWindowPixels Screenshot(const std::string& wmClass, const std::filesyste
   if (!frame.Empty()) WritePng(file.string(), frame.width, frame.height, frame.BottomUp());
   return frame;
 }
-
-// How a test that follows the game's frames knows each typed key has reached the game: `ready` before the
-// first key, `taken` after each; both false when the game is gone or stuck.
-struct KeysWatch {
-  std::function<bool()> ready;
-  std::function<bool()> taken;
-};
 
 // Drives the game's window of a WM class on the private display.
 class Road {

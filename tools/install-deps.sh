@@ -3,7 +3,7 @@
 # installed: with everything there it runs no apt-get at all, so it needs neither the network nor sudo.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
   libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libfluidsynth-dev
   timgm6mb-soundfont
   xvfb xauth xfonts-base xdotool libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfreetype-dev

@@ -51,6 +51,21 @@ ctest_count() {
   echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2 tests, \1 failed/'
 }
 
+# ctest_failures <log>: each test that did not pass, with the end of what it printed, so that a run whose
+# log is read only from its end (a CI page) still says what failed and how.
+ctest_failures() {
+  awk '
+    function flush() { if (name != "") { printf "  -- %s\n", name; s = n > 30 ? n - 30 : 0; for (i = s; i < n; i++) print "     " buf[i] } name = ""; n = 0 }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ {
+      flush()
+      if ($0 ~ /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\.\.\.\*\*\*/ && $0 !~ /\*\*\*Skipped/) { name = $0; sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", name); sub(/ \.+ */, " ", name) }
+      next
+    }
+    name != "" { buf[n++] = $0 }
+    END { flush() }
+  ' "$1"
+}
+
 # run_tests <build folder> <name> <first display number> [ctest options...]: the tests of the usual
 # screen, then those of the large one.
 run_tests() {
@@ -62,6 +77,10 @@ run_tests() {
     tee "$logs/$name-large.log" || { local large=$?; if [ "$large" -gt "$rc" ]; then rc=$large; fi; }
   counts+=("$(printf '  %-10s %s; large screen: %s' "$name" "$(ctest_count "$logs/$name.log")" \
     "$(ctest_count "$logs/$name-large.log")")")
+  if [ "$rc" -ne 0 ]; then
+    ctest_failures "$logs/$name.log" >"$logs/$name.failures"
+    ctest_failures "$logs/$name-large.log" >>"$logs/$name.failures"
+  fi
   return "$rc"
 }
 
@@ -69,9 +88,11 @@ build_release() {
   configure_release >/dev/null && cmake --build "$release_dir" -j "$jobs"
 }
 
+# The sanitizers' reports need only files and lines, and full debug information costs this build a third of
+# its compile time.
 build_sanitize() {
-  CC=clang CXX=clang++ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON -DMORVANE_TESTS=ON \
+  CC=clang CXX=clang++ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON -DMORVANE_TESTS=ON \
     -DMORVANE_BENCH=OFF >/dev/null && cmake --build "$sanitize_dir" -j "$jobs"
 }
 
@@ -114,7 +135,7 @@ phase "install" bash tools/install-deps.sh || { echo "== the packages could not 
 # release tests run beside the sanitizer build, tests and fuzz smoke. The release side writes to its own
 # log, shown whole when both sides are done, and hands its times and counts back through files.
 release_pid=
-rm -f "$logs"/release-side.*
+rm -f "$logs"/release-side.* "$logs"/*.failures
 if phase "release build" build_release; then
   (
     status=0 timings=() counts=()
@@ -150,6 +171,9 @@ fi
 echo "== summary"
 echo "tests (the logs are in $logs):"
 printf '%s\n' "${counts[@]}"
+for failures in "$logs"/*.failures; do
+  if [ -s "$failures" ]; then echo "failed in $(basename "$failures" .failures):"; cat "$failures"; fi
+done
 echo "time per phase:"
 printf '%s\n' "${timings[@]}"
 echo "status: $status"

@@ -52,10 +52,19 @@ ctest_count() {
 }
 
 # ctest_failures <log>: each test that did not pass, with the end of what it printed, so that a run whose
-# log is read only from its end (a CI page) still says what failed and how.
+# log is read only from its end (a CI page) still says what failed and how. GoogleTest's closing lines,
+# after the one that names the failed test, are left out.
 ctest_failures() {
   awk '
-    function flush() { if (name != "") { printf "  -- %s\n", name; s = n > 30 ? n - 30 : 0; for (i = s; i < n; i++) print "     " buf[i] } name = ""; n = 0 }
+    function flush() {
+      if (name != "") {
+        e = n
+        for (i = 0; i < n; i++) if (buf[i] ~ /^\[  FAILED  \] .* \([0-9]+ ms\)$/) { e = i + 1; break }
+        printf "  -- %s\n", name
+        for (i = (e > 30 ? e - 30 : 0); i < e; i++) print "     " buf[i]
+      }
+      name = ""; n = 0
+    }
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ {
       flush()
       if ($0 ~ /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\.\.\.\*\*\*/ && $0 !~ /\*\*\*Skipped/) { name = $0; sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", name); sub(/ \.+ */, " ", name) }

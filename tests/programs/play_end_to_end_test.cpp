@@ -331,11 +331,14 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   Screenshot("first_new_game.png");
   WaitForPlay();
   Screenshot("first_start.png");
-  // A long press of W (until the player has walked two units), a quick tap of D, and a longer one.
+  // A long press of W (until the player has walked two units), a quick tap of A, and a longer one. The
+  // walk goes north and west, over flat meadow however far a busy machine lets it run on: east of the
+  // camp the ground falls into the lake's bowl, down which a player left standing slides on, in the game
+  // that was saved and again in the one loaded.
   WalkHolding("w", 2.0f);
-  Shell("xdotool key d keydown d");
+  Shell("xdotool key a keydown a");
   WaitGameSeconds(0.8);
-  Shell("xdotool keyup d");
+  Shell("xdotool keyup a");
   WaitGameSeconds(0.5);
   const XWindowPixels walked = Screenshot("first_walked.png");
   ExpectPlayScreen(walked);

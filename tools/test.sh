@@ -51,23 +51,31 @@ ctest_count() {
   echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2 tests, \1 failed/'
 }
 
-# ctest_failures <log>: each test that did not pass, with the end of what it printed, so that a run whose
-# log is read only from its end (a CI page) still says what failed and how. GoogleTest's closing lines,
-# after the one that names the failed test, are left out.
+# ctest_failures <log>: each test that did not pass, with an excerpt of what it printed, so that a run whose
+# log is read only from its end (a CI page) still says what failed and how. The excerpt ends at GoogleTest's
+# line that names the failed test, or before the shadow-memory map that closes an AddressSanitizer report,
+# and starts at the sanitizer's error line when there is one: otherwise it is the last 30 lines.
 ctest_failures() {
   awk '
-    function flush() {
+    function flush(   i, s, e, err) {
       if (name != "") {
-        e = n
-        for (i = 0; i < n; i++) if (buf[i] ~ /^\[  FAILED  \] .* \([0-9]+ ms\)$/) { e = i + 1; break }
+        e = n; err = -1
+        for (i = 0; i < n; i++) {
+          if (err < 0 && buf[i] ~ /ERROR: [A-Za-z]+Sanitizer|runtime error:/) err = i
+          if (buf[i] ~ /^\[  FAILED  \] .* \([0-9]+ ms\)$/) { e = i + 1; break }
+          if (buf[i] ~ /^Shadow bytes around the buggy address:/) { e = i; break }
+        }
+        s = e > 30 ? e - 30 : 0
+        if (err >= 0 && err < s) { s = err; if (e > s + 40) e = s + 40 }
         printf "  -- %s\n", name
-        for (i = (e > 30 ? e - 30 : 0); i < e; i++) print "     " buf[i]
+        for (i = s; i < e; i++) print "     " buf[i]
       }
       name = ""; n = 0
     }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ {
+    BEGIN { status = "^ *[0-9]+/[0-9]+ Test +#[0-9]+: " }
+    $0 ~ status || /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ {
       flush()
-      if ($0 ~ /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\.\.\.\*\*\*/ && $0 !~ /\*\*\*Skipped/) { name = $0; sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", name); sub(/ \.+ */, " ", name) }
+      if ($0 ~ status && $0 ~ /\.\.\.\*\*\*/ && $0 !~ /\*\*\*Skipped/) { name = $0; sub(status, "", name); sub(/ \.+ */, " ", name) }
       next
     }
     name != "" { buf[n++] = $0 }
@@ -100,8 +108,9 @@ build_release() {
 # The sanitizers' reports need only files and lines, and full debug information costs this build a third of
 # its compile time.
 build_sanitize() {
-  CC=clang CXX=clang++ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" \
-    -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON -DMORVANE_TESTS=ON \
+  local flags="-gline-tables-only -O1"
+  CC=clang CXX=clang++ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="$flags" \
+    -DCMAKE_CXX_FLAGS_DEBUG="$flags" -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON -DMORVANE_TESTS=ON \
     -DMORVANE_BENCH=OFF >/dev/null && cmake --build "$sanitize_dir" -j "$jobs"
 }
 

@@ -27,16 +27,28 @@ void CRigidBody::DropFromContactsOf(CCollidable* c) {
 }
 
 void CRigidBody::Update(float dt) {
+  bool changed = false;
   contacts_.CursorToHead();
   for (CCollidable* c = contacts_.CurrentItem(); c != nullptr; c = contacts_.CurrentItem()) {
     if (owner_->Overlaps(c)) {
-      ApplyContact(c);
+      changed = ApplyContact(c) || changed;
       contacts_.Advance();
     } else {
       delete contacts_.RemoveCurrent();
       DropFromContactsOf(c);
     }
   }
+  contacts_.ClearCursor();
+  // Taking out the push into one contact can turn the force into another whose face meets it at an
+  // acute corner: a walker pressing into such a corner of the level's solids would slide along one face
+  // into the other and squeeze through. Going round again settles the force along the faces; one that
+  // still presses in after a few rounds is wedged between them and is taken out whole.
+  constexpr int kContactRounds = 4;
+  for (int round = 0; changed && round < kContactRounds; ++round) {
+    changed = false;
+    for (auto* n = contacts_.GetHead(); n != nullptr; n = n->next) changed = ApplyContact(n->item) || changed;
+  }
+  if (changed) force_ = {};
   const float k = dt / mass_;
   velocity_ += force_ * k;
   force_ = {};
@@ -44,12 +56,18 @@ void CRigidBody::Update(float dt) {
   verticalForce_ = 0.0f;
 }
 
-void CRigidBody::ApplyContact(CCollidable* c) {
+bool CRigidBody::ApplyContact(CCollidable* c) {
   float p[2];
   owner_->GetPushOut(c, p);
   const CPlaneVector push(p);
   const float s = push.Dot(force_);
-  if (s < 0.0f) force_ -= push * s;
+  if (!(s < 0.0f)) return false;
+  // What a press taken out before leaves over is rounding, not a press: it must not count as one, or a
+  // body sliding along a single face would be taken for wedged.
+  constexpr float kRounding = 1e-4f;
+  const bool pressed = s * s > kRounding * kRounding * force_.Dot(force_);
+  force_ -= push * s;
+  return pressed;
 }
 
 bool CRigidBody::IsApproaching(const CRigidBody* other, const CPlaneVector& n) const {

@@ -18,8 +18,8 @@ class CRigidBody {
   // Contact upkeep (drops the shapes it no longer overlaps, takes the push into the others out of the
   // force), then integration of the force over dt.
   void Update(float dt);
-  // Removes from the force the part that pushes into c.
-  void ApplyContact(CCollidable* c);
+  // Removes from the force the part that pushes into c; whether that was more than rounding.
+  bool ApplyContact(CCollidable* c);
   // Whether the two move towards each other along n (n points from the other towards this body).
   bool IsApproaching(const CRigidBody* other, const CPlaneVector& n) const;
   // The impact response of a pair: n is the unit push-out direction of this body's owner from the other's.

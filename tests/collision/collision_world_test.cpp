@@ -223,6 +223,63 @@ TEST_F(CollisionWorldTest, ABodyShovedIntoASolidComesOutWhilePressingOn) {
   }
 }
 
+// A walker pressing into a corner where two solids meet at an acute angle, as the border's pieces do
+// round a hill: however hard and whichever way it presses (into the point, or along either face), it
+// settles in the corner and never gets its centre near either face. Taking the press out contact by
+// contact once let it slide along one face into the other and squeeze through.
+TEST_F(CollisionWorldTest, AWalkerPressingIntoAnAcuteCornerStaysOutOfBothSolids) {
+  struct Face {
+    float ax, ay, bx, by;  // the meadow lies to the left of a to b, with y pointing south
+    float Distance(float x, float y) const {
+      return ((x - ax) * (by - ay) - (y - ay) * (bx - ax)) / std::hypot(bx - ax, by - ay);
+    }
+  };
+  // A west solid whose face runs south-south-east and a north solid whose face runs east-north-east:
+  // they meet at about (7.1, 11.1), at 55 degrees.
+  const Face west{1.9f, -8, 9.4f, 19.5f};
+  const Face north{11, 12.5f, 3, 9.6f};
+  struct Case {
+    const char* name;
+    float pressX, pressY, strength;  // the press, in forces of the walker's mass
+  };
+  const Case cases[] = {{"west", -1, 0, 40},
+                        {"into the point", -0.7071f, -0.7071f, 40},
+                        {"along the north face", -0.94f, -0.34f, 40},
+                        {"north, gently", 0, -1, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCollisionWorld corner;
+    corner.BuildQuadtree(-60, -60, 120, 120, 1.2f * 100 * 100 / 640);
+    const auto solid = [&](std::vector<float> points) {
+      auto* s = new CPolygonShape;
+      const float centre[2] = {(points[0] + points[4]) / 2, (points[1] + points[5]) / 2};
+      s->SetOutline(centre, points);
+      s->SetRigidBody(new CRigidBody(1e11f, 0, 0, s));
+      corner.AddObject(s);
+    };
+    solid({-50, -8, west.ax, west.ay, west.bx, west.by, -50, 19.5f});
+    solid({north.bx, -50, north.ax, -50, north.ax, north.ay, north.bx, north.by});
+    auto* walker = new CCircleShape;
+    walker->SetCentre(12, 14.2f);
+    walker->SetRadius(0.6f);
+    walker->SetRigidBody(new CRigidBody(10, 0, 0, walker));
+    corner.AddObject(walker);
+    float nearest = 100;
+    for (int frame = 0; frame < 600; ++frame) {
+      CRigidBody* body = walker->GetRigidBody();
+      body->Force() += CPlaneVector(c.pressX, c.pressY) * (c.strength * 10.0f);
+      body->Force() -= body->Velocity() * (8 * 10.0f);
+      corner.Update(0.05f);
+      const float x = walker->GetCX(), y = walker->GetCY();
+      nearest = std::min({nearest, west.Distance(x, y), x < north.ax ? north.Distance(x, y) : 100.0f});
+    }
+    // A quarter of its radius: the walker arriving at speed overlaps the faces for a moment, and the
+    // overlap push brings it out; pressed through, its centre went half a unit past a face.
+    EXPECT_GT(nearest, 0.15f) << "the walker came within " << nearest << " of a face and ended at ("
+                             << walker->GetCX() << ", " << walker->GetCY() << ")";
+  }
+}
+
 TEST_F(CollisionWorldTest, BouncingBallsExchangeVelocities) {
   CHookedCircle* a = Ball("a", 10, 10, 0.5f, 60, 0);
   CHookedCircle* b = Ball("b", 12, 10, 0.5f, -60, 0);

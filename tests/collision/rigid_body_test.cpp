@@ -58,6 +58,26 @@ TEST(RigidBody, ContactTakesThePushIntoTheOtherOutOfTheForce) {
   EXPECT_EQ(bb->Force(), CPlaneVector(1, 2));  // a force away from it stays
 }
 
+// A body pressing slantwise against one contact keeps the part of the force along it whichever way the
+// contact faces: the rounding left over from taking the press out is not taken for a second press.
+TEST(RigidBody, APressAlongOneContactKeepsItsSlideAtEveryAngle) {
+  for (int degrees = 0; degrees < 360; ++degrees) {
+    SCOPED_TRACE(degrees);
+    const float a = static_cast<float>(degrees) * 0.017453292f;
+    const CPlaneVector out(std::cos(a), std::sin(a)), along(-std::sin(a), std::cos(a));
+    auto wall = MakeCircle(0, 0, 1);
+    auto ball = MakeCircle(1.9f * out.x, 1.9f * out.y, 1);
+    CRigidBody* bw = GiveBody(wall.get());
+    CRigidBody* bb = GiveBody(ball.get());
+    bb->Resolve(bw, out);
+    bb->Force() = along * 2.0f - out * 3.0f;
+    bb->Update(1.0f);
+    const CPlaneVector v = bb->Velocity();
+    EXPECT_NEAR(v.Dot(along), 2.0f, 1e-4f);
+    EXPECT_NEAR(v.Dot(out), 0.0f, 1e-4f);
+  }
+}
+
 TEST(RigidBody, ContactsAreSymmetricAndDroppedWhenApart) {
   auto a = MakeCircle(0, 0, 1);
   auto b = MakeCircle(1.9f, 0, 1);

@@ -230,16 +230,21 @@ class PlayEndToEndTest : public ::testing::Test {
   KeysWatch TakenByTheGame() { return drawn_->Watch([this] { return game_->Ended(); }); }
   // The game's last report of its frames (every fifth frame played), or none yet.
   ReportedFrame LastReport() const { return reports_->Latest(); }
-  // Waits for a report that `holds`: what the game has done, in its own time, however slowly it draws.
+  // Waits for a report that `holds`: what the game has done, in its own time, however slowly it draws. The
+  // bound runs from the game's newest report: a busy machine may take many minutes over a few seconds of
+  // the game's time, and only a game that reports no new frame for the hang bound has stopped.
   ReportedFrame WaitForReport(const std::function<bool(const ReportedFrame&)>& holds) const {
-    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     ReportedFrame last;
     while (std::chrono::steady_clock::now() < deadline && !game_->Ended()) {
+      const long before = last.frame;
       last = LastReport();
       if (last.frame > 0 && holds(last)) return last;
+      if (last.frame != before) deadline = std::chrono::steady_clock::now() + patience::kHangBound;
       std::this_thread::sleep_for(50ms);
     }
-    ADD_FAILURE() << "the game never reported what was waited for; its last report was frame " << last.frame;
+    ADD_FAILURE() << "the game never reported what was waited for; its last report was frame " << last.frame
+                  << (game_->Ended() ? " (the game had ended)" : "");
     return last;
   }
   // Waits until the game has played `seconds` more of its time than it had at its last report.
@@ -320,6 +325,16 @@ class PlayEndToEndTest : public ::testing::Test {
   std::unique_ptr<DrawnFollower> drawn_;
 };
 
+// Every file and folder under `folder`, one per line, for a failure message.
+std::string Listing(const fs::path& folder) {
+  std::string out;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    out += "\n  " + fs::relative(it->path(), folder).string();
+  return error ? out + "\n  (" + error.message() + ")" : out;
+}
+
 TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesOnWhereItStood) {
   const fs::path lump = scratch_ / "Data" / "saves" / "Wren" / "lump.sav";
   // The morning's boar comes to the camp and shoves whoever stands in its way, and a loaded machine plays
@@ -345,7 +360,7 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   QuitWithYes(false, menuroad::IsNewGame);
   Screenshot("first_back_on_new_game.png");
   Lump first;
-  ASSERT_TRUE(ReadLump(lump, first));
+  ASSERT_TRUE(ReadLump(lump, first)) << "the saves hold:" << Listing(lump.parent_path().parent_path());
   EXPECT_EQ(first.level, "meadow");
   EXPECT_TRUE(fs::is_regular_file(lump.parent_path() / "meadow.lvl"));
   // The demo's first spawn point is (32, 32); the player walked away from it.
@@ -464,16 +479,6 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   EXPECT_GE(shown, ground + 20) << "a damage number over a bitten animal";
   game_->Signal(SIGKILL);
   game_.reset();
-}
-
-// Every file and folder under `folder`, one per line, for a failure message.
-std::string Listing(const fs::path& folder) {
-  std::string out;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error))
-    out += "\n  " + fs::relative(it->path(), folder).string();
-  return error ? out + "\n  (" + error.message() + ")" : out;
 }
 
 // A saved game, and a new game under its name whose player the level's script fells a second in: the player

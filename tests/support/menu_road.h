@@ -164,6 +164,17 @@ class Road {
     }
     return true;
   }
+  // Empties the focused text field: End, then BackSpace. With `watch`, one press at a time, each waiting until
+  // the game has taken it, and as many BackSpaces as the longest text a field holds. Without, BackSpace is
+  // held and left to repeat, which empties the field only if the game draws enough frames meanwhile.
+  bool ClearField(const KeysWatch& watch = {}) const {
+    if (!watch.taken) return Key("End") && Focus() && Run("keydown BackSpace sleep 3 keyup BackSpace");
+    if (!Focus() || !watch.ready() || !Run("key End") || !watch.taken()) return false;
+    constexpr int kLongestFieldText = 20;
+    for (int i = 0; i < kLongestFieldText; ++i)
+      if (!Run("key BackSpace") || !watch.taken()) return false;
+    return true;
+  }
   // Two presses within SDL's double-click time (half a second) near one spot make a double click, whose
   // second press is no button-down; screens change under the pointer (Back and Quit share a place), so a
   // click waits until the last one is that long past.
@@ -206,10 +217,7 @@ class Road {
   // `watch` as for Type.
   bool NewGame(const std::string& name = "", const KeysWatch& watch = {}) {
     if (!ClickMenuButton(0) || !WaitFor(IsNewGame, patience::kHangBound)) return false;
-    // The offered name goes by holding BackSpace (it repeats until the field is empty): taps of one key
-    // that fall between two frames would count once.
-    if (!name.empty() && !(Click(300, 600 - 250 + 11) && Key("End") && Focus() &&
-                           Run("keydown BackSpace sleep 3 keyup BackSpace") && Type(name, watch)))
+    if (!name.empty() && !(Click(300, 600 - 250 + 11) && ClearField(watch) && Type(name, watch)))
       return false;
     return Click(40, 600 - 200 + 15);
   }

@@ -4,12 +4,17 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/sys/gl_window_sdl.h"
 #include "tests/editor/editor_gl_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/private_display.h"
 
 namespace {
 
@@ -151,7 +156,33 @@ void PointerInWindow(int& x, int& y) {
   y -= wy;
 }
 
-TEST_F(WaterPixelTest, AShiftDragNeverMovesThePointerOnTheScreen) {
+constexpr const char* kOwnDisplayMark = "MORVANE_WATER_POINTER_CHILD";
+bool OnItsOwnDisplay() { return std::getenv(kOwnDisplayMark) != nullptr; }
+
+// The pointer is the X server's, one for every window on its screen, and tests running beside this one on
+// the display the suite shares move it too: the test runs again in a child on an X server of its own.
+class WaterPointerTest : public WaterPixelTest {
+ protected:
+  void SetUp() override {
+    if (OnItsOwnDisplay()) WaterPixelTest::SetUp();
+  }
+  void TearDown() override {
+    if (OnItsOwnDisplay()) WaterPixelTest::TearDown();
+  }
+};
+
+TEST_F(WaterPointerTest, AShiftDragNeverMovesThePointerOnTheScreen) {
+  if (!OnItsOwnDisplay()) {
+    CPrivateXvfb server;
+    ASSERT_TRUE(server.Start("800x600x24", ::testing::TempDir() + std::to_string(getpid()) + "_water_xvfb.log"))
+        << server.Report();
+    EXPECT_TRUE(RunThisTestInChild("WaterPointerTest.AShiftDragNeverMovesThePointerOnTheScreen",
+                                   {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"},
+                                   {"DISPLAY=" + server.Name(), std::string(kOwnDisplayMark) + "=1"},
+                                   "water_pointer_child.log"))
+        << server.Report();
+    return;
+  }
   Water().tool = CWaterEditMode::kHeight;
   Water().heightA = 0.2;
   Water().heightB = 0.4;
@@ -169,7 +200,7 @@ TEST_F(WaterPixelTest, AShiftDragNeverMovesThePointerOnTheScreen) {
   DrawnFrame();
   // The hand moves the pointer 10 pixels up each frame; each frame the mode puts it back.
   for (int i = 0; i < 5; ++i) {
-    // Other tests' windows on a shared display may take the move message: the game's mouse is told here.
+    // The warp's move message may reach the window frames late: the game's mouse is told here.
     SDL_WarpMouseInWindow(window, 400, 290);
     Mouse().OnMove(400, 290);
     DrawnFrame();

@@ -156,9 +156,17 @@ int PlayThroughWaveOutput(const std::string& capture) {
   std::vector<uint8_t> bytes(reader.GetSize());
   unsigned n = 0;
   reader.Read(bytes.data(), static_cast<unsigned>(bytes.size()), &n);
-  double energy = 0;
-  for (unsigned i = 0; i + 1 < n; i += 2) energy += std::abs(LoadLeS16(bytes.data() + i));
-  return energy / (n / 2 + 1) > 500 ? 0 : 21;
+  // The device writes silence from its opening to the play and from the end of the sounds to its closing,
+  // as long as a busy machine takes over them: the loud tenths of a second are counted, not the whole file's
+  // mean. The two sounds play together for 0.4 s, which covers at least three whole tenths.
+  constexpr unsigned kTenth = 22050 / 10 * 2 * 2;  // bytes: stereo, two bytes a sample
+  int loud = 0;
+  for (unsigned start = 0; start + kTenth <= n; start += kTenth) {
+    double energy = 0;
+    for (unsigned i = start; i < start + kTenth; i += 2) energy += std::abs(LoadLeS16(bytes.data() + i));
+    if (energy / (kTenth / 2) > 500) ++loud;
+  }
+  return loud >= 3 ? 0 : 21;
 }
 
 // Not a fixture test: OpenAL reads its configuration once, so nothing may open it before the child does.

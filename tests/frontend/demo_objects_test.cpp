@@ -30,6 +30,7 @@
 #include "frontend/game_mode_manager.h"
 #include "terrain/physics_gravity.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/gl_pixels.h"
 #include "tests/support/scratch_root.h"
 #include "tests/support/test_window.h"
@@ -47,7 +48,7 @@ class DemoObjectsTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(OpenTestWindow(800, 600, &error)) << error;
     previous_ = fs::current_path();
-    fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", root_ / "Data", fs::copy_options::recursive);
+    CopyDemoData(root_ / "Data");
     fs::current_path(root_.Path());
     msgbox::ClearRecorded();
     PendingGlobalVarsReady = true;

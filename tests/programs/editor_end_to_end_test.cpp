@@ -34,6 +34,7 @@
 #include "objects/obstacle.h"
 #include "terrain/land_type.h"
 #include "tests/support/child_process.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
 #include "tests/support/patience.h"
@@ -163,7 +164,7 @@ class EditorEndToEndTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(scratch_);
     fs::create_directories(scratch_ / "steps");
-    fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
+    CopyDemoData(scratch_ / "Data");
     level_ = scratch_ / "Data" / "levels" / (std::string(kLevel) + ".lvl");
     ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
   }

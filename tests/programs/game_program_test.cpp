@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/demo_morning.h"
 #include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
@@ -221,9 +222,7 @@ class GameProgramTest : public ::testing::Test {
   }
   // The demo data copied into the scratch folder, without saved games: the game saves its game there.
   fs::path CopyData() const {
-    fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(scratch_ / "Data" / "saves"))
-      if (entry.is_directory()) fs::remove_all(entry.path());
+    CopyDemoData(scratch_ / "Data");
     return scratch_;
   }
   fs::path scratch_;
@@ -549,7 +548,7 @@ TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheC
 
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
   const fs::path data = scratch_ / "Data";
-  fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", data, fs::copy_options::recursive);
+  CopyDemoData(data);
   const fs::path settings = data / "global_vars" / "vell_globals.jas";
   std::vector<std::string> lines = ReadFileLines(settings);
   for (std::string& line : lines)
@@ -567,7 +566,7 @@ TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
 // the repeats of the one that comes every frame are counted once at the end.
 TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtTheEnd) {
   const fs::path data = scratch_ / "Data";
-  fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", data, fs::copy_options::recursive);
+  CopyDemoData(data);
   const fs::path settings = data / "global_vars" / "vell_globals.jas";
   std::vector<std::string> kept;
   for (const std::string& line : ReadFileLines(settings))

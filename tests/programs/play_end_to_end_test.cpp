@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/demo_morning.h"
 #include "tests/support/frame_report.h"
 #include "tests/support/menu_road.h"
@@ -171,7 +172,7 @@ class PlayEndToEndTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
-    fs::copy(fs::path(MORVANE_SOURCE_DIR) / "Data", scratch_ / "Data", fs::copy_options::recursive);
+    CopyDemoData(scratch_ / "Data");
     ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
   }
   void TearDown() override {

@@ -362,6 +362,7 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   Screenshot("first_back_on_new_game.png");
   Lump first;
   ASSERT_TRUE(ReadLump(lump, first)) << "the saves hold:" << Listing(lump.parent_path().parent_path());
+  const fs::file_time_type firstSaved = fs::last_write_time(lump);
   EXPECT_EQ(first.level, "meadow");
   EXPECT_TRUE(fs::is_regular_file(lump.parent_path() / "meadow.lvl"));
   // The demo's first spawn point is (32, 32); the player walked away from it.
@@ -400,6 +401,8 @@ TEST_F(PlayEndToEndTest, ThroughTheMenusIntoANewGameAndBackThenTheSavedGameGoesO
   const XWindowPixels resumed = Screenshot("second_start.png");
   ExpectPlayScreen(resumed);
   QuitWithYes(true, menuroad::IsSelectGame);
+  // The game loaded and saved again was this one.
+  EXPECT_NE(fs::last_write_time(lump), firstSaved) << "the saves hold:" << Listing(lump.parent_path().parent_path());
   Lump second;
   ASSERT_TRUE(ReadLump(lump, second));
   EXPECT_EQ(second.level, "meadow");

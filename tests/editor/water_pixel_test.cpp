@@ -13,7 +13,6 @@
 
 #include "platform/sys/gl_window_sdl.h"
 #include "tests/editor/editor_gl_fixture.h"
-#include "tests/support/child_process.h"
 #include "tests/support/private_display.h"
 
 namespace {
@@ -176,10 +175,8 @@ TEST_F(WaterPointerTest, AShiftDragNeverMovesThePointerOnTheScreen) {
     CPrivateXvfb server;
     ASSERT_TRUE(server.Start("800x600x24", ::testing::TempDir() + std::to_string(getpid()) + "_water_xvfb.log"))
         << server.Report();
-    EXPECT_TRUE(RunThisTestInChild("WaterPointerTest.AShiftDragNeverMovesThePointerOnTheScreen",
-                                   {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"},
-                                   {"DISPLAY=" + server.Name(), std::string(kOwnDisplayMark) + "=1"},
-                                   "water_pointer_child.log"))
+    EXPECT_TRUE(RunThisTestOnDisplay("WaterPointerTest.AShiftDragNeverMovesThePointerOnTheScreen", server.Name(),
+                                     {std::string(kOwnDisplayMark) + "=1"}, "water_pointer_child.log"))
         << server.Report();
     return;
   }

@@ -62,9 +62,8 @@ void PinLoadedLibraries() {
 // closing the display joins the cache's worker thread, which can hang when the video system is closed
 // and opened again in one process, as only this test does.
 bool RunOnDisplay(const std::string& test, const std::string& display) {
-  return RunThisTestInChild("GlWindowStart." + test, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"},
-                            {"DISPLAY=" + display, "MESA_SHADER_CACHE_DISABLE=true", std::string(kChildMark) + "=1"},
-                            "gl_start_child.log");
+  return RunThisTestOnDisplay("GlWindowStart." + test, display,
+                              {"MESA_SHADER_CACHE_DISABLE=true", std::string(kChildMark) + "=1"}, "gl_start_child.log");
 }
 
 TEST(GlWindowStart, EveryStartSucceedsOnADisplayThatResetsBetweenThem) {
@@ -137,7 +136,7 @@ TEST(GlWindowStart, LosingTheDisplayEndsWithItsBoxAndStatusOne) {
       if (display.Name().empty()) GTEST_SKIP() << "no private Xvfb could be started";
       ChildSpec spec;
       spec.argv = {ThisExecutable(), "--gtest_filter=GlWindowStart.LosingTheDisplayEndsWithItsBoxAndStatusOne"};
-      spec.dropEnv = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"};
+      spec.dropEnv = kOtherDisplayVariables;
       spec.addEnv = {"DISPLAY=" + display.Name(), "MESA_SHADER_CACHE_DISABLE=true", std::string(kChildMark) + "=1",
                      std::string(kDestructorFile) + "=" + destructed};
       spec.stdoutFile = ready;

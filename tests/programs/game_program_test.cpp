@@ -89,8 +89,6 @@ struct GameRun {
   std::vector<std::string> addEnv;
   // Runs once the mark is reached, while the game still shows its frames.
   std::function<void()> onMark;
-  // The name typed on the new-game screen; empty keeps the offered one.
-  std::string saveName;
   // Runs about every 50 ms from the time the game was started until the mark (input for a long game).
   std::function<void()> whilePlaying;
   // How long the game may go without a word on stderr before it is taken to hang, in seconds of the test's
@@ -142,7 +140,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
     menuroad::Road road(display != nullptr ? display : "", wmClass);
     const bool menu = road.ToMainMenu();
     if (menu) {
-      if (run.way == Way::kNewGame) road.NewGame(run.saveName);
+      if (run.way == Way::kNewGame) road.NewGame();
       else road.LoadFirstGame();
     }
   }

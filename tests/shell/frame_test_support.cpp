@@ -11,6 +11,7 @@
 #include "frontend/game_mode_manager.h"
 #include "shell/game_window.h"
 #include "shell/main_module.h"
+#include "tests/support/demo_data.h"
 
 #include <GL/gl.h>
 
@@ -36,13 +37,10 @@ void EnterGameRootCopy() {
         std::filesystem::path(MORVANE_BINARY_DIR) / "tests-shell" / std::to_string(::getpid());
     std::filesystem::remove_all(copy);
     std::filesystem::create_directories(copy);
-    std::filesystem::copy(std::filesystem::path(MORVANE_SOURCE_DIR) / "Data", copy / "Data",
-                          std::filesystem::copy_options::recursive);
+    CopyDemoData(copy / "Data");
     return copy;
   }();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(root / "Data" / "saves", error))
-    if (entry.is_directory()) std::filesystem::remove_all(entry.path());
+  RemoveSavedGames(root / "Data");
   std::filesystem::current_path(root);
 }
 

@@ -146,13 +146,10 @@ class Road {
   }
   bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
   // The game reads keys as the state of each frame: two keys down within one frame come out in key-code
-  // order, and the same key twice counts once. With `watch` (a test that follows the game's frames), each
-  // character waits until the game has taken it; without, each key waits longer than a frame of a busy
-  // machine takes.
-  bool Type(const std::string& text, const KeysWatch& watch = {}) const {
-    if (!Focus()) return false;
-    if (!watch.taken) return Run("type --delay 400 '" + text + "'");
-    if (!watch.ready()) return false;
+  // order, and the same key twice counts once. So each character waits until the game has taken it, which
+  // `watch` (of a test that follows the game's frames) tells.
+  bool Type(const std::string& text, const KeysWatch& watch) const {
+    if (!watch.taken || !Focus() || !watch.ready()) return false;
     for (const char c : text) {
       // A capital's Shift is held around its key, as a typist holds it: typed in one go, Shift may reach
       // the game a frame before the key and be let go with it, and the key comes out small.
@@ -164,12 +161,10 @@ class Road {
     }
     return true;
   }
-  // Empties the focused text field: End, then BackSpace. With `watch`, one press at a time, each waiting until
-  // the game has taken it, and as many BackSpaces as the longest text a field holds. Without, BackSpace is
-  // held and left to repeat, which empties the field only if the game draws enough frames meanwhile.
-  bool ClearField(const KeysWatch& watch = {}) const {
-    if (!watch.taken) return Key("End") && Focus() && Run("keydown BackSpace sleep 3 keyup BackSpace");
-    if (!Focus() || !watch.ready() || !Run("key End") || !watch.taken()) return false;
+  // Empties the focused text field: End, then as many BackSpaces as the longest text a field holds, each
+  // press waiting until the game has taken it, as Type's keys do.
+  bool ClearField(const KeysWatch& watch) const {
+    if (!watch.taken || !Focus() || !watch.ready() || !Run("key End") || !watch.taken()) return false;
     constexpr int kLongestFieldText = 20;
     for (int i = 0; i < kLongestFieldText; ++i)
       if (!Run("key BackSpace") || !watch.taken()) return false;
@@ -214,7 +209,7 @@ class Road {
     return game.Ended();
   }
   // From the main menu: New Game, the name typed over the offered one (none: the offered "Tobble"), Play;
-  // `watch` as for Type.
+  // a name is typed through `watch`, as for Type.
   bool NewGame(const std::string& name = "", const KeysWatch& watch = {}) {
     if (!ClickMenuButton(0) || !WaitFor(IsNewGame, patience::kHangBound)) return false;
     if (!name.empty() && !(Click(300, 600 - 250 + 11) && ClearField(watch) && Type(name, watch)))

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/read_file.h"
@@ -62,3 +63,14 @@ class CPrivateXvfb {
   std::string name_;
   bool started_ = false;
 };
+
+// What would lead a child to a display other than the one it is given.
+inline const std::vector<std::string> kOtherDisplayVariables = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"};
+
+// Runs the named test of this program again in a child whose only display is `display` (":N"), with `addEnv`
+// besides; true when it passed, as RunThisTestInChild.
+inline bool RunThisTestOnDisplay(const std::string& filter, const std::string& display, std::vector<std::string> addEnv,
+                                 const std::string& logName) {
+  addEnv.insert(addEnv.begin(), "DISPLAY=" + display);
+  return RunThisTestInChild(filter, kOtherDisplayVariables, addEnv, logName);
+}

@@ -74,6 +74,9 @@ int CountStartingWith(const std::vector<std::string>& lines, const std::string& 
 
 std::string GameBinary() { return std::string(MORVANE_BINARY_DIR) + "/morvane"; }
 
+// How often a game run reports its frames when the run does not say.
+constexpr long kDefaultReportEvery = 20;
+
 // How a run reaches its game: through the menus into a new one or the first saved one, or not at all (a
 // start that fails before the menus).
 enum class Way { kNewGame, kLoadGame, kNone };
@@ -110,10 +113,15 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   spec.argv = {"timeout", "-k", "300", "1d", run.binary.string()};
   // A sanitizer build lists the suppressions it used on stderr; only the game's own lines are wanted there.
   const char* lsan = std::getenv("LSAN_OPTIONS");
+  // The game reports its frames, so that a long wait for the mark goes on as long as the game plays; unless
+  // the run asked for the reports itself, they are left out of the lines the run's test reads.
   const std::vector<std::string> defaults = {"MORVANE_HEADLESS=1", "MORVANE_FRAME_MARK=" + std::to_string(run.frameMark),
+                                            "MORVANE_FRAME_REPORT=" + std::to_string(kDefaultReportEvery),
                                             "SDL_AUDIODRIVER=dummy",
                                             "ALSOFT_DRIVERS=null",
                                             "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0"};
+  bool ownReports = false;
+  for (const std::string& own : run.addEnv) ownReports = ownReports || child_process_detail::NameOf(own) == "MORVANE_FRAME_REPORT";
   // The run's own settings win over the defaults.
   for (const std::string& entry : defaults) {
     const std::string name = child_process_detail::NameOf(entry);
@@ -144,8 +152,9 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
       else road.LoadFirstGame();
     }
   }
-  // The bound runs from the game's last word: a long game that reports its frames is waited for as long as
-  // it goes on reporting them, however slowly.
+  // The bound runs from the game's last word: a long game, which reports its frames, is waited for as long as
+  // it goes on playing them, however slowly. The frames drawn on other screens do not count: a game stuck
+  // in a menu draws on without playing.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
   const std::string markLine = FrameLine(run.frameMark);
   LineFollower said(stderrFile);
@@ -158,7 +167,7 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
     }
     for (const std::string& line : said.NewLines()) {
       marked = marked || line == markLine;
-      deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
+      if (!IsDrawnLine(line)) deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.markWithin);
     }
     if (marked) {
       result.reachedMark = true;
@@ -172,8 +181,28 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
   if (!finished) game.Signal(SIGTERM);
   result.stoppedByTest = !finished && !marked;
   result.end = game.Wait();
-  result.stderrLines = ReadFileLines(stderrFile);
+  for (std::string& line : ReadFileLines(stderrFile))
+    if (ownReports || !IsReportLine(line)) result.stderrLines.push_back(std::move(line));
   return result;
+}
+
+// Calls `done` over and over until it holds, while the game whose stderr is `stderrFile` plays on, up to its
+// played frame `lastFrame` (what is waited for comes at a time of the game's own); false once that frame has
+// passed without it, or when the game has reported no new frame for the hang bound.
+bool UntilTheGameFrame(const fs::path& stderrFile, long lastFrame, const std::function<bool()>& done) {
+  ReportFollower reports(stderrFile);
+  long seen = reports.Latest().frame;
+  auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    const long now = reports.Latest().frame;
+    if (now > lastFrame) return done();
+    if (now != seen) {
+      seen = now;
+      deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    }
+  }
+  return false;
 }
 
 // Writes `lines` over the file, each ending in a newline.
@@ -354,27 +383,29 @@ TEST_F(GameProgramTest, TheDemoExplosionScorchesTheMeadow) {
   };
   // Every frame is a twentieth of a second of the game's time, however slowly the machine draws it, and the
   // morning starts thirty seconds (six hundred frames) late: the meadow is seen untouched long before the
-  // morning's boar, as dark as a scorch, and its blast come.
+  // morning's boar, as dark as a scorch, and its blast (35 seconds in, frame 700) come. By frame 1200 the
+  // scorch has long been drawn.
+  constexpr long kScorchedBy = 1200;
   const fs::path data = CopyData();
   ASSERT_TRUE(DelayTheMorning(data, 30));
   GameRun game(data);
   game.frameMark = 20;
   const std::string wmClass = "morvane-scorch-" + std::to_string(getpid());
   game.addEnv = {"SDL_VIDEO_X11_WMCLASS=" + wmClass, "MORVANE_FRAME_TIME=0.05", "MORVANE_VSYNC=0"};
+  const fs::path stderrFile = scratch_ / "stderr.txt";
   XWindowPixels before, after;
   game.onMark = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
-    do {
+    UntilTheGameFrame(stderrFile, kScorchedBy, [&] {
       XWindowPixels frame = CaptureXWindow(wmClass, std::chrono::milliseconds(300));
-      if (frame.Empty()) continue;
+      if (frame.Empty()) return false;
       // The first whole frame of the meadow (grass where grass is; not one still fading in).
       const unsigned char* g = frame.At(kGrassX, kGrassY);
       if (before.Empty() && g[1] > g[0] + 20 && g[1] > g[2] + 20) before = frame;
       after = frame;
-      if (!before.Empty() && burnt(after) > 400) break;
-    } while (std::chrono::steady_clock::now() < deadline);
+      return !before.Empty() && burnt(after) > 400;
+    });
   };
-  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  const RunResult run = RunGame(game, stderrFile);
   ASSERT_TRUE(run.reachedMark) << run.Ending();
   ASSERT_FALSE(after.Empty()) << "no window of class " << wmClass << " on the display";
   WritePng((scratch_ / "scorch.png").string(), after.width, after.height, after.BottomUp());

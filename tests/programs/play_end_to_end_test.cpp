@@ -517,16 +517,19 @@ TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatL
   EXPECT_TRUE(fs::is_directory(saves / "Wren"));
   EXPECT_FALSE(fs::exists(saves / "Wren" / "lump.sav")) << "the fallen player was saved";
   ClickBack(menuroad::IsMainMenu);
+  const long fallen = LastReport().frame;
   ASSERT_TRUE(road_->LoadFirstGame());
-  // A game offered that does not load shows its box (and would end the program once it is answered).
+  // A game offered that does not load shows its box (and would end the program once it is answered), whose
+  // text is on stderr at once; one that loads is played, and its frames are reported, however long the
+  // machine takes over the load.
   bool failed = false;
-  ASSERT_TRUE(road_->WaitFor(
-      [&](const XWindowPixels& frame) {
-        failed = ReadFile(stderr_).find("Game Loading Error!") != std::string::npos;
-        return failed || IsPlayScreen(frame);
-      },
-      90s));
+  WaitForReport([&](const ReportedFrame& f) {
+    failed = ReadFile(stderr_).find("Game Loading Error!") != std::string::npos;
+    return failed || f.frame > fallen;
+  });
   ASSERT_FALSE(failed) << "the first game offered does not load\n" << ReadFile(stderr_);
+  ASSERT_FALSE(HasFailure()) << ReadFile(stderr_);
+  ASSERT_TRUE(road_->WaitFor(IsPlayScreen, patience::kHangBound));
   Screenshot("falling_loaded.png");
   ASSERT_TRUE(road_->Focus());
   QuitWithYes(true, menuroad::IsSelectGame);

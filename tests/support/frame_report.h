@@ -66,6 +66,13 @@ inline std::vector<ReportedFrame> ReadReports(const std::vector<std::string>& li
   return frames;
 }
 
+// The frames drawn on any screen ("morvane: drawn N keys K"), and what a played frame's report says.
+inline bool IsDrawnLine(const std::string& line) { return line.rfind("morvane: drawn ", 0) == 0; }
+inline bool IsReportLine(const std::string& line) {
+  static const std::regex played(R"(morvane: frame \d+ (character|marker|screen) .*)");
+  return IsDrawnLine(line) || std::regex_match(line, played);
+}
+
 inline const ReportedCharacter* FindReported(const ReportedFrame& frame, const std::string& name) {
   for (const ReportedCharacter& c : frame.characters)
     if (c.name == name) return &c;

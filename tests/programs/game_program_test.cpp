@@ -121,12 +121,12 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
                                             "ALSOFT_DRIVERS=null",
                                             "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0"};
   bool ownReports = false;
-  for (const std::string& own : run.addEnv) ownReports = ownReports || child_process_detail::NameOf(own) == "MORVANE_FRAME_REPORT";
   // The run's own settings win over the defaults.
   for (const std::string& entry : defaults) {
     const std::string name = child_process_detail::NameOf(entry);
     bool overridden = child_process_detail::Listed(run.dropEnv, name);
     for (const std::string& own : run.addEnv) overridden = overridden || child_process_detail::NameOf(own) == name;
+    if (name == "MORVANE_FRAME_REPORT") ownReports = overridden;
     if (!overridden) spec.addEnv.push_back(entry);
   }
   spec.addEnv.insert(spec.addEnv.end(), run.addEnv.begin(), run.addEnv.end());
@@ -191,18 +191,11 @@ RunResult RunGame(const GameRun& run, const fs::path& stderrFile) {
 // passed without it, or when the game has reported no new frame for the hang bound.
 bool UntilTheGameFrame(const fs::path& stderrFile, long lastFrame, const std::function<bool()>& done) {
   ReportFollower reports(stderrFile);
-  long seen = reports.Latest().frame;
-  auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    const long now = reports.Latest().frame;
-    if (now > lastFrame) return done();
-    if (now != seen) {
-      seen = now;
-      deadline = std::chrono::steady_clock::now() + patience::kHangBound;
-    }
-  }
-  return false;
+  ReportedFrame last;
+  bool seen = false;
+  UntilAReportHolds(
+      reports, [&](const ReportedFrame& f) { return (seen = done()) || f.frame > lastFrame; }, [] { return false; }, last);
+  return seen;
 }
 
 // Writes `lines` over the file, each ending in a newline.

@@ -235,17 +235,10 @@ class PlayEndToEndTest : public ::testing::Test {
   // bound runs from the game's newest report: a busy machine may take many minutes over a few seconds of
   // the game's time, and only a game that reports no new frame for the hang bound has stopped.
   ReportedFrame WaitForReport(const std::function<bool(const ReportedFrame&)>& holds) const {
-    auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
     ReportedFrame last;
-    while (std::chrono::steady_clock::now() < deadline && !game_->Ended()) {
-      const long before = last.frame;
-      last = LastReport();
-      if (last.frame > 0 && holds(last)) return last;
-      if (last.frame != before) deadline = std::chrono::steady_clock::now() + patience::kHangBound;
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the game never reported what was waited for; its last report was frame " << last.frame
-                  << (game_->Ended() ? " (the game had ended)" : "");
+    if (!UntilAReportHolds(*reports_, holds, [this] { return game_->Ended(); }, last))
+      ADD_FAILURE() << "the game never reported what was waited for; its last report was frame " << last.frame
+                    << (game_->Ended() ? " (the game had ended)" : "");
     return last;
   }
   // Waits until the game has played `seconds` more of its time than it had at its last report.
@@ -522,13 +515,14 @@ TEST_F(PlayEndToEndTest, AFallenPlayerIsToldSoAndTheGameListOffersOnlyGamesThatL
   // A game offered that does not load shows its box (and would end the program once it is answered), whose
   // text is on stderr at once; one that loads is played, and its frames are reported, however long the
   // machine takes over the load.
+  LineFollower said(stderr_);
   bool failed = false;
-  WaitForReport([&](const ReportedFrame& f) {
-    failed = ReadFile(stderr_).find("Game Loading Error!") != std::string::npos;
+  const ReportedFrame loaded = WaitForReport([&](const ReportedFrame& f) {
+    for (const std::string& line : said.NewLines()) failed = failed || line.find("Game Loading Error!") != std::string::npos;
     return failed || f.frame > fallen;
   });
   ASSERT_FALSE(failed) << "the first game offered does not load\n" << ReadFile(stderr_);
-  ASSERT_FALSE(HasFailure()) << ReadFile(stderr_);
+  ASSERT_GT(loaded.frame, fallen) << "the loaded game was never played\n" << ReadFile(stderr_);
   ASSERT_TRUE(road_->WaitFor(IsPlayScreen, patience::kHangBound));
   Screenshot("falling_loaded.png");
   ASSERT_TRUE(road_->Focus());

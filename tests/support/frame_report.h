@@ -125,6 +125,22 @@ class ReportFollower {
   ReportedFrame latest_;
 };
 
+// Calls `holds` with the game's newest report until it holds, as long as the game goes on reporting new
+// frames, however slowly: false when `ended` says the game is gone, or when it reported no new frame for the
+// hang bound. `last` is left with the newest report seen.
+inline bool UntilAReportHolds(ReportFollower& reports, const std::function<bool(const ReportedFrame&)>& holds,
+                              const std::function<bool()>& ended, ReportedFrame& last) {
+  auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+  while (std::chrono::steady_clock::now() < deadline && !ended()) {
+    const long before = last.frame;
+    last = reports.Latest();
+    if (last.frame > 0 && holds(last)) return true;
+    if (last.frame != before) deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 // How a test that follows the game's frames knows each typed key has reached the game: `ready` before the
 // first key, `taken` after each; both false when the game is gone or stuck.
 struct KeysWatch {

@@ -4,7 +4,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/sys/gl_window.h"
 #include "platform/sys/gl_window_sdl.h"
+#include "tests/support/private_display.h"
 
 // Last: X's headers define names (None, Bool, Status) as macros.
 #include <SDL_syswm.h>
@@ -72,9 +76,22 @@ TEST(MessageBoxScreen, ATextTallerThanTheScreenSaysHowManyLinesAreLeftOut) {
   EXPECT_EQ(lines.back(), "(74 more lines on the terminal)");
 }
 
+constexpr const char* kOwnDisplayMark = "MORVANE_MESSAGE_BOX_SCREEN_CHILD";
+
 // A plain X window over part of the game's window, mapped and then closed, as a message box is: what it
-// uncovered reads back black, not as the box left it. Read from the screen through X itself.
+// uncovered reads back black, not as the box left it. Read from the screen through X itself, so the test
+// runs again in a child on an X server of its own: the windows of tests running beside it on the display
+// the suite shares open at the same place and would be read instead.
 TEST(MessageBoxScreen, WhatAClosedBoxUncoversOfTheGameWindowIsCleared) {
+  if (std::getenv(kOwnDisplayMark) == nullptr) {
+    CPrivateXvfb server;
+    ASSERT_TRUE(server.Start("800x600x24", ::testing::TempDir() + std::to_string(getpid()) + "_box_screen_xvfb.log"))
+        << server.Report();
+    EXPECT_TRUE(RunThisTestOnDisplay("MessageBoxScreen.WhatAClosedBoxUncoversOfTheGameWindowIsCleared", server.Name(),
+                                     {std::string(kOwnDisplayMark) + "=1"}, "box_screen_child.log"))
+        << server.Report();
+    return;
+  }
   if (!glwin::Create(glwin::CreateRequest{})) GTEST_SKIP() << "no display: " << glwin::LastError();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

@@ -4,8 +4,6 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -172,12 +170,8 @@ class WaterPointerTest : public WaterPixelTest {
 
 TEST_F(WaterPointerTest, AShiftDragNeverMovesThePointerOnTheScreen) {
   if (!OnItsOwnDisplay()) {
-    CPrivateXvfb server;
-    ASSERT_TRUE(server.Start("800x600x24", ::testing::TempDir() + std::to_string(getpid()) + "_water_xvfb.log"))
-        << server.Report();
-    EXPECT_TRUE(RunThisTestOnDisplay("WaterPointerTest.AShiftDragNeverMovesThePointerOnTheScreen", server.Name(),
-                                     {std::string(kOwnDisplayMark) + "=1"}, "water_pointer_child.log"))
-        << server.Report();
+    RunThisTestOnItsOwnDisplay("WaterPointerTest.AShiftDragNeverMovesThePointerOnTheScreen", kOwnDisplayMark,
+                               "water_pointer");
     return;
   }
   Water().tool = CWaterEditMode::kHeight;

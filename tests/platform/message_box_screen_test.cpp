@@ -4,8 +4,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -84,12 +82,8 @@ constexpr const char* kOwnDisplayMark = "MORVANE_MESSAGE_BOX_SCREEN_CHILD";
 // the suite shares open at the same place and would be read instead.
 TEST(MessageBoxScreen, WhatAClosedBoxUncoversOfTheGameWindowIsCleared) {
   if (std::getenv(kOwnDisplayMark) == nullptr) {
-    CPrivateXvfb server;
-    ASSERT_TRUE(server.Start("800x600x24", ::testing::TempDir() + std::to_string(getpid()) + "_box_screen_xvfb.log"))
-        << server.Report();
-    EXPECT_TRUE(RunThisTestOnDisplay("MessageBoxScreen.WhatAClosedBoxUncoversOfTheGameWindowIsCleared", server.Name(),
-                                     {std::string(kOwnDisplayMark) + "=1"}, "box_screen_child.log"))
-        << server.Report();
+    RunThisTestOnItsOwnDisplay("MessageBoxScreen.WhatAClosedBoxUncoversOfTheGameWindowIsCleared", kOwnDisplayMark,
+                               "box_screen");
     return;
   }
   if (!glwin::Create(glwin::CreateRequest{})) GTEST_SKIP() << "no display: " << glwin::LastError();

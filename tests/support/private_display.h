@@ -1,7 +1,9 @@
 #pragma once
 // An Xvfb of the test's own, on a display number the server picks itself: numbers left taken by servers
 // killed before their clean-up are passed over, and two tests starting at once never ask for the same one.
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -73,4 +75,19 @@ inline bool RunThisTestOnDisplay(const std::string& filter, const std::string& d
                                  const std::string& logName) {
   addEnv.insert(addEnv.begin(), "DISPLAY=" + display);
   return RunThisTestInChild(filter, kOtherDisplayVariables, addEnv, logName);
+}
+
+// Runs the named test of this program again in a child on an 800 x 600 Xvfb of its own, with `mark`=1 set so
+// that the child knows where it is; true when the server started and the child passed, each failure reported.
+// For tests that read what the X server itself holds (the screen, the pointer), which the tests running beside
+// them on the display the suite shares would change.
+inline bool RunThisTestOnItsOwnDisplay(const std::string& filter, const std::string& mark, const std::string& logStem) {
+  CPrivateXvfb server;
+  if (!server.Start("800x600x24", ::testing::TempDir() + std::to_string(getpid()) + "_" + logStem + "_xvfb.log")) {
+    ADD_FAILURE() << "no X server of its own: " << server.Report();
+    return false;
+  }
+  const bool passed = RunThisTestOnDisplay(filter, server.Name(), {mark + "=1"}, logStem + "_child.log");
+  if (!passed) ADD_FAILURE() << server.Report();
+  return passed;
 }

@@ -170,8 +170,7 @@ class WaterPointerTest : public WaterPixelTest {
 
 TEST_F(WaterPointerTest, AShiftDragNeverMovesThePointerOnTheScreen) {
   if (!OnItsOwnDisplay()) {
-    RunThisTestOnItsOwnDisplay("WaterPointerTest.AShiftDragNeverMovesThePointerOnTheScreen", kOwnDisplayMark,
-                               "water_pointer");
+    RunThisTestOnItsOwnDisplay(kOwnDisplayMark, "water_pointer");
     return;
   }
   Water().tool = CWaterEditMode::kHeight;

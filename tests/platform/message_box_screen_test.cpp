@@ -82,8 +82,7 @@ constexpr const char* kOwnDisplayMark = "MORVANE_MESSAGE_BOX_SCREEN_CHILD";
 // the suite shares open at the same place and would be read instead.
 TEST(MessageBoxScreen, WhatAClosedBoxUncoversOfTheGameWindowIsCleared) {
   if (std::getenv(kOwnDisplayMark) == nullptr) {
-    RunThisTestOnItsOwnDisplay("MessageBoxScreen.WhatAClosedBoxUncoversOfTheGameWindowIsCleared", kOwnDisplayMark,
-                               "box_screen");
+    RunThisTestOnItsOwnDisplay(kOwnDisplayMark, "box_screen");
     return;
   }
   if (!glwin::Create(glwin::CreateRequest{})) GTEST_SKIP() << "no display: " << glwin::LastError();

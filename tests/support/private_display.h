@@ -77,17 +77,19 @@ inline bool RunThisTestOnDisplay(const std::string& filter, const std::string& d
   return RunThisTestInChild(filter, kOtherDisplayVariables, addEnv, logName);
 }
 
-// Runs the named test of this program again in a child on an 800 x 600 Xvfb of its own, with `mark`=1 set so
-// that the child knows where it is; true when the server started and the child passed, each failure reported.
-// For tests that read what the X server itself holds (the screen, the pointer), which the tests running beside
-// them on the display the suite shares would change.
-inline bool RunThisTestOnItsOwnDisplay(const std::string& filter, const std::string& mark, const std::string& logStem) {
+// Runs the running test again in a child of this program on an 800 x 600 Xvfb of its own, with `mark`=1 set so
+// that the child knows where it is; a server that does not start and a child that does not pass are failures of
+// the running test. For tests that read what the X server itself holds (the screen, the pointer), which the tests
+// running beside them on the display the suite shares would change. The child's filter is the running test's own
+// name, so that a renamed test cannot leave its child matching nothing and passing.
+inline void RunThisTestOnItsOwnDisplay(const std::string& mark, const std::string& logStem) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
   CPrivateXvfb server;
   if (!server.Start("800x600x24", ::testing::TempDir() + std::to_string(getpid()) + "_" + logStem + "_xvfb.log")) {
     ADD_FAILURE() << "no X server of its own: " << server.Report();
-    return false;
+    return;
   }
-  const bool passed = RunThisTestOnDisplay(filter, server.Name(), {mark + "=1"}, logStem + "_child.log");
-  if (!passed) ADD_FAILURE() << server.Report();
-  return passed;
+  if (!RunThisTestOnDisplay(filter, server.Name(), {mark + "=1"}, logStem + "_child.log"))
+    ADD_FAILURE() << server.Report();
 }

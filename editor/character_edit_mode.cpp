@@ -5,6 +5,7 @@
 
 #include "characters/character.h"
 #include "editor/level_editor.h"
+#include "editor/pointer_pick.h"
 #include "jas/globals.h"
 #include "platform/file_handler.h"
 #include "platform/mouse.h"
@@ -41,7 +42,7 @@ void CCharacterEditMode::MouseInput(const CMouse& mouse, float, float) {
     if (mouse.IsReleased(CMouse::kLeft))
       PlaceCharacter(x, y);
     else if (mouse.IsReleased(CMouse::kRight))
-      DeleteCharacter(x, y);
+      DeleteCharacter(mouse, x, y);
     return;
   }
   if (mouse.IsReleased(CMouse::kLeft)) {
@@ -73,11 +74,15 @@ void CCharacterEditMode::PlaceCharacter(float x, float y) {
   character->controlsActive = 0;
 }
 
-void CCharacterEditMode::DeleteCharacter(float x, float y) {
+void CCharacterEditMode::DeleteCharacter(const CMouse& mouse, float x, float y) {
   CActionWorld& world = editor->GetWorld();
-  std::vector<CCharacter*> found;
-  world.FindCharactersInRect(found, x - 0.01f, y - 0.01f, x, y);
-  if (found.empty()) return;
+  CCharacter* picked = DrawnCharacterAt(*editor, mouse.x, mouse.y);
+  if (picked == nullptr) {
+    std::vector<CCharacter*> found;
+    world.FindCharactersInRect(found, x - 0.01f, y - 0.01f, x, y);
+    if (found.empty()) return;
+    picked = found.front();
+  }
   editor->Snapshot();
-  world.DeleteObject(found.front());
+  world.DeleteObject(picked);
 }

@@ -31,5 +31,7 @@ class CCharacterEditMode : public CEditMode {
 
  private:
   void PlaceCharacter(float x, float y);
-  void DeleteCharacter(float x, float y);
+  // Deletes the character drawn under the pointer (nearest the eye), or, with none drawn there, the first
+  // standing at the ground point.
+  void DeleteCharacter(const CMouse& mouse, float x, float y);
 };

@@ -8,15 +8,12 @@
 
 namespace {
 
-// The dynamic and moved flags of the obstacle and of its shape, so the collision world files the new
-// place at its next update.
+// The moved flags of the obstacle and of its shape, so the collision world files the new place at its
+// next update. The dynamic flag is the obstacle's mobility, which its type gives: raised here it would
+// turn a standing bush or pillar into a loose one, lifted out of the ground it stands sunk in.
 void MarkMoving(CObstacle* obstacle) {
-  obstacle->SetDynamic(true);
   obstacle->SetMoved(true);
-  if (CCollidable* shape = obstacle->GetShape()) {
-    shape->SetDynamic(true);
-    shape->SetMoved(true);
-  }
+  if (CCollidable* shape = obstacle->GetShape()) shape->SetMoved(true);
 }
 
 }  // namespace
@@ -40,9 +37,18 @@ void CObstacleSelection::Clear() {
 void CObstacleSelection::SelectInBox(CActionWorld& world, bool add) {
   if (!box.active) return;
   box.active = 0;
-  DropGone();
   std::vector<CObstacle*> found;
   world.FindObstaclesInRect(found, box.minX, box.minY, box.maxX, box.maxY);
+  Take(found, add);
+}
+
+void CObstacleSelection::SelectOne(CObstacle* obstacle, bool add) {
+  box.active = 0;
+  if (obstacle != nullptr) Take({&obstacle, 1}, add);
+}
+
+void CObstacleSelection::Take(std::span<CObstacle* const> found, bool add) {
+  DropGone();
   for (CObstacle* obstacle : found) {
     if (add) {
       if (obstacle->selected) continue;
@@ -90,8 +96,6 @@ void CObstacleSelection::Rotate(float angle) {
   const float s = std::sin(angle);
   DropGone();
   for (CObstacle* obstacle : selected) {
-    obstacle->SetDynamic(true);
-    if (CCollidable* shape = obstacle->GetShape()) shape->SetDynamic(true);
     // The heading, wrapped into one turn, and a polygon's outline about its own centre.
     obstacle->Rotate(angle);
     const float dx = obstacle->GetX() - centreX;

@@ -4,6 +4,7 @@
 // flag and takes no part in collisions, so it can be dragged through other objects; leaving the selection
 // gives it its collisions back. The editor clears the selection before it replaces the level; an obstacle
 // that goes by any other way (broken in a test play, say) simply drops out of it.
+#include <span>
 #include <vector>
 
 #include "editor/edit_mode.h"
@@ -23,6 +24,9 @@ class CObstacleSelection {
   // Only while the box is active, which it then no longer is: the obstacles overlapping the box join the
   // selection (add) or leave it; the centre becomes the mean position of the selection.
   void SelectInBox(CActionWorld& world, bool add);
+  // What a click picks: the one obstacle joins the selection (add) or leaves it, as a box around it alone
+  // would have it; the box, whatever it held, is ended.
+  void SelectOne(CObstacle* obstacle, bool add);
   // Whether the point lies on a selected obstacle.
   bool HitsPoint(float x, float y) const;
   // Moves every selected obstacle, and the centre, by delta.
@@ -49,6 +53,8 @@ class CObstacleSelection {
  private:
   // The flag and the collisions of one obstacle going in or out.
   static void Mark(CObstacle* obstacle, bool in);
+  // The obstacles found join the selection (add) or leave it; the centre becomes its mean position.
+  void Take(std::span<CObstacle* const> found, bool add);
   // Forgets the obstacles gone since they were selected; every operation begins with it.
   void DropGone();
 };

@@ -1,11 +1,12 @@
 #include "editor/obstacle_edit_mode.h"
 
-#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "editor/editor_dialogs.h"
 #include "editor/level_editor.h"
 #include "editor/obstacle_properties_dialog.h"
+#include "editor/pointer_pick.h"
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
 #include "platform/keyboard.h"
@@ -21,10 +22,11 @@ constexpr float kSelectX = 522;
 constexpr float kDeleteX = 562;
 constexpr float kPropertiesX = 602;
 constexpr float kOutlineX = 662;
-// The properties tool picks what overlaps this square at the click.
+// Where no model is met, the properties tool picks what overlaps this square at the click.
 constexpr float kPickSize = 0.05f;
-// The heights above an obstacle's ground at which a press is tested against its outline, up to its top.
-constexpr int kPickHeights = 8;
+// A release this near (in pixels, each way) to where the button went down is a click, which picks what is
+// drawn under it, not a box.
+constexpr int kClickSlop = 3;
 // A random heading is one of 1001 steps from 0 to this.
 constexpr int kHeadingSteps = 1001;
 constexpr float kFullTurn = 6.283f;
@@ -102,11 +104,18 @@ void CObstacleEditMode::SelectionInput(const CMouse& mouse, float x, float y, fl
     if (mouse.WasDown(CMouse::kLeft) && !dragging) {
       selection.box.Update(x, y);
       if (!ctrl && !alt) selection.Clear();
-      selection.SelectInBox(world, !alt);
+      // A box that began here and was never dragged open is a click on what is drawn there.
+      CObstacle* picked = selection.box.active && IsClick(mouse) ? DrawnObstacleAt(*editor, mouse.x, mouse.y) : nullptr;
+      if (picked != nullptr)
+        selection.SelectOne(picked, !alt);
+      else
+        selection.SelectInBox(world, !alt);
     }
     dragging = 0;
   } else if (!dragging) {
     if (!mouse.WasDown(CMouse::kLeft)) {
+      pressX = mouse.x;
+      pressY = mouse.y;
       if (PointerOnSelection(mouse)) {
         editor->Snapshot();
         if (shift) selection.CloneInPlace(world);
@@ -138,36 +147,26 @@ void CObstacleEditMode::SelectionInput(const CMouse& mouse, float x, float y, fl
 void CObstacleEditMode::OpenProperties(const CMouse& mouse, float x, float y) {
   if (!mouse.IsReleased(CMouse::kLeft) && !mouse.IsReleased(CMouse::kRight)) return;
   if (editor->requests != 0) return;
-  CActionWorld& world = editor->GetWorld();
-  std::vector<CObstacle*> found;
-  world.FindObstaclesInRect(found, x, y, x + kPickSize, y + kPickSize);
-  for (int i = 0; found.empty() && i < world.GetObstacleCount(); ++i)
-    if (PointerOn(*world.GetObstacle(i), mouse)) found.push_back(world.GetObstacle(i));
-  if (found.empty()) return;
+  CObstacle* picked = DrawnObstacleAt(*editor, mouse.x, mouse.y);
+  if (picked == nullptr) {
+    std::vector<CObstacle*> found;
+    editor->GetWorld().FindObstaclesInRect(found, x, y, x + kPickSize, y + kPickSize);
+    if (found.empty()) return;
+    picked = found.front();
+  }
   editor->Snapshot();
-  editor->OpenPropertyDialog(found.front());
+  editor->OpenPropertyDialog(picked);
 }
 
-bool CObstacleEditMode::PointerOn(CObstacle& obstacle, const CMouse& mouse) const {
-  obstacle.RefreshLocalBox();
-  const float base = obstacle.StandingHeight();
-  const float height = std::max(obstacle.localMax.z, 0.0f);
-  // The ray crosses the raised outline where it crosses it at some height: a few heights from the ground
-  // to the top find every press on the model (a step of an eighth of its height is far finer than the
-  // width of any outline the ray could pass between).
-  for (int step = 0; step <= kPickHeights; ++step) {
-    const CVector3D p = editor->PointAtHeight(mouse.x, mouse.y, base + height * static_cast<float>(step) / kPickHeights);
-    if (obstacle.ContainsPoint(p.x, p.y)) return true;
-  }
-  return false;
+bool CObstacleEditMode::IsClick(const CMouse& mouse) const {
+  return std::abs(mouse.x - pressX) <= kClickSlop && std::abs(mouse.y - pressY) <= kClickSlop;
 }
 
 bool CObstacleEditMode::PointerOnSelection(const CMouse& mouse) const {
+  // What is drawn nearest under the pointer decides; the ground point only where no model is met.
+  if (const CObstacle* drawn = DrawnObstacleAt(*editor, mouse.x, mouse.y)) return drawn->selected != 0;
   const CVector3D ground = editor->GroundPoint(mouse.x, mouse.y);
-  if (selection.HitsPoint(ground.x, ground.y)) return true;
-  for (CObstacle* o : selection.selected)
-    if (o != nullptr && PointerOn(*o, mouse)) return true;
-  return false;
+  return selection.HitsPoint(ground.x, ground.y);
 }
 
 void CObstacleEditMode::Draw() {

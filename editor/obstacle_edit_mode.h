@@ -60,12 +60,16 @@ class CObstacleEditMode : public CEditMode {
   void Place(const CMouse& mouse, float x, float y);
   // Select and delete share their mouse handling: the box, the drag and the turn.
   void SelectionInput(const CMouse& mouse, float x, float y, float lastX, float lastY);
-  // The properties dialog for the first obstacle under the click, unless a request is pending.
+  // The properties dialog for the obstacle drawn under the click (where none is, the first whose outline
+  // holds the ground point), unless a request is pending.
   void OpenProperties(const CMouse& mouse, float x, float y);
-  // Whether the pointer is on the obstacle: its view ray passes through the obstacle's outline anywhere
-  // from the ground it stands on to the top of its model, so that a press anywhere on what is drawn of
-  // it picks it, not only a press on the ground under it.
-  bool PointerOn(CObstacle& obstacle, const CMouse& mouse) const;
-  // Whether the pointer is on a selected obstacle.
+  // Whether the left button came up where it went down.
+  bool IsClick(const CMouse& mouse) const;
+  // Whether the press is on a selected obstacle: the obstacle drawn nearest under the pointer is one, or,
+  // with none drawn there, the ground point lies on one.
   bool PointerOnSelection(const CMouse& mouse) const;
+
+  // Where the left button last went down, in pixels.
+  int pressX = 0;
+  int pressY = 0;
 };

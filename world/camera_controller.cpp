@@ -42,6 +42,36 @@ CVector3D FollowedPoint(CCameraFollowTarget* target) {
   return CVector3D(object->GetX(), object->GetY(), object->GetZ());
 }
 
+// The eye of a tilted view that shows a stretch of ground h units long centred on the base point
+// (x, y, z), and its forward, up and far plane.
+struct TiltedView {
+  Vec3 eye, forward, up;
+  double far = 500.0;
+};
+
+TiltedView TiltedViewFrom(double x, double y, double z, double h, double fov, double tilt) {
+  TiltedView view;
+  const double z0 = z;
+  z = z + 1.0 + (h / 2) / std::tan(fov / 2);
+  const double d = z - z0;
+  view.forward = {0, -std::sin(tilt), -std::cos(tilt)};
+  view.up = {0, -std::cos(tilt), std::sin(tilt)};
+  // Puts the base point in the middle of the visible stretch of ground.
+  y = y + d * (std::tan(tilt - fov / 2) + std::tan(tilt + fov / 2)) / 2;
+  view.far = std::cos(fov / 2) * z / std::cos(tilt + fov / 2);
+  view.eye = {x, y, z};
+  return view;
+}
+
+// The view's side and up axes as gluLookAt makes them from forward and up.
+void ViewAxes(const Vec3& forward, const Vec3& up, Vec3& f, Vec3& s, Vec3& u) {
+  f = Unit(forward);
+  s = Unit(Cross(f, up));
+  u = Cross(s, f);
+}
+
+double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
 }  // namespace
 
 void CCameraController::SetupView() {
@@ -58,15 +88,15 @@ void CCameraController::SetupView() {
       y = followed.y;
       z = followed.z;
     }
-    const double z0 = z;
     const double h = mode == kFixedBase ? viewHeight : JasGlobalStore.GetNumber("cam_play_screen_height");
-    z = z + 1.0 + (h / 2) / std::tan(fov / 2);
-    const double d = z - z0;
-    forward.Set(0, static_cast<float>(-std::sin(tilt)), static_cast<float>(-std::cos(tilt)));
-    up.Set(0, static_cast<float>(-std::cos(tilt)), static_cast<float>(std::sin(tilt)));
-    // Puts the base point in the middle of the visible stretch of ground.
-    y = y + d * (std::tan(tilt - fov / 2) + std::tan(tilt + fov / 2)) / 2;
-    far = std::cos(fov / 2) * z / std::cos(tilt + fov / 2);
+    const TiltedView view = TiltedViewFrom(x, y, z, h, fov, tilt);
+    forward.Set(static_cast<float>(view.forward[0]), static_cast<float>(view.forward[1]),
+                static_cast<float>(view.forward[2]));
+    up.Set(static_cast<float>(view.up[0]), static_cast<float>(view.up[1]), static_cast<float>(view.up[2]));
+    x = view.eye[0];
+    y = view.eye[1];
+    z = view.eye[2];
+    far = view.far;
   }
   if (shakeTime > 0) {
     x += ShakeOffset(shakeMagnitude);
@@ -97,29 +127,57 @@ void CCameraController::SetupView() {
   if (audio != nullptr) audio->SetListener(eye, forward, up, CVector3D());
 }
 
-CVector3D& CCameraController::ScreenToGround(CVector3D& out, int x, int y) const {
+bool CCameraController::ExactRay(double x, double y, double ray[3]) const {
   // The view of gluLookAt: f forward, s to the side, u up; gluPerspective's mirrored aspect turns the
   // screen's x against s.
-  const Vec3 f = Unit({forward.x, forward.y, forward.z});
-  const Vec3 s = Unit(Cross(f, {up.x, up.y, up.z}));
-  const Vec3 u = Cross(s, f);
+  Vec3 f, s, u;
+  ViewAxes({forward.x, forward.y, forward.z}, {up.x, up.y, up.z}, f, s, u);
   const double width = CCamera3D::GetScreenWidth(), height = CCamera3D::GetScreenHeight();
   const double halfHeight = std::tan(fieldOfView / 2);
   const double across = (2 * x / width - 1) * CCamera3D::PerspectiveAspect(-1) * halfHeight;
   const double upward = (1 - 2 * y / height) * halfHeight;
-  Vec3 ray;
   for (int i = 0; i < 3; ++i) ray[i] = f[i] + s[i] * across + u[i] * upward;
-  const Vec3 from = {eye.x, eye.y, eye.z};
-  double along = ray[2] != 0 ? -from[2] / ray[2] : farPlane;  // parallel: the far end of the view
-  if (fieldOfView <= 0 || !std::isfinite(along) || !std::isfinite(ray[0]) || !std::isfinite(ray[1])) {
+  return fieldOfView > 0 && std::isfinite(ray[0]) && std::isfinite(ray[1]) && std::isfinite(ray[2]);
+}
+
+bool CCameraController::ScreenRay(double x, double y, CVector3D& origin, CVector3D& direction) const {
+  double ray[3];
+  if (!ExactRay(x, y, ray)) return false;
+  origin = eye;
+  direction.Set(static_cast<float>(ray[0]), static_cast<float>(ray[1]), static_cast<float>(ray[2]));
+  return true;
+}
+
+CVector3D& CCameraController::ScreenToGround(CVector3D& out, int x, int y) const {
+  double ray[3];
+  const bool viewed = ExactRay(x, y, ray);
+  const double along = ray[2] != 0 ? -static_cast<double>(eye.z) / ray[2] : farPlane;  // parallel: the far end
+  if (!viewed || !std::isfinite(along)) {
     // No view yet.
     out.x = basePoint.x;
     out.y = basePoint.y;
     return out;
   }
-  out.x = static_cast<float>(from[0] + along * ray[0]);
-  out.y = static_cast<float>(from[1] + along * ray[1]);
+  out.x = static_cast<float>(eye.x + along * ray[0]);
+  out.y = static_cast<float>(eye.y + along * ray[1]);
   return out;
+}
+
+bool CCameraController::ScreenPointFrom(const CVector3D& base, const CVector3D& point, float out[2]) const {
+  const double fov = JasGlobalStore.GetNumber("cam_fov") * kDegreesToRadians;
+  const double tilt = JasGlobalStore.GetNumber("cam_tilt") * kDegreesToRadians;
+  const TiltedView view = TiltedViewFrom(base.x, base.y, base.z, viewHeight, fov, tilt);
+  Vec3 f, s, u;
+  ViewAxes(view.forward, view.up, f, s, u);
+  const Vec3 v = {point.x - view.eye[0], point.y - view.eye[1], point.z - view.eye[2]};
+  const double depth = Dot(v, f);
+  const double halfHeight = std::tan(fov / 2);
+  if (!(depth > 0) || !(halfHeight > 0)) return false;
+  const double across = Dot(v, s) / depth, upward = Dot(v, u) / depth;
+  const double width = CCamera3D::GetScreenWidth(), height = CCamera3D::GetScreenHeight();
+  out[0] = static_cast<float>((across / (CCamera3D::PerspectiveAspect(-1) * halfHeight) + 1) * width / 2);
+  out[1] = static_cast<float>((1 - upward / halfHeight) * height / 2);
+  return true;
 }
 
 void CCameraController::BuildViewHull(CConvexHull& hull) const { hull.SetFrustum(combined); }

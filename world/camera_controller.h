@@ -38,6 +38,12 @@ class CCameraController : public CRefRegistry<CCameraFollowTarget, CCameraContro
   // not read back from the single-precision matrices: a steep view has a far plane so distant that its
   // matrices no longer say where the top of the screen meets the ground.
   CVector3D& ScreenToGround(CVector3D& out, int x, int y) const;
+  // The view ray through the screen pixel (x, y) of the last view: it leaves the eye along `direction`
+  // (not of unit length; its part along the view's forward is 1). False before the first view.
+  bool ScreenRay(double x, double y, CVector3D& origin, CVector3D& direction) const;
+  // Where the world point shows, in pixels from the screen's top-left corner, in the view that SetupView
+  // would take in mode 1 from the base point `base` (no shake); false when it lies behind that eye.
+  bool ScreenPointFrom(const CVector3D& base, const CVector3D& point, float out[2]) const;
   // The frustum of the last view.
   void BuildViewHull(CConvexHull& hull) const;
   // Counts the shake time down.
@@ -67,4 +73,8 @@ class CCameraController : public CRefRegistry<CCameraFollowTarget, CCameraContro
   CVector3D eye;
   float farPlane = 0;
   double fieldOfView = 0;
+
+ private:
+  // The direction of the view ray through the pixel, in double precision; false before the first view.
+  bool ExactRay(double x, double y, double ray[3]) const;
 };

@@ -15,6 +15,7 @@
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
 #include "render/model/model_desc.h"
+#include "terrain/physics_gravity.h"
 #include "terrain/terrain_maps.h"
 #include "tests/editor/editor_gl_fixture.h"
 #include "world/action_world.h"
@@ -29,12 +30,7 @@ constexpr int kHeight = editortest::EditorGlTest::kHeight;
 // Every obstacle type the demo ships.
 constexpr const char* kTypes[] = {"bush", "crate", "crate_small", "lamp", "pillar", "wall"};
 
-struct ScreenBox {
-  int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;  // from the top left, inclusive
-  bool Empty() const { return x1 < x0 || y1 < y0; }
-  int CentreX() const { return (x0 + x1) / 2; }
-  int CentreY() const { return (y0 + y1) / 2; }
-};
+using editortest::ScreenBox;
 
 class DemoObstaclePickTest : public editortest::EditorGlTest {
  protected:
@@ -42,6 +38,9 @@ class DemoObstaclePickTest : public editortest::EditorGlTest {
     EditorGlTest::SetUp();
     // The shipped tilt, at which the pointer meets the ground some way behind a tall model's middle.
     SetGlobalFloat("cam_tilt", 30.0f);
+    // The game's gravity: a loose crate let go after a drag stays on the ground it is pressed on.
+    savedGravity_ = PhysicsGravity;
+    PhysicsGravity = -9.81f;
     CModelDesc::ResetRegistry();
     ResetResourceCatalogueForTests();
     const fs::path source = fs::path(MORVANE_SOURCE_DIR) / "Data";
@@ -49,7 +48,7 @@ class DemoObstaclePickTest : public editortest::EditorGlTest {
       for (const auto& entry : fs::directory_iterator(source / folder))
         if (entry.is_regular_file()) Write(std::string("Data/") + folder + "/" + entry.path().filename().string(), ReadFile(entry.path().string()));
     Write("Data/textures/stroke_01.tga", ReadFile((source / "textures" / "stroke_01.tga").string()));
-    for (const char* model : {"rock_01", "crate_01", "barrel_01"})
+    for (const char* model : {"rock_01", "crate_01", "barrel_01", "bush_01", "lamp_01"})
       Write(std::string("Data/textures/models/") + model + ".tga",
             ReadFile((source / "textures" / "models" / (std::string(model) + ".tga")).string()));
     OpenEditor();
@@ -61,6 +60,7 @@ class DemoObstaclePickTest : public editortest::EditorGlTest {
     Editor().viewSwitches[CLevelEditor::kLand] = false;
   }
   void TearDown() override {
+    PhysicsGravity = savedGravity_;
     EditorGlTest::TearDown();
     CModelDesc::ResetRegistry();
     ResetResourceCatalogueForTests();
@@ -71,14 +71,6 @@ class DemoObstaclePickTest : public editortest::EditorGlTest {
     Click(static_cast<int>(button.x + button.width / 2), static_cast<int>(button.y + button.height / 2));
     ASSERT_EQ(M().tool, tool);
   }
-  // Where a world point is drawn, from the top left, through the matrices of the world's last view.
-  void ToScreen(const CVector3D& p, double& sx, double& sy) const {
-    const float* m = EditWorld().GetCamera().combined;
-    double clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = m[r] * p.x + m[r + 4] * p.y + m[r + 8] * p.z + m[r + 12];
-    sx = (clip[0] / clip[3] + 1) * 0.5 * kWidth;
-    sy = (1 - clip[1] / clip[3]) * 0.5 * kHeight;
-  }
   // The screen box the obstacles' models fill: the pixels that change when the obstacles are shown, below
   // the tool panel and right of the mode column.
   ScreenBox DrawnBox() {
@@ -88,20 +80,7 @@ class DemoObstaclePickTest : public editortest::EditorGlTest {
     const std::vector<unsigned char> without = ReadGlFrame(0, 0, kWidth, kHeight);
     Editor().viewSwitches[CLevelEditor::kObstacle] = true;
     DrawnFrame();
-    const std::vector<unsigned char> with = ReadGlFrame(0, 0, kWidth, kHeight);
-    ScreenBox drawn;
-    for (int y = 100; y < kHeight; ++y)
-      for (int x = 60; x < kWidth; ++x) {
-        const std::size_t i = 4 * (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x);
-        int change = 0;
-        for (int c = 0; c < 3; ++c) change += std::abs(with[i + c] - without[i + c]);
-        if (change <= 24) continue;
-        drawn.x0 = std::min(drawn.x0, x);
-        drawn.x1 = std::max(drawn.x1, x);
-        drawn.y0 = std::min(drawn.y0, y);
-        drawn.y1 = std::max(drawn.y1, y);
-      }
-    return drawn;
+    return ChangedBox(without, ReadGlFrame(0, 0, kWidth, kHeight));
   }
   // The obstacle of the type standing on the ground under the middle of the screen, selected with a box
   // drawn round its drawn model.
@@ -122,6 +101,8 @@ class DemoObstaclePickTest : public editortest::EditorGlTest {
     EXPECT_EQ(M().selection.Selected().size(), 1u) << type;
     return o;
   }
+  float savedGravity_ = 0;
+
   // Every obstacle gone, the level empty for the next type.
   void Clear() {
     M().Cancel();

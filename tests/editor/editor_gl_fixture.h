@@ -3,7 +3,10 @@
 // root, and every frame drawn as the program draws it, on a cleared screen.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/font.h"
 #include "tests/editor/editor_fixture.h"
@@ -13,10 +16,21 @@
 
 namespace editortest {
 
+// A rectangle of the screen in pixels from the top left, inclusive; empty until something is in it.
+struct ScreenBox {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  bool Empty() const { return x1 < x0 || y1 < y0; }
+  int CentreX() const { return (x0 + x1) / 2; }
+  int CentreY() const { return (y0 + y1) / 2; }
+};
+
 class EditorGlTest : public EditorTest {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
+  // Right of the mode column and below the tool panel: where the level is seen, not the editor's controls.
+  static constexpr int kViewLeft = 60;
+  static constexpr int kViewTop = 100;
 
  protected:
 
@@ -57,6 +71,38 @@ class EditorGlTest : public EditorTest {
     Button(button, false);
     if (modifier != 0) Keyboard().now[modifier] = 0;
     DrawnFrame();
+  }
+  // A click as a person makes it: move there, press, release.
+  void ClickWith(CMouse::Button button, int x, int y) {
+    MoveTo(x, y);
+    Button(button, true);
+    Button(button, false);
+    DrawnFrame();
+  }
+  // Where a world point is drawn, from the top left, through the matrices of the world's last view.
+  void ToScreen(const CVector3D& p, double& sx, double& sy) const {
+    const float* m = EditWorld().GetCamera().combined;
+    double clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = m[r] * p.x + m[r + 4] * p.y + m[r + 8] * p.z + m[r + 12];
+    sx = (clip[0] / clip[3] + 1) * 0.5 * kWidth;
+    sy = (1 - clip[1] / clip[3]) * 0.5 * kHeight;
+  }
+  // The box of the level's view (below the tool panel, right of the mode column) whose pixels differ
+  // clearly between two whole frames read back.
+  static ScreenBox ChangedBox(const std::vector<unsigned char>& before, const std::vector<unsigned char>& after) {
+    ScreenBox box;
+    for (int y = kViewTop; y < kHeight; ++y)
+      for (int x = kViewLeft; x < kWidth; ++x) {
+        const std::size_t i = 4 * (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x);
+        int change = 0;
+        for (int c = 0; c < 3; ++c) change += std::abs(after[i + c] - before[i + c]);
+        if (change <= 24) continue;
+        box.x0 = std::min(box.x0, x);
+        box.x1 = std::max(box.x1, x);
+        box.y0 = std::min(box.y0, y);
+        box.y1 = std::max(box.y1, y);
+      }
+    return box;
   }
   // The frame as a PNG in the build folder, to look at.
   static void SavePng(const std::string& name) {

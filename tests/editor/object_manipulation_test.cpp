@@ -93,6 +93,31 @@ TEST_F(SelectionTest, MovingCarriesTheObstaclesAndTheCentre) {
   EXPECT_TRUE(crate->IsMoved());
 }
 
+// A standing obstacle stays standing (sunk in the ground, not moved by collisions) however often it is
+// dragged and turned, and a loose one stays loose.
+TEST_F(SelectionTest, MovingAndTurningKeepEachObstaclesMobility) {
+  CObstacleDesc* stone = LoadType("stone", std::string(kCrate) + "*is_mobile = 0;\n");
+  ASSERT_NE(stone, nullptr);
+  CObstacle* standing = Make(stone, 5, 5);
+  CObstacle* loose = Make(crateType_, 9, 5);
+  for (int i = 0; i < 3; ++i) world_->Update(0.02f);
+  const float ground = world_->GetTerrain().GetGroundHeight(5, 5);
+  ASSERT_FALSE(standing->GetShape()->IsDynamic());
+  ASSERT_TRUE(loose->GetShape()->IsDynamic());
+  ASSERT_NEAR(standing->StandingHeight(), ground, 1e-4);
+  Box(3, 3, 11, 7);
+  ASSERT_EQ(selection_.Selected().size(), 2u);
+  const float delta[2] = {1.0f, 0.5f};
+  selection_.MoveBy(delta);
+  selection_.Rotate(0.7f);
+  selection_.Clear();
+  for (int i = 0; i < 50; ++i) world_->Update(0.02f);
+  EXPECT_FALSE(standing->IsDynamic());
+  EXPECT_FALSE(standing->GetShape()->IsDynamic());
+  EXPECT_NEAR(standing->StandingHeight(), world_->GetTerrain().GetGroundHeight(standing->GetX(), standing->GetY()), 1e-4);
+  EXPECT_TRUE(loose->GetShape()->IsDynamic());
+}
+
 TEST_F(SelectionTest, AHeadingWrapsIntoOneTurn) {
   CObstacle* crate = Make(crateType_, 5, 5);
   crate->Rotate(6.0f - crate->GetHeading());

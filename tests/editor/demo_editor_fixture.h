@@ -1,0 +1,47 @@
+#pragma once
+// The editor on the demo as it ships: its data copied into the scratch game root, its own settings (camera,
+// folders) and factions loaded, and the editor opened over them with the camera on the middle of its
+// 80 x 80 level. The demo's obstacle types, characters and models are then what a designer works with.
+#include <string>
+
+#include "jas/globals.h"
+#include "render/model/model_desc.h"
+#include "terrain/physics_gravity.h"
+#include "tests/editor/editor_gl_fixture.h"
+#include "tests/support/demo_data.h"
+#include "world/action_world.h"
+#include "world/factions.h"
+#include "world/resource_catalogue.h"
+
+namespace editortest {
+
+class DemoEditorTest : public EditorGlTest {
+ protected:
+  void SetUp() override {
+    EditorGlTest::SetUp();
+    worldtest::fs::copy(worldtest::fs::path(MORVANE_SOURCE_DIR) / "Data", root_ / "Data",
+                        worldtest::fs::copy_options::recursive | worldtest::fs::copy_options::overwrite_existing);
+    RemoveSavedGames(root_ / "Data");
+    PendingGlobalVarsReady = true;
+    ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
+    ASSERT_TRUE(LoadFactions(*JasGlobalStore.GetString("path_factions") + "default.fac"));
+    // The frame loop's copy of the setting: loose obstacles and characters fall as in the game.
+    savedGravity_ = PhysicsGravity;
+    if (const float* gravity = JasGlobalStore.Get<float>("env_gravity", kJasGlobalFloat)) PhysicsGravity = *gravity;
+    CModelDesc::ResetRegistry();
+    ResetResourceCatalogueForTests();
+    OpenEditor();
+    Editor().cameraTarget[0] = Editor().cameraTarget[1] = 40;
+  }
+  void TearDown() override {
+    PhysicsGravity = savedGravity_;
+    EditorGlTest::TearDown();
+    CModelDesc::ResetRegistry();
+    ResetResourceCatalogueForTests();
+    ClearFactions();
+  }
+
+  float savedGravity_ = 0;
+};
+
+}  // namespace editortest

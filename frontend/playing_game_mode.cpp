@@ -16,6 +16,7 @@
 #include "runtime/action_scripts.h"
 #include "world/action_universe.h"
 #include "world/action_world.h"
+#include "world/camera_controller.h"
 #include "world/save_folder.h"
 
 std::vector<CPlayingGameMode*> CPlayingGameMode::Active;
@@ -33,6 +34,25 @@ void PlaceClock(CActionClock& clock) {
   const float h = static_cast<float>(CCamera3D::GetScreenHeight());
   clock.y = h - clock.height;
   clock.x = (w - clock.width) * 0.5f;
+}
+
+// Bisection steps of the share of the map's correction that keeps the player in view: a thousandth of a
+// correction of several units is far below a pixel.
+constexpr int kShareSteps = 12;
+
+// Whether the character's whole body would show on the screen with the camera's base point at `base`.
+bool BodyInView(const CCameraController& camera, const CVector3D& base, CCharacter& character) {
+  const CVector3D& lo = character.GetWorldMin();
+  const CVector3D& hi = character.GetWorldMax();
+  const float width = static_cast<float>(CCamera3D::GetScreenWidth());
+  const float height = static_cast<float>(CCamera3D::GetScreenHeight());
+  for (int corner = 0; corner < 8; ++corner) {
+    const CVector3D p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+    float screen[2];
+    if (!camera.ScreenPointFrom(base, p, screen)) return false;
+    if (screen[0] < 0 || screen[1] < 0 || screen[0] > width || screen[1] > height) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -155,6 +175,23 @@ void CPlayingGameMode::KeepCameraInMap() {
     if (lo[axis] < 0.0f) d[axis] = -lo[axis];
     if (edge < hi[axis]) d[axis] += edge - hi[axis];
     if (hi[axis] - lo[axis] > edge) d[axis] = edge * 0.5f - *target[axis];
+  }
+  // The map gives way to the player: near a side, a correction that would take its body off the screen
+  // is cut back to the largest share of it that keeps the body whole on the screen.
+  if (player != nullptr) {
+    const CVector3D base = camera.basePoint;
+    const auto shown = [&](float share) {
+      return BodyInView(camera, CVector3D(base.x + d[0] * share, base.y + d[1] * share, base.z), *player);
+    };
+    if (!shown(1.0f)) {
+      float kept = 0.0f, lost = 1.0f;
+      for (int step = 0; step < kShareSteps; ++step) {
+        const float share = (kept + lost) * 0.5f;
+        (shown(share) ? kept : lost) = share;
+      }
+      d[0] *= kept;
+      d[1] *= kept;
+    }
   }
   if (std::fabs(d[0]) < 0.00001f && std::fabs(d[1]) < 0.00001f) return;
   *target[0] += d[0];

@@ -40,7 +40,8 @@ class CPlayingGameMode : public CGameMode {
   // Asks the stack to pop this mode (dropping any mode pending there).
   void RequestPop();
   // Moves the camera target so that the view shows no ground outside [0, mapW - 2] x [0, mapH - 2], or
-  // centres it on the map on an axis where the view is wider than that. Needs the view set up (GL).
+  // centres it on the map on an axis where the view is wider than that, as far as the player's body stays
+  // whole on the screen. Needs the view set up (GL).
   void KeepCameraInMap();
 
   CActionWorld& World() const;

@@ -201,6 +201,21 @@ TEST_F(PlayPixelTest, OfThreeCharactersMarkersTheOneWhoseCharacterGoesFadesOutWi
   EXPECT_GT(red[2], 200);
 }
 
+// The screen box (left, top, right, bottom) of a world box through the camera's last view.
+std::array<double, 4> ScreenBoxOf(const CCameraController& camera, const CVector3D& lo, const CVector3D& hi) {
+  std::array<double, 4> box = {1e9, 1e9, -1e9, -1e9};
+  const float* m = camera.combined;
+  for (int corner = 0; corner < 8; ++corner) {
+    const float p[3] = {(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z};
+    double clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = m[r] * p[0] + m[r + 4] * p[1] + m[r + 8] * p[2] + m[r + 12];
+    const double sx = (clip[0] / clip[3] + 1) * 0.5 * kWidth, sy = (1 - clip[1] / clip[3]) * 0.5 * kHeight;
+    box = {std::min(box[0], sx), std::min(box[1], sy), std::max(box[2], sx), std::max(box[3], sy)};
+  }
+  return box;
+}
+
+// Where the player stands with room enough to the map's sides that the whole view can keep to the map.
 TEST_F(PlayPixelTest, TheCameraShowsNoGroundBeyondTheMapAndCentresWhereTheViewIsWider) {
   ASSERT_TRUE(Start("T", true));
   CPlayingGameMode* playing = Playing();
@@ -208,7 +223,7 @@ TEST_F(PlayPixelTest, TheCameraShowsNoGroundBeyondTheMapAndCentresWhereTheViewIs
   CCameraController& camera = world.GetCamera();
   const struct {
     float x, y;
-  } places[] = {{1, 1}, {63, 47}, {32, 24}, {0, 40}, {60, 2}};
+  } places[] = {{1, 1}, {32, 45}, {32, 24}, {10, 30}, {60, 2}};
   for (const auto& p : places) {
     // On the ground plane, which the view's corners are mapped onto.
     playing->player->SetPosition(p.x, p.y);
@@ -233,6 +248,33 @@ TEST_F(PlayPixelTest, TheCameraShowsNoGroundBeyondTheMapAndCentresWhereTheViewIs
   ASSERT_TRUE(playing->Draw());
   EXPECT_NEAR(camera.basePoint.x, 31.0f, 0.01f);
   EXPECT_NEAR(camera.basePoint.y, 23.0f, 0.01f);
+}
+
+// At the map's far sides, where keeping the view to the map would take the player off the screen, the map
+// gives way just as far as the player needs: it stands on the screen, at the edge the map pressed it to.
+// (The near sides cannot press this body, a point on the ground, off: the view's corners keep to 0.)
+TEST_F(PlayPixelTest, AtTheMapsFarSidesTheCameraKeepsThePlayerOnTheScreen) {
+  ASSERT_TRUE(Start("T", true));
+  CPlayingGameMode* playing = Playing();
+  CCameraController& camera = PlayWorld().GetCamera();
+  const struct {
+    float x, y;
+    bool right, bottom;  // the screen edges the player is pressed against
+  } places[] = {{63.5f, 24, true, false}, {32, 47.5f, false, true}, {63.5f, 47.5f, true, true}, {61, 45, true, true}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    playing->player->SetPosition(p.x, p.y);
+    playing->player->SetBaseHeight(0);
+    ASSERT_TRUE(playing->Draw());
+    const std::array<double, 4> body =
+        ScreenBoxOf(camera, playing->player->GetWorldMin(), playing->player->GetWorldMax());
+    EXPECT_GE(body[0], 0);
+    EXPECT_GE(body[1], 0);
+    EXPECT_LE(body[2], kWidth);
+    EXPECT_LE(body[3], kHeight);
+    const double gap = std::min(p.right ? kWidth - body[2] : 1e9, p.bottom ? kHeight - body[3] : 1e9);
+    EXPECT_LT(gap, 1.0) << "the map gave way further than the player needs";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// A test play begun from a spawn point near any side or corner of a new level shows the player's whole
+// body in its first drawn frame: the camera keeps to the map only as far as the player stays in view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "characters/character.h"
+#include "frontend/playing_game_mode.h"
+#include "tests/editor/demo_editor_fixture.h"
+
+namespace {
+
+struct SpawnSpot {
+  const char* where;
+  float x, y;  // on a 40 x 40 level
+};
+
+constexpr SpawnSpot kSpawns[] = {
+    {"north_west", 0.5f, 0.5f}, {"north", 20.0f, 0.5f},      {"north_east", 39.5f, 0.5f},
+    {"west", 0.5f, 20.0f},      {"east", 39.5f, 20.0f},      {"south_west", 0.5f, 39.5f},
+    {"south", 20.0f, 39.5f},    {"south_east", 39.5f, 39.5f},
+};
+
+class TestPlayViewTest : public editortest::DemoEditorTest, public ::testing::WithParamInterface<SpawnSpot> {};
+
+TEST_P(TestPlayViewTest, TheFirstDrawnFrameShowsThePlayersWholeBody) {
+  const SpawnSpot& spot = GetParam();
+  EditWorld().NewLevel("edge", 40, 40);
+  EditWorld().AddSpawn(spot.x, spot.y);
+  Tap('T', KEY_CONTROL);
+  for (int i = 0; i < 3 && dynamic_cast<CPlayingGameMode*>(manager_->Top()) == nullptr; ++i) Frame();
+  auto* playing = dynamic_cast<CPlayingGameMode*>(manager_->Top());
+  ASSERT_NE(playing, nullptr) << "no test play";
+  CCharacter* player = playing->World().FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(playing->Draw());
+
+  const CVector3D& lo = player->GetWorldMin();
+  const CVector3D& hi = player->GetWorldMax();
+  ASSERT_GT(hi.z - lo.z, 0.5f) << "the player has no body";
+  double box[4] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                   -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+  for (int corner = 0; corner < 8; ++corner) {
+    double sx = 0, sy = 0;
+    ToScreen(CVector3D((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z), sx, sy);
+    box[0] = std::min(box[0], sx);
+    box[1] = std::min(box[1], sy);
+    box[2] = std::max(box[2], sx);
+    box[3] = std::max(box[3], sy);
+  }
+  const std::string seen = "the body's screen box " + std::to_string(box[0]) + "," + std::to_string(box[1]) + " - " +
+                           std::to_string(box[2]) + "," + std::to_string(box[3]);
+  EXPECT_GE(box[0], 0) << seen;
+  EXPECT_GE(box[1], 0) << seen;
+  EXPECT_LE(box[2], kWidth) << seen;
+  EXPECT_LE(box[3], kHeight) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(NewLevelSides, TestPlayViewTest, ::testing::ValuesIn(kSpawns),
+                         [](const ::testing::TestParamInfo<SpawnSpot>& info) { return std::string(info.param.where); });
+
+}  // namespace

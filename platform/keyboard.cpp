@@ -23,17 +23,59 @@ constexpr TypedKey kPunctuation[] = {
     {KEY_QUOTE, '\'', 0},      {KEY_BACKSLASH, 0, '|'},
 };
 
+// The character a key types, 0 for none. Enter and Tab type only when control characters are asked for.
+char CharOfKey(int key, bool shift, bool withControl) {
+  if (key >= 'A' && key <= 'Z') return static_cast<char>(shift ? key : key - 'A' + 'a');
+  if (key >= '0' && key <= '9') {
+    if (!shift) return static_cast<char>(key);
+    return kShiftedDigits[key == '0' ? 9 : key - '1'];
+  }
+  for (const TypedKey& t : kPunctuation)
+    if (t.key == key) return shift ? t.shifted : t.plain;
+  if (key == KEY_SPACE) return ' ';
+  if (withControl && key == KEY_RETURN) return '\n';
+  if (withControl && key == KEY_TAB) return '\t';
+  return 0;
+}
+
 }  // namespace
 
 void CKeyboard::Poll(float dt) {
   std::memcpy(last, now, sizeof(now));
   unsigned char keys[kKeyCount];
-  if (input::ReadKeys(keys, dt)) std::memcpy(now, keys, sizeof(now));
+  pressCount_ = 0;
+  if (!input::ReadKeys(keys, dt, presses_, kMaxPresses, &pressCount_)) return;
+  std::memcpy(now, keys, sizeof(now));
+  // The keyboard state can run ahead of the messages: a key read down while its press message still
+  // waited in the queue (behind a mouse button's message, which gets a frame of its own) has typed from
+  // the arrays, and its message, taken a frame later, is dropped.
+  bool reported[kKeyCount] = {};
+  int kept = 0;
+  for (int i = 0; i < pressCount_; ++i) {
+    const int key = presses_[i].key;
+    if (!InRange(key)) continue;
+    if (typedAhead_[key]) {
+      typedAhead_[key] = false;
+      continue;
+    }
+    reported[key] = true;
+    presses_[kept++] = presses_[i];
+  }
+  pressCount_ = kept;
+  for (int k = 0; k < kKeyCount; ++k) {
+    if (now[k] == 0) {
+      typedAhead_[k] = false;
+    } else if (IsPressed(k) && !reported[k]) {
+      typedAhead_[k] = true;
+    }
+  }
 }
 
 void CKeyboard::Clear() {
   std::memset(now, 0, sizeof(now));
   std::memset(last, 0, sizeof(last));
+  pressCount_ = 0;
+  std::memset(typedAhead_, 0, sizeof(typedAhead_));
 }
 
 void CKeyboard::GetTypedChars(char* out, bool withControl) const {
@@ -42,25 +84,25 @@ void CKeyboard::GetTypedChars(char* out, bool withControl) const {
   auto put = [&](char c) {
     if (c != 0 && n < kMaxTypedChars) out[n++] = c;
   };
+  // A reported press types even when its key read down at the poll before as well: that was the latch of
+  // an earlier tap, and this is the key struck again.
+  bool reported[kKeyCount] = {};
+  for (int i = 0; i < pressCount_; ++i) {
+    const KeyPress& p = presses_[i];
+    reported[p.key] = true;
+    put(CharOfKey(p.key, p.shift, withControl));
+  }
   const bool shift = now[KEY_SHIFT] != 0;
-  for (int k = 'A'; k <= 'Z'; ++k)
-    if (IsPressed(k)) put(static_cast<char>(shift ? k : k - 'A' + 'a'));
-  if (shift) {
-    for (int i = 0; i < 10; ++i) {
-      const int key = i < 9 ? '1' + i : '0';
-      if (IsPressed(key)) put(kShiftedDigits[i]);
-    }
-  } else {
-    for (int k = '0'; k <= '9'; ++k)
-      if (IsPressed(k)) put(static_cast<char>(k));
-  }
-  for (const TypedKey& t : kPunctuation)
-    if (IsPressed(t.key)) put(shift ? t.shifted : t.plain);
-  if (IsPressed(KEY_SPACE)) put(' ');
-  if (withControl) {
-    if (IsPressed(KEY_RETURN)) put('\n');
-    if (IsPressed(KEY_TAB)) put('\t');
-  }
+  auto typeUnreported = [&](int key) {
+    if (IsPressed(key) && !reported[key]) put(CharOfKey(key, shift, withControl));
+  };
+  for (int k = 'A'; k <= 'Z'; ++k) typeUnreported(k);
+  // With Shift the digit row goes as the keys lie, 1..9 then 0.
+  for (int i = 0; i < 10; ++i) typeUnreported(shift ? (i < 9 ? '1' + i : '0') : '0' + i);
+  for (const TypedKey& t : kPunctuation) typeUnreported(t.key);
+  typeUnreported(KEY_SPACE);
+  typeUnreported(KEY_RETURN);
+  typeUnreported(KEY_TAB);
   out[n] = '\0';
 }
 

@@ -74,8 +74,11 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
       out.kind = WindowEventKind::ButtonUp;
       return;
     case SDL_KEYDOWN:
-      // Keys are polled once a frame; the press is kept so that a tap shorter than a frame is not lost.
-      if (e.key.repeat == 0) input::NoteKeyPressed(e.key.keysym.scancode);
+      // Keys are polled once a frame; the press is kept so that a tap shorter than a frame is not lost,
+      // and with it the Shift of that moment, which the poll may see already let go, or not yet.
+      if (e.key.repeat == 0) {
+        input::NoteKeyPressed(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+      }
       return;
     case SDL_KEYUP:
       // When the window with the focus goes, SDL lets go of every key it held and addresses the releases
@@ -111,6 +114,13 @@ void FlushWindowEvents() {
 }
 
 namespace events_test {
+
+bool OpenQueue() { return SDL_InitSubSystem(SDL_INIT_EVENTS) == 0; }
+
+void CloseQueue() {
+  FlushWindowEvents();
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
 
 void PushMouseButton(MouseButton button, bool down, int clicks) {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;

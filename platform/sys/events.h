@@ -1,7 +1,7 @@
 #pragma once
 // The window's messages, taken one at a time from SDL's queue and turned into the game's own records, so
 // that the window procedure never sees SDL. Keys are not messages here: they are polled once per frame, and
-// a key's press message only makes sure the next poll sees it.
+// a key's press message only makes sure the next poll sees it and tells what it types (with Shift or not).
 
 enum class WindowEventKind {
   None,         // nothing the window procedure handles (taken from the queue all the same)
@@ -37,6 +37,10 @@ void PostQuitEvent(int exitCode);
 void FlushWindowEvents();
 
 namespace events_test {
+// The message queue without a window, for tests that feed the pump their own messages; true when it
+// opened. Each OpenQueue that succeeded is ended by a CloseQueue, which drops what is left in the queue.
+bool OpenQueue();
+void CloseQueue();
 // Queues a mouse button message as SDL reports it (clicks counts the presses of a multiple click).
 void PushMouseButton(MouseButton button, bool down, int clicks);
 // Queues a pointer move to (x, y) in client pixels.

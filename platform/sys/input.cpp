@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -32,6 +33,17 @@ Injected& Injection() {
 std::array<unsigned char, SDL_NUM_SCANCODES>& Taps() {
   static std::array<unsigned char, SDL_NUM_SCANCODES> taps{};
   return taps;
+}
+
+// The presses since the last read, in order, with the Shift each went down with.
+struct PendingPresses {
+  std::array<KeyPress, CKeyboard::kMaxPresses> list{};
+  int count = 0;
+};
+
+PendingPresses& Pending() {
+  static PendingPresses pending;
+  return pending;
 }
 
 // keys |= the keys pressed since the last read; the record starts again.
@@ -156,21 +168,34 @@ int& CursorCounter() {
 
 }  // namespace
 
-bool ReadKeys(unsigned char keys[256], float elapsed) {
+bool ReadKeys(unsigned char keys[256], float elapsed, KeyPress* presses, int maxPresses, int* pressCount) {
+  PendingPresses& pending = Pending();
+  const int taken = pending.count;
+  pending.count = 0;
+  if (pressCount != nullptr) *pressCount = 0;
   if (!ReadKeyState(keys)) {
     Taps().fill(0);
     return false;
   }
   KeepHeldKeys(keys, elapsed);
   TakeTaps(keys);
+  if (presses != nullptr && pressCount != nullptr) {
+    const int n = std::min(taken, std::max(maxPresses, 0));
+    std::copy_n(pending.list.begin(), n, presses);
+    *pressCount = n;
+  }
   return true;
 }
 
-void NoteKeyPressed(int scancode) {
+void NoteKeyPressed(int scancode, bool shift) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
   // SDL reports the first auto-repeat after a rebuild as a press: it is the same hold going on.
   if (IsHeldThroughRebuild(scancode)) return;
   Taps()[static_cast<size_t>(scancode)] = 1;
+  PendingPresses& pending = Pending();
+  const int key = keymap::KeyOfScancode(scancode);
+  if (key != 0 && pending.count < static_cast<int>(pending.list.size()))
+    pending.list[static_cast<size_t>(pending.count++)] = KeyPress{key, shift};
   ++g_pressesNoted;
 }
 
@@ -212,6 +237,33 @@ void SetCursorPos(int x, int y) {
 namespace test {
 
 namespace {
+
+// The modifiers of the queued messages: pressed and not yet released.
+Uint16 g_queuedModifiers = 0;
+
+// The SDL modifier bit of a left or right Shift, Ctrl or Alt, else 0.
+Uint16 ModifierBit(int key) {
+  switch (key) {
+    case KEY_LSHIFT: return KMOD_LSHIFT;
+    case KEY_RSHIFT: return KMOD_RSHIFT;
+    case KEY_LCONTROL: return KMOD_LCTRL;
+    case KEY_RCONTROL: return KMOD_RCTRL;
+    case KEY_LALT: return KMOD_LALT;
+    case KEY_RALT: return KMOD_RALT;
+    default: return 0;
+  }
+}
+
+// The modifiers the injected keyboard holds.
+Uint16 InjectedModifiers() {
+  const Injected& inj = Injection();
+  Uint16 mods = 0;
+  if (!inj.active) return mods;
+  for (int key : {KEY_LSHIFT, KEY_RSHIFT, KEY_LCONTROL, KEY_RCONTROL, KEY_LALT, KEY_RALT})
+    if (inj.keys[static_cast<size_t>(key)] != 0) mods = static_cast<Uint16>(mods | ModifierBit(key));
+  return mods;
+}
+
 // keys := the given ones; a left or right Shift, Ctrl or Alt also sets the generic code, as on the real
 // keyboard.
 void SetKeys(std::array<unsigned char, 256>& keys, std::initializer_list<int> down) {
@@ -258,12 +310,34 @@ void PushKeyEvent(int key, bool down, KeyFlag flag) {
   e.key.windowID = flag == KeyFlag::GoneWindow ? 0xFFFFFFFFu : window ? SDL_GetWindowID(window) : 0;
   e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
   e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  // SDL counts a modifier's own press in the modifiers of its message.
+  if (const Uint16 bit = ModifierBit(key); bit != 0 && flag != KeyFlag::Repeat)
+    g_queuedModifiers = static_cast<Uint16>(down ? g_queuedModifiers | bit : g_queuedModifiers & ~bit);
+  e.key.keysym.mod = static_cast<Uint16>(g_queuedModifiers | InjectedModifiers());
   SDL_PushEvent(&e);
+}
+
+void StrikeKey(int key, bool down) {
+  if (key < 0 || key >= 256) return;
+  Injected& inj = Injection();
+  inj.active = true;
+  inj.keys[static_cast<size_t>(key)] = down ? 1 : 0;
+  // The generic Shift, Ctrl or Alt stays down while either side is.
+  constexpr int kSides[][3] = {{KEY_SHIFT, KEY_LSHIFT, KEY_RSHIFT},
+                               {KEY_CONTROL, KEY_LCONTROL, KEY_RCONTROL},
+                               {KEY_ALT, KEY_LALT, KEY_RALT}};
+  auto& keys = inj.keys;
+  for (const auto& [generic, left, right] : kSides)
+    if (key == left || key == right)
+      keys[static_cast<size_t>(generic)] = keys[static_cast<size_t>(left)] | keys[static_cast<size_t>(right)];
+  PushKeyEvent(key, down);
 }
 
 void Reset() {
   Injection() = Injected{};
   Taps().fill(0);
+  Pending().count = 0;
+  g_queuedModifiers = 0;
   Held() = HeldThroughRebuild{};
   CursorCounter() = 0;
 }

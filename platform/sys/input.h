@@ -3,6 +3,8 @@
 // here once per frame.
 #include <initializer_list>
 
+#include "platform/keyboard.h"
+
 namespace input {
 
 // Fills keys[256] (1 = down) from the keyboard while a window of the program has the keyboard focus and
@@ -10,11 +12,15 @@ namespace input {
 // read counts as down even when it was released again before this read, so a short tap between two
 // frames is seen for one frame. A key held while the window was rebuilt reads down until it is released
 // (see NoteWindowGone); elapsed, the seconds since the last read, times how long that is taken on trust.
-bool ReadKeys(unsigned char keys[256], float elapsed);
+// The presses noted since the last read go, in the order they came, to presses[0..maxPresses) and their
+// number to *pressCount (0 without the focus); the read starts them again, whether asked for or not.
+bool ReadKeys(unsigned char keys[256], float elapsed, KeyPress* presses = nullptr, int maxPresses = 0,
+              int* pressCount = nullptr);
 
-// The window's message pump reports every key press here (not the keyboard's own repeats) and every
-// release (not the releases SDL makes up for a window that no longer exists).
-void NoteKeyPressed(int scancode);
+// The window's message pump reports every key press here (not the keyboard's own repeats), with whether
+// Shift was held as the key went down, and every release (not the releases SDL makes up for a window that
+// no longer exists).
+void NoteKeyPressed(int scancode, bool shift = false);
 void NoteKeyReleased(int scancode);
 // The presses noted so far: a program's report of it lets a test that types wait until each key has reached
 // the game, not only until frames were drawn after it was sent.
@@ -58,8 +64,13 @@ enum class KeyFlag {
   GoneWindow,  // addressed to a window that no longer exists, as SDL's releases when it forgets its keys
 };
 // Queues a key's press or release message as the window system reports it (the keys the injection or the
-// real keyboard hold down are not changed by it).
+// real keyboard hold down are not changed by it). Like SDL's own, the message carries the modifiers held
+// at that moment: those the injected keyboard holds and those whose press was queued and not yet their
+// release.
 void PushKeyEvent(int key, bool down, KeyFlag flag = KeyFlag::None);
+// A key going down or up as on a real keyboard: the injected keyboard holds it (or no longer does; the
+// other keys and the focus stay) and its message is queued.
+void StrikeKey(int key, bool down);
 void Reset();  // back to the real keyboard, no keys down or held through a rebuild; cursor count 0
 }  // namespace test
 

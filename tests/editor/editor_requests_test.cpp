@@ -10,10 +10,12 @@
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
 #include "objects/region.h"
+#include "platform/keys.h"
 #include "platform/texture.h"
 #include "terrain/terrain_maps.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/objects/objects_fixture.h"
+#include "tests/support/key_strokes.h"
 #include "world/class_guids.h"
 #include "world/resource_catalogue.h"
 
@@ -139,6 +141,50 @@ TEST_F(RequestTest, ANameWithADotIsRefusedAndTheDialogKeepsIt) {
   EXPECT_EQ(Editor().newLevelDialog->result, 0);
   EXPECT_EQ(EditWorld().levelName, "default");
   EXPECT_NE(Editor().requests & CLevelEditor::kRequestNewLevel, 0);
+}
+
+// Ctrl+N and a name typed through the window's messages, the keyboard polled once a frame: each capital
+// stays one however the frames split Shift from its letter, and the level is made under the name typed.
+TEST_F(RequestTest, ANameTypedIntoTheNewLevelDialogKeepsItsCapitals) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  auto frame = [this] {
+    Keyboard().Poll(0.02f);
+    ASSERT_TRUE(Frame());
+  };
+  Editor().saved = true;
+  const auto ctrlN = {StrokeDown(KEY_LCONTROL), StrokeDown('N'), StrokeUp('N'), StrokeUp(KEY_LCONTROL)};
+  ASSERT_TRUE(keys.Play(ctrlN, frame));
+  frame();  // the request the keys made is served by the next frame
+  CNewLevelDialog* d = Editor().newLevelDialog;
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->nameField.GetText(), "");
+  Click(static_cast<int>(d->nameField.ToScreenX(5)), static_cast<int>(d->nameField.ToScreenY(5)));
+  ASSERT_TRUE(d->nameField.IsFocused());
+
+  using namespace strokes;
+  const Case cases[] = {
+      {"all between two frames",
+       {Down(kShift), Down('L'), Up('L'), Up(kShift), Down('O'), Up('O'), Down('N'), Up('N'), Down('G'), Up('G')}},
+      {"Shift polled a frame before its letter",
+       {Down(kShift), kFramePoll, Down('L'), Up('L'), Up(kShift), Down('O'), Up('O'), Down('N'), Up('N'),
+        Down('G'), Up('G')}},
+      {"Shift let go in the frame after its letter",
+       {Down(kShift), Down('L'), kFramePoll, Up(kShift), Up('L'), Down('O'), Up('O'), kFramePoll, Down('N'),
+        Up('N'), Down('G'), Up('G')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d->nameField.SetText("");
+    EXPECT_TRUE(keys.Play(c.strokes, frame));
+    EXPECT_STREQ(d->nameField.GetText(), "Long");
+    EXPECT_STREQ(d->levelName, "Long");
+  }
+  Answer(d, kDialogOk);
+  EXPECT_EQ(Editor().newLevelDialog, nullptr);
+  EXPECT_EQ(EditWorld().levelName, "Long");
+  EXPECT_TRUE(LevelFileExists("Long"));
+  EXPECT_TRUE(msgbox::Recorded().empty());
 }
 
 TEST_F(RequestTest, ANewLevelIsMadeAtItsClampedSizeAndSavedAtOnce) {

@@ -20,6 +20,7 @@
 #include "platform/mouse.h"
 #include "render/random.h"
 #include "tests/frontend/play_fixture.h"
+#include "tests/support/key_strokes.h"
 
 namespace {
 
@@ -279,6 +280,46 @@ TEST_F(MenuTest, ALetterTypedWithThePlayClickStaysOutOfTheStartedName) {
   GuiFrame(*manager_);
   Keyboard().now[static_cast<int>('B')] = 0;
   EXPECT_EQ(screen->TypedName(), "bTobble");
+}
+
+// A name typed through the window's messages, the keyboard polled once a frame: each capital stays one
+// however the frames split Shift from its letter.
+TEST_F(MenuTest, ANameTypedOnTheNewGameScreenKeepsItsCapitals) {
+  CNewGameMode* screen = OpenNewGame();
+  ASSERT_NE(screen, nullptr);
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  Keyboard().Clear();
+  Mouse() = CMouse();
+  auto frame = [this] {
+    Keyboard().Poll(0.02f);
+    GuiFrame(*manager_);
+  };
+  using namespace strokes;
+  const Case cases[] = {
+      {"all between two frames",
+       {Down(kShift), Down('W'), Up('W'), Up(kShift), Down('R'), Up('R'), Down('E'), Up('E'), Down('N'), Up('N')},
+       "Wren"},
+      {"Shift polled a frame before its letter",
+       {Down(kShift), kFramePoll, Down('W'), Up('W'), Up(kShift), Down('R'), Up('R'), Down('E'), Up('E'),
+        Down('N'), Up('N')},
+       "Wren"},
+      {"Shift let go in the frame after its letter",
+       {Down(kShift), Down('W'), kFramePoll, Up(kShift), Up('W'), Down('R'), Up('R'), kFramePoll, Down('E'),
+        Up('E'), Down('N'), Up('N')},
+       "Wren"},
+      {"Shift held from one capital to the next, let go after the second went down",
+       {Down(kShift), Down('W'), Up('W'), kFramePoll, Down('R'), Up(kShift), Up('R'), Down('E'), Up('E'),
+        Down('N'), Up('N')},
+       "WRen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen->nameField.SetText("");
+    EXPECT_TRUE(keys.Play(c.strokes, frame));
+    EXPECT_STREQ(screen->nameField.GetText(), c.typed);
+    EXPECT_EQ(screen->TypedName(), c.typed);
+  }
 }
 
 // Only the folders that hold a saved game are offered, a damaged one among them (loading it says so): a

@@ -9,6 +9,7 @@
 #include "platform/mouse.h"
 #include "platform/sys/input.h"
 #include "platform/sys/keymap.h"
+#include "tests/support/key_strokes.h"
 
 namespace {
 
@@ -216,6 +217,129 @@ TEST_F(KeyboardTest, AnUnconfirmedHeldKeyEndsAfterASecondOfFocus) {
   }
   EXPECT_GE(downFrames, 49);
   EXPECT_LE(downFrames, 50);
+}
+
+// Keys through the window's messages, polled once a frame. What a key types follows the Shift held as it
+// went down, however the presses and releases fall between the polls.
+class ChordTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(keys.IsOpen()); }
+
+  // The frame's poll after the messages queued since the last one; what it typed.
+  std::string Poll() {
+    EXPECT_TRUE(keys.Deliver());
+    kb.Poll(0.02f);
+    return kb.TypedChars(false);
+  }
+
+  KeyStrokes keys;
+  CKeyboard kb;
+};
+
+TEST_F(ChordTest, EachCharacterTakesTheShiftHeldAsItsKeyWentDown) {
+  using namespace strokes;
+  const Case cases[] = {
+      {"the whole chord between two polls", {Down(kShift), Down('A'), Up('A'), Up(kShift)}, "A"},
+      {"Shift polled, then the letter and Shift's release",
+       {Down(kShift), kPoll, Down('A'), Up('A'), Up(kShift)}, "A"},
+      {"Shift and the letter polled, both let go before the next poll",
+       {Down(kShift), Down('A'), kPoll, Up(kShift), Up('A')}, "A"},
+      {"Shift let go before the letter went down, in one poll",
+       {Down(kShift), Up(kShift), Down('A'), Up('A')}, "a"},
+      {"Shift pressed after the letter, in one poll", {Down('A'), Up('A'), Down(kShift), Up(kShift)}, "a"},
+      {"the right Shift", {Down(KEY_RSHIFT), Down('B'), Up('B'), Up(KEY_RSHIFT)}, "B"},
+      {"Shift held through two polls of letters",
+       {Down(kShift), Down('L'), Up('L'), kPoll, Down('O'), Up('O'), Up(kShift)}, "LO"},
+      {"a shifted digit, then a plain one",
+       {Down(kShift), Down('5'), Up('5'), Up(kShift), Down('1'), Up('1')}, " 1"},
+      // Several keys between two polls type in the order they went down, each with its own Shift.
+      {"a typed name between two polls",
+       {Down(kShift), Down('L'), Up('L'), Up(kShift), Down('O'), Up('O'), Down('N'), Up('N'), Down('G'), Up('G')},
+       "Long"},
+      {"a typed name over three polls",
+       {Down(kShift), Down('L'), Up('L'), Up(kShift), Down('O'), kPoll, Up('O'), Down('N'), Up('N'), Down('G'),
+        kPoll, Up('G')},
+       "Long"},
+      {"a key struck twice between two polls",
+       {Down('B'), Up('B'), Down('O'), Up('O'), Down('O'), Up('O'), Down('K'), Up('K')}, "book"},
+      // The first tap still reads down at the second poll, latched; the second is a press all the same.
+      {"a key struck again in the next poll", {Down('O'), Up('O'), kPoll, Down('O'), Up('O')}, "oo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Poll();
+    std::string typed;
+    EXPECT_TRUE(keys.Play(c.strokes, [&] {
+      kb.Poll(0.02f);
+      typed += kb.TypedChars(false);
+    }));
+    EXPECT_EQ(typed, c.typed);
+  }
+}
+
+// The key arrays see the chord as before: Shift and the letter down for the frame after it, up after that.
+TEST_F(ChordTest, AChordBetweenTwoPollsIsDownForOneFrame) {
+  Poll();
+  keys.Down(KEY_LSHIFT).Tap('A').Up(KEY_LSHIFT);
+  EXPECT_EQ(Poll(), "A");
+  for (int key : {int{KEY_SHIFT}, int{KEY_LSHIFT}, int{'A'}}) EXPECT_TRUE(kb.IsPressed(key)) << key;
+  EXPECT_EQ(Poll(), "");
+  for (int key : {int{KEY_SHIFT}, int{KEY_LSHIFT}, int{'A'}}) EXPECT_FALSE(kb.IsDown(key)) << key;
+}
+
+// A key the poll found down before its press message was taken types then, from the keys down; the message,
+// taken a frame later, types nothing more. The key let go and struck again while Shift is held types again.
+TEST_F(ChordTest, ALateMessageOfAKeyReadDownTypesNothingMore) {
+  Poll();
+  input::test::InjectKeys({KEY_LSHIFT, 'Q'});
+  EXPECT_EQ(Poll(), "Q");
+  keys.Down('Q');
+  EXPECT_EQ(Poll(), "");
+  EXPECT_TRUE(kb.IsDown('Q'));
+  EXPECT_FALSE(kb.IsPressed('Q'));
+  keys.Up('Q').Down('Q');
+  EXPECT_EQ(Poll(), "Q");
+  EXPECT_FALSE(kb.IsPressed('Q'));  // down at both polls: for the key arrays no press
+  keys.Up('Q').Up(KEY_LSHIFT);
+  EXPECT_EQ(Poll(), "");
+  // Read down and up again before its message came, the key types once.
+  input::test::InjectKeys({'Z'});
+  EXPECT_EQ(Poll(), "z");
+  input::test::InjectKeys({});
+  keys.Tap('Z');
+  EXPECT_EQ(Poll(), "");
+}
+
+// Without the focus no key is pressed, and the presses of that time type nothing when it comes back.
+TEST_F(ChordTest, PressesWithoutTheFocusAreForgotten) {
+  Poll();
+  input::test::InjectFocus(false);
+  keys.Type("Ab");
+  EXPECT_EQ(Poll(), "");
+  input::test::InjectFocus(true);
+  EXPECT_EQ(Poll(), "");
+  keys.Type("Cd");
+  EXPECT_EQ(Poll(), "Cd");
+}
+
+TEST_F(ChordTest, BadArguments) {
+  Poll();
+  input::test::StrikeKey(-5, true);
+  input::test::StrikeKey(300, true);
+  input::NoteKeyPressed(-1, true);
+  input::NoteKeyPressed(100000, true);
+  keys.Tap('A').Tap('B');
+  ASSERT_TRUE(keys.Deliver());
+  unsigned char down[256];
+  KeyPress presses[4];
+  int count = 7;
+  ASSERT_TRUE(input::ReadKeys(down, 0.02f, presses, -3, &count));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(down[static_cast<int>('A')], 1);
+  keys.Tap('C');
+  ASSERT_TRUE(keys.Deliver());
+  EXPECT_TRUE(input::ReadKeys(down, 0.02f, presses, 4, nullptr));  // the presses are gone all the same
+  EXPECT_EQ(Poll(), "");
 }
 
 TEST_F(KeyboardTest, ProgramKeyboardStartsClear) {

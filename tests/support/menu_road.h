@@ -145,14 +145,13 @@ class Road {
     return !id.empty() && Run("windowfocus --sync " + id);
   }
   bool Key(const std::string& keys) const { return Focus() && Run("key --delay 80 " + keys); }
-  // The game reads keys as the state of each frame: two keys down within one frame come out in key-code
-  // order, and the same key twice counts once. So each character waits until the game has taken it, which
-  // `watch` (of a test that follows the game's frames) tells.
+  // Each character waits until the game has taken it, which `watch` (of a test that follows the game's
+  // frames) tells: SDL takes a key struck again within a couple of milliseconds of its release for the
+  // keyboard's own repeat, which types nothing.
   bool Type(const std::string& text, const KeysWatch& watch) const {
     if (!watch.taken || !Focus() || !watch.ready()) return false;
     for (const char c : text) {
-      // A capital's Shift is held around its key, as a typist holds it: typed in one go, Shift may reach
-      // the game a frame before the key and be let go with it, and the key comes out small.
+      // A capital's Shift is held around its key, as a typist holds it.
       const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;
       if (capital && !(Run("keydown Shift_L") && watch.taken())) return false;
       const std::string key(1, capital ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c);

@@ -1,5 +1,6 @@
-// An obstacle type's palette icon: its model, scaled so that its larger horizontal size spans the type's
-// icon size of the unit square, centred in it and lit by a lamp of its own from above.
+// An obstacle type's palette icon: its model seen from above, scaled so that its larger horizontal size spans
+// the type's icon size of the unit square, centred in it (its height flattened about the square's plane) and
+// lit by a lamp of its own from above.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -11,6 +12,35 @@
 #include "render/model/model.h"
 #include "render/model/model_desc.h"
 
+namespace {
+
+// How much of the square's depth the flattened model may fill, centred on its plane: the GUI's projection
+// keeps -1..1 of it, so a tall model keeps its top and its foot.
+constexpr float kIconDepth = 1.0f;
+
+// The square's depths set to the farthest: what was drawn here before (the world behind a palette, the
+// icon of a panel under an opened one) hides no part of the model, which is hidden only by itself.
+void ResetSquareDepth() {
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT | GL_ENABLE_BIT);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glDepthRange(1.0, 1.0);
+  glBegin(GL_QUADS);
+  glVertex2f(0, 0);
+  glVertex2f(1, 0);
+  glVertex2f(1, 1);
+  glVertex2f(0, 1);
+  glEnd();
+  glPopAttrib();
+}
+
+}  // namespace
+
 void CObstacleDesc::DrawIcon() {
   const float r = ModelRadius();
   if (!loaded || model == nullptr || !(r > 0.0f)) return;
@@ -18,16 +48,19 @@ void CObstacleDesc::DrawIcon() {
   icon.SetScale(vis_res_model_scale);
   icon.sphereMap = vis_res_model_sphere_map != 0;
   model->Link(&icon);
-
-  glTranslatef(0.5f, 0.5f, 0.0f);
-  const float s = iconSize / r;
-  glScalef(s, s, 0.075f * s);
   icon.RefreshLocalBox();
   icon.UpdateWorldBox();
   icon.worldBoxDirty = false;
   const CVector3D& lo = icon.worldMin;
   const CVector3D& hi = icon.worldMax;
-  glTranslatef(-(lo.x + hi.x) / 2.0f, -(lo.y + hi.y) / 2.0f, 0.0f);
+
+  ResetSquareDepth();
+  glTranslatef(0.5f, 0.5f, 0.0f);
+  const float s = iconSize / r;
+  const float height = hi.z - lo.z;
+  const float flat = height > 0.0f ? std::min(0.075f * s, kIconDepth / height) : 0.075f * s;
+  glScalef(s, s, flat);
+  glTranslatef(-(lo.x + hi.x) / 2.0f, -(lo.y + hi.y) / 2.0f, -(lo.z + hi.z) / 2.0f);
 
   CLightManager lights;
   lights.SetLighting(true);
@@ -44,6 +77,7 @@ void CObstacleDesc::DrawIcon() {
 
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   CDrawParams params;
   icon.Draw(params);
   glDisable(GL_DEPTH_TEST);

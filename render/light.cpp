@@ -52,6 +52,9 @@ void CLight::Update(float) {
 
 namespace {
 
+// How much of the ground the editor icon's backing covers in the light's ambient colour.
+constexpr float kIconBackingOpacity = 0.5f;
+
 void Quad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {
   glBegin(GL_QUADS);
   glVertex2f(x0, y0);
@@ -71,11 +74,16 @@ void QuadStrip(const float (*points)[2], int count) {
 
 void CLight::DrawIcon2D() const {
   glPushMatrix();
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glTranslatef(position.x, position.y, 0);
   glScalef(3, 3, 1);
   glTranslatef(-0.5f, -0.5f, 0);
 
-  ambient.Apply();
+  // The ambient backing tints the ground rather than hiding it: most lights add no ambient, and a black
+  // card under every symbol would hide what the light stands on.
+  glColor4f(ambient.r, ambient.g, ambient.b, ambient.a * kIconBackingOpacity);
   Quad(0.87f, 0, 0.13f, 0, 0.13f, 1, 0.87f, 1);
   static const float bulb[][2] = {{0.62f, 0.09f}, {0.37f, 0.09f}, {0.74f, 0.22f}, {0.25f, 0.22f}, {0.74f, 0.46f},
                                   {0.25f, 0.46f}, {0.62f, 0.59f}, {0.37f, 0.59f}, {0.62f, 0.71f}, {0.37f, 0.71f}};
@@ -103,6 +111,7 @@ void CLight::DrawIcon2D() const {
   for (const auto& offset : shadow) FontPrintfInt(offset[0], offset[1], 1, "%d", height);
   glColor4f(1, 1, 1, 1);
   FontPrintfInt(0, 0, 1, "%d", height);
+  glPopAttrib();
   glPopMatrix();
 }
 

@@ -40,7 +40,8 @@ class CLight : public CRefRegistrant<CLightManager> {
   // Draws this light's highlight, as seen on a shiny object at `point` through `modelview`, into the
   // texture (nothing for a null texture).
   void RenderHighlightMap(const float modelview[16], const CVector3D& point, CTexture* texture) const;
-  // The level editor's icon: a symbol in the ground plane under the light with its height printed on it.
+  // The level editor's icon: a symbol in the ground plane under the light with its height printed on it,
+  // blended over what lies there (the backing is a tint, the glyph cells are clear round their letters).
   void DrawIcon2D() const;
 
   // The light record. Save: false when the stream failed. Load: the whole record or nothing; a short

@@ -170,16 +170,19 @@ void CActionWorld::DrawObstacleOutlines() {
 }
 
 void CActionWorld::DrawSpawns() {
-  // The markers are flat colour whatever the scene left switched on.
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  // The discs are flat colour whatever the scene left switched on. The word is blended through the font's
+  // alpha, so only its letters darken the discs and the ground its glyph cells reach past them.
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
   glDisable(GL_LIGHTING);
-  glDisable(GL_BLEND);
   glDisable(GL_STENCIL_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glMatrixMode(GL_MODELVIEW);
   for (const CSpawnPoint& spawn : spawns_) {
     glPushMatrix();
     glTranslatef(spawn.x, spawn.y, 0.0f);
+    glDisable(GL_BLEND);
     DrawSpawnDiscs();
+    glEnable(GL_BLEND);
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glScalef(0.025f, 0.08f, 1.0f);
     FontPrintfInt(-35, -7, 1, "SPAWN");

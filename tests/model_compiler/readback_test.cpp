@@ -104,7 +104,8 @@ TEST_F(CompiledModels, EveryDemoModelLoadsWithTheAnimationsOfItsKind) {
       {"hero_01", {"push", "shoot"}, true},   {"50_01", {}, true},     {"hand_01", {"idle", "make_fist", "fist"}, false},
       {"bomb_01", {"idle"}, true},            {"flare_01", {"idle"}, false}, {"gem_01", {"idle"}, true},
       {"rock_01", {"idle", "damage", "hide", "unhide"}, true}, {"crate_01", {"idle", "damage", "hide", "unhide"}, true},
-      {"barrel_01", {"idle", "damage", "hide", "unhide"}, true},
+      {"barrel_01", {"idle", "damage", "hide", "unhide"}, true}, {"bush_01", {"idle", "damage", "hide", "unhide"}, true},
+      {"lamp_01", {"idle", "damage", "hide", "unhide"}, true},
   };
   for (const Case& c : cases) CModelDesc::Request(c.name);
   CModelDesc::LoadRequested();
@@ -145,7 +146,8 @@ TEST_F(DemoScene, TheDemoModelsStandInALitSceneAndAnimate) {
   // A row of models on a floor, each playing one of its animations part way through.
   const std::pair<const char*, const char*> row[] = {{"rock_01", "idle"},  {"crate_01", "damage"}, {"barrel_01", "idle"},
                                                      {"hero_01", "runf"}, {"50_01", "attack"},    {"bomb_01", "idle"},
-                                                     {"gem_01", "idle"},  {"flare_01", "idle"},   {"hand_01", "fist"}};
+                                                     {"gem_01", "idle"},  {"flare_01", "idle"},   {"hand_01", "fist"},
+                                                     {"bush_01", "idle"}, {"lamp_01", "damage"}};
   for (const auto& [name, animation] : row) CModelDesc::Request(name);
   CModelDesc::LoadRequested();
   CBoxRenderable floor{{0, 0, -0.5f}, {22, 8, 0.5f}, {0.55f, 0.6f, 0.5f, 1}};
@@ -158,7 +160,7 @@ TEST_F(DemoScene, TheDemoModelsStandInALitSceneAndAnimate) {
   sun.range = 60;
   scene_.GetLightManager().AddLight(&sun);
   scene_.lighting = true;
-  LookFrom({-6, -12, 5}, {-6, 0, 1.2f});
+  LookFrom({-4.5f, -14, 5.5f}, {-4.5f, 0, 1.2f});
 
   DrawFrame();
   const std::vector<unsigned char> empty = Frame(0, 0, width_, height_);

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
 #include "platform/byte_order.h"
 #include "platform/binary_stream.h"
+#include "platform/font.h"
 #include "platform/texture.h"
 #include "render/intersect.h"
 #include "tests/render/render_test_util.h"
@@ -337,7 +339,7 @@ TEST_F(LightGlTest, HighlightMapIsABrightSpotOnBlack) {
   ReleaseTexture(texture->GetName());
 }
 
-TEST_F(LightGlTest, EditorIconShowsTheLightsColours) {
+TEST_F(LightGlTest, EditorIconShowsTheLightsColoursOverTheGround) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glMatrixMode(GL_PROJECTION);
@@ -345,6 +347,9 @@ TEST_F(LightGlTest, EditorIconShowsTheLightsColours) {
   glOrtho(0, 32, 0, 24, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  // Grey ground under the icon.
+  glClearColor(0.4f, 0.4f, 0.4f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
   CLight light;
   light.position = {16, 12, 42.7f};
   light.ambient = {0, 0, 1, 1};
@@ -353,14 +358,70 @@ TEST_F(LightGlTest, EditorIconShowsTheLightsColours) {
   float m[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, m);
   EXPECT_EQ(m[12], 0);  // the matrix is popped
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));  // and the blending the caller had
   // The icon covers 16 +- 1.5 by 12 +- 1.5; ten pixels per unit. Icon-local (0.2, 0.03) is the ambient
-  // backing, (0.5, 0.3) the bulb.
+  // backing, a tint over the ground half of the light's ambient; (0.5, 0.3) the bulb.
   auto pixelAt = [](float lx, float ly) {
     return Pixel(static_cast<int>((14.5f + 3 * lx) * 10), static_cast<int>((10.5f + 3 * ly) * 10));
   };
-  EXPECT_EQ(pixelAt(0.2f, 0.03f), (std::array<int, 4>{0, 0, 255, 255}));
+  const auto backing = pixelAt(0.2f, 0.03f);
+  EXPECT_TRUE(Near(backing, {51, 51, 178, backing[3]}, 2)) << backing[0] << "," << backing[1] << "," << backing[2];
   EXPECT_EQ(pixelAt(0.5f, 0.3f), (std::array<int, 4>{255, 255, 0, 255}));
-  EXPECT_EQ(pixelAt(-0.2f, 0.5f), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(pixelAt(-0.2f, 0.5f), (std::array<int, 4>{102, 102, 102, 255}));
+  glClearColor(0, 0, 0, 1);
+}
+
+// The icon with the game's font: its height printed in white letters outlined in black, over the bulb.
+class LightIconTextTest : public LightGlTest {
+ protected:
+  void SetUp() override {
+    LightGlTest::SetUp();
+    // The font is read from the source tree, under the name the game loads it by.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(MORVANE_SOURCE_DIR);
+    ASSERT_TRUE(LoadFontTexture());
+    std::filesystem::current_path(previous);
+    BuildFontLists();
+  }
+  void TearDown() override {
+    DeleteFontLists();
+    ReleaseTexture(kFontTexturePath);
+    LightGlTest::TearDown();
+  }
+};
+
+// Between and around its letters the bulb shows: the glyph cells are not drawn as squares over it. Over
+// the box the cells of "42" fill, the icon differs from the icon drawn without a font only in the letters
+// and their outline.
+TEST_F(LightIconTextTest, TheHeightIsLettersOverTheBulb) {
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 8, 0, 6, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  CLight light;
+  light.position = {4, 3, 42.7f};
+  light.diffuse = {1, 1, 0, 1};
+  // Forty pixels per unit; the icon's square from (2.5, 1.5), three units wide. The cells of two digits
+  // span icon-local x 0.27 to 0.82 and y 0.325 to 0.675.
+  const int x0 = static_cast<int>((2.5f + 3 * 0.28f) * 40), x1 = static_cast<int>((2.5f + 3 * 0.8f) * 40);
+  const int y0 = static_cast<int>((1.5f + 3 * 0.335f) * 40), y1 = static_cast<int>((1.5f + 3 * 0.665f) * 40);
+  const auto draw = [&] {
+    glClear(GL_COLOR_BUFFER_BIT);
+    light.DrawIcon2D();
+    return Frame(x0, y0, x1 - x0, y1 - y0);
+  };
+  DeleteFontLists();
+  const std::vector<unsigned char> bare = draw();
+  BuildFontLists();
+  const std::vector<unsigned char> printed = draw();
+  SaveScreenshot("light_icon_text");
+  const int all = (x1 - x0) * (y1 - y0);
+  const int changed = PixelsApart(printed, bare);
+  EXPECT_LT(changed, all * 6 / 10) << "the glyph cells hide the bulb";
+  EXPECT_GT(changed, all / 10) << "no letters";
 }
 
 }  // namespace

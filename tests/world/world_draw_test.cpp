@@ -1,5 +1,6 @@
-// The world's frame on screen: spawn markers where the spawn points lie, a script's dialogue window in its
-// place with the world standing still behind it, and a script's particle where the script put it.
+// The world's frame on screen: spawn markers where the spawn points lie, their word in letters over them, a
+// script's dialogue window in its place with the world standing still behind it, and a script's particle
+// where the script put it.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "render/particles/particle.h"
 #include "tests/world/world_draw_fixture.h"
 
@@ -54,6 +56,65 @@ TEST_F(WorldDrawTest, SpawnMarkersLieOnTheirSpawnPointsInThreeReds) {
   world_->spawnsShown = false;
   const Pixel hidden = At(DrawAndRead(), ToScreen(4, 3 - 0.7f, 0));
   EXPECT_FALSE(PixelsNear(hidden, {170, 0, 0, hidden[3]}, 1));
+}
+
+// The world drawn with the game's font.
+class SpawnWordTest : public WorldDrawTest {
+ protected:
+  void SetUp() override {
+    WorldDrawTest::SetUp();
+    Write("Data/textures/font.tga", ReadFile(std::string(MORVANE_SOURCE_DIR) + "/Data/textures/font.tga"));
+    ASSERT_TRUE(LoadFontTexture());
+    BuildFontLists();
+  }
+  void TearDown() override {
+    DeleteFontLists();
+    ReleaseTexture(kFontTexturePath);
+    WorldDrawTest::TearDown();
+  }
+};
+
+// "SPAWN" on a marker is black letters: between them the discs show, and where the word's glyph cells reach
+// past the discs, the ground. Over the cells, the marker differs from the marker drawn without a font only
+// in its letters.
+TEST_F(SpawnWordTest, TheWordIsBlackLettersOverTheDiscsAndTheGround) {
+  // A level large enough for the camera to show the marker in the middle of the screen.
+  world_->NewLevel("field", 32, 32);
+  world_->AddSpawn(16, 16);
+  world_->spawnsShown = true;
+  LookAt(16, 28, 3);
+  Frame();
+  // Green stands for the ground the marker lies on.
+  glClearColor(0.2f, 0.5f, 0.2f, 1);
+  DeleteFontLists();
+  const std::vector<unsigned char> bare = DrawAndRead();
+  BuildFontLists();
+  const std::vector<unsigned char> printed = DrawAndRead();
+  Save("world_spawn_word", printed);
+
+  // The cells of the five letters, a little inside their edges: font units x -35 to 17 and y -7 to 9,
+  // scaled by 0.025 and 0.08 about the spawn point.
+  int samples = 0, changed = 0, letters = 0, past = 0, pastChanged = 0;
+  for (float dy = -0.54f; dy <= 0.7f; dy += 0.01f)
+    for (float dx = -0.86f; dx <= 0.41f; dx += 0.01f) {
+      const ScreenPoint p = ToScreen(16 + dx, 16 + dy, 0);
+      ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < kWidth && p.y < kHeight) << "off the screen";
+      const Pixel a = At(printed, p), b = At(bare, p);
+      const bool differs = !PixelsNear(a, {b[0], b[1], b[2], a[3]}, 2);
+      ++samples;
+      changed += differs ? 1 : 0;
+      letters += a[0] + a[1] + a[2] < 60 ? 1 : 0;
+      // Past the outer disc's rim the cells lie on the ground.
+      if (std::hypot(dx, dy) > 1.08f) {
+        ++past;
+        pastChanged += differs ? 1 : 0;
+        EXPECT_TRUE(PixelsNear(b, {51, 128, 51, b[3]}, 2)) << "not ground";
+      }
+    }
+  EXPECT_GT(letters, samples / 20) << "no letters";
+  EXPECT_LT(changed, samples * 6 / 10) << "the glyph cells hide the discs";
+  ASSERT_GT(past, 0);
+  EXPECT_EQ(pastChanged, 0) << "the glyph cells hide the ground";
 }
 
 TEST_F(WorldDrawTest, AScriptsDialogueOpensItsWindowAndTheWorldStandsStillUntilItIsAnswered) {

@@ -37,4 +37,4 @@ bool MakeCreature();   // 50_01: the heavy creature
 bool MakeBomb();       // bomb_01
 bool MakeFlare();      // flare_01
 bool MakeGem();        // gem_01: an item
-bool MakeObstacles();  // rock_01, crate_01, barrel_01
+bool MakeObstacles();  // rock_01, crate_01, barrel_01, bush_01, lamp_01

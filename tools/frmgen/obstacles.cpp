@@ -1,6 +1,9 @@
-// Obstacles: a boulder (rock_01), a wooden crate (crate_01) and a barrel (barrel_01). Each stands idle,
-// shakes when damaged, and can sink into the ground (hide) and rise again (unhide).
+// Obstacles: a boulder (rock_01), a wooden crate (crate_01), a barrel (barrel_01), a leafy bush (bush_01)
+// and a lamp post (lamp_01). Each stands idle, shakes when damaged, and can sink into the ground (hide) and
+// rise again (unhide).
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "tools/frmgen/models.h"
 
@@ -85,6 +88,79 @@ bool MakeBarrel() {
   return WriteObstacleFrames(frames, m.shapes.size(), 1.4f) && atlas.Save(kTextureFolder + "barrel_01.tga");
 }
 
+// A clump of leafy lumps round a taller middle one, all within 0.55 of its axis so that a circle of a little
+// more holds it; the leaves' bumps make its outline ragged. Its leaves are lighter than the meadow's grass.
+bool MakeBush() {
+  const UvRect leaves{0, 0, 1, 1};
+  Model m;
+  const auto lump = [&](const CVector3D& centre, const CVector3D& radii, float rough, std::uint32_t seed) {
+    Shape s = Ellipsoid(centre, radii, 10, 7, leaves, 0);
+    Roughen(s, centre, rough, seed);
+    m.Add(std::move(s));
+  };
+  lump(CVector3D(0, 0, 0.5f), CVector3D(0.34f, 0.32f, 0.42f), 0.07f, 91);
+  // Five lower lumps round it, of different sizes and heights, so that no side looks like another.
+  const float sizes[] = {0.24f, 0.21f, 0.25f, 0.2f, 0.23f};
+  const float heights[] = {0.3f, 0.36f, 0.27f, 0.4f, 0.33f};
+  for (int i = 0; i < 5; ++i) {
+    const float a = (static_cast<float>(i) * 72.0f + 20.0f) * std::numbers::pi_v<float> / 180.0f;
+    const float r = sizes[i], out = 0.49f - r;
+    const CVector3D centre(out * std::cos(a), out * std::sin(a), heights[i]);
+    lump(centre, CVector3D(r, r, r * 1.1f), 0.05f, 92 + static_cast<std::uint32_t>(i));
+  }
+  lump(CVector3D(0.08f, -0.06f, 0.82f), CVector3D(0.22f, 0.2f, 0.2f), 0.05f, 97);
+  Atlas atlas(64);
+  atlas.Paint(leaves, [](float s, float t) {
+    const float n = Noise(s * 10, t * 8, 101) * 0.5f + Noise(s * 32, t * 26, 102) * 0.5f;
+    CColorRGBA c = Mix(CColorRGBA(0.22f, 0.45f, 0.12f), CColorRGBA(0.52f, 0.78f, 0.26f), n);
+    // Single leaves catching the light, and a few berries.
+    if (Hash2(static_cast<int>(s * 40), static_cast<int>(t * 40), 103) > 0.86f) c = Mix(c, CColorRGBA(0.72f, 0.92f, 0.4f), 0.7f);
+    if (Hash2(static_cast<int>(s * 24), static_cast<int>(t * 24), 104) > 0.985f) c = CColorRGBA(0.7f, 0.12f, 0.15f);
+    // Darker towards the ground, where the clump shades itself.
+    return Mix(CColorRGBA(0.1f, 0.24f, 0.06f), c, 0.7f + 0.3f * t);
+  });
+  FrameSet frames("bush_01", m, {AtlasMaterial("bush_01", 0.05f)});
+  return WriteObstacleFrames(frames, m.shapes.size(), 1.05f) && atlas.Save(kTextureFolder + "bush_01.tga");
+}
+
+// A lamp post: a stone footing, a thick iron post and a glass globe in an iron cage, capped, straight over
+// it. The post is thick and the head narrower than the footing (0.34 from the axis, the farthest any part
+// reaches), so the post stands under the middle of where the lamp is drawn; seen from above, the glowing
+// globe rings the cap.
+bool MakeLamp() {
+  const UvRect stone{0, 0, 0.5f, 0.5f}, iron{0.5f, 0, 1, 0.5f}, glass{0, 0.5f, 1, 1};
+  constexpr int kStone = 0, kIron = 1, kGlass = 2;
+  Model m;
+  m.Add(Tube(CVector3D(0, 0, 0), 0.34f, 0.27f, 0.24f, 12, stone, kStone));
+  m.Add(Tube(CVector3D(0, 0, 0.24f), 0.14f, 0.11f, 1.86f, 10, iron, kIron));
+  m.Add(Tube(CVector3D(0, 0, 2.06f), 0.12f, 0.2f, 0.12f, 10, iron, kIron));
+  const CVector3D globe(0, 0, 2.4f);
+  m.Add(Ellipsoid(globe, CVector3D(0.25f, 0.25f, 0.27f), 12, 8, glass, kGlass));
+  for (int i = 0; i < 4; ++i) {
+    const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> / 4;
+    const float x = 0.26f * std::cos(a), y = 0.26f * std::sin(a);
+    m.Add(Rod(CVector3D(x, y, 2.15f), CVector3D(x, y, 2.65f), 0.04f, 5, iron, kIron));
+  }
+  m.Add(Tube(CVector3D(0, 0, 2.6f), 0.13f, 0.0f, 0.16f, 10, iron, kIron));
+  m.Add(Ellipsoid(CVector3D(0, 0, 2.79f), CVector3D(0.045f, 0.045f, 0.05f), 6, 4, iron, kIron));
+  Atlas atlas(64);
+  atlas.Paint(stone, [](float s, float t) {
+    return Mix(CColorRGBA(0.42f, 0.4f, 0.37f), CColorRGBA(0.62f, 0.6f, 0.55f), Noise(s * 12, t * 12, 111) * 0.7f + 0.15f);
+  });
+  atlas.Paint(iron, [](float s, float t) {
+    return Mix(CColorRGBA(0.16f, 0.17f, 0.19f), CColorRGBA(0.32f, 0.32f, 0.34f), Noise(s * 6, t * 30, 112));
+  });
+  atlas.Paint(glass, [](float s, float t) {
+    // A warm globe, brightest round its middle where the flame shows through.
+    const float d = std::min(1.0f, std::fabs(t - 0.5f) * 2.2f);
+    return Mix(CColorRGBA(1.0f, 0.92f, 0.6f), CColorRGBA(0.88f, 0.62f, 0.28f), d);
+  });
+  FrameSet frames("lamp_01", m,
+                  {AtlasMaterial("lamp_01", 0.05f), AtlasMaterial("lamp_01", 0.5f),
+                   AtlasMaterial("lamp_01", 0.3f, CColorRGBA(0.45f, 0.32f, 0.1f, 1))});
+  return WriteObstacleFrames(frames, m.shapes.size(), 2.85f) && atlas.Save(kTextureFolder + "lamp_01.tga");
+}
+
 }  // namespace
 
-bool MakeObstacles() { return MakeRock() && MakeCrate() && MakeBarrel(); }
+bool MakeObstacles() { return MakeRock() && MakeCrate() && MakeBarrel() && MakeBush() && MakeLamp(); }

@@ -60,6 +60,7 @@ TEST_F(DemoModels, EachModelHasTheAnimationsOfItsKind) {
       {"hero_01", hero},      {"hand_01", {"idle", "make_fist", "fist"}}, {"50_01", character},
       {"bomb_01", {"idle"}},  {"flare_01", {"idle"}},                    {"gem_01", {"idle"}},
       {"rock_01", obstacle},  {"crate_01", obstacle},                     {"barrel_01", obstacle},
+      {"bush_01", obstacle},  {"lamp_01", obstacle},
   };
   for (const auto& [name, wanted] : models) {
     CModelDesc desc;

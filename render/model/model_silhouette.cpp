@@ -155,7 +155,15 @@ void CModel::DrawStrokes(CVector3D eye) {
 
   const std::vector<CVector3D>& p = vertices_.positions;
   const std::vector<CVector3D>& n = vertices_.normals;
-  glBegin(GL_QUADS);
+  // A stroke is a twisted trapezoid whose texture is not affine over it, so the diagonal it is cut along
+  // shows in its pixels. Sent as a quad, GL leaves that cut to the driver, and Mesa's changes with where
+  // the quads fall in its vertex buffer: a still stroke would shimmer with whatever else was drawn before
+  // it. Two triangles cut it along q1-p2 every time.
+  const auto corner = [](float s, float t, const CVector3D& v) {
+    glTexCoord2f(s, t);
+    glVertex3f(v.x, v.y, v.z);
+  };
+  glBegin(GL_TRIANGLES);
   for (std::size_t j = 0; 2 * j + 1 < edges_.size(); ++j) {
     const std::uint32_t a = edges_[2 * j], b = edges_[2 * j + 1];
     const float alphaA = alphas_[2 * j], alphaB = alphas_[2 * j + 1];
@@ -169,14 +177,12 @@ void CModel::DrawStrokes(CVector3D eye) {
     const CVector3D p1 = pa - sa / 2, p2 = p1 + sa;
     const CVector3D q1 = qb - sb / 2, q2 = q1 + sb;
     glColor4f(1, 1, 1, alphaA);
-    glTexCoord2f(0, 1);
-    glVertex3f(p1.x, p1.y, p1.z);
-    glTexCoord2f(1, 1);
-    glVertex3f(q1.x, q1.y, q1.z);
-    glTexCoord2f(1, 0);
-    glVertex3f(q2.x, q2.y, q2.z);
-    glTexCoord2f(0, 0);
-    glVertex3f(p2.x, p2.y, p2.z);
+    corner(0, 1, p1);
+    corner(1, 1, q1);
+    corner(0, 0, p2);
+    corner(1, 1, q1);
+    corner(1, 0, q2);
+    corner(0, 0, p2);
   }
   glEnd();
 }

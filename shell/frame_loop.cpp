@@ -14,6 +14,7 @@
 #include "platform/sys/events.h"
 #include "platform/sys/input.h"
 #include "platform/sys/oom.h"
+#include "platform/sys/process_signals.h"
 #include "platform/timer.h"
 #include "shell/game_root.h"
 #include "shell/game_window.h"
@@ -31,6 +32,9 @@
 namespace {
 
 constexpr float kMaxFrameTime = 0.5f;
+// How long the game has to end by itself after a SIGTERM or SIGINT: its way out takes a second or two, and
+// a sanitizer build's leak check at the end some seconds more.
+constexpr double kQuitGraceSeconds = 30.0;
 
 FrameClock g_clock = nullptr;
 long g_framesRun = 0;
@@ -256,6 +260,11 @@ ButtonPacing g_pacing;
 
 FramePass RunFramePass() {
   GameWindowState& w = GameWindow();
+  // SIGTERM and SIGINT ask for the quit that closing the window asks for.
+  if (procsignals::TerminationAsked()) {
+    w.done = true;
+    return FramePass::Continue;
+  }
   WindowEvent event;
   if (g_pacing.Next(event)) {
     if (event.kind == WindowEventKind::Quit) {
@@ -324,26 +333,42 @@ void GameShutDown() {
 
 namespace {
 
+int LoopStatus() { return GameWindow().failed ? kExitFailure : GameWindow().exitCode; }
+
+// Every way out shuts the whole game down: what is left open here (the audio device with its thread and
+// OpenAL's, the script runtime's sounds and music) would otherwise be closed by static destructors, in an
+// order nobody chose, after the libraries' own objects may have gone. The status each way is to end with
+// is known before the shut-down starts, so that a quit whose grace runs out meanwhile ends with it.
 int RunToEnd() {
   if (!GameStartUp()) {
-    GameModeManager().EndAllModes();
-    DestroyGameWindow();
+    procsignals::SetEndStatus(kExitFailure);
+    GameShutDown();
     return kExitFailure;
   }
   while (!IsFrameLoopDone()) {
     if (RunFramePass() == FramePass::Abort) {
-      GameModeManager().EndAllModes();
+      procsignals::SetEndStatus(kExitFailure);
+      GameShutDown();
       return kExitFailure;
     }
   }
+  procsignals::SetEndStatus(LoopStatus());
   GameShutDown();
-  return GameWindow().failed ? kExitFailure : GameWindow().exitCode;
+  return LoopStatus();
 }
 
 }  // namespace
 
 int RunGame() {
+  // A closed stderr (a pager quit, a log reader gone) costs the game its messages, never its run; from
+  // the very start, since the first box (no Data/ found) comes before the window.
+  procsignals::SurviveClosedPipes();
+  // MORVANE_QUIT_GRACE=s: how long a SIGTERM or SIGINT gives the game to end by itself (a tool that wants a
+  // sanitizer build's leak check to finish on a busy machine gives it longer).
+  procsignals::TakeTerminationSignals(static_cast<int>(EnvNumber("MORVANE_QUIT_GRACE", kQuitGraceSeconds)));
   const int status = RunToEnd();
+  // Static destructors and exit handlers (a sanitizer build's leak check) still come after this.
+  procsignals::SetEndStatus(status);
   msgbox::PrintRepeatReport();
   return status;
 }

@@ -1,10 +1,9 @@
 #include "platform/sys/display_lost.h"
 
-#include <signal.h>
-
 #include <cstdlib>
 
 #include "platform/message_box.h"
+#include "platform/sys/process_signals.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with names in the game's headers.
 #include <X11/Xlib.h>
@@ -24,9 +23,6 @@ int OnConnectionBroken(Display*) {
 
 void Watch() { XSetIOErrorHandler(OnConnectionBroken); }
 
-void SurviveDroppedConnections() {
-  struct sigaction current = {};
-  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
-}
+void SurviveDroppedConnections() { procsignals::SurviveClosedPipes(); }
 
 }  // namespace displaylost

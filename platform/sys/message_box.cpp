@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include "platform/sys/gl_window_sdl.h"
+#include "platform/sys/process_signals.h"
 
 #include <SDL.h>
 
@@ -115,7 +116,10 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
   data.numbuttons = count;
   data.buttons = buttons;
   int hit = -1;
-  if (SDL_ShowMessageBox(&data, &hit) != 0) return false;
+  {
+    procsignals::PersonWait wait;
+    if (SDL_ShowMessageBox(&data, &hit) != 0) return false;
+  }
   if (r.buttons == MsgButtons::YesNo)
     answer = hit == 1 ? MsgAnswer::Yes : MsgAnswer::No;  // closing the box counts as No
   else

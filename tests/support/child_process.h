@@ -192,6 +192,9 @@ class ChildProcess {
     if (pid_ > 0) kill(pid_, signal);
   }
 
+  // The child's process id while it runs (0 once reaped), for what /proc says of it.
+  pid_t Pid() const { return pid_; }
+
   ChildExit Wait() {
     if (pid_ > 0) {
       int status = 0;

@@ -7,8 +7,10 @@ held buttons and drags, with a share of clicks aimed at the buttons of the menus
 game-list screens so that runs reach new games, play, Escape-and-Yes saves, loads and the editor (Kerrow),
 whose modes, tools and dialogs the keys and clicks then reach. A game that ends normally (status 0) is
 started again. The run fails on a sanitizer report, a crash, any other exit status, or a hang: no frame
-drawn for --hang seconds (frames are counted by frame_beat.c, preloaded into the game). At the end it prints
-its figures: events sent, runs, normal ends, frames and time.
+drawn for --hang seconds while the game's window is up (frames are counted by frame_beat.c, preloaded into
+the game), or no end within --exit-hang seconds once the window has gone (a sanitizer build's leak check at
+the end takes its time on a busy machine). At the end it prints its figures: events sent, runs, normal ends,
+frames and time.
 
 With --editor-weight W (0 to 1; 0, the default, changes nothing) that share of the actions works the editor:
 the road into it from the main menu, its toolbar, mode column and tool panels, its keys (the modes' F-keys,
@@ -35,6 +37,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 W, H = 800, 600
+# Seconds the game has to end after the SIGTERM at the end of the run.
+SIGTERM_WAIT = 180
 
 # What a sanitizer says when it finds something.
 REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehaviorSanitizer",
@@ -94,6 +98,7 @@ class Driver:
         self.stderr_path = None
         self.stderr_seen = 0
         self.beat_path = None
+        self.leaving_since = None
         self.started = time.monotonic()
 
     # --- set-up ------------------------------------------------------------------------------------------
@@ -129,12 +134,14 @@ class Driver:
             "LSAN_OPTIONS": "suppressions=%s/tools/lsan.supp:print_suppressions=0" % root,
             "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
             "SDL_VIDEO_X11_WMCLASS": "morvane-random-%d" % os.getpid(),
+            # The SIGTERM at the end leaves the game time for its leak check however busy the machine is,
+            # and still ends it before the wait for its end gives up.
+            "MORVANE_QUIT_GRACE": str(SIGTERM_WAIT - 30),
         })
 
     def close(self, keep):
-        if self.game is not None and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
+        if self.game is not None:
+            self.kill_game()
         self.xvfb.terminate()
         self.xvfb.wait()
         if keep:
@@ -151,12 +158,24 @@ class Driver:
         self.env["MORVANE_FRAME_BEAT"] = self.beat_path
         self.stderr_path = os.path.join(self.work, "stderr-%d.txt" % self.runs)
         self.stderr_seen = 0
-        self.game = subprocess.Popen([os.path.abspath(self.args.game)], cwd=self.work, env=self.env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.stderr_path, "w"))
+        # A session of its own: what the game starts (the sanitizer runtime's symbolizer, SDL's box) goes
+        # with it when it is killed, rather than living on and writing into its stderr file.
+        with open(self.stderr_path, "w") as stderr:
+            self.game = subprocess.Popen([os.path.abspath(self.args.game)], cwd=self.work, env=self.env,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+                                         start_new_session=True)
         self.window = None
         self.last_beat = 0
         self.last_beat_time = time.monotonic()
+        self.leaving_since = None
+
+    def kill_game(self):
+        """Kills the game and everything it started, and reaps the game."""
+        try:
+            os.killpg(self.game.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.game.wait()
 
     def beat(self):
         with open(self.beat_path, "rb") as f:
@@ -195,18 +214,45 @@ class Driver:
         beat = self.beat()
         if beat != self.last_beat:
             self.last_beat, self.last_beat_time = beat, now
+        elif self.leaving_since is not None:
+            if now - self.leaving_since > self.args.exit_hang:
+                self.stacks()
+                raise Failure("run %d, its window gone, neither drew nor ended for %d more seconds (after %d frames)"
+                              % (self.runs, self.args.exit_hang, beat))
         elif now - self.last_beat_time > self.args.hang:
+            # A game that has drawn and closed its window is on its way out, where it draws nothing.
+            if beat > 0 and not self.find_window():
+                self.leaving_since = now
+                return True
             self.stacks()
             raise Failure("run %d drew no frame for %d seconds (after %d frames)" % (self.runs, self.args.hang, beat))
         return True
 
     def stacks(self):
-        """Where a hanging game stands, from gdb when it is there, appended to the game's stderr file."""
-        if shutil.which("gdb") is None:
-            return
+        """Where a hanging game stands, appended to the game's stderr file: the system call each of its
+        threads waits in and the processes it started (both even where no debugger can attach, as while a
+        sanitizer's leak check holds the threads), then gdb's backtraces when gdb is there."""
         with open(self.stderr_path, "a") as out:
-            subprocess.run(["gdb", "-p", str(self.game.pid), "-batch", "-ex", "thread apply all bt 30"],
-                           stdout=out, stderr=subprocess.STDOUT, timeout=120)
+            out.write("random_input: the game's threads (state, system call):\n")
+            tasks = "/proc/%d/task" % self.game.pid
+            for tid in sorted(os.listdir(tasks) if os.path.isdir(tasks) else [], key=int):
+                try:
+                    with open(os.path.join(tasks, tid, "stat")) as f:
+                        stat = f.read()
+                    with open(os.path.join(tasks, tid, "syscall")) as f:
+                        call = f.read().strip()
+                except OSError:
+                    continue
+                name = stat[stat.index("(") + 1:stat.rindex(")")]
+                out.write("  %s %s %s %s\n" % (tid, name, stat[stat.rindex(")") + 2], call))
+            out.write("random_input: the processes of its session:\n")
+            out.flush()
+            subprocess.run(["ps", "-o", "pid,stat,time,args", "-s", str(self.game.pid)], stdout=out,
+                           stderr=subprocess.STDOUT, timeout=30)
+            out.flush()
+            if shutil.which("gdb") is not None:
+                subprocess.run(["gdb", "-p", str(self.game.pid), "-batch", "-ex", "thread apply all bt 30"],
+                               stdout=out, stderr=subprocess.STDOUT, timeout=120)
 
     # --- input -------------------------------------------------------------------------------------------
     def xdotool(self, *words):
@@ -376,9 +422,10 @@ class Driver:
         if self.check():
             self.game.send_signal(signal.SIGTERM)
             try:
-                self.game.wait(timeout=180)
+                self.game.wait(timeout=SIGTERM_WAIT)
             except subprocess.TimeoutExpired:
-                raise Failure("run %d did not end within 180 seconds of SIGTERM" % self.runs)
+                self.stacks()
+                raise Failure("run %d did not end within %d seconds of SIGTERM" % (self.runs, SIGTERM_WAIT))
             self.check()
 
     def figures(self):
@@ -402,6 +449,8 @@ def main():
     parser.add_argument("--data", default="Data", help="the Data folder to copy")
     parser.add_argument("--minutes", type=float, default=30.0)
     parser.add_argument("--hang", type=int, default=60, help="seconds without a frame that count as a hang")
+    parser.add_argument("--exit-hang", type=int, default=600,
+                        help="seconds from the window's closing without an end that count as a hang")
     parser.add_argument("--seed", type=int, default=int(time.time()))
     parser.add_argument("--editor-weight", type=float, default=0.0,
                         help="the share of actions (0 to 1) that work the editor")

@@ -1,0 +1,323 @@
+// How the real game program ends at awkward moments: asked to quit while a stderr that nobody reads holds
+// it up, while a box waits on the display for a person, and with nobody left at all to read its stderr.
+// Its stderr goes into a pipe that the test holds, so that the test decides when the pipe is read, full or
+// without a reader.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/menu_road.h"
+#include "tests/support/patience.h"
+#include "tests/support/read_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGravityLine = "Global Var Error: env_gravity does not exist or is of the incorrect type.";
+constexpr int kExitFailure = 1;
+constexpr int kSigpipeBit = SIGPIPE - 1;
+
+std::string GameBinary() { return std::string(MORVANE_BINARY_DIR) + "/morvane"; }
+
+// Calls `done` until it holds; false when the hang bound passed first.
+bool Until(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The pipe a game's stderr goes into. The test keeps both ends: it reads what the game writes, fills the
+// pipe with bytes of its own, or closes its reading end, the only one.
+class StderrPipe {
+ public:
+  StderrPipe() {
+    ok_ = pipe2(fds_, O_CLOEXEC) == 0 && fcntl(fds_[0], F_SETFL, O_NONBLOCK) == 0 &&
+          fcntl(fds_[1], F_SETFL, O_NONBLOCK) == 0;
+  }
+  ~StderrPipe() {
+    CloseReader();
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+  StderrPipe(const StderrPipe&) = delete;
+  StderrPipe& operator=(const StderrPipe&) = delete;
+
+  bool Ok() const { return ok_; }
+  // The name under which a child opens the writing end for its stderr: the descriptor is open in the
+  // child between its fork and its exec, and closed at the exec.
+  std::string WriterName() const { return "/proc/self/fd/" + std::to_string(fds_[1]); }
+
+  // Everything written so far and not yet read, without waiting.
+  const std::string& Read() {
+    char chunk[4096];
+    ssize_t n;
+    while (fds_[0] >= 0 && ((n = read(fds_[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)))
+      if (n > 0) text_.append(chunk, static_cast<std::size_t>(n));
+    return text_;
+  }
+  bool Holds(const std::string& text) { return Read().find(text) != std::string::npos; }
+  // What the game wrote, without the test's own filling.
+  std::string GameText() {
+    std::string text = Read();
+    std::erase(text, kFilling);
+    return text;
+  }
+
+  // Fills the pipe with bytes of the test's own until it takes not one more: the game's next write of a
+  // line, however short, then waits for a reader.
+  void Fill() {
+    const std::string block(4096, kFilling);
+    ssize_t n;
+    do n = write(fds_[1], block.data(), block.size());
+    while (n > 0 || (n < 0 && errno == EINTR));
+    do n = write(fds_[1], &kFilling, 1);
+    while (n > 0 || (n < 0 && errno == EINTR));
+  }
+
+  void CloseReader() {
+    if (fds_[0] >= 0) close(fds_[0]);
+    fds_[0] = -1;
+  }
+
+ private:
+  static constexpr char kFilling = '#';
+  int fds_[2] = {-1, -1};
+  bool ok_ = false;
+  std::string text_;
+};
+
+// /proc/<pid>/syscall of the process's main thread: the system call it waits in, then its arguments.
+std::vector<std::string> SystemCallOf(pid_t pid) {
+  std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/syscall"));
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The process's main thread waits in a write to its stderr.
+bool WritingStderr(pid_t pid) {
+  const std::vector<std::string> call = SystemCallOf(pid);
+  return call.size() >= 2 && call[0] == std::to_string(SYS_write) && std::strtol(call[1].c_str(), nullptr, 16) == 2;
+}
+
+// The signals the process ignores, from /proc/<pid>/status (bit n - 1 for signal n).
+unsigned long long IgnoredSignals(pid_t pid) {
+  std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("SigIgn:", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 16);
+  return 0;
+}
+
+// How the game stands, for a failure message; never waits.
+std::string Standing(ChildProcess& game) { return game.Ended() ? game.Wait().Description() : "is still running"; }
+
+bool GameWindowShown() { return menuroad::FindTitled("Morvane").window != 0; }
+
+// Whether a box with that caption shows on the display (SDL titles a box's window by its caption).
+bool BoxShown(const std::string& caption) { return menuroad::FindTitled(caption).window != 0; }
+
+class GameExitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!menuroad::OnPath("Xvfb") || !menuroad::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+    // A display of its own: the game's window is looked for by its title, and the menus driven by clicks.
+    ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
+  }
+
+  // The demo data in the scratch folder; with `missingGravity` the settings leave out the gravity the
+  // game reads every frame, so that the game reports it once at its first frame and counts the repeats for
+  // its summary at the end.
+  void CopyData(bool missingGravity) const {
+    CopyDemoData(scratch_ / "Data");
+    if (!missingGravity) return;
+    const fs::path settings = scratch_ / "Data" / "global_vars" / "vell_globals.jas";
+    std::ostringstream kept;
+    for (const std::string& line : ReadFileLines(settings))
+      if (line.find("env_gravity") == std::string::npos) kept << line << "\n";
+    std::ofstream(settings, std::ios::trunc) << kept.str();
+  }
+
+  // The game started from `workDir` with its stderr into `pipe`; headless (boxes answered on stderr) unless
+  // `onDisplay`, where boxes show on the display and wait for a person.
+  bool Start(ChildProcess& game, StderrPipe& pipe, const fs::path& binary, const fs::path& workDir,
+             std::vector<std::string> addEnv = {}, bool onDisplay = false) const {
+    ChildSpec spec;
+    spec.argv = {binary.string()};
+    spec.workDir = workDir;
+    spec.stderrFile = pipe.WriterName();
+    spec.dropEnv = {"MORVANE_FRAME_REPORT", "MORVANE_FRAME_MARK", "MORVANE_FRAME_TIME", "MORVANE_HEADLESS"};
+    // A sanitizer build would list the suppressions it used on the stderr.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    spec.addEnv = {"SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "SDL_VIDEO_X11_WMCLASS=" + WindowClass(),
+                   "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + ":print_suppressions=0"};
+    if (!onDisplay) spec.addEnv.push_back("MORVANE_HEADLESS=1");
+    spec.addEnv.insert(spec.addEnv.end(), addEnv.begin(), addEnv.end());
+    return game.Start(spec);
+  }
+
+  std::string WindowClass() const { return "morvane-exit-" + std::to_string(getpid()); }
+
+  // A copy of the program in a folder of its own with no Data/ beside it or above it, so that it stops at
+  // its first box; empty (the test skipped) where some folder above holds a Data folder.
+  fs::path ProgramWithoutData() const {
+    const fs::path home = fs::temp_directory_path() / ("morvane-exit-nodata-" + std::to_string(getpid()));
+    for (fs::path folder = home; !folder.empty(); folder = folder.parent_path()) {
+      if (fs::exists(folder / "Data")) return {};
+      if (folder == folder.parent_path()) break;
+    }
+    fs::remove_all(home);
+    fs::create_directories(home);
+    fs::copy_file(GameBinary(), home / "morvane");
+    return home / "morvane";
+  }
+
+  fs::path scratch_;
+  menuroad::PrivateDisplay display_;
+};
+
+// A stderr that nobody reads fills up, and the game's next write waits for a reader: held so in its frame
+// loop, the game is asked to quit. The loop takes the quit, and on the way out the summary of repeated
+// messages waits in its turn; when the grace of the quit is over the game ends all the same, with the
+// status of the quit.
+TEST_F(GameExitTest, AGameHeldUpByAFullStderrStillEndsAfterSigterm) {
+  CopyData(true);
+  StderrPipe stderrPipe;
+  ASSERT_TRUE(stderrPipe.Ok());
+  ChildProcess game;
+  // A line every frame, so that the loop too writes into the full pipe; a short grace, for a short test.
+  ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {"MORVANE_FRAME_REPORT=1", "MORVANE_QUIT_GRACE=1"}));
+  // By its second frame the game has read the missing setting again: the summary will have a line.
+  ASSERT_TRUE(Until([&] { return stderrPipe.Holds("morvane: drawn 2 keys") || game.Ended(); }) && !game.Ended())
+      << "the game did not draw two frames; it " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+  ASSERT_TRUE(stderrPipe.Holds(kGravityLine)) << stderrPipe.GameText();
+  stderrPipe.Fill();
+  const pid_t pid = game.Pid();
+  ASSERT_TRUE(Until([&] { return game.Ended() || WritingStderr(pid); }) && !game.Ended())
+      << "the game never waited in a write to its stderr; it " << Standing(game);
+  ASSERT_TRUE(GameWindowShown()) << "the game's window went before the quit";
+
+  game.Signal(SIGTERM);
+  const bool ended = Until([&] { return game.Ended(); });
+  if (!ended) game.Signal(SIGKILL);
+  EXPECT_TRUE(ended) << "the game was still there long after SIGTERM (its window "
+                     << (GameWindowShown() ? "still up" : "gone") << ", waiting in system call "
+                     << ReadFile("/proc/" + std::to_string(pid) + "/syscall") << ")";
+  EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, stderrPipe.GameText()));
+}
+
+// With its stderr's reader gone, a game that cannot start says nothing anybody reads, and still ends with
+// the failure status, not by the signal of a write to a closed pipe; a game that runs is not stopped by the
+// reader's going either: it quits from its menu as ever. What it starts would not inherit an ignored SIGPIPE.
+TEST_F(GameExitTest, WithItsStderrsReaderGoneTheGameEndsWithItsOwnStatus) {
+  {
+    SCOPED_TRACE("no Data folder anywhere");
+    const fs::path program = ProgramWithoutData();
+    if (program.empty()) GTEST_SKIP() << "a folder above the temporary folder holds a Data folder";
+    StderrPipe stderrPipe;
+    ASSERT_TRUE(stderrPipe.Ok());
+    stderrPipe.CloseReader();
+    ChildProcess game;
+    ASSERT_TRUE(Start(game, stderrPipe, program, program.parent_path()));
+    const bool ended = Until([&] { return game.Ended(); });
+    fs::remove_all(program.parent_path());
+    ASSERT_TRUE(ended) << "the game did not end";
+    EXPECT_TRUE(ChildEndedWith(game.Wait(), kExitFailure, std::string("(its reader was gone)")));
+  }
+  {
+    SCOPED_TRACE("a game in its menus");
+    CopyData(false);
+    StderrPipe stderrPipe;
+    ASSERT_TRUE(stderrPipe.Ok());
+    ChildProcess game;
+    // A line every frame: every frame after the reader's going writes into the closed pipe.
+    ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {"MORVANE_FRAME_REPORT=1"}));
+    ASSERT_TRUE(Until([&] { return stderrPipe.Holds("morvane: drawn 1 keys") || game.Ended(); }) &&
+                !game.Ended())
+        << "the game drew no frame; it " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+    EXPECT_EQ(IgnoredSignals(game.Pid()) & (1ull << kSigpipeBit), 0u) << "the game ignores SIGPIPE";
+    stderrPipe.CloseReader();
+    menuroad::Road road(display_.Name(), WindowClass());
+    ASSERT_TRUE(road.ToMainMenu()) << "the main menu did not come; the game " << Standing(game);
+    const bool quit = road.QuitFromMainMenu(game);
+    if (!quit) game.Signal(SIGKILL);
+    EXPECT_TRUE(quit) << "the game did not end after Quit";
+    EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, std::string("(its reader was gone)")));
+  }
+}
+
+// A box shown on the display waits for a person, and nothing can take a quit meanwhile: a SIGTERM then ends
+// the game at once, as it ends a program by default, and the box (shown by a process of its own) goes with
+// it. So before the window opens (no Data/ found) and in the frame loop (F12's dump).
+TEST_F(GameExitTest, ABoxWaitingOnTheDisplayEndsWithTheGameAtTheFirstSigterm) {
+  const auto endsWithItsBox = [](ChildProcess& game, const std::string& caption) {
+    const pid_t pid = game.Pid();
+    game.Signal(SIGTERM);
+    const bool ended = Until([&] { return game.Ended(); });
+    if (!ended) game.Signal(SIGKILL);
+    EXPECT_TRUE(ended) << "the game was still there after SIGTERM (it waited in system call "
+                       << ReadFile("/proc/" + std::to_string(pid) + "/syscall") << ")";
+    const ChildExit end = game.Wait();
+    EXPECT_TRUE(!end.exited && end.signal == SIGTERM) << "the game " << end.Description();
+    EXPECT_TRUE(Until([&] { return !BoxShown(caption); })) << "the box stayed on the display";
+  };
+  {
+    SCOPED_TRACE("before the window, no Data folder anywhere");
+    const fs::path program = ProgramWithoutData();
+    if (program.empty()) GTEST_SKIP() << "a folder above the temporary folder holds a Data folder";
+    StderrPipe stderrPipe;
+    ASSERT_TRUE(stderrPipe.Ok());
+    ChildProcess game;
+    ASSERT_TRUE(Start(game, stderrPipe, program, program.parent_path(), {}, true));
+    const bool shown = Until([&] {
+      return game.Ended() || (stderrPipe.Holds("ERROR: Can't Find The Data Folder.") && BoxShown("ERROR"));
+    });
+    fs::remove_all(program.parent_path());
+    ASSERT_TRUE(shown && !game.Ended()) << "no box came; the game " << Standing(game) << "; its stderr:\n"
+                                        << stderrPipe.GameText();
+    endsWithItsBox(game, "ERROR");
+  }
+  {
+    SCOPED_TRACE("in the frame loop, F12's dump");
+    CopyData(false);
+    StderrPipe stderrPipe;
+    ASSERT_TRUE(stderrPipe.Ok());
+    ChildProcess game;
+    ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {}, true));
+    menuroad::Road road(display_.Name(), WindowClass());
+    ASSERT_FALSE(road.Window().empty()) << "the game's window did not come; the game " << Standing(game);
+    const bool shown = Until([&] {
+      if (game.Ended() || (stderrPipe.Holds("Action Dump:") && BoxShown("Action Dump"))) return true;
+      // Pressed until the game takes it: the first presses may come before its first frame.
+      if (!stderrPipe.Holds("Action Dump:")) road.Key("F12");
+      return false;
+    });
+    ASSERT_TRUE(shown && !game.Ended()) << "no box came; the game " << Standing(game) << "; its stderr:\n"
+                                        << stderrPipe.GameText();
+    endsWithItsBox(game, "Action Dump");
+  }
+}
+
+}  // namespace

@@ -42,17 +42,10 @@ constexpr int kShareSteps = 12;
 
 // Whether the character's whole body would show on the screen with the camera's base point at `base`.
 bool BodyInView(const CCameraController& camera, const CVector3D& base, CCharacter& character) {
-  const CVector3D& lo = character.GetWorldMin();
-  const CVector3D& hi = character.GetWorldMax();
-  const float width = static_cast<float>(CCamera3D::GetScreenWidth());
-  const float height = static_cast<float>(CCamera3D::GetScreenHeight());
-  for (int corner = 0; corner < 8; ++corner) {
-    const CVector3D p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-    float screen[2];
-    if (!camera.ScreenPointFrom(base, p, screen)) return false;
-    if (screen[0] < 0 || screen[1] < 0 || screen[0] > width || screen[1] > height) return false;
-  }
-  return true;
+  float box[4];
+  return camera.ScreenBoxFrom(base, character.GetWorldMin(), character.GetWorldMax(), box) && box[0] >= 0 &&
+         box[1] >= 0 && box[2] <= static_cast<float>(CCamera3D::GetScreenWidth()) &&
+         box[3] <= static_cast<float>(CCamera3D::GetScreenHeight());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -163,20 +164,33 @@ CVector3D& CCameraController::ScreenToGround(CVector3D& out, int x, int y) const
   return out;
 }
 
-bool CCameraController::ScreenPointFrom(const CVector3D& base, const CVector3D& point, float out[2]) const {
+bool CCameraController::ScreenBoxFrom(const CVector3D& base, const CVector3D& min, const CVector3D& max,
+                                      float box[4]) const {
   const double fov = JasGlobalStore.GetNumber("cam_fov") * kDegreesToRadians;
   const double tilt = JasGlobalStore.GetNumber("cam_tilt") * kDegreesToRadians;
   const TiltedView view = TiltedViewFrom(base.x, base.y, base.z, viewHeight, fov, tilt);
   Vec3 f, s, u;
   ViewAxes(view.forward, view.up, f, s, u);
-  const Vec3 v = {point.x - view.eye[0], point.y - view.eye[1], point.z - view.eye[2]};
-  const double depth = Dot(v, f);
   const double halfHeight = std::tan(fov / 2);
-  if (!(depth > 0) || !(halfHeight > 0)) return false;
-  const double across = Dot(v, s) / depth, upward = Dot(v, u) / depth;
+  if (!(halfHeight > 0)) return false;
   const double width = CCamera3D::GetScreenWidth(), height = CCamera3D::GetScreenHeight();
-  out[0] = static_cast<float>((across / (CCamera3D::PerspectiveAspect(-1) * halfHeight) + 1) * width / 2);
-  out[1] = static_cast<float>((1 - upward / halfHeight) * height / 2);
+  const double halfWidth = CCamera3D::PerspectiveAspect(-1) * halfHeight;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 v = {((corner & 1) ? max.x : min.x) - view.eye[0], ((corner & 2) ? max.y : min.y) - view.eye[1],
+                    ((corner & 4) ? max.z : min.z) - view.eye[2]};
+    const double depth = Dot(v, f);
+    if (!(depth > 0)) return false;
+    const float x = static_cast<float>((Dot(v, s) / depth / halfWidth + 1) * width / 2);
+    const float y = static_cast<float>((1 - Dot(v, u) / depth / halfHeight) * height / 2);
+    if (corner == 0) {
+      box[0] = box[2] = x;
+      box[1] = box[3] = y;
+    }
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x);
+    box[3] = std::max(box[3], y);
+  }
   return true;
 }
 

@@ -41,9 +41,10 @@ class CCameraController : public CRefRegistry<CCameraFollowTarget, CCameraContro
   // The view ray through the screen pixel (x, y) of the last view: it leaves the eye along `direction`
   // (not of unit length; its part along the view's forward is 1). False before the first view.
   bool ScreenRay(double x, double y, CVector3D& origin, CVector3D& direction) const;
-  // Where the world point shows, in pixels from the screen's top-left corner, in the view that SetupView
-  // would take in mode 1 from the base point `base` (no shake); false when it lies behind that eye.
-  bool ScreenPointFrom(const CVector3D& base, const CVector3D& point, float out[2]) const;
+  // The screen box (left, top, right, bottom, in pixels from the top-left corner) of the world box
+  // min..max in the view that SetupView would take in mode 1 from the base point `base` (no shake); false
+  // when a corner of the box lies behind that eye.
+  bool ScreenBoxFrom(const CVector3D& base, const CVector3D& min, const CVector3D& max, float box[4]) const;
   // The frustum of the last view.
   void BuildViewHull(CConvexHull& hull) const;
   // Counts the shake time down.

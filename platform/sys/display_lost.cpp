@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/message_box.h"
-#include "platform/sys/process_signals.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with names in the game's headers.
 #include <X11/Xlib.h>
@@ -22,7 +21,5 @@ int OnConnectionBroken(Display*) {
 }  // namespace
 
 void Watch() { XSetIOErrorHandler(OnConnectionBroken); }
-
-void SurviveDroppedConnections() { procsignals::SurviveClosedPipes(); }
 
 }  // namespace displaylost

@@ -12,11 +12,4 @@ namespace displaylost {
 // Puts the handler in place when the video system runs on X; harmless to call again.
 void Watch();
 
-// Called before the first connection to a display. A server that drops a connection (Xvfb drops whoever
-// connects while it resets after its last client left) makes the client's next write fail; with SIGPIPE at
-// its default that write ends the program at once and without a word, where an error was wanted: a failed
-// start the caller tries again, or, for a running window, the handler above. A handler the program has
-// put in place itself is left alone.
-void SurviveDroppedConnections();
-
 }  // namespace displaylost

@@ -3,6 +3,7 @@
 #include "platform/sys/display_lost.h"
 #include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/input.h"
+#include "platform/sys/process_signals.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,11 @@ bool StartVideo() {
   // some 3 seconds in all, before the start counts as failed; with no display named there is nothing to
   // wait for.
   constexpr Uint32 kDelaysMs[] = {5, 10, 20, 40, 80, 160, 320, 640, 640, 640, 640};
-  displaylost::SurviveDroppedConnections();
+  // A server that drops a connection (Xvfb drops whoever connects while it resets after its last client
+  // left) makes the client's next write fail; at SIGPIPE's default that write would end the program
+  // without a word, where a failed start the caller tries again, or the broken-connection handler, was
+  // wanted. The game's start has done this already; tests and tools open windows without it.
+  procsignals::SurviveClosedPipes();
   bool started = TryStartVideo();
   if (DisplayNamed())
     for (Uint32 delay : kDelaysMs) {

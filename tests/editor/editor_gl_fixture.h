@@ -12,6 +12,7 @@
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/gl_pixels.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/screen_box.h"
 #include "tests/support/test_window.h"
 
 namespace editortest {
@@ -81,11 +82,7 @@ class EditorGlTest : public EditorTest {
   }
   // Where a world point is drawn, from the top left, through the matrices of the world's last view.
   void ToScreen(const CVector3D& p, double& sx, double& sy) const {
-    const float* m = EditWorld().GetCamera().combined;
-    double clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = m[r] * p.x + m[r + 4] * p.y + m[r + 8] * p.z + m[r + 12];
-    sx = (clip[0] / clip[3] + 1) * 0.5 * kWidth;
-    sy = (1 - clip[1] / clip[3]) * 0.5 * kHeight;
+    ScreenPointOf(EditWorld().GetCamera().combined, p, kWidth, kHeight, sx, sy);
   }
   // The box of the level's view (below the tool panel, right of the mode column) whose pixels differ
   // clearly between two whole frames read back.

@@ -2,13 +2,13 @@
 // body in its first drawn frame: the camera keeps to the map only as far as the player stays in view.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <limits>
+#include <array>
 #include <string>
 
 #include "characters/character.h"
 #include "frontend/playing_game_mode.h"
 #include "tests/editor/demo_editor_fixture.h"
+#include "tests/support/screen_box.h"
 
 namespace {
 
@@ -40,16 +40,8 @@ TEST_P(TestPlayViewTest, TheFirstDrawnFrameShowsThePlayersWholeBody) {
   const CVector3D& lo = player->GetWorldMin();
   const CVector3D& hi = player->GetWorldMax();
   ASSERT_GT(hi.z - lo.z, 0.5f) << "the player has no body";
-  double box[4] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                   -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
-  for (int corner = 0; corner < 8; ++corner) {
-    double sx = 0, sy = 0;
-    ToScreen(CVector3D((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z), sx, sy);
-    box[0] = std::min(box[0], sx);
-    box[1] = std::min(box[1], sy);
-    box[2] = std::max(box[2], sx);
-    box[3] = std::max(box[3], sy);
-  }
+  const std::array<double, 4> box =
+      ScreenBoxOf(playing->World().GetCamera().combined, lo, hi, kWidth, kHeight);
   const std::string seen = "the body's screen box " + std::to_string(box[0]) + "," + std::to_string(box[1]) + " - " +
                            std::to_string(box[2]) + "," + std::to_string(box[3]);
   EXPECT_GE(box[0], 0) << seen;

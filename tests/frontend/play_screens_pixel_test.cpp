@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "tests/support/gl_pixels.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/screen_box.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -201,20 +202,6 @@ TEST_F(PlayPixelTest, OfThreeCharactersMarkersTheOneWhoseCharacterGoesFadesOutWi
   EXPECT_GT(red[2], 200);
 }
 
-// The screen box (left, top, right, bottom) of a world box through the camera's last view.
-std::array<double, 4> ScreenBoxOf(const CCameraController& camera, const CVector3D& lo, const CVector3D& hi) {
-  std::array<double, 4> box = {1e9, 1e9, -1e9, -1e9};
-  const float* m = camera.combined;
-  for (int corner = 0; corner < 8; ++corner) {
-    const float p[3] = {(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z};
-    double clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = m[r] * p[0] + m[r + 4] * p[1] + m[r + 8] * p[2] + m[r + 12];
-    const double sx = (clip[0] / clip[3] + 1) * 0.5 * kWidth, sy = (1 - clip[1] / clip[3]) * 0.5 * kHeight;
-    box = {std::min(box[0], sx), std::min(box[1], sy), std::max(box[2], sx), std::max(box[3], sy)};
-  }
-  return box;
-}
-
 // Where the player stands with room enough to the map's sides that the whole view can keep to the map.
 TEST_F(PlayPixelTest, TheCameraShowsNoGroundBeyondTheMapAndCentresWhereTheViewIsWider) {
   ASSERT_TRUE(Start("T", true));
@@ -266,8 +253,8 @@ TEST_F(PlayPixelTest, AtTheMapsFarSidesTheCameraKeepsThePlayerOnTheScreen) {
     playing->player->SetPosition(p.x, p.y);
     playing->player->SetBaseHeight(0);
     ASSERT_TRUE(playing->Draw());
-    const std::array<double, 4> body =
-        ScreenBoxOf(camera, playing->player->GetWorldMin(), playing->player->GetWorldMax());
+    const std::array<double, 4> body = ScreenBoxOf(camera.combined, playing->player->GetWorldMin(),
+                                                   playing->player->GetWorldMax(), kWidth, kHeight);
     EXPECT_GE(body[0], 0);
     EXPECT_GE(body[1], 0);
     EXPECT_LE(body[2], kWidth);

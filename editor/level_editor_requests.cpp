@@ -95,9 +95,9 @@ void CLevelEditor::HandleSavePrompt(float) {
   if (OpenDialog(*this, savePrompt)) return;
   const int answer = savePrompt->result;
   if (answer == 0) return;
-  if (answer & kDialogYes) {
-    Save();
-  } else if (answer & kDialogCancel) {
+  // A save that fails (its box says why) must not be followed by what would replace or leave the level:
+  // the edits stay, unsaved, as after Cancel, and the designer can make room and save again.
+  if ((answer & kDialogYes) ? !Save() : (answer & kDialogCancel) != 0) {
     // Every request goes, the quit too.
     requests = 0;
     quitRequested = false;

@@ -3,6 +3,7 @@
 // level information, the ambient light and the obstacle properties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "editor/editor_dialogs.h"
@@ -128,6 +129,96 @@ TEST_F(RequestTest, TheSaveQuestionComesFirstAndItsAnswerDecidesWhatFollows) {
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Editor().newLevelDialog != nullptr, c.bits == CLevelEditor::kRequestNewLevel);
     EXPECT_EQ(Editor().openPanel != nullptr, c.bits == CLevelEditor::kRequestOpen);
+  }
+}
+
+// Yes to Save? before quit, Ctrl+N and Ctrl+O, with a save that cannot be written (a folder where the
+// level's file would go, or a file where its folder would be; both stop root as well): the level and its
+// edits stay in the editor, unsaved, with nothing pending, nothing is left half-written in the folder, and
+// the next quit asks again.
+TEST_F(RequestTest, AFailedSaveBeforeQuitNewOrOpenKeepsTheLevelAndItsEdits) {
+  enum class Command { kQuit, kNew, kOpen };
+  enum class Block { kFolderAtTheFile, kFileAtTheFolder };
+  struct Case {
+    const char* what;
+    Command command;
+    Block block;
+  };
+  const Case cases[] = {
+      {"quit, file path a folder", Command::kQuit, Block::kFolderAtTheFile},
+      {"quit, level folder a file", Command::kQuit, Block::kFileAtTheFolder},
+      {"Ctrl+N, file path a folder", Command::kNew, Block::kFolderAtTheFile},
+      {"Ctrl+N, level folder a file", Command::kNew, Block::kFileAtTheFolder},
+      {"Ctrl+O, file path a folder", Command::kOpen, Block::kFolderAtTheFile},
+      {"Ctrl+O, level folder a file", Command::kOpen, Block::kFileAtTheFolder},
+  };
+  const auto listing = [](const worldtest::fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : worldtest::fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reopen();
+    worldtest::fs::remove_all(Path("Data/levels/default.lvl"));
+    if (c.block == Block::kFolderAtTheFile) {
+      worldtest::fs::create_directories(Path("Data/levels/default.lvl"));
+    } else {
+      Write("Data/blocked", "a file");
+      SetGlobalString("path_level", "Data/blocked/");
+    }
+    const std::vector<std::string> levelsBefore = listing(Path("Data/levels"));
+    CLevelEditor& e = Editor();
+    e.Snapshot();
+    ASSERT_TRUE(EditWorld().AddSpawn(12, 13));
+    ASSERT_FALSE(e.saved);
+    switch (c.command) {
+      case Command::kQuit:
+        Click(780, 580);
+        break;
+      case Command::kNew:
+        Tap('N', KEY_CONTROL);
+        break;
+      case Command::kOpen:
+        Tap('O', KEY_CONTROL);
+        break;
+    }
+    ASSERT_TRUE(Frame());
+    ASSERT_NE(e.savePrompt, nullptr);
+    msgbox::ClearRecorded();
+    Answer(e.savePrompt, kDialogYes);
+    ASSERT_FALSE(msgbox::Recorded().empty());
+    EXPECT_EQ(msgbox::Recorded().back().text.rfind("Could Not Create: ", 0), 0u) << msgbox::Recorded().back().text;
+    // Nothing follows the failed save: no dialog, no request, no quit, in this frame or the next.
+    for (int frame = 0; frame < 2; ++frame) {
+      EXPECT_EQ(e.savePrompt, nullptr);
+      EXPECT_EQ(e.newLevelDialog, nullptr);
+      EXPECT_EQ(e.openPanel, nullptr);
+      EXPECT_EQ(e.requests, 0);
+      EXPECT_FALSE(e.quitRequested);
+      ASSERT_EQ(manager_->Top(), Mode());
+      ASSERT_TRUE(Frame());
+    }
+    EXPECT_FALSE(e.saved);
+    EXPECT_EQ(EditWorld().levelName, "default");
+    EXPECT_EQ(EditWorld().GetSpawns(), (std::vector<CSpawnPoint>{{12, 13}}));
+    EXPECT_EQ(listing(Path("Data/levels")), levelsBefore);
+    if (c.block == Block::kFolderAtTheFile) {
+      EXPECT_TRUE(worldtest::fs::is_empty(Path("Data/levels/default.lvl")));
+    }
+    // The edit is still an undo step, and a later quit asks again.
+    Click(780, 580);
+    EXPECT_TRUE(e.quitRequested);
+    EXPECT_EQ(e.requests, CLevelEditor::kRequestSavePrompt);
+    ASSERT_TRUE(Frame());
+    EXPECT_NE(e.savePrompt, nullptr);
+    EXPECT_EQ(manager_->Top(), Mode());
+    ASSERT_TRUE(e.Undo());
+    EXPECT_TRUE(EditWorld().GetSpawns().empty());
+    SetGlobalString("path_level", "Data/levels/");
+    worldtest::fs::remove_all(Path("Data/levels/default.lvl"));
+    worldtest::fs::remove(Path("Data/blocked"));
   }
 }
 

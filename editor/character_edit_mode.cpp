@@ -46,6 +46,8 @@ void CCharacterEditMode::MouseInput(const CMouse& mouse, float, float) {
     return;
   }
   if (mouse.IsReleased(CMouse::kLeft)) {
+    // A spawn point stands where an obstacle may: on the level, not beyond its drawn edge.
+    if (!world.GetTerrain().IsInsideExtent(x, y)) return;
     // IsNearSpawn widens the reach by 1: no spawn point nearer than 2.
     if (world.IsNearSpawn(x, y, 1.0f)) return;
     editor->Snapshot();

@@ -82,10 +82,7 @@ void CObstacleEditMode::Place(const CMouse& mouse, float x, float y) {
   const CObstacleDesc* type = activePanel->selected->obstacleDesc;
   if (type == nullptr) return;
   CActionWorld& world = editor->GetWorld();
-  const CTerrainMaps& terrain = world.GetTerrain();
-  const float width = static_cast<float>(terrain.GetCols()) * terrain.GetCellWidth();
-  const float height = static_cast<float>(terrain.GetRows()) * terrain.GetCellHeight();
-  if (!(x > 0 && x < width && y > 0 && y < height)) return;
+  if (!world.GetTerrain().IsInsideExtent(x, y)) return;
   editor->Snapshot();
   CObstacle* obstacle = world.MakeObstacle(x, y, type->index);
   if (obstacle == nullptr || obstacle->GetDesc() == nullptr || obstacle->GetDesc()->random_rot == 0) return;

@@ -82,7 +82,7 @@ bool CPlayingGameMode::Begin() {
     player->customName = saveName;
     // A new game's player enters at the first spawn point, standing on the ground there.
     if (!world.GetSpawns().empty()) {
-      const CSpawnPoint& spawn = world.GetSpawns().front();
+      const CSpawnPoint spawn = world.SpawnPlace(world.GetSpawns().front());
       player->SetPosition(spawn.x, spawn.y);
       player->SetBaseHeight(world.GetTerrain().GetGroundHeight(spawn.x, spawn.y));
     }

@@ -71,6 +71,14 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // zero, -1 (off every grid) where no int holds it.
   int ColumnOf(float x) const;
   int RowOf(float y) const;
+  // The level's extent on the ground: columns times cell width by rows times cell height.
+  float GetExtentX() const { return static_cast<float>(cols_) * cellWidth_; }
+  float GetExtentY() const { return static_cast<float>(rows_) * cellHeight_; }
+  // Whether the point lies inside the extent, its border excluded: where the editor places things.
+  bool IsInsideExtent(float x, float y) const;
+  // The nearest point to (x, y) that is inside the extent, a hair within its border (the point itself when
+  // it lies that far in); a point that is no number goes to the low border. Unchanged while there is no grid.
+  void MoveInsideExtent(float& x, float& y) const;
   // The vertex's land-type index, -1 outside the grid or where it has none.
   std::int16_t GetLandTypeAt(int col, int row) const;
   // The land type's traction; 1.0 outside the grid or where the vertex has no loaded land type.

@@ -1,4 +1,5 @@
 // Heights, depths, slopes, land types and traction at vertices and world points, and the draw window.
+#include <algorithm>
 #include <cmath>
 
 #include "terrain/land_type.h"
@@ -7,6 +8,9 @@
 namespace {
 
 constexpr float kSlopeStep = 0.1f;
+// How far within the border a point moved inside the extent lies: far enough to stay inside after the float
+// steps of the largest extents, too little to be seen.
+constexpr float kWithinBorder = 0.01f;
 
 // v truncated toward zero, when that is an int; false for NaN and values beyond the int range, which lie
 // far outside any grid.
@@ -57,6 +61,23 @@ float CTerrainMaps::SampleWorld(const std::vector<float>& values, float x, float
   const float blend = BlendCorners(fx, fy, ValueAt(values, col, row), ValueAt(values, col + 1, row),
                                    ValueAt(values, col, row + 1), ValueAt(values, col + 1, row + 1));
   return blend * kMaxWorldHeight / kMaxStoredHeight;
+}
+
+bool CTerrainMaps::IsInsideExtent(float x, float y) const {
+  return x > 0 && x < GetExtentX() && y > 0 && y < GetExtentY();
+}
+
+void CTerrainMaps::MoveInsideExtent(float& x, float& y) const {
+  if (!HasGrid()) return;
+  auto inside = [](float& v, float extent) {
+    const float low = std::min(kWithinBorder, extent * 0.5f), high = extent - low;
+    if (!(v >= low))
+      v = low;
+    else if (v > high)
+      v = high;
+  };
+  inside(x, GetExtentX());
+  inside(y, GetExtentY());
 }
 
 float CTerrainMaps::GetGroundHeight(float x, float y) const { return SampleWorld(groundHeights_, x, y); }

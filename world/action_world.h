@@ -156,6 +156,9 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   bool AddSpawn(float x, float y);
   bool RemoveSpawn(float x, float y);
   bool IsNearSpawn(float x, float y, float r) const;
+  // Where a character entering at the spawn point stands: the point itself, or the nearest place inside the
+  // level when a level file put it beyond the edge.
+  CSpawnPoint SpawnPlace(const CSpawnPoint& spawn) const;
   const std::vector<CSpawnPoint>& GetSpawns() const { return spawns_; }
 
   // ---- dialogue events (world_events.cpp) ----

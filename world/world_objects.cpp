@@ -84,7 +84,7 @@ CCharacter* CActionWorld::MakeCharacter(std::uint32_t playerId) {
   modelBodies_.Enter(character);
 
   CSpawnPoint place;
-  if (!spawns_.empty()) place = spawns_[static_cast<std::size_t>(GameRandom::Draw()) % spawns_.size()];
+  if (!spawns_.empty()) place = SpawnPlace(spawns_[static_cast<std::size_t>(GameRandom::Draw()) % spawns_.size()]);
   character->SetMoved(true);
   if (CAttachedCircle* circle = character->GetCircle()) circle->SetCentre(place.x, place.y);
   if (CAttachedPolygon* polygon = character->GetPolygon()) polygon->MoveTo(place.x, place.y);
@@ -187,6 +187,12 @@ bool CActionWorld::RemoveSpawn(float x, float y) {
     return true;
   }
   return false;
+}
+
+CSpawnPoint CActionWorld::SpawnPlace(const CSpawnPoint& spawn) const {
+  CSpawnPoint place = spawn;
+  terrain_.MoveInsideExtent(place.x, place.y);
+  return place;
 }
 
 bool CActionWorld::IsNearSpawn(float x, float y, float r) const {

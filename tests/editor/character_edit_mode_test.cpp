@@ -162,6 +162,40 @@ TEST_F(CharacterModeTest, SpawnPointsAreRefusedWithinTwoAndRemovedOnlyWithinOne)
   EXPECT_GT(Distance(CVector3D(EditWorld().GetSpawns()[0].x, EditWorld().GetSpawns()[0].y, 0), first.x, first.y), 2);
 }
 
+// A spawn point stands where an obstacle may: a click just beyond a side of the 80 x 80 level adds nothing
+// and records no step; one just inside the same side adds it.
+TEST_F(CharacterModeTest, SpawnPointsAreRefusedJustBeyondEachSideOfTheLevel) {
+  Tap('2');
+  ASSERT_EQ(CharacterMode().tool, CCharacterEditMode::kSpawns);
+  const struct {
+    const char* side;
+    float x, y;      // just beyond the side
+    float dx, dy;    // from there to just inside it
+  } cases[] = {
+      {"west", -0.4f, 40, 0.8f, 0},
+      {"east", 80.4f, 40, -0.8f, 0},
+      {"north", 40, -0.4f, 0, 0.8f},
+      {"south", 40, 80.4f, 0, -0.8f},
+  };
+  std::size_t spawns = 0;
+  int steps = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    // The camera a little inside, so that the tilted view shows the ground beyond the side.
+    Editor().cameraTarget[0] = std::clamp(c.x, 5.0f, 75.0f);
+    Editor().cameraTarget[1] = std::clamp(c.y, 5.0f, 75.0f);
+    DrawnFrame();
+    const CVector3D beyond = ClickAt(c.x, c.y);
+    ASSERT_FALSE(EditWorld().GetTerrain().IsInsideExtent(beyond.x, beyond.y)) << beyond.x << "," << beyond.y;
+    EXPECT_EQ(EditWorld().GetSpawns().size(), spawns);
+    EXPECT_EQ(Steps(), steps);
+    const CVector3D inside = ClickAt(c.x + c.dx, c.y + c.dy);
+    ASSERT_TRUE(EditWorld().GetTerrain().IsInsideExtent(inside.x, inside.y)) << inside.x << "," << inside.y;
+    EXPECT_EQ(EditWorld().GetSpawns().size(), ++spawns);
+    EXPECT_EQ(Steps(), ++steps);
+  }
+}
+
 TEST_F(CharacterModeTest, TheSavedLevelHoldsTheCharactersAndSpawnPoints) {
   {
     OpenFileAnswer answer(Path("Data/characters/grunt.npc").string());

@@ -43,6 +43,39 @@ TEST_F(PlayTest, ANewGameStartsInTheStartLevelWithMainThePlayerAndTheLevelScript
   EXPECT_TRUE(msgbox::Recorded().empty());
 }
 
+// A start level whose file holds its first spawn point beyond a side of the 64 x 48 level: the player
+// starts at the nearest place on the level, standing on the ground there.
+TEST_F(PlayTest, APlayerWhoseSpawnPointLiesBeyondTheEdgeStartsJustInsideIt) {
+  const struct {
+    const char* side;
+    float x, y;
+    float startX, startY;
+  } cases[] = {
+      {"west", -1.2f, 20.0f, 0.01f, 20.0f},
+      {"east", 65.2f, 20.0f, 63.99f, 20.0f},
+      {"north", 30.0f, -0.5f, 30.0f, 0.01f},
+      {"south", 30.0f, 49.9f, 30.0f, 47.99f},
+      {"north-east", 70.0f, -3.0f, 63.99f, 0.01f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    world_->NewLevel("start", 64, 48);
+    world_->AddSpawn(c.x, c.y);
+    ASSERT_TRUE(world_->SaveLevel(""));
+    CActionWorld::Current = nullptr;
+    ASSERT_TRUE(Start("T", true));
+    ASSERT_NE(Playing(), nullptr);
+    const CCharacter* player = Playing()->player;
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->GetX(), c.startX, 1e-4f);
+    EXPECT_NEAR(player->GetY(), c.startY, 1e-4f);
+    EXPECT_TRUE(PlayWorld().GetTerrain().IsInsideExtent(player->GetX(), player->GetY()));
+    EXPECT_NEAR(player->GetZ(), PlayWorld().GetTerrain().GetGroundHeight(player->GetX(), player->GetY()), 1e-5f);
+    manager_->EndAllModes();
+    manager_.reset();
+  }
+}
+
 TEST_F(PlayTest, ANewGameWhoseLevelNamesAScriptQueuesItAfterMain) {
   world_->NewLevel("start", 64, 48);
   world_->levelScriptName = "levelscript";

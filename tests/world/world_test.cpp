@@ -1,6 +1,7 @@
 // The world: construction, new levels, objects and their lookups, spawn points, the day-cycle ambient and
 // the current-world pointer.
 #include <cmath>
+#include <limits>
 
 #include "collision/quadtree.h"
 #include "objects/obstacle.h"
@@ -142,6 +143,41 @@ TEST_F(WorldTest, CharactersStandOnASpawnPointOnTheGround) {
     EXPECT_NEAR(c->GetZ(), world.GetTerrain().GetGroundHeight(x, 5.0f), 1e-6f);
   }
   EXPECT_EQ(world.GetCharacterCount(), 4);
+}
+
+// A level file may hold a spawn point beyond the level's edge (written before the editor kept them on the
+// level): the file keeps it as it is, and whoever enters there stands at the nearest place inside.
+TEST_F(WorldTest, ACharacterEnteringAtASpawnPointBeyondTheEdgeStandsJustInside) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* side;
+    float x, y;
+    float insideX, insideY;
+  } cases[] = {
+      {"west", -1.2f, 7.0f, 0.01f, 7.0f},        {"east", 17.2f, 7.0f, 15.99f, 7.0f},
+      {"north", 5.0f, -0.4f, 5.0f, 0.01f},       {"south", 5.0f, 16.0f, 5.0f, 15.99f},
+      {"south-west", -3.0f, 30.0f, 0.01f, 15.99f}, {"no number", nan, 7.0f, 0.01f, 7.0f},
+      {"inside", 0.02f, 15.98f, 0.02f, 15.98f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    world_->NewLevel("edge", 16, 16);
+    world_->AddSpawn(c.x, c.y);
+    ASSERT_TRUE(world_->SaveLevel(""));
+    CActionWorld read(nullptr);
+    ASSERT_TRUE(read.LoadLevel("edge", ""));
+    ASSERT_EQ(read.GetSpawns().size(), 1u);
+    EXPECT_EQ(std::isnan(read.GetSpawns()[0].x), std::isnan(c.x));
+    if (!std::isnan(c.x)) {
+      EXPECT_EQ(read.GetSpawns()[0].x, c.x);
+    }
+    EXPECT_EQ(read.GetSpawns()[0].y, c.y);
+    const CCharacter* entered = read.MakeCharacter(0);
+    EXPECT_NEAR(entered->GetX(), c.insideX, 1e-5f);
+    EXPECT_NEAR(entered->GetY(), c.insideY, 1e-5f);
+    EXPECT_TRUE(read.GetTerrain().IsInsideExtent(entered->GetX(), entered->GetY()));
+    EXPECT_NEAR(entered->GetZ(), read.GetTerrain().GetGroundHeight(entered->GetX(), entered->GetY()), 1e-6f);
+  }
 }
 
 TEST_F(WorldTest, CharactersAreFoundByNameAndAreaAndDeletedByPlayer) {

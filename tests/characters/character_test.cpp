@@ -2,6 +2,7 @@
 // the light settings it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,10 +209,16 @@ TEST_F(CharacterTest, FromCollidableKnowsOnlyCharactersShapes) {
   EXPECT_EQ(CastInterface<CFaction>(ch->GetShape()), static_cast<CFaction*>(ch));
   EXPECT_EQ(CastInterface<CInteractTarget>(ch->GetShape()), static_cast<CInteractTarget*>(ch));
   EXPECT_EQ(CastInterface<CDamageTarget>(item.GetShape()), nullptr);
-  // One caster per interface however many characters were made.
+  // One caster per interface knows a character, however many characters were made. The lists are the
+  // program's: the classes made before in the same run have theirs in them too.
   Make();
-  EXPECT_EQ(CDamageTarget::GetCasters().size(), 1u);
-  EXPECT_EQ(CFaction::GetCasters().size(), 1u);
+  const auto knowing = [ch](const auto& casters) {
+    return std::count_if(casters.begin(), casters.end(), [ch](auto* caster) { return caster->Cast(ch->GetShape()) != nullptr; });
+  };
+  EXPECT_EQ(knowing(CDamageTarget::GetCasters()), 1);
+  EXPECT_EQ(knowing(CPushTarget::GetCasters()), 1);
+  EXPECT_EQ(knowing(CFaction::GetCasters()), 1);
+  EXPECT_EQ(knowing(CInteractTarget::GetCasters()), 1);
 }
 
 TEST_F(CharacterTest, CollisionDamageOnTheHostUsesTheStrikersHardnessAndOwnLimits) {

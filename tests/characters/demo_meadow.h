@@ -46,8 +46,15 @@ class MeadowWorld {
   // False, with the reason, when the window, the settings, the type descriptions, the level or the player
   // do not come up.
   bool Open(int width, int height, std::string* error) {
-    if (!OpenTestWindow(width, height, error)) return false;
+    // The new window loads again every texture the program's manager holds, those that tests before this
+    // one in the same run left there included, by their names relative to the working folder: the demo's
+    // folder is entered first, so that the demo's textures come back whole and not as failed records.
     previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(MORVANE_SOURCE_DIR);
+    if (!OpenTestWindow(width, height, error)) {
+      std::filesystem::current_path(previous_);
+      return false;
+    }
     opened_ = true;
     if (!EnterDemoSettings()) return Fail(error, "the demo settings did not load");
     world = std::make_unique<CActionWorld>(nullptr);

@@ -18,6 +18,7 @@
 #include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/private_display.h"
+#include "tests/support/x_error_trap.h"
 #include "tests/support/x_window_capture.h"
 
 namespace menuroad {
@@ -42,15 +43,18 @@ class PrivateDisplay {
   CPrivateXvfb server_;
 };
 
-// The first top-level window titled exactly `title`, and where it is on the screen.
+// The first top-level window titled exactly `title`, and where it is on the screen. The windows are other
+// programs', listed at one moment and asked about one by one: one that closed in between is passed over.
 struct Found {
   Window window = 0;
   int x = 0, y = 0, width = 0, height = 0;
 };
 inline Found FindTitled(const std::string& title) {
   Found found;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return found;
+  const XDisplayConnection connection = OpenXDisplay();
+  if (connection == nullptr) return found;
+  Display* display = connection.get();
+  XErrorTrap trap(display);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
@@ -67,7 +71,6 @@ inline Found FindTitled(const std::string& title) {
     }
     if (children != nullptr) XFree(children);
   }
-  XCloseDisplay(display);
   return found;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/x_error_trap.h"
+
 struct XWindowPixels {
   int width = 0, height = 0;
   std::vector<unsigned char> rgba;  // rows from the top
@@ -29,7 +31,9 @@ struct XWindowPixels {
 
 namespace xcapture_detail {
 
-// The first window, depth first, whose WM_CLASS instance or class name is `name`.
+// The first window, depth first, whose WM_CLASS instance or class name is `name`. The windows are other
+// programs': one that closes while the tree is walked is passed over with those below it, under the
+// caller's XErrorTrap.
 inline Window FindNamed(Display* display, Window window, const std::string& name) {
   XClassHint hint;
   if (XGetClassHint(display, window, &hint)) {
@@ -48,18 +52,6 @@ inline Window FindNamed(Display* display, Window window, const std::string& name
   return found;
 }
 
-// Xlib's own handler ends the process on any protocol error. A window that is unmapped or gone between
-// the look-up and the read (the game switching screens, or ending) is an error here, and the test must not
-// die of it: it would leave the game it started running, and the test's run would hang on its output.
-inline int& Errors() {
-  static int errors = 0;
-  return errors;
-}
-inline int CountError(Display*, XErrorEvent*) {
-  ++Errors();
-  return 0;
-}
-
 }  // namespace xcapture_detail
 
 // The contents of the first window of that WM_CLASS name on $DISPLAY (a program made with SDL takes it from
@@ -67,13 +59,14 @@ inline int CountError(Display*, XErrorEvent*) {
 // it, so it is raised first and `settle` given for the program to draw again.
 inline XWindowPixels CaptureXWindow(const std::string& wmClass, std::chrono::milliseconds settle) {
   XWindowPixels out;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return out;
-  xcapture_detail::Errors() = 0;
-  XErrorHandler previous = XSetErrorHandler(xcapture_detail::CountError);
+  const XDisplayConnection connection = OpenXDisplay();
+  if (connection == nullptr) return out;
+  Display* display = connection.get();
+  // A window that is unmapped or gone between the look-up and the read (the game switching screens, or
+  // ending) is no picture, and the caller looks again.
+  XErrorTrap trap(display);
   const Window window = xcapture_detail::FindNamed(display, DefaultRootWindow(display), wmClass);
-  XSync(display, False);
-  xcapture_detail::Errors() = 0;  // other windows that went while the tree was walked do not count
+  trap.Clear();  // other windows that went while the tree was walked do not count
   if (window != 0) {
     XRaiseWindow(display, window);
     XSync(display, False);
@@ -81,12 +74,11 @@ inline XWindowPixels CaptureXWindow(const std::string& wmClass, std::chrono::mil
   }
   XWindowAttributes attributes;
   // Only a viewable window can be read; anything else is no picture, and the caller looks again.
-  if (window != 0 && XGetWindowAttributes(display, window, &attributes) && xcapture_detail::Errors() == 0 &&
+  if (window != 0 && XGetWindowAttributes(display, window, &attributes) && !trap.Failed() &&
       attributes.map_state == IsViewable) {
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    XSync(display, False);
-    if (image != nullptr && xcapture_detail::Errors() != 0) {
+    if (image != nullptr && trap.Failed()) {
       XDestroyImage(image);
       image = nullptr;
     }
@@ -107,8 +99,5 @@ inline XWindowPixels CaptureXWindow(const std::string& wmClass, std::chrono::mil
       XDestroyImage(image);
     }
   }
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  XCloseDisplay(display);
   return out;
 }

@@ -150,10 +150,11 @@ CNewLevelDialog::CNewLevelDialog() : CEditorDialog("New Level", 375, 175, kDialo
   nameField.boundBuffer = levelName;
   nameField.SetText(levelName);
 
+  // Four characters: the largest size, 1000, can be typed.
   PlaceLabel(widthLabel, "Width:", 50, 70);
-  PlaceField(widthField, 3, 150, 68);
+  PlaceField(widthField, 4, 150, 68);
   PlaceLabel(heightLabel, "Height:", 50, 100);
-  PlaceField(heightField, 3, 150, 98);
+  PlaceField(heightField, 4, 150, 98);
   for (auto [field, value] : {std::pair{&widthField, &levelWidth}, std::pair{&heightField, &levelHeight}}) {
     field->width = width - field->x - 10;
     MakeIntegerField(*field, value, kMinSize, kMaxSize);

@@ -71,13 +71,18 @@ void CNumberField::Commit() {
   }
 }
 
-void CNumberField::Update(float dt) {
-  CTextEdit::Update(dt);
-  if (!IsFocused()) return;
+bool CNumberField::TakesKey(int key) const { return CTextEdit::TakesKey(key) || (key >= '0' && key <= '9'); }
+
+void CNumberField::TypeKey(const KeyPress& press) {
+  if (press.key >= '0' && press.key <= '9') InsertChar(static_cast<char>(press.key));
+  if (press.key == KEY_RETURN) Commit();
+}
+
+void CNumberField::TypeUnreportedKeys() {
   const CKeyboard& keys = Keyboard();
   for (int key = '0'; key <= '9'; ++key)
-    if (keys.IsPressed(key)) InsertChar(static_cast<char>(key));
-  if (keys.IsPressed(KEY_RETURN)) Commit();
+    if (keys.IsPressedUnreported(key)) InsertChar(static_cast<char>(key));
+  if (keys.IsPressedUnreported(KEY_RETURN)) Commit();
 }
 
 bool CNumberField::LoseFocus() {

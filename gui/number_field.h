@@ -25,8 +25,6 @@ class CNumberField : public CTextEdit {
   // Reads the text as a number (not a number reads 0), clamps it (with minimum > maximum the minimum
   // wins), shows it and writes it to the bound variable as the value kind says.
   void Commit();
-  // While focused: the digit keys pressed this frame in ascending order, then Enter commits.
-  void Update(float dt) override;
   bool LoseFocus() override;
 
   void* boundVariable = nullptr;
@@ -35,4 +33,12 @@ class CNumberField : public CTextEdit {
   double maximum = 1.7976931348623157e308;
   double minimum = -1.7976931348623157e308;
   bool showDecimals = false;
+
+ protected:
+  // The main keyboard's digit keys, and the editing keys; not Enter, which also answers a dialog.
+  bool TakesKey(int key) const override;
+  // A digit key inserts its digit, Shift or not; Enter commits.
+  void TypeKey(const KeyPress& press) override;
+  // Digit keys pressed with no reported press in ascending order, then such an Enter.
+  void TypeUnreportedKeys() override;
 };

@@ -19,6 +19,10 @@ constexpr float kBlinkPhase = 0.5f;
 constexpr float kRepeatDelay = 0.5f;
 constexpr float kRepeatPeriod = 0.075f;
 
+// The keys that act on the text itself, whatever a field types.
+constexpr int kEditingKeys[] = {KEY_DELETE, KEY_BACK,     KEY_LEFT,     KEY_RIGHT,
+                                KEY_PAGEUP, KEY_HOME, KEY_PAGEDOWN, KEY_END};
+
 }  // namespace
 
 CTextEdit::CTextEdit() {
@@ -26,6 +30,13 @@ CTextEdit::CTextEdit() {
   MakeFocusNode(static_cast<CFocusTarget*>(this));
   SetWidthInChars(20);
   SetText("");
+}
+
+CTextEdit::~CTextEdit() { SetFocusedFlag(false); }
+
+void CTextEdit::SetFocusedFlag(bool focused) {
+  if (focused_ && !focused) Keyboard().ReleaseTaken();
+  focused_ = focused;
 }
 
 void CTextEdit::SetWidthInChars(int n) {
@@ -87,7 +98,7 @@ bool CTextEdit::GainFocus() {
 }
 
 bool CTextEdit::LoseFocus() {
-  focused_ = false;
+  SetFocusedFlag(false);
   return true;
 }
 
@@ -99,10 +110,38 @@ void CTextEdit::Update(float dt) {
     blinkTimer_ = kBlinkPhase;
   }
   repeatTimer_ -= dt;
-  if (focused_) EditingKeys();
+  if (!focused_) return;
+  CKeyboard& keys = Keyboard();
+  for (int key = 0; key < CKeyboard::kKeyCount; ++key)
+    if (TakesKey(key)) keys.Take(key);
+  for (const KeyPress& press : keys.Presses())
+    if (!EditKey(press.key)) TypeKey(press);
+  UnreportedEditingKeys();
+  TypeUnreportedKeys();
 }
 
-void CTextEdit::EditingKeys() {
+bool CTextEdit::TakesKey(int key) const {
+  return std::find(std::begin(kEditingKeys), std::end(kEditingKeys), key) != std::end(kEditingKeys);
+}
+
+bool CTextEdit::EditKey(int key) {
+  switch (key) {
+    case KEY_DELETE: DeleteChar(true); break;
+    case KEY_BACK: DeleteChar(false); break;
+    case KEY_LEFT: SetCursor(cursor_ - 1); break;
+    case KEY_RIGHT: SetCursor(cursor_ + 1); break;
+    case KEY_PAGEUP:
+    case KEY_HOME: SetCursor(0); return true;
+    case KEY_PAGEDOWN:
+    case KEY_END: SetCursor(length_); return true;
+    default: return false;
+  }
+  // A repeating key: its hold repeats from this press.
+  repeatTimer_ = kRepeatDelay;
+  return true;
+}
+
+void CTextEdit::UnreportedEditingKeys() {
   const CKeyboard& keys = Keyboard();
   // Only the first rule that applies runs in a frame.
   struct Repeating {
@@ -116,20 +155,21 @@ void CTextEdit::EditingKeys() {
       {KEY_RIGHT, [](CTextEdit& e) { return e.SetCursor(e.cursor_ + 1); }},
   };
   for (const Repeating& r : kRepeating) {
-    if (keys.IsPressed(r.key)) {
+    if (keys.IsPressedUnreported(r.key)) {
       r.act(*this);
       repeatTimer_ = kRepeatDelay;
       return;
     }
-    if (keys.IsDown(r.key) && repeatTimer_ < 0) {
+    // A reported press this frame set the timer anew, so a key held goes on only after its delay.
+    if (keys.IsDownForEntry(r.key) && repeatTimer_ < 0) {
       r.act(*this);
       repeatTimer_ = kRepeatPeriod;
       return;
     }
   }
-  if (keys.IsPressed(KEY_PAGEUP) || keys.IsPressed(KEY_HOME))
+  if (keys.IsPressedUnreported(KEY_PAGEUP) || keys.IsPressedUnreported(KEY_HOME))
     SetCursor(0);
-  else if (keys.IsPressed(KEY_PAGEDOWN) || keys.IsPressed(KEY_END))
+  else if (keys.IsPressedUnreported(KEY_PAGEDOWN) || keys.IsPressedUnreported(KEY_END))
     SetCursor(length_);
 }
 
@@ -164,11 +204,22 @@ void CTextField::CopyOut() {
 
 void CTextField::Update(float dt) {
   CTextEdit::Update(dt);
-  if (!IsFocused()) return;
+  if (IsFocused()) CopyOut();
+}
+
+bool CTextField::TakesKey(int key) const {
+  return CTextEdit::TakesKey(key) || CKeyboard::CharOfKey(key, false, false) != 0 ||
+         CKeyboard::CharOfKey(key, true, false) != 0;
+}
+
+void CTextField::TypeKey(const KeyPress& press) {
+  if (const char c = CKeyboard::CharOfKey(press.key, press.shift, false)) InsertChar(c);
+}
+
+void CTextField::TypeUnreportedKeys() {
   char typed[CKeyboard::kMaxTypedChars + 1];
-  Keyboard().GetTypedChars(typed, false);
+  Keyboard().GetUnreportedChars(typed, false);
   for (const char* c = typed; *c != '\0'; ++c) InsertChar(*c);
-  CopyOut();
 }
 
 bool CTextField::LoseFocus() {

@@ -6,15 +6,23 @@
 //
 // Key repeat: a held editing key acts when pressed, again 0.5 s later and then every 0.075 s (at most once
 // a frame); the four repeating keys share one timer.
+//
+// Keys: each press the window reported acts in the order the keys went down, however many share a frame,
+// so a key struck twice within one frame acts twice; a key the arrays alone show pressed (its press not
+// reported) acts after them, as one frame's key state gives it. While focused, the field takes the keys
+// it acts on from the rest of the program (CKeyboard::Take): a letter typed into a name is no shortcut.
 #include "gui/color.h"
 #include "gui/element.h"
 #include "gui/interfaces.h"
+#include "platform/keyboard.h"
 
 class CTextEdit : public CGuiElement, public CMouseTarget, public CFocusTarget {
  public:
   static constexpr int kMaxText = 255;
 
   CTextEdit();
+  // A focused field gives back the keys it took.
+  ~CTextEdit() override;
 
   // The longest text typing may produce, and the width: 9 pixels a character plus 6, 22 high. Widths are
   // kept within 0..255 characters.
@@ -45,7 +53,7 @@ class CTextEdit : public CGuiElement, public CMouseTarget, public CFocusTarget {
   bool GainFocus() override;
   bool LoseFocus() override;
 
-  // Blink and key repeat every frame; the editing keys while focused.
+  // Blink and key repeat every frame; while focused, the keys of the frame (see the top of this file).
   void Update(float dt) override;
   // Face, frame, the text as it is, and the caret while focused.
   void Draw() override;
@@ -57,12 +65,22 @@ class CTextEdit : public CGuiElement, public CMouseTarget, public CFocusTarget {
  protected:
   // The most characters SetText keeps.
   virtual int TextLimit() const { return kMaxText; }
-  void SetFocusedFlag(bool focused) { focused_ = focused; }
+  // Losing the focus gives back the keys the field took.
+  void SetFocusedFlag(bool focused);
   // Moves the cursor within 0..length without touching the caret's blink.
   void PlaceCursor(int pos) { cursor_ = pos < 0 ? 0 : pos > length_ ? length_ : pos; }
+  // Whether the focused field acts on the key; the editing keys here.
+  virtual bool TakesKey(int key) const;
+  // A reported press of a key that is no editing key, in its turn; nothing here.
+  virtual void TypeKey(const KeyPress& press) {}
+  // After the editing keys of the frame: the keys pressed with no reported press; nothing here.
+  virtual void TypeUnreportedKeys() {}
 
  private:
-  void EditingKeys();
+  // The editing action of a reported press; false when the key is no editing key.
+  bool EditKey(int key);
+  // The editing keys pressed with no reported press, and the held key's repeat: one rule a frame.
+  void UnreportedEditingKeys();
 
   bool focused_ = false;
   char text_[kMaxText + 1] = {};
@@ -91,4 +109,8 @@ class CTextField : public CTextEdit {
  protected:
   // A longer text given to the field is cut at its maximum length, so it fits the bound buffer.
   int TextLimit() const override { return GetMaxLength(); }
+  // Every key that types a character, and the editing keys.
+  bool TakesKey(int key) const override;
+  void TypeKey(const KeyPress& press) override;
+  void TypeUnreportedKeys() override;
 };

@@ -23,8 +23,12 @@ constexpr TypedKey kPunctuation[] = {
     {KEY_QUOTE, '\'', 0},      {KEY_BACKSLASH, 0, '|'},
 };
 
-// The character a key types, 0 for none. Enter and Tab type only when control characters are asked for.
-char CharOfKey(int key, bool shift, bool withControl) {
+// No poll ever took a key at this count.
+constexpr long long kNeverTaken = -2;
+
+}  // namespace
+
+char CKeyboard::CharOfKey(int key, bool shift, bool withControl) {
   if (key >= 'A' && key <= 'Z') return static_cast<char>(shift ? key : key - 'A' + 'a');
   if (key >= '0' && key <= '9') {
     if (!shift) return static_cast<char>(key);
@@ -38,18 +42,17 @@ char CharOfKey(int key, bool shift, bool withControl) {
   return 0;
 }
 
-}  // namespace
-
 void CKeyboard::Poll(float dt) {
   std::memcpy(last, now, sizeof(now));
+  ++polls_;
   unsigned char keys[kKeyCount];
   pressCount_ = 0;
+  std::memset(reported_, 0, sizeof(reported_));
   if (!input::ReadKeys(keys, dt, presses_, kMaxPresses, &pressCount_)) return;
   std::memcpy(now, keys, sizeof(now));
   // The keyboard state can run ahead of the messages: a key read down while its press message still
   // waited in the queue (behind a mouse button's message, which gets a frame of its own) has typed from
   // the arrays, and its message, taken a frame later, is dropped.
-  bool reported[kKeyCount] = {};
   int kept = 0;
   for (int i = 0; i < pressCount_; ++i) {
     const int key = presses_[i].key;
@@ -58,14 +61,14 @@ void CKeyboard::Poll(float dt) {
       typedAhead_[key] = false;
       continue;
     }
-    reported[key] = true;
+    reported_[key] = true;
     presses_[kept++] = presses_[i];
   }
   pressCount_ = kept;
   for (int k = 0; k < kKeyCount; ++k) {
     if (now[k] == 0) {
       typedAhead_[k] = false;
-    } else if (IsPressed(k) && !reported[k]) {
+    } else if (IsPressedUnreported(k)) {
       typedAhead_[k] = true;
     }
   }
@@ -75,35 +78,49 @@ void CKeyboard::Clear() {
   std::memset(now, 0, sizeof(now));
   std::memset(last, 0, sizeof(last));
   pressCount_ = 0;
+  std::memset(reported_, 0, sizeof(reported_));
   std::memset(typedAhead_, 0, sizeof(typedAhead_));
+  ReleaseTaken();
+}
+
+void CKeyboard::Take(int key) {
+  if (InRange(key)) takenAt_[key] = polls_;
+}
+
+void CKeyboard::ReleaseTaken() {
+  for (long long& at : takenAt_) at = kNeverTaken;
 }
 
 void CKeyboard::GetTypedChars(char* out, bool withControl) const {
   if (out == nullptr) return;
-  int n = 0;
-  auto put = [&](char c) {
-    if (c != 0 && n < kMaxTypedChars) out[n++] = c;
-  };
   // A reported press types even when its key read down at the poll before as well: that was the latch of
   // an earlier tap, and this is the key struck again.
-  bool reported[kKeyCount] = {};
-  for (int i = 0; i < pressCount_; ++i) {
+  int n = 0;
+  for (int i = 0; i < pressCount_ && n < kMaxTypedChars; ++i) {
     const KeyPress& p = presses_[i];
-    reported[p.key] = true;
-    put(CharOfKey(p.key, p.shift, withControl));
+    if (const char c = CharOfKey(p.key, p.shift, withControl)) out[n++] = c;
   }
+  out[PutUnreportedChars(out, n, withControl)] = '\0';
+}
+
+void CKeyboard::GetUnreportedChars(char* out, bool withControl) const {
+  if (out != nullptr) out[PutUnreportedChars(out, 0, withControl)] = '\0';
+}
+
+int CKeyboard::PutUnreportedChars(char* out, int n, bool withControl) const {
   const bool shift = now[KEY_SHIFT] != 0;
-  auto typeUnreported = [&](int key) {
-    if (IsPressed(key) && !reported[key]) put(CharOfKey(key, shift, withControl));
+  auto type = [&](int key) {
+    if (!IsPressedUnreported(key) || n >= kMaxTypedChars) return;
+    if (const char c = CharOfKey(key, shift, withControl)) out[n++] = c;
   };
-  for (int k = 'A'; k <= 'Z'; ++k) typeUnreported(k);
+  for (int k = 'A'; k <= 'Z'; ++k) type(k);
   // With Shift the digit row goes as the keys lie, 1..9 then 0.
-  for (int i = 0; i < 10; ++i) typeUnreported(shift ? (i < 9 ? '1' + i : '0') : '0' + i);
-  for (const TypedKey& t : kPunctuation) typeUnreported(t.key);
-  typeUnreported(KEY_SPACE);
-  typeUnreported(KEY_RETURN);
-  typeUnreported(KEY_TAB);
-  out[n] = '\0';
+  for (int i = 0; i < 10; ++i) type(shift ? (i < 9 ? '1' + i : '0') : '0' + i);
+  for (const TypedKey& t : kPunctuation) type(t.key);
+  type(KEY_SPACE);
+  type(KEY_RETURN);
+  type(KEY_TAB);
+  return n;
 }
 
 std::string CKeyboard::TypedChars(bool withControl) const {

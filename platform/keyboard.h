@@ -3,6 +3,15 @@
 // counts as pressed in the one frame where it is down now and was up at the poll before; a key that goes
 // down and up again between two polls counts as down at the poll after the tap and up at the next. A key
 // held while the window is rebuilt stays down through the rebuild, so it is not pressed a second time.
+//
+// Beside the state, each poll keeps the presses the window reported since the poll before, in order: a key
+// struck twice within one frame is two presses there, though the arrays see it down once. Entry fields
+// read those, so that every keystroke counts.
+//
+// An entry field that holds the keyboard focus takes the keys it types or edits with: to the rest of the
+// program they read up, so that a letter typed into a name is no shortcut as well.
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "platform/keys.h"
@@ -31,9 +40,10 @@ class CKeyboard {
   void Poll(float dt);
   void Clear();
 
-  bool IsDown(int key) const { return InRange(key) && now[key] != 0; }
-  bool WasDown(int key) const { return InRange(key) && last[key] != 0; }
-  bool IsPressed(int key) const { return InRange(key) && now[key] != 0 && last[key] == 0; }
+  // A key an entry field has taken reads up here (see Take).
+  bool IsDown(int key) const { return IsDownForEntry(key) && !IsTaken(key); }
+  bool WasDown(int key) const { return InRange(key) && last[key] != 0 && !IsTaken(key); }
+  bool IsPressed(int key) const { return IsPressedForEntry(key) && !IsTaken(key); }
 
   // The characters typed this frame (US layout) and a NUL: at most kMaxTypedChars + 1 bytes. Enter and
   // Tab give "\n" and "\t" only when withControl is set. Each press the window reported before the poll
@@ -44,17 +54,45 @@ class CKeyboard {
   void GetTypedChars(char* out, bool withControl) const;
   std::string TypedChars(bool withControl) const;
 
+  // ---- what the entry field with the keyboard focus reads ----
+  // The key state, whether an entry field has taken the key or not.
+  bool IsDownForEntry(int key) const { return InRange(key) && now[key] != 0; }
+  bool IsPressedForEntry(int key) const { return InRange(key) && now[key] != 0 && last[key] == 0; }
+  // The presses the window reported before the last poll, in the order their keys went down.
+  std::span<const KeyPress> Presses() const { return {presses_, static_cast<std::size_t>(pressCount_)}; }
+  // Pressed this frame by the arrays alone, with no reported press (arrays set directly, or a press whose
+  // message was still queued when the keys were read).
+  bool IsPressedUnreported(int key) const { return IsPressedForEntry(key) && !reported_[key]; }
+  // The characters of the keys pressed with no reported press: the second part of GetTypedChars.
+  void GetUnreportedChars(char* out, bool withControl) const;
+  // The character a key types (US layout), 0 for none; Enter and Tab type only with withControl.
+  static char CharOfKey(int key, bool shift, bool withControl);
+
+  // An entry field with the keyboard focus takes the key for this frame and the next: IsDown, WasDown and
+  // IsPressed say it is up. A field takes its keys in every frame it is updated with the focus; the next
+  // frame counts too, since a shortcut may be read before the field in a frame. ReleaseTaken (a field
+  // losing the focus) and Clear give every key back at once.
+  void Take(int key);
+  void ReleaseTaken();
+  bool IsTaken(int key) const { return InRange(key) && takenAt_[key] >= polls_ - 1; }
+
   unsigned char now[kKeyCount];
   unsigned char last[kKeyCount];
 
  private:
   static bool InRange(int key) { return key >= 0 && key < kKeyCount; }
+  // Writes the characters of the unreported presses from out[n] on, within kMaxTypedChars; the new count.
+  int PutUnreportedChars(char* out, int n, bool withControl) const;
 
-  // The presses reported between the last poll and the one before.
+  // The presses reported between the last poll and the one before, and the keys among them.
   KeyPress presses_[kMaxPresses];
   int pressCount_ = 0;
+  bool reported_[kKeyCount];
   // Keys found pressed with no press reported: their press message is still to come.
   bool typedAhead_[kKeyCount];
+  // The polls so far, and the poll count when each key was last taken by an entry field.
+  long long polls_ = 0;
+  long long takenAt_[kKeyCount];
 };
 
 // The program's keyboard.

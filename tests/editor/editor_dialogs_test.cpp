@@ -66,6 +66,9 @@ TEST(EditorDialogs, TheNewLevelFieldsReachTenPixelsShortOfTheRightEdge) {
   EXPECT_EQ(d.nameField.GetMaxLength(), 20);
   EXPECT_EQ(d.widthField.width, 215);
   EXPECT_EQ(d.heightField.y, 98);
+  // The largest size, 1000, fits.
+  EXPECT_EQ(d.widthField.GetMaxLength(), 4);
+  EXPECT_EQ(d.heightField.GetMaxLength(), 4);
   EXPECT_STREQ(d.widthField.GetText(), "20");
   EXPECT_STREQ(d.levelName, "");
 }

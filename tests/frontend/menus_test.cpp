@@ -322,6 +322,65 @@ TEST_F(MenuTest, ANameTypedOnTheNewGameScreenKeepsItsCapitals) {
   }
 }
 
+// Keys struck into the name through the window's messages, the keyboard polled once a frame: every press
+// counts once, two of one key within a frame as well, BackSpace and the arrows as well as letters.
+TEST_F(MenuTest, EveryKeyStruckIntoTheNewGameNameCountsOnce) {
+  CNewGameMode* screen = OpenNewGame();
+  ASSERT_NE(screen, nullptr);
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  Keyboard().Clear();
+  Mouse() = CMouse();
+  auto frame = [this] {
+    Keyboard().Poll(0.02f);
+    GuiFrame(*manager_);
+  };
+  using namespace strokes;
+  constexpr int kBack = KEY_BACK, kLeft = KEY_LEFT, kHome = KEY_HOME, kEnd = KEY_END;
+  const struct {
+    const char* what;
+    const char* before;
+    std::initializer_list<KeyStroke> strokes;
+    const char* typed;
+  } cases[] = {
+      {"BackSpace struck twice within a frame, three frames running",
+       "Tobble",
+       {Down(kBack), Up(kBack), Down(kBack), Up(kBack), kPoll, Down(kBack), Up(kBack), Down(kBack), Up(kBack), kPoll,
+        Down(kBack), Up(kBack), Down(kBack), Up(kBack)},
+       ""},
+      {"BackSpace struck once a frame, frame after frame, then a name",
+       "Tob",
+       {Down(kBack), Up(kBack), kPoll, Down(kBack), Up(kBack), kPoll, Down(kBack), Up(kBack), kPoll, Down(kShift),
+        Down('W'), Up('W'), Up(kShift), Down('R'), Up('R'), Down('E'), Up('E'), Down('N'), Up('N')},
+       "Wren"},
+      {"BackSpace between letters within a frame",
+       "Tobble",
+       {Down(kBack), Up(kBack), Down(kBack), Up(kBack), Down('Y'), Up('Y')},
+       "Tobby"},
+      {"a doubled letter and a doubled digit within a frame",
+       "",
+       {Down(kShift), Down('A'), Up('A'), Up(kShift), Down('N'), Up('N'), Down('N'), Up('N'), Down('A'), Up('A'),
+        Down('2'), Up('2'), Down('2'), Up('2')},
+       "Anna22"},
+      {"the left arrow struck twice within a frame, then a letter",
+       "Tobble",
+       {Down(kLeft), Up(kLeft), Down(kLeft), Up(kLeft), Down('X'), Up('X')},
+       "Tobbxle"},
+      {"Home, then End within a frame, then a letter",
+       "Tob",
+       {Down(kHome), Up(kHome), Down(kEnd), Up(kEnd), Down('S'), Up('S')},
+       "Tobs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen->nameField.SetText(c.before);
+    screen->nameField.SetCursor(screen->nameField.GetLength());
+    EXPECT_TRUE(keys.Play(c.strokes, frame));
+    EXPECT_STREQ(screen->nameField.GetText(), c.typed);
+    EXPECT_EQ(screen->TypedName(), c.typed);
+  }
+}
+
 // Only the folders that hold a saved game are offered, a damaged one among them (loading it says so): a
 // folder without one would end the program when chosen.
 TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {

@@ -10,7 +10,9 @@
 #include "gui/number_field.h"
 #include "gui/text_edit.h"
 #include "platform/keys.h"
+#include "platform/sys/input.h"
 #include "tests/gui/gui_frames.h"
+#include "tests/support/key_strokes.h"
 
 namespace {
 
@@ -80,6 +82,73 @@ TEST_F(TextFieldTest, HeldBackspaceRepeatsAfterHalfASecond) {
     EXPECT_EQ(field.GetLength(), s.length) << "after a frame of " << s.dt;
   }
 }
+
+// Backspace held through the window's messages, the keyboard's own repeats among them: the field repeats it
+// on its own timing, as with the key state alone, and the window's repeats add nothing.
+TEST_F(TextFieldTest, BackspaceHeldThroughTheWindowsMessagesRepeatsAsBefore) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  field.SetText("abcdefg");
+  field.SetCursor(7);
+  struct Step {
+    float dt;
+    bool down;
+    int length;
+  } steps[] = {
+      {0.1f, true, 6},   // pressed: 0.5 s to go
+      {0.3f, true, 6},   // 0.2 s to go
+      {0.25f, true, 5},  // the timer went below 0
+      {0.05f, true, 5},  // 0.025 s left of the 0.075
+      {0.05f, true, 4},  // below 0 again
+      {0.1f, false, 4},  // released
+      {0.1f, true, 3},   // pressed again
+      {0.3f, true, 3},   // the 0.5 s delay restarts
+      {0.25f, true, 2},
+  };
+  bool held = false;
+  for (const Step& s : steps) {
+    if (s.down && held) input::test::PushKeyEvent(KEY_BACK, true, input::test::KeyFlag::Repeat);
+    if (s.down && !held) keys.Down(KEY_BACK);
+    if (!s.down && held) keys.Up(KEY_BACK);
+    held = s.down;
+    ASSERT_TRUE(keys.Deliver());
+    Keyboard().Poll(s.dt);
+    frames.Frame(s.dt);
+    EXPECT_EQ(field.GetLength(), s.length) << "after a frame of " << s.dt;
+  }
+}
+
+// The keys a focused field acts on read up to the rest of the program while it holds the focus; Enter,
+// Escape and the keys it has no use for do not. Losing the focus gives them back.
+struct TakenKey {
+  int key;
+  bool byText, byNumber;
+};
+constexpr TakenKey kTakenKeys[] = {
+    {'G', true, false},          {'5', true, true},          {KEY_SPACE, true, false},
+    {KEY_PERIOD, true, false},   {KEY_BACK, true, true},     {KEY_DELETE, true, true},
+    {KEY_LEFT, true, true},      {KEY_RIGHT, true, true},    {KEY_HOME, true, true},
+    {KEY_END, true, true},       {KEY_RETURN, false, false}, {KEY_ESCAPE, false, false},
+    {KEY_TAB, false, false},     {KEY_UP, false, false},     {KEY_F1, false, false},
+    {KEY_SHIFT, false, false},   {KEY_CONTROL, false, false}, {KEY_NUMPAD0, false, false},
+};
+
+template <class Field>
+void ExpectKeysTaken(GuiFrames& frames, Field& field, bool text) {
+  for (const TakenKey& t : kTakenKeys) {
+    SCOPED_TRACE(t.key);
+    frames.Key(t.key, true).Frame();
+    EXPECT_EQ(Keyboard().IsDown(t.key), !(text ? t.byText : t.byNumber));
+    frames.Key(t.key, false).Frame();
+  }
+  frames.Key('5', true).Frame();
+  frames.Click(500, 500);
+  EXPECT_FALSE(field.IsFocused());
+  EXPECT_TRUE(Keyboard().IsDown('5'));
+}
+
+TEST_F(TextFieldTest, TheKeysAFocusedFieldTakesReadUpElsewhere) { ExpectKeysTaken(frames, field, true); }
+TEST_F(NumberFieldTest, TheKeysAFocusedFieldTakesReadUpElsewhere) { ExpectKeysTaken(frames, field, false); }
 
 TEST_F(TextFieldTest, EditingKeys) {
   field.SetText("abc");

@@ -342,6 +342,39 @@ TEST_F(ChordTest, BadArguments) {
   EXPECT_EQ(Poll(), "");
 }
 
+// A key an entry field takes reads up to the rest of the program in that frame and the next, whatever the
+// keyboard holds, and down to the field; given back, or not taken again, it reads as the keyboard holds it.
+TEST_F(KeyboardTest, AKeyTakenByAnEntryFieldReadsUpElsewhereForThatFrameAndTheNext) {
+  Frame({});
+  Frame({'G', KEY_RETURN});
+  kb.Take('G');
+  EXPECT_FALSE(kb.IsPressed('G'));
+  EXPECT_FALSE(kb.IsDown('G'));
+  EXPECT_TRUE(kb.IsPressedForEntry('G'));
+  EXPECT_TRUE(kb.IsPressed(KEY_RETURN));
+  Frame({'G'});
+  EXPECT_FALSE(kb.IsDown('G'));
+  EXPECT_FALSE(kb.WasDown('G'));
+  EXPECT_TRUE(kb.IsDownForEntry('G'));
+  Frame({'G'});
+  EXPECT_TRUE(kb.IsDown('G'));
+  EXPECT_TRUE(kb.WasDown('G'));
+  kb.Take('G');
+  kb.ReleaseTaken();
+  EXPECT_TRUE(kb.IsDown('G'));
+  kb.Take('G');
+  kb.Clear();
+  Frame({'G'});
+  EXPECT_TRUE(kb.IsPressed('G'));
+  // Bad arguments.
+  kb.Take(-1);
+  kb.Take(CKeyboard::kKeyCount);
+  EXPECT_FALSE(kb.IsTaken(-1));
+  EXPECT_FALSE(kb.IsTaken(CKeyboard::kKeyCount));
+  EXPECT_FALSE(kb.IsPressedUnreported(-1));
+  EXPECT_EQ(CKeyboard::CharOfKey(-1, true, true), 0);
+}
+
 TEST_F(KeyboardTest, ProgramKeyboardStartsClear) {
   for (int k = 0; k < 256; ++k) {
     EXPECT_EQ(Keyboard().now[k], 0);

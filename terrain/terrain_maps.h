@@ -252,6 +252,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
  private:
   float SampleWorld(const std::vector<float>& values, float x, float y) const;
+  // Widens the box of vertices the water step visits to take in the given columns and rows.
+  void WakeWater(int c0, int r0, int c1, int r1);
   float ValueAt(const std::vector<float>& values, int col, int row) const;
   // The vertex index of (col, row), or -1 outside the grid.
   int VertexIndex(int col, int row) const;
@@ -300,6 +302,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   std::vector<std::int32_t> wet_;
   std::vector<std::int32_t> active_;
 
+  // The box (inclusive, empty when c0 > c1) outside which every vertex is dry, still and inactive.
+  int waterC0_ = 0, waterR0_ = 0, waterC1_ = -1, waterR1_ = -1;
   float mapValue_ = 0.0f;
   float waterCountdown_ = 0.0f;
   std::uint64_t waterSteps_ = 0;

@@ -136,7 +136,7 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // True when nothing under the window is left stale.
   bool UpdateVisibleTiles(std::int64_t& splatBudget);
   // Splats the ground's drawing may bake in one frame (from one SetDrawWindow to the next).
-  static constexpr std::int64_t kFrameSplatBudget = 6000;
+  static constexpr std::int64_t kFrameSplatBudget = 2500;
   // Texture parts a tile side is cut into (0 before the first tile update), and how many wait for a bake.
   int GetPartsPerSide() const { return partsPerSide_; }
   int GetStalePartCount() const;

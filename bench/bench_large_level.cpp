@@ -59,14 +59,18 @@ class LargeLevelBench {
     // New levels are written here (inside the game's root, where it may write), not into the demo's levels.
     folder_ = "build/bench_large_level_" + std::to_string(getpid()) + "/";
     fs::create_directories(folder_);
+    // The bench object lives to the end of the run; its folder goes at the program's exit.
+    static const fs::path scratch = fs::absolute(folder_);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(scratch, ignored);
+    });
     return true;
   }
   ~LargeLevelBench() {
     if (world_) world_->UnloadTypeDescriptions(GetResourceCatalogue());
     world_.reset();
     CActionWorld::Current = nullptr;
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   // side 0: the meadow read from its file; else a new side x side level written to a file.

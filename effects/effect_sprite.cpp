@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "platform/screen_fx.h"
@@ -51,7 +53,8 @@ CEffectSprite* CEffectSprite::CaptureGround(CTerrainMaps* terrain) {
   if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(x) || !std::isfinite(y)) return this;
   terrain->SetDrawWindow(x - radius, y - radius, x + radius, y + radius);
   // Tiles bake through render-to-texture passes of their own, which cannot open inside this one.
-  terrain->UpdateTiles();
+  std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
+  terrain->UpdateVisibleTiles(unbounded);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);
   CScreenFX& fx = ScreenFX();

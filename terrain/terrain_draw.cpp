@@ -46,7 +46,7 @@ void CTerrainMaps::DrawGround(const CDrawParams& params) {
   if (update) {
     glPushAttrib(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
-    UpdateTiles();
+    UpdateVisibleTiles(frameBakeBudget_);
     glPopAttrib();
   }
   glPushAttrib(GL_POLYGON_BIT);

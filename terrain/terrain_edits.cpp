@@ -1,5 +1,6 @@
 // The level editor's land tools and explosions' craters change the ground through these; every change of
 // height or land type renews the vertex's splats so the baked ground follows.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -75,6 +76,7 @@ void CTerrainMaps::SetSplatPreview(bool on) {
   for (auto& tile : tiles_) {
     tile->upToDate = false;
     tile->displayList.DeleteLists();
+    std::fill(tile->dirtyParts.begin(), tile->dirtyParts.end(), 1);
   }
   CTerrainSplat::preview = on;
 }

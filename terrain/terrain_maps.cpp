@@ -56,6 +56,7 @@ void CTerrainMaps::SetGridSize(int cols, int rows, float cellWidth, float cellHe
   velocity_.assign(count, 0.0f);
   wet_.assign(count, 0);
   active_.assign(count, 0);
+  waterC0_ = 0, waterR0_ = 0, waterC1_ = -1, waterR1_ = -1;
   rebuildAll_ = true;
 }
 

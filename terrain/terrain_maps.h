@@ -88,6 +88,7 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
   // The part of the map the ground and water drawings cover, corrected to lie in the map: a start below
   // 0 or past its end becomes 0, then an end past the map or before the start becomes the map's size.
+  // Called once a frame before drawing, it also renews the frame's budget of tile bakes.
   void SetDrawWindow(float x0, float y0, float x1, float y1);
   const DrawWindow& GetDrawWindow() const { return drawWindow_; }
 
@@ -134,8 +135,19 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Remakes the vertex's splats from its land type (none without one) and marks the tiles they touch.
   void RebuildVertexSplats(int vertex);
   // Rebuilds every tile not up to date (every tile under the rebuild-all flag): its texture from the
-  // splats (while splat baking is on, or under rebuild-all) and always its mesh.
+  // splats (while splat baking is on, or under rebuild-all) and always its mesh. Bakes the whole map.
   void UpdateTiles();
+  // The same for the meshes, but bakes only the stale texture parts under the draw window, and of those
+  // only while splatBudget lasts (a part begun is finished; the splats drawn are taken from the budget): the
+  // ground's drawing calls it in every pass with what is left of the frame's budget, so that a large map
+  // costs a frame what its view shows. A part once baked holds exactly what UpdateTiles bakes there.
+  // True when nothing under the window is left stale.
+  bool UpdateVisibleTiles(std::int64_t& splatBudget);
+  // Splats the ground's drawing may bake in one frame (from one SetDrawWindow to the next).
+  static constexpr std::int64_t kFrameSplatBudget = 2500;
+  // Texture parts a tile side is cut into (0 before the first tile update), and how many wait for a bake.
+  int GetPartsPerSide() const { return partsPerSide_; }
+  int GetStalePartCount() const;
   // Off: tile updates keep the baked textures (and the marks in them) and remake meshes only.
   void SetSplatBaking(bool on) { splatBaking_ = on; }
   // Terrain updates since the ground was last edited (raised or set): immobile objects keep re-snapping to
@@ -248,6 +260,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
  private:
   float SampleWorld(const std::vector<float>& values, float x, float y) const;
+  // Widens the box of vertices the water step visits to take in the given columns and rows.
+  void WakeWater(int c0, int r0, int c1, int r1);
   float ValueAt(const std::vector<float>& values, int col, int row) const;
   // The vertex index of (col, row), or -1 outside the grid.
   int VertexIndex(int col, int row) const;
@@ -263,7 +277,24 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   float ComputeTileWorldSize() const;
   // Squares along a tile's side in its mesh.
   int TileMeshCells(float tileWorldSize) const;
-  void BakeTileTexture(int i, int j, float x0, float y0, float x1, float y1);
+  // The whole of tile (i, j)'s texture in one pass.
+  void BakeTileTexture(int i, int j);
+  // The common start of both updates: tile size, part grid, stale parts and meshes. False without tiles.
+  bool RefreshTiles();
+  // Bakes the stale parts of the tiles under the world rectangle, up to the budget (at least one part);
+  // true when none of them is left stale.
+  bool BakeStaleParts(float x0, float y0, float x1, float y1, std::int64_t& splatBudget);
+  // Bakes the listed parts of tile (i, j) in one pass, in order, until the splats drawn reach the budget
+  // (at least one part); the list keeps the parts baked. Returns the splats drawn.
+  std::int64_t BakeTileParts(int i, int j, std::vector<int>& parts, std::int64_t splatBudget);
+  // The splats of tile (i, j)'s bake that may reach the world rectangle, in drawing order.
+  void CollectTileSplats(int i, int j, float x0, float y0, float x1, float y1, std::vector<CTerrainSplat*>& out) const;
+  // Both passes of a bake over the collected splats.
+  static void DrawBakePasses(const std::vector<CTerrainSplat*>& splats);
+  // The texel range [t0, t1) of part p along a side.
+  int PartTexel(int p) const { return p * tileSize_ / partsPerSide_; }
+  // Part indices of tile (i, j) whose texels meet the world rectangle.
+  void PartsUnder(int i, int j, float x0, float y0, float x1, float y1, int& p0, int& p1, int& q0, int& q1) const;
   void BuildTileMesh(CTerrainTile& tile, float x0, float y0);
 
   int cols_ = -1;
@@ -279,6 +310,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   std::vector<std::int32_t> wet_;
   std::vector<std::int32_t> active_;
 
+  // The box (inclusive, empty when c0 > c1) outside which every vertex is dry, still and inactive.
+  int waterC0_ = 0, waterR0_ = 0, waterC1_ = -1, waterR1_ = -1;
   float mapValue_ = 0.0f;
   float waterCountdown_ = 0.0f;
   std::uint64_t waterSteps_ = 0;
@@ -302,6 +335,11 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   int splatsPerVertex_ = -1;
   std::vector<CTerrainSplat> splats_;
   CDrawList splatDrawList_;
+  int partsPerSide_ = 0;
+  std::int64_t frameBakeBudget_ = kFrameSplatBudget;
+  // How far any splat has reached from its vertex (centre offset plus its rotated half-size), per axis.
+  float splatReach_ = 0.0f;
+  std::vector<CTerrainSplat*> bakeSplats_;
   WaterSheet waterSheet_;
 
   CTexture* sky_ = nullptr;

@@ -123,4 +123,5 @@ void CTerrainMaps::SetDrawWindow(float x0, float y0, float x1, float y1) {
   if (y0 < 0.0f || y0 > y1) y0 = 0.0f;
   if (y1 > height || y1 < y0) y1 = height;
   drawWindow_ = DrawWindow{x0, y0, x1, y1};
+  frameBakeBudget_ = kFrameSplatBudget;
 }

@@ -147,6 +147,7 @@ bool CTerrainMaps::Load(std::istream& in) {
   landTypes_ = std::move(landTypes);
   groundHeights_ = std::move(ground);
   waterDepths_ = std::move(water);
+  WakeWater(0, 0, cols_ - 1, rows_ - 1);
   RebuildAllSplats();
   MarkRenderablesChanged();
   MakeHeatLayer();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 #include "effects/decal.h"
 #include "platform/screen_fx.h"
@@ -19,6 +21,38 @@ namespace {
 // Splats lie this far apart; their base half-size is half of it.
 constexpr float kSplatSpacing = 0.9f;
 constexpr float kBaseHalfSize = 0.45f;
+// A tile's texture is baked in parts about this many world units a side (at most 16 a side): small enough
+// that what a view shows of a large map bakes within a frame, large enough to keep a pass's overhead low.
+constexpr float kPartWorldSize = 16.0f;
+constexpr int kMaxPartsPerSide = 16;
+// A splat turned about its centre reaches this far along an axis, in half-sizes (over the square root of 2).
+constexpr float kTurnedReach = 1.5f;
+
+// Drawing order of a bake: ascending depth (not-a-number last), ties by place in the splat list, so that
+// any part of a tile draws its splats in the order the whole tile does.
+bool DrawsBefore(const CTerrainSplat* a, const CTerrainSplat* b) {
+  const float da = a->depth, db = b->depth;
+  const bool na = std::isnan(da), nb = std::isnan(db);
+  if (na != nb) return nb;
+  if (!na && da != db) return da < db;
+  return a < b;
+}
+
+// Transparent black over the whole tile texture (or what the scissor lets through).
+void ClearTileQuad(int tileSize) {
+  const float t = static_cast<float>(tileSize);
+  glColor4f(0, 0, 0, 0);
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glBegin(GL_QUADS);
+  glVertex2f(-1, t + 1);
+  glVertex2f(t + 1, t + 1);
+  glVertex2f(t + 1, -1);
+  glVertex2f(-1, -1);
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+}
 
 template <class T>
 T PickFrom(const std::vector<T>& list, T fallback) {
@@ -100,6 +134,7 @@ void CTerrainMaps::SetTextureDetail(int width, int height, int tileSize) {
   }
   for (int n = 0; n < tilesAcross_ * tilesDown_; ++n) tiles_.push_back(std::make_unique<CTerrainTile>(tileSize, tileSize));
   tileWorldSize_ = -1.0f;
+  partsPerSide_ = 0;
   // The ground's box follows the tiles.
   MarkRenderablesChanged();
 }
@@ -132,6 +167,7 @@ void CTerrainMaps::RebuildAllSplats() {
   splatsDown_ = perSide(cellHeight_);
   splatsPerVertex_ = splatsAcross_ * splatsDown_;
   splats_.resize(static_cast<std::size_t>(splatsPerVertex_) * static_cast<std::size_t>(vertexCount_));
+  splatReach_ = 0.0f;
   for (int i = 0; i < cols_; ++i)
     for (int j = 0; j < rows_; ++j) RebuildVertexSplats(i + j * cols_);
 }
@@ -144,13 +180,40 @@ void CTerrainMaps::MarkTilesUnder(float x0, float y0, float x1, float y1) {
   const float s = tileWorldSize_;
   const int c0 = std::max(0, static_cast<int>(x0 / s)), c1 = std::min(tilesAcross_ - 1, static_cast<int>(x1 / s));
   const int r0 = std::max(0, static_cast<int>(y0 / s)), r1 = std::min(tilesDown_ - 1, static_cast<int>(y1 / s));
+  // A part draws every splat of its tile whose turned square may reach it, so the parts marked reach further.
+  const float m = splatReach_ + s / static_cast<float>(std::max(1, tileSize_ - 2));
   for (int c = c0; c <= c1; ++c) {
     for (int r = r0; r <= r1; ++r) {
       CTerrainTile& tile = *tiles_[static_cast<std::size_t>(r * tilesAcross_ + c)];
       tile.upToDate = false;
       tile.displayList.DeleteLists();
+      if (partsPerSide_ <= 0 || tile.dirtyParts.empty()) continue;
+      int p0, p1, q0, q1;
+      PartsUnder(c, r, x0 - m, y0 - m, x1 + m, y1 + m, p0, p1, q0, q1);
+      for (int q = q0; q < q1; ++q)
+        for (int p = p0; p < p1; ++p) tile.dirtyParts[static_cast<std::size_t>(q * partsPerSide_ + p)] = 1;
     }
   }
+}
+
+void CTerrainMaps::PartsUnder(int i, int j, float x0, float y0, float x1, float y1, int& p0, int& p1, int& q0,
+                              int& q1) const {
+  p0 = p1 = q0 = q1 = 0;
+  if (partsPerSide_ <= 0 || !(tileWorldSize_ > 0.0f) || tileSize_ <= 2) return;
+  // World x of texel tx in tile i: i S + (tx - 1) S / (T - 2); a part covers texels [PartTexel(p), PartTexel(p + 1)).
+  const float texel = tileWorldSize_ / static_cast<float>(tileSize_ - 2);
+  const float ox = static_cast<float>(i) * tileWorldSize_ - texel, oy = static_cast<float>(j) * tileWorldSize_ - texel;
+  const float partSpan = texel * static_cast<float>(tileSize_) / static_cast<float>(partsPerSide_);
+  const auto range = [&](float a, float b, float origin, int& lo, int& hi) {
+    if (!(b >= a)) return;
+    // One part of slack each way covers the rounding of texel bounds to whole texels.
+    const double l = std::floor((static_cast<double>(a) - origin) / partSpan) - 1;
+    const double h = std::floor((static_cast<double>(b) - origin) / partSpan) + 2;
+    lo = static_cast<int>(std::clamp(l, 0.0, static_cast<double>(partsPerSide_)));
+    hi = static_cast<int>(std::clamp(h, 0.0, static_cast<double>(partsPerSide_)));
+  };
+  range(x0, x1, ox, p0, p1);
+  range(y0, y1, oy, q0, q1);
 }
 
 void CTerrainMaps::RebuildVertexSplats(int v) {
@@ -188,6 +251,11 @@ void CTerrainMaps::RebuildVertexSplats(int v) {
         splat.landType = type->index;
       }
       // A vertex without a land type keeps zero splats: nothing to draw, nothing to take from.
+      if (splat.halfSize > 0.0f) {
+        const float cx = std::fabs(splat.x - static_cast<float>(col) * cellWidth_);
+        const float cy = std::fabs(splat.y - static_cast<float>(row) * cellHeight_);
+        splatReach_ = std::max(splatReach_, std::max(cx, cy) + kTurnedReach * splat.halfSize);
+      }
       CTerrainSplat& old = splats_[slot];
       if (!tiles_.empty()) {
         float x0 = splat.x - splat.halfSize, y0 = splat.y - splat.halfSize;
@@ -217,20 +285,7 @@ void CTerrainMaps::BeginTileBake(int i, int j, bool clear) {
   fx.BeginRenderToTexture(tile.texture);
   glDisable(GL_LIGHTING);
   glDisable(GL_COLOR_MATERIAL);
-  if (clear) {
-    const float t = static_cast<float>(tileSize_);
-    glColor4f(0, 0, 0, 0);
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, t + 1);
-    glVertex2f(t + 1, t + 1);
-    glVertex2f(t + 1, -1);
-    glVertex2f(-1, -1);
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-  }
+  if (clear) ClearTileQuad(tileSize_);
   glPushMatrix();
 }
 
@@ -247,40 +302,100 @@ void CTerrainMaps::ApplyTileTransform(int i, int j) const {
   glTranslatef(-static_cast<float>(i) * s, -static_cast<float>(j) * s, 0);
 }
 
-void CTerrainMaps::BakeTileTexture(int i, int j, float x0, float y0, float x1, float y1) {
+void CTerrainMaps::CollectTileSplats(int i, int j, float x0, float y0, float x1, float y1,
+                                     std::vector<CTerrainSplat*>& out) const {
+  out.clear();
   const float s = tileWorldSize_;
-  splatDrawList_.Clear();
-  std::vector<CTerrainSplat*> collected;
-  const int k0 = std::max(0, static_cast<int>((x0 - s / 2) / cellWidth_));
-  const int k1 = std::min(cols_, static_cast<int>((x1 + s / 2) / cellWidth_));
-  const int l0 = std::max(0, static_cast<int>((y0 - s / 2) / cellHeight_));
-  const int l1 = std::min(rows_, static_cast<int>((y1 + s / 2) / cellHeight_));
+  const float tx0 = static_cast<float>(i) * s, ty0 = static_cast<float>(j) * s, tx1 = tx0 + s, ty1 = ty0 + s;
+  // The tile's bake takes the splats of the vertices within half a tile of its square, those whose
+  // squares overlap it; of these the rectangle takes those whose turned squares may reach it.
+  int k0 = std::max(0, static_cast<int>((tx0 - s / 2) / cellWidth_));
+  int k1 = std::min(cols_, static_cast<int>((tx1 + s / 2) / cellWidth_));
+  int l0 = std::max(0, static_cast<int>((ty0 - s / 2) / cellHeight_));
+  int l1 = std::min(rows_, static_cast<int>((ty1 + s / 2) / cellHeight_));
+  const auto clampIndex = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi))); };
+  k0 = std::max(k0, clampIndex(std::floor((x0 - splatReach_) / cellWidth_) - 1, 0, cols_));
+  k1 = std::min(k1, clampIndex(std::ceil((x1 + splatReach_) / cellWidth_) + 1, 0, cols_));
+  l0 = std::max(l0, clampIndex(std::floor((y0 - splatReach_) / cellHeight_) - 1, 0, rows_));
+  l1 = std::min(l1, clampIndex(std::ceil((y1 + splatReach_) / cellHeight_) + 1, 0, rows_));
+  const std::size_t per = static_cast<std::size_t>(splatsPerVertex_);
   for (int k = k0; k < k1; ++k) {
     for (int l = l0; l < l1; ++l) {
-      const std::size_t first = static_cast<std::size_t>(k + l * cols_) * static_cast<std::size_t>(splatsPerVertex_);
-      for (std::size_t n = first; n < first + static_cast<std::size_t>(splatsPerVertex_); ++n) {
-        CTerrainSplat& sp = splats_[n];
-        if (sp.x + sp.halfSize > x0 && sp.x - sp.halfSize < x1 && sp.y + sp.halfSize > y0 && sp.y - sp.halfSize < y1) {
-          splatDrawList_.Add(&sp);
-          collected.push_back(&sp);
-        }
+      const std::size_t first = static_cast<std::size_t>(k + l * cols_) * per;
+      for (std::size_t n = first; n < first + per; ++n) {
+        const CTerrainSplat& sp = splats_[n];
+        if (!(sp.x + sp.halfSize > tx0 && sp.x - sp.halfSize < tx1 && sp.y + sp.halfSize > ty0 && sp.y - sp.halfSize < ty1))
+          continue;
+        const float r = kTurnedReach * sp.halfSize;
+        if (sp.x + r >= x0 && sp.x - r <= x1 && sp.y + r >= y0 && sp.y - r <= y1)
+          out.push_back(const_cast<CTerrainSplat*>(&sp));
       }
     }
   }
-  splatDrawList_.Sort();
-  BeginTileBake(i, j, true);
-  ApplyTileTransform(i, j);
-  for (CTerrainSplat* sp : collected) sp->specularPass = false;
+  std::sort(out.begin(), out.end(), DrawsBefore);
+}
+
+void CTerrainMaps::DrawBakePasses(const std::vector<CTerrainSplat*>& splats) {
+  glEnable(GL_TEXTURE_2D);
+  for (CTerrainSplat* sp : splats) sp->specularPass = false;
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  splatDrawList_.DrawAll();
+  for (CTerrainSplat* sp : splats) sp->Draw();
   glBlendFunc(GL_ONE, GL_ONE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  for (CTerrainSplat* sp : collected) sp->specularPass = true;
-  splatDrawList_.DrawAll();
+  for (CTerrainSplat* sp : splats) sp->specularPass = true;
+  for (CTerrainSplat* sp : splats) sp->Draw();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void CTerrainMaps::BakeTileTexture(int i, int j) {
+  // Every splat that overlaps the square may reach into it (or its border texels).
+  const float inf = std::numeric_limits<float>::infinity();
+  CollectTileSplats(i, j, -inf, -inf, inf, inf, bakeSplats_);
+  BeginTileBake(i, j, true);
+  ApplyTileTransform(i, j);
+  DrawBakePasses(bakeSplats_);
   EndTileBake();
+  CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
+  std::fill(tile.staleParts.begin(), tile.staleParts.end(), 0);
+}
+
+std::int64_t CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, std::int64_t splatBudget) {
+  if (parts.empty()) return 0;
+  CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
+  const float s = tileWorldSize_, t = static_cast<float>(tileSize_);
+  const float texel = s / (t - 2);
+  const float ox = static_cast<float>(i) * s, oy = static_cast<float>(j) * s;
+  std::int64_t drawn = 0;
+  // The rest of the texture is drawn first and copied back as it was; each part clears and draws only
+  // inside its own texels.
+  BeginTileBake(i, j, false);
+  glPushAttrib(GL_SCISSOR_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  std::size_t baked = 0;
+  while (baked < parts.size() && (baked == 0 || drawn < splatBudget)) {
+    const int part = parts[baked++];
+    const int p = part % partsPerSide_, q = part / partsPerSide_;
+    const int a0 = PartTexel(p), a1 = PartTexel(p + 1), b0 = PartTexel(q), b1 = PartTexel(q + 1);
+    // Texel rows run downwards in the pass, from the bottom in the frame buffer.
+    glScissor(a0, tileSize_ - b1, a1 - a0, b1 - b0);
+    ClearTileQuad(tileSize_);
+    // Texel tx's pixel centre lies at world ox + (tx + 0.5 - 1) texel; a texel of slack each way.
+    const float wx0 = ox + (static_cast<float>(a0) - 2) * texel, wx1 = ox + static_cast<float>(a1) * texel;
+    const float wy0 = oy + (static_cast<float>(b0) - 2) * texel, wy1 = oy + static_cast<float>(b1) * texel;
+    CollectTileSplats(i, j, wx0, wy0, wx1, wy1, bakeSplats_);
+    glPushMatrix();
+    ApplyTileTransform(i, j);
+    DrawBakePasses(bakeSplats_);
+    glPopMatrix();
+    drawn += static_cast<std::int64_t>(bakeSplats_.size());
+    tile.staleParts[static_cast<std::size_t>(part)] = 0;
+  }
+  glPopAttrib();
+  EndTileBake();
+  parts.resize(baked);
+  return drawn;
 }
 
 void CTerrainMaps::BuildTileMesh(CTerrainTile& tile, float x0, float y0) {
@@ -337,25 +452,106 @@ float CTerrainMaps::ComputeTileWorldSize() const {
                   static_cast<float>(rows_) * cellHeight_ / static_cast<float>(tilesDown_));
 }
 
-void CTerrainMaps::UpdateTiles() {
+bool CTerrainMaps::RefreshTiles() {
   // With no tiles there is nothing to size them by.
-  if (tiles_.empty() || !HasGrid() || tilesAcross_ <= 0 || tilesDown_ <= 0) return;
+  if (tiles_.empty() || !HasGrid() || tilesAcross_ <= 0 || tilesDown_ <= 0) return false;
   // Blank textures come back black in a new context; everything baked into them has to be baked again.
   const unsigned generation = glwin::ContextGeneration();
   if (bakedGeneration_ != 0 && bakedGeneration_ != generation) rebuildAll_ = true;
   tileWorldSize_ = ComputeTileWorldSize();
   const float s = tileWorldSize_;
+  const int parts = std::clamp(static_cast<int>(std::ceil(s / kPartWorldSize)), 1,
+                               std::max(1, std::min(kMaxPartsPerSide, tileSize_ / 4)));
+  const std::size_t partCount = static_cast<std::size_t>(parts) * static_cast<std::size_t>(parts);
+  if (parts != partsPerSide_) {
+    partsPerSide_ = parts;
+    for (auto& tile : tiles_) {
+      tile->staleParts.assign(partCount, 1);
+      tile->dirtyParts.assign(partCount, 0);
+    }
+  }
   for (int i = 0; i < tilesAcross_; ++i) {
     for (int j = 0; j < tilesDown_; ++j) {
       CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
+      if (rebuildAll_) {
+        std::fill(tile.staleParts.begin(), tile.staleParts.end(), 1);
+      } else if (splatBaking_) {
+        for (std::size_t n = 0; n < partCount; ++n) tile.staleParts[n] |= tile.dirtyParts[n];
+      }
+      std::fill(tile.dirtyParts.begin(), tile.dirtyParts.end(), 0);
       if (tile.upToDate && !rebuildAll_) continue;
-      const float x0 = static_cast<float>(i) * s, y0 = static_cast<float>(j) * s;
-      if ((splatBaking_ || rebuildAll_) && generation != 0) BakeTileTexture(i, j, x0, y0, x0 + s, y0 + s);
-      BuildTileMesh(tile, x0, y0);
+      BuildTileMesh(tile, static_cast<float>(i) * s, static_cast<float>(j) * s);
     }
   }
   if (generation != 0) bakedGeneration_ = generation;
   rebuildAll_ = false;
+  return true;
+}
+
+void CTerrainMaps::UpdateTiles() {
+  if (!RefreshTiles() || glwin::ContextGeneration() == 0) return;
+  std::vector<int> parts;
+  for (int i = 0; i < tilesAcross_; ++i) {
+    for (int j = 0; j < tilesDown_; ++j) {
+      const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
+      parts.clear();
+      for (int n = 0; n < static_cast<int>(tile.staleParts.size()); ++n)
+        if (tile.staleParts[static_cast<std::size_t>(n)] != 0) parts.push_back(n);
+      if (parts.empty()) continue;
+      if (parts.size() == tile.staleParts.size())
+        BakeTileTexture(i, j);
+      else
+        BakeTileParts(i, j, parts, std::numeric_limits<std::int64_t>::max());
+    }
+  }
+}
+
+bool CTerrainMaps::UpdateVisibleTiles(std::int64_t& splatBudget) {
+  if (!RefreshTiles()) return true;
+  const DrawWindow& w = drawWindow_;
+  return BakeStaleParts(w.x0, w.y0, w.x1, w.y1, splatBudget);
+}
+
+bool CTerrainMaps::BakeStaleParts(float x0, float y0, float x1, float y1, std::int64_t& splatBudget) {
+  if (partsPerSide_ <= 0 || !(tileWorldSize_ > 0.0f) || !(x1 >= x0) || !(y1 >= y0)) return true;
+  if (glwin::ContextGeneration() == 0) return false;
+  const float s = tileWorldSize_;
+  const auto tileRange = [](float a, float b, float size, int count, int& lo, int& hi) {
+    lo = static_cast<int>(std::clamp(std::floor(static_cast<double>(a) / size), 0.0, static_cast<double>(count)));
+    hi = static_cast<int>(std::clamp(std::floor(static_cast<double>(b) / size) + 1, 0.0, static_cast<double>(count)));
+  };
+  int c0, c1, r0, r1;
+  tileRange(x0, x1, s, tilesAcross_, c0, c1);
+  tileRange(y0, y1, s, tilesDown_, r0, r1);
+  bool done = true;
+  std::vector<int> parts;
+  for (int r = r0; r < r1; ++r) {
+    for (int c = c0; c < c1; ++c) {
+      const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(r * tilesAcross_ + c)];
+      int p0, p1, q0, q1;
+      PartsUnder(c, r, x0, y0, x1, y1, p0, p1, q0, q1);
+      parts.clear();
+      for (int q = q0; q < q1; ++q)
+        for (int p = p0; p < p1; ++p)
+          if (tile.staleParts[static_cast<std::size_t>(q * partsPerSide_ + p)] != 0) parts.push_back(q * partsPerSide_ + p);
+      if (parts.empty()) continue;
+      if (splatBudget <= 0) {
+        done = false;
+        continue;
+      }
+      const std::size_t before = parts.size();
+      splatBudget -= BakeTileParts(c, r, parts, splatBudget);
+      if (parts.size() < before) done = false;
+    }
+  }
+  return done;
+}
+
+int CTerrainMaps::GetStalePartCount() const {
+  int count = 0;
+  for (const auto& tile : tiles_)
+    for (std::uint8_t stale : tile->staleParts) count += stale != 0 ? 1 : 0;
+  return count;
 }
 
 void CTerrainMaps::BakePendingMarks() {
@@ -382,6 +578,16 @@ void CTerrainMaps::BakePendingMarks() {
     for (int e = 0; e < tilesDown_; ++e) {
       const std::vector<CDecal*>& marks = perTile[static_cast<std::size_t>(e * tilesAcross_ + p)];
       if (marks.empty()) continue;
+      // A mark lands on the ground as it is drawn: parts not yet baked under it are baked first, or their
+      // later bake would wipe it.
+      for (CDecal* mark : marks) {
+        float lo[2], hi[2];
+        mark->GetExtent(lo, hi);
+        const float clipLo[2] = {std::max(lo[0], static_cast<float>(p) * s), std::max(lo[1], static_cast<float>(e) * s)};
+        const float clipHi[2] = {std::min(hi[0], static_cast<float>(p + 1) * s), std::min(hi[1], static_cast<float>(e + 1) * s)};
+        std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
+        BakeStaleParts(clipLo[0], clipLo[1], clipHi[0], clipHi[1], unbounded);
+      }
       BeginTileBake(p, e, false);
       ApplyTileTransform(p, e);
       glEnable(GL_TEXTURE_2D);

@@ -3,6 +3,7 @@
 // jittered, rotated squares of its land type's textures), which are baked once into the textures of square
 // tiles that cut up the map. A tile keeps its own texture and its own mesh over the ground heights,
 // compiled into a display list.
+#include <cstdint>
 #include <vector>
 
 #include "gui/color.h"
@@ -64,7 +65,13 @@ class CTerrainTile {
 
   CTerrainTileList displayList{this};
   CTexture* texture = nullptr;
+  // The mesh: false whenever it must be made again.
   bool upToDate = false;
+  // The texture is baked in square parts (parts a side set by the terrain, row-major), each when it is first
+  // seen: a stale part waits for its bake; a dirty one lies under an edit that the next update makes
+  // stale (or, with splat baking off, forgets).
+  std::vector<std::uint8_t> staleParts;
+  std::vector<std::uint8_t> dirtyParts;
   std::vector<float> texCoords;  // (u, v) per mesh vertex
   std::vector<CVector3D> normals;
   std::vector<CVector3D> vertices;

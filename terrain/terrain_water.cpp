@@ -1,5 +1,6 @@
 // Water lies on the grid as a depth per vertex and flows between 4-neighbours under a shallow-water rule
 // with a fixed step; the editor sets it, moving objects stir it.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -20,10 +21,25 @@ constexpr int kDebtTries = 20;
 
 }  // namespace
 
+void CTerrainMaps::WakeWater(int c0, int r0, int c1, int r1) {
+  if (waterC0_ > waterC1_) {
+    waterC0_ = c0, waterR0_ = r0, waterC1_ = c1, waterR1_ = r1;
+    return;
+  }
+  waterC0_ = std::min(waterC0_, c0), waterR0_ = std::min(waterR0_, r0);
+  waterC1_ = std::max(waterC1_, c1), waterR1_ = std::max(waterR1_, r1);
+}
+
 void CTerrainMaps::StepWater() {
   ++waterSteps_;
   if (!HasGrid()) return;
+  // Outside the box of vertices with water, speed or activity the step changes nothing (their depth and
+  // speed stay 0, no neighbour of theirs is wet), so it runs over the box and the ring round it alone: a
+  // large level's dry ground costs nothing a frame.
+  if (waterC0_ > waterC1_) return;
   const int cols = cols_, rows = rows_;
+  const int colFirst = std::max(0, waterC0_ - 1), colLast = std::min(cols - 1, waterC1_ + 1);
+  const int rowFirst = std::max(0, waterR0_ - 1), rowLast = std::min(rows - 1, waterR1_ + 1);
   float* g = groundHeights_.data();
   float* d = waterDepths_.data();
   float* v = velocity_.data();
@@ -31,8 +47,8 @@ void CTerrainMaps::StepWater() {
   std::int32_t* active = active_.data();
 
   // Flow: velocities only, so the visiting order does not matter.
-  for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < cols; ++col) {
+  for (int row = rowFirst; row <= rowLast; ++row) {
+    for (int col = colFirst; col <= colLast; ++col) {
       const int i = col + row * cols;
       wet[i] = d[i] > kWetDepth ? 1 : 0;
       if (!active[i]) continue;
@@ -46,12 +62,12 @@ void CTerrainMaps::StepWater() {
       v[i] *= kDamping;
     }
   }
-  const int count = vertexCount_;
-  for (int i = 0; i < count; ++i) d[i] += kStep * v[i];
+  for (int row = rowFirst; row <= rowLast; ++row)
+    for (int i = colFirst + row * cols; i <= colLast + row * cols; ++i) d[i] += kStep * v[i];
 
   // Negative depth is a debt that nearby water pays, found by random tries.
-  for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < cols; ++col) {
+  for (int row = rowFirst; row <= rowLast; ++row) {
+    for (int col = colFirst; col <= colLast; ++col) {
       const int i = col + row * cols;
       if (d[i] >= 0.0f) continue;
       float debt = -d[i];
@@ -82,29 +98,36 @@ void CTerrainMaps::StepWater() {
     }
   }
 
-  for (int i = 0; i < count; ++i) {
-    if (active[i] && g[i] + d[i] > kSurfaceCap) {
-      d[i] = kSurfaceCap - g[i];
-      v[i] = 0.0f;
+  for (int row = rowFirst; row <= rowLast; ++row) {
+    for (int i = colFirst + row * cols; i <= colLast + row * cols; ++i) {
+      if (active[i] && g[i] + d[i] > kSurfaceCap) {
+        d[i] = kSurfaceCap - g[i];
+        v[i] = 0.0f;
+      }
     }
   }
 
-  for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < cols; ++col) {
+  // The box shrinks to what is left live.
+  waterC0_ = cols, waterR0_ = rows, waterC1_ = -1, waterR1_ = -1;
+  for (int row = rowFirst; row <= rowLast; ++row) {
+    for (int col = colFirst; col <= colLast; ++col) {
       const int i = col + row * cols;
       const bool on = wet[i] || (col > 0 && wet[i - 1]) || (row > 0 && wet[i - cols]) ||
                       (col < cols - 1 && wet[i + 1]) || (row < rows - 1 && wet[i + cols]);
       active[i] = on ? 1 : 0;
       if (!on) d[i] = v[i] = 0.0f;
+      if (on || d[i] != 0.0f || v[i] != 0.0f) WakeWater(col, row, col, row);
     }
   }
 }
+
 
 void CTerrainMaps::SetWaterDepth(int col, int row, float depth) {
   const int i = VertexIndex(col, row);
   if (i < 0) return;
   waterDepths_[static_cast<std::size_t>(i)] = depth;
   velocity_[static_cast<std::size_t>(i)] = 0.0f;
+  WakeWater(col, row, col, row);
 }
 
 void CTerrainMaps::SetWaterLevel(float level) {
@@ -115,6 +138,7 @@ void CTerrainMaps::SetWaterLevel(float level) {
     waterDepths_[i] = groundHeights_[i] >= surface ? 0.0f : surface - groundHeights_[i];
     velocity_[i] = 0.0f;
   }
+  if (HasGrid()) WakeWater(0, 0, cols_ - 1, rows_ - 1);
 }
 
 void CTerrainMaps::SetPoolDepth(int col, int row, float depth) {
@@ -130,4 +154,5 @@ void CTerrainMaps::AddWater(int col, int row, float amount) {
   if (i < 0) return;
   float& d = waterDepths_[static_cast<std::size_t>(i)];
   d = d + amount < 0.0f ? 0.0f : d + amount;
+  WakeWater(col, row, col, row);
 }

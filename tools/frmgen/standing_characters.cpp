@@ -92,7 +92,7 @@ bool MakeSack() {
 }
 
 // A signpost: a squared post on a footing of stones, a pointed cap, and two painted boards shaped as
-// arrows, one to the east and one to the north-west, so that it reads as a sign from any side.
+// arrows pointing opposite ways.
 bool MakeSign() {
   const UvRect board{0, 0.5f, 1, 1}, post{0, 0, 0.5f, 0.5f}, stone{0.5f, 0, 1, 0.5f};
   constexpr int kWood = 0, kStone = 1;
@@ -100,21 +100,22 @@ bool MakeSign() {
   Shape foot = Tube(CVector3D(0, 0, 0), 0.3f, 0.2f, 0.16f, 9, stone, kStone);
   Roughen(foot, CVector3D(0, 0, 0.05f), 0.05f, 141);
   m.Add(std::move(foot));
-  m.Add(Box(CVector3D(0, 0, 1.0f), CVector3D(0.14f, 0.14f, 2.0f), post, kWood));
-  m.Add(Tube(CVector3D(0, 0, 2.0f), 0.12f, 0.0f, 0.14f, 4, post, kWood));
-  // The boards stand in front of the post; each ends in a point, a square turned on its corner.
+  m.Add(Box(CVector3D(0, 0, 0.9f), CVector3D(0.24f, 0.24f, 1.8f), post, kWood));
+  m.Add(Tube(CVector3D(0, 0, 1.8f), 0.18f, 0.0f, 0.16f, 4, post, kWood));
+  // The boards stand in front of the post; each ends in a point, a square turned on its corner. They reach
+  // as far each way, so that the middle of what is drawn of the sign is its post.
   struct Arrow {
     float height, turn, length, direction;
   };
-  const Arrow arrows[] = {{1.62f, 0, 0.86f, 1}, {1.26f, -18, 0.78f, -1}};
+  const Arrow arrows[] = {{1.46f, 0, 0.86f, 1}, {1.14f, 0, 0.86f, -1}};
   std::vector<int> boards;
   for (const Arrow& a : arrows) {
     const Affine place = Affine::Translate(0, 0, a.height) * Affine::RotateZ(a.turn);
     const float middle = a.direction * (a.length / 2 - 0.14f);
     const float end = a.direction * (a.length - 0.14f);
-    boards.push_back(m.Add(Placed(Box(CVector3D(middle, -0.1f, 0), CVector3D(a.length - 0.12f, 0.05f, 0.24f), board, kWood), place)));
+    boards.push_back(m.Add(Placed(Box(CVector3D(middle, -0.15f, 0), CVector3D(a.length - 0.12f, 0.05f, 0.24f), board, kWood), place)));
     boards.push_back(m.Add(Placed(Box(CVector3D(0, 0, 0), CVector3D(0.17f, 0.05f, 0.17f), board, kWood),
-                                  place * Affine::Translate(end - a.direction * 0.06f, -0.1f, 0) * Affine::RotateY(45))));
+                                  place * Affine::Translate(end - a.direction * 0.06f, -0.15f, 0) * Affine::RotateY(45))));
   }
   Atlas atlas(64);
   atlas.Paint(board, [](float s, float t) {

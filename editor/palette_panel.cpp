@@ -189,15 +189,33 @@ void TPalettePanel<Item>::HandleMouse(const CMouse& mouse, float originX, float 
   if (!tipText.empty()) {
     tipX = lx;
     tipY = ly - 16;
-    const float excess = ToScreenX(tipX) + 9 * static_cast<float>(tipText.size()) -
-                         static_cast<float>(CCamera3D::GetScreenWidth());
-    if (excess > 0) tipX -= excess;
+    KeepCaptionOnScreen();
     tipTime = 0.09f;
   }
   if (leftReleased) {
     selected = item;
     SetExpanded(false);
   }
+}
+
+template <class Item>
+void TPalettePanel<Item>::KeepCaptionOnScreen() {
+  // The caption's box as drawn: the plain glyph set's cells, 16 pixels square, one advance of 9 apart, and
+  // the outline one pixel round them.
+  constexpr float kCell = 16, kAdvance = 9, kOutline = 1;
+  const float width = static_cast<float>(tipText.size() - 1) * kAdvance + kCell + 2 * kOutline;
+  const float height = kCell + 2 * kOutline;
+  const float screenWidth = static_cast<float>(CCamera3D::GetScreenWidth());
+  const float screenHeight = static_cast<float>(CCamera3D::GetScreenHeight());
+  // Moved left, then up, as far as it passes the screen's far sides; a caption wider than the screen keeps
+  // its start in view.
+  const float left = ToScreenX(tipX) - kOutline, top = ToScreenY(tipY) - kOutline;
+  float shiftX = std::min(0.0f, screenWidth - (left + width));
+  if (left + shiftX < 0) shiftX = -left;
+  float shiftY = std::min(0.0f, screenHeight - (top + height));
+  if (top + shiftY < 0) shiftY = -top;
+  tipX += shiftX;
+  tipY += shiftY;
 }
 
 template <class Item>

@@ -110,6 +110,8 @@ class TPalettePanel : public CGuiWindow {
 
  private:
   void ShowPageButtons(bool shown);
+  // Moves the caption at (tipX, tipY) as little as keeps the whole of it, outline and all, on the screen.
+  void KeepCaptionOnScreen();
 };
 
 using CLandPalettePanel = TPalettePanel<CLandTypeItem>;

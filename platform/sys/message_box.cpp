@@ -1,5 +1,6 @@
 #include "platform/message_box.h"
 
+#include "platform/sys/box_close_watch.h"
 #include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/process_signals.h"
 
@@ -118,7 +119,15 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
   int hit = -1;
   {
     procsignals::PersonWait wait;
-    if (SDL_ShowMessageBox(&data, &hit) != 0) return false;
+    boxclose::Watch closeWatch;
+    const bool shown = SDL_ShowMessageBox(&data, &hit) == 0;
+    // The game's window closed while the box waited: the box went, answered as closed, and the close is
+    // the frame loop's to take next.
+    if (closeWatch.CloseAsked()) {
+      answer = r.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+      return true;
+    }
+    if (!shown) return false;
   }
   if (r.buttons == MsgButtons::YesNo)
     answer = hit == 1 ? MsgAnswer::Yes : MsgAnswer::No;  // closing the box counts as No

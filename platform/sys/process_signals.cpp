@@ -4,16 +4,19 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 
 namespace procsignals {
 namespace {
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "read and written by signal handlers");
+static_assert(std::atomic<pid_t>::is_always_lock_free, "shared with the box's process");
 
 std::atomic<bool> g_asked{false};
 std::atomic<bool> g_graceRunning{false};
@@ -21,6 +24,9 @@ std::atomic<int> g_graceSeconds{0};
 std::atomic<int> g_endStatus{0};
 std::atomic<bool> g_personWaits{false};
 pid_t g_boxParent = 0;
+// The process of the box now waiting, which that process writes itself as it starts: a page shared across
+// the fork, made before the first box.
+std::atomic<pid_t>* g_boxChild = nullptr;
 
 void NothingOnClosedPipe(int) {}
 
@@ -61,6 +67,7 @@ void BoxChildEndsWithTheGame() {
   if (!g_personWaits.load()) return;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != g_boxParent) _exit(1);
+  if (g_boxChild != nullptr) g_boxChild->store(getpid());
 }
 
 }  // namespace
@@ -94,10 +101,24 @@ void SetEndStatus(int status) { g_endStatus.store(status); }
 PersonWait::PersonWait() {
   static const bool forksWatched = pthread_atfork(nullptr, nullptr, BoxChildEndsWithTheGame) == 0;
   (void)forksWatched;
+  static std::atomic<pid_t>* const shared = [] {
+    void* page = mmap(nullptr, sizeof(std::atomic<pid_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return page == MAP_FAILED ? nullptr : new (page) std::atomic<pid_t>(0);
+  }();
+  g_boxChild = shared;
+  if (g_boxChild != nullptr) g_boxChild->store(0);
   g_boxParent = getpid();
   g_personWaits.store(true);
 }
 
-PersonWait::~PersonWait() { g_personWaits.store(false); }
+PersonWait::~PersonWait() {
+  g_personWaits.store(false);
+  if (g_boxChild != nullptr) g_boxChild->store(0);
+}
+
+bool EndWaitingBox() {
+  const pid_t box = g_personWaits.load() && g_boxChild != nullptr ? g_boxChild->load() : 0;
+  return box > 0 && kill(box, SIGKILL) == 0;
+}
 
 }  // namespace procsignals

@@ -37,4 +37,8 @@ class PersonWait {
   PersonWait& operator=(const PersonWait&) = delete;
 };
 
+// Ends the process that shows the box now waiting, so that the wait returns as for a closed box; false
+// while there is none (no box waits, or SDL has not started its process yet). Callable from any thread.
+bool EndWaitingBox();
+
 }  // namespace procsignals

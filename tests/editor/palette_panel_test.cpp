@@ -1,5 +1,5 @@
 // The palettes on their own, in a plain container: paging, opening and closing, the shared active slot,
-// picking an item, the hover caption at the screen's edge, and the obstacle palette's place tool.
+// picking an item, the whole hover caption on the screen at every side, and the obstacle palette's place tool.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,10 @@
 #include "terrain/land_type.h"
 
 namespace {
+
+struct ScreenBox {
+  float left, top, right, bottom;
+};
 
 // n land types named "t0", "t1", ... with one item each.
 struct LandItems {
@@ -211,7 +215,7 @@ TEST_F(PaletteTest, WithoutASlotAClickOnlyOpensOnTheRightButton) {
   root.RemoveChild(&panel);
 }
 
-TEST_F(PaletteTest, TheCaptionNamesTheHoveredItemAndEndsAtTheScreenEdge) {
+TEST_F(PaletteTest, TheCaptionNamesTheHoveredItemAndFollowsTheMouse) {
   LandItems source(4);
   source.types[3]->name = "a rather long land type name";
   MakePanels(1, source);
@@ -226,14 +230,56 @@ TEST_F(PaletteTest, TheCaptionNamesTheHoveredItemAndEndsAtTheScreenEdge) {
   for (int i = 0; i < 5; ++i) Send(MouseAt(340 + 63 + 20, 40 + 63));
   EXPECT_LE(p.tipTime, 0);
 
-  // Far right on a screen of 800: the caption moves left so that its 9 pixels a character end at 800.
-  p.SetPosition(800 - 255 + 0.0f, 0);
-  Send(MouseAt(800 - 255 + 3 * 63 + 40, 20));
-  ASSERT_EQ(p.tipText, source.types[3]->name);
-  EXPECT_FLOAT_EQ(p.ToScreenX(p.tipX) + 9 * static_cast<float>(p.tipText.size()), 800);
   // Where it fits, it stays under the mouse.
-  Send(MouseAt(800 - 255 + 20, 20));
+  Send(MouseAt(340 + 20, 40));
   EXPECT_FLOAT_EQ(p.tipX, 20);
+  EXPECT_FLOAT_EQ(p.tipY, 40 - 16);
+}
+
+// The caption as drawn: the plain glyphs' 16-pixel cells 9 apart, and the outline a pixel round them.
+ScreenBox CaptionBox(const CLandPalettePanel& p) {
+  const float left = p.ToScreenX(p.tipX) - 1, top = p.ToScreenY(p.tipY) - 1;
+  return {left, top, left + 9 * static_cast<float>(p.tipText.size() - 1) + 16 + 2, top + 16 + 2};
+}
+
+// Wherever the palette stands and whichever of its items the mouse rests on, the whole caption shows on the
+// screen, as close to the mouse as that allows: moved left at the right edge and down at the top.
+TEST_F(PaletteTest, TheWholeCaptionStaysOnTheScreenAtEverySide) {
+  LandItems source(8);
+  source.types[3]->name = "crate_small";
+  source.types[7]->name = "a rather long land type name";
+  MakePanels(1, source);
+  CLandPalettePanel& p = *panels[0];
+  p.SetExpanded(true);
+  struct Case {
+    const char* where;
+    float panelX, panelY;
+    int column, row;      // the cell the mouse rests on
+    float inX, inY;       // where in that cell
+    float left, top;      // where the caption's box starts, outline included
+  };
+  // The grid's cells are 63 apart from 3 in, four to a row; the caption starts 16 over the mouse.
+  const Case cases[] = {
+      {"right edge, short name", 800 - 255, 300, 3, 0, 40, 30, 800 - (9 * 10 + 18), 300 + 3 + 30 - 16 - 1},
+      {"right edge, long name", 800 - 255, 300, 3, 1, 40, 30, 800 - (9 * 27 + 18), 300 + 66 + 30 - 16 - 1},
+      {"top edge", 300, 0, 1, 0, 20, 5, 300 + 66 + 20 - 1, 0},
+      {"top right corner", 800 - 255, 0, 3, 0, 40, 5, 800 - (9 * 10 + 18), 0},
+      {"in the open", 300, 300, 0, 0, 20, 30, 300 + 3 + 20 - 1, 300 + 3 + 30 - 16 - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    p.SetPosition(c.panelX, c.panelY);
+    Send(MouseAt(static_cast<int>(c.panelX + 3 + 63 * static_cast<float>(c.column) + c.inX),
+                 static_cast<int>(c.panelY + 3 + 63 * static_cast<float>(c.row) + c.inY)));
+    ASSERT_GT(p.tipTime, 0);
+    const ScreenBox box = CaptionBox(p);
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, 800);
+    EXPECT_LE(box.bottom, 600);
+    EXPECT_FLOAT_EQ(box.left, c.left);
+    EXPECT_FLOAT_EQ(box.top, c.top);
+  }
 }
 
 TEST(ObstaclePalette, AClickPicksThePlaceToolAndAnotherToolDeactivatesIt) {

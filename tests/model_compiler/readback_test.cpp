@@ -106,6 +106,9 @@ TEST_F(CompiledModels, EveryDemoModelLoadsWithTheAnimationsOfItsKind) {
       {"rock_01", {"idle", "damage", "hide", "unhide"}, true}, {"crate_01", {"idle", "damage", "hide", "unhide"}, true},
       {"barrel_01", {"idle", "damage", "hide", "unhide"}, true}, {"bush_01", {"idle", "damage", "hide", "unhide"}, true},
       {"lamp_01", {"idle", "damage", "hide", "unhide"}, true},
+      {"sack_01", {"breathe", "runf", "runb", "runl", "runr"}, true},
+      {"sign_01", {"breathe", "runf", "runb", "runl", "runr"}, true},
+      {"turret_01", {"breathe", "runf", "runb", "runl", "runr", "shoot"}, true},
   };
   for (const Case& c : cases) CModelDesc::Request(c.name);
   CModelDesc::LoadRequested();

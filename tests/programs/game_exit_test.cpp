@@ -1,5 +1,6 @@
 // How the real game program ends at awkward moments: asked to quit while a stderr that nobody reads holds
-// it up, while a box waits on the display for a person, and with nobody left at all to read its stderr.
+// it up, while a box waits on the display for a person (by a signal or by the window's close button), and
+// with nobody left at all to read its stderr.
 // Its stderr goes into a pipe that the test holds, so that the test decides when the pipe is read, full or
 // without a reader.
 #include <fcntl.h>
@@ -134,6 +135,30 @@ bool GameWindowShown() { return menuroad::FindTitled("Morvane").window != 0; }
 
 // Whether a box with that caption shows on the display (SDL titles a box's window by its caption).
 bool BoxShown(const std::string& caption) { return menuroad::FindTitled(caption).window != 0; }
+
+// Asks the window to close as a window manager does when its close button is pressed: WM_DELETE_WINDOW
+// sent to the window's own client.
+bool AskToClose(const std::string& windowId) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr || windowId.empty()) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(display);
+  return sent;
+}
+
+// The last frame number the game reported in the text, -1 before any.
+long LastReportedFrame(const std::string& text) {
+  const std::string mark = "morvane: frame ";
+  const std::size_t at = text.rfind(mark);
+  return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + mark.size(), nullptr, 10);
+}
 
 class GameExitTest : public ::testing::Test {
  protected:
@@ -317,6 +342,56 @@ TEST_F(GameExitTest, ABoxWaitingOnTheDisplayEndsWithTheGameAtTheFirstSigterm) {
     ASSERT_TRUE(shown && !game.Ended()) << "no box came; the game " << Standing(game) << "; its stderr:\n"
                                         << stderrPipe.GameText();
     endsWithItsBox(game, "Action Dump");
+  }
+}
+
+// In play, Escape asks "Are you sure you want to quit?" in a box that holds the game while it waits. "No"
+// plays on; the window's close button, pressed while the question waits, ends the game as it does in play:
+// the box goes, the game is saved into its folder and the program ends.
+TEST_F(GameExitTest, TheCloseButtonEndsTheGameWhileTheQuitQuestionWaitsAndNoPlaysOn) {
+  CopyData(false);
+  StderrPipe stderrPipe;
+  ASSERT_TRUE(stderrPipe.Ok());
+  ChildProcess game;
+  ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {"MORVANE_FRAME_REPORT=10"}, true));
+  menuroad::Road road(display_.Name(), WindowClass());
+  ASSERT_TRUE(road.ToMainMenu()) << "the main menu did not come; the game " << Standing(game);
+  ASSERT_TRUE(road.NewGame()) << "no new game; the game " << Standing(game);
+  const fs::path saves = scratch_ / "Data" / "saves" / "Tobble";
+  ASSERT_TRUE(Until([&] { return game.Ended() || stderrPipe.Holds(" character player "); }) && !game.Ended())
+      << "the game was not played; it " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+  const auto ask = [&] {
+    EXPECT_TRUE(road.Key("Escape"));
+    return Until([&] { return game.Ended() || (stderrPipe.Holds("Vell: Are you sure you want to quit?") && BoxShown("Vell")); }) &&
+           !game.Ended();
+  };
+  {
+    SCOPED_TRACE("No");
+    ASSERT_TRUE(ask()) << "no quit question; the game " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+    const menuroad::Found box = menuroad::FindTitled("Vell");
+    // No is the right of the box's two buttons, on the row below the question.
+    ASSERT_TRUE(road.Run("windowraise " + std::to_string(box.window) + " sleep 0.3 mousemove " +
+                         std::to_string(box.x + box.width * 166 / 240) + " " + std::to_string(box.y + box.height * 72 / 100) +
+                         " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1"));
+    ASSERT_TRUE(Until([&] { return !BoxShown("Vell"); })) << "the box stayed";
+    // Played on: twenty frames more are drawn, and the game is still there after them.
+    const long answered = LastReportedFrame(stderrPipe.Read());
+    ASSERT_TRUE(Until([&] { return game.Ended() || LastReportedFrame(stderrPipe.Read()) >= answered + 20; }))
+        << "the game stopped drawing";
+    EXPECT_FALSE(game.Ended()) << "No ended the game: it " << Standing(game);
+    EXPECT_FALSE(fs::exists(saves / "lump.sav")) << "No saved the game";
+  }
+  {
+    SCOPED_TRACE("the window's close button");
+    ASSERT_TRUE(ask()) << "no quit question; the game " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+    ASSERT_TRUE(AskToClose(road.Window()));
+    const bool ended = Until([&] { return game.Ended(); });
+    if (!ended) game.Signal(SIGKILL);
+    ASSERT_TRUE(ended) << "the game was still there after its window's close, the box "
+                       << (BoxShown("Vell") ? "still up" : "gone");
+    EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, stderrPipe.GameText()));
+    EXPECT_TRUE(Until([&] { return !BoxShown("Vell"); })) << "the box stayed on the display";
+    EXPECT_TRUE(fs::exists(saves / "lump.sav")) << "the game was not saved as it ended";
   }
 }
 

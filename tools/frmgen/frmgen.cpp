@@ -25,7 +25,9 @@ int main() {
   std::filesystem::create_directories(kFrameFolder, error);
   std::filesystem::create_directories(kTextureFolder, error);
   bool ok = true;
-  for (bool (*make)() : {MakeHero, MakeHand, MakeCreature, MakeBomb, MakeFlare, MakeGem, MakeObstacles}) ok = make() && ok;
+  for (bool (*make)() : {MakeHero, MakeHand, MakeCreature, MakeBomb, MakeFlare, MakeGem, MakeObstacles, MakeSack,
+                         MakeSign, MakeTurret})
+    ok = make() && ok;
   std::printf(ok ? "frmgen: wrote the frames into %s\n" : "frmgen: some files could not be written (%s)\n",
               kFrameFolder.c_str());
   return ok ? 0 : 1;

@@ -38,3 +38,6 @@ bool MakeBomb();       // bomb_01
 bool MakeFlare();      // flare_01
 bool MakeGem();        // gem_01: an item
 bool MakeObstacles();  // rock_01, crate_01, barrel_01, bush_01, lamp_01
+bool MakeSack();       // sack_01: a sack of grain
+bool MakeSign();       // sign_01: a signpost
+bool MakeTurret();     // turret_01: the bandits' gun post

@@ -118,9 +118,8 @@ std::string Sign() {
          "*faction = \"neutral\";\n"
          "*rad = 0.5;\n"
          "*mass = 50;\n"
-         "*model = \"crate_01\";\n"
-         "*model_rot = 0;\n"
-         "*model_scale = 0.7;\n" +
+         "*model = \"sign_01\";\n"
+         "*model_rot = 0;\n" +
          Attributes({{"health", 500, 0, ""}, {"res", 5, 0, ""}, {"speed", 0, 0, ""}, {"rot_speed", 0, 0, ""}, {"attract", 0, 0, ""}}) +
          "#interaction\n"
          "#action\n"
@@ -273,7 +272,7 @@ std::string Piglet() {
 std::string TintedTexture(const std::string& model) { return model == "50_01" ? model + "_pale" : model; }
 
 // The bandits who raid the meadow, each driven by one of the fighting controls and hostile to the player's
-// faction. They share the hero's body in a colour of their own.
+// faction. Each has a colour of its own; those who walk share the hero's body or the beast's.
 std::string Bandit(const char* name, const char* comment, const char* colour, const char* model, double speed,
                    double rotSpeed, const std::string& extra, const std::string& control) {
   return std::string("// ") + comment + "\n" +
@@ -335,10 +334,9 @@ std::string Sack() {
          "*hardness = 1;\n"
          "*elasticity = 0.3;\n"
          "*friction = 6;\n"
-         "*model = \"barrel_01\";\n"
+         "*model = \"sack_01\";\n"
          "*model_rot = 0;\n"
-         "*model_scale = 0.7;\n"
-         "*tex = \"models/barrel_01.tga\";\n" +
+         "*tex = \"models/sack_01.tga\";\n" +
          Attributes({{"health", 500, 0, ""}, {"res", 1, 0, ""}, {"speed", 0, 0, ""}, {"rot_speed", 0, 0, ""},
                      {"attract", 1, 0, ""}});
 }

@@ -56,11 +56,16 @@ TEST_F(DemoModels, EachModelHasTheAnimationsOfItsKind) {
   std::vector<std::string> hero = character;
   hero.insert(hero.end(), {"push", "shoot"});
   const std::vector<std::string> obstacle = {"idle", "damage", "hide", "unhide"};
+  // Characters that stand where they are put and are only shoved about; the gun post fires too.
+  const std::vector<std::string> standing = {"breathe", "runf", "runb", "runl", "runr"};
+  std::vector<std::string> firing = standing;
+  firing.push_back("shoot");
   const std::pair<const char*, std::vector<std::string>> models[] = {
       {"hero_01", hero},      {"hand_01", {"idle", "make_fist", "fist"}}, {"50_01", character},
       {"bomb_01", {"idle"}},  {"flare_01", {"idle"}},                    {"gem_01", {"idle"}},
       {"rock_01", obstacle},  {"crate_01", obstacle},                     {"barrel_01", obstacle},
       {"bush_01", obstacle},  {"lamp_01", obstacle},
+      {"sack_01", standing},  {"sign_01", standing},                     {"turret_01", firing},
   };
   for (const auto& [name, wanted] : models) {
     CModelDesc desc;

@@ -116,16 +116,20 @@ class LargeLevelBench {
   }
 
   // The longest frame of a pan over the whole map, row by row, half a view a frame.
-  double PanLongestFrame(int& frames) {
+  // Frames over 100 ms are counted in `slow`: on a loaded machine one long frame may be the scheduler's.
+  double PanLongestFrame(int& frames, int& slow) {
     const float stepX = 12.0f, stepY = 9.0f;
     double longest = 0;
     frames = 0;
+    slow = 0;
     for (float y = 0; y <= MapHeight(); y += stepY) {
       for (float x = 0; x <= MapWidth(); x += stepX) {
         LookAt(x, y);
         const Clock::time_point start = Clock::now();
         Frame();
-        longest = std::max(longest, Milliseconds(Clock::now() - start));
+        const double ms = Milliseconds(Clock::now() - start);
+        longest = std::max(longest, ms);
+        slow += ms > 100.0 ? 1 : 0;
         ++frames;
       }
     }
@@ -186,7 +190,7 @@ void BM_PanAcrossLevel(benchmark::State& state) {
   }
   const int side = static_cast<int>(state.range(0));
   double longest = 0;
-  int frames = 0;
+  int frames = 0, slow = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!bench->Begin(side)) {
@@ -195,10 +199,11 @@ void BM_PanAcrossLevel(benchmark::State& state) {
     }
     bench->Frame();
     state.ResumeTiming();
-    longest = std::max(longest, bench->PanLongestFrame(frames));
+    longest = std::max(longest, bench->PanLongestFrame(frames, slow));
   }
   state.counters["longest_frame_ms"] = longest;
   state.counters["frames"] = frames;
+  state.counters["frames_over_100ms"] = slow;
   state.counters["rss_mb"] = ResidentMegabytes();
 }
 BENCHMARK(BM_PanAcrossLevel)->ArgName("side")->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

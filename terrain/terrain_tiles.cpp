@@ -336,15 +336,67 @@ void CTerrainMaps::CollectTileSplats(int i, int j, float x0, float y0, float x1,
 }
 
 void CTerrainMaps::DrawBakePasses(const std::vector<CTerrainSplat*>& splats) {
+  // Each splat's corners are turned and placed here, not by the GL matrix, so that a pass goes to GL as a
+  // few vertex arrays: one draw for each run of splats in drawing order that shares a texture. Triangles
+  // of one draw are blended in their order, so the picture is that of the splats drawn one by one.
+  static std::vector<float> vertices, texCoords, colours;
+  static std::vector<std::size_t> runStarts;
+  static std::vector<CTexture*> runTextures;
+  constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
+  const float scale = CTerrainSplat::preview ? 0.4f : 1.0f;
   glEnable(GL_TEXTURE_2D);
-  for (CTerrainSplat* sp : splats) sp->specularPass = false;
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  for (CTerrainSplat* sp : splats) sp->Draw();
-  glBlendFunc(GL_ONE, GL_ONE);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  for (CTerrainSplat* sp : splats) sp->specularPass = true;
-  for (CTerrainSplat* sp : splats) sp->Draw();
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool specular = pass == 1;
+    vertices.clear(), texCoords.clear(), colours.clear(), runStarts.clear(), runTextures.clear();
+    std::size_t quads = 0;
+    for (CTerrainSplat* sp : splats) {
+      sp->specularPass = specular;
+      if (specular && sp->specularIntensity < CTerrainSplat::kMinSpecular) continue;
+      CTexture* texture = specular ? sp->specularTexture : sp->texture;
+      if (runTextures.empty() || runTextures.back() != texture) {
+        runTextures.push_back(texture);
+        runStarts.push_back(quads);
+      }
+      const float h = sp->halfSize * scale;
+      const float c = std::cos(sp->rotation * kDegrees), n = std::sin(sp->rotation * kDegrees);
+      // Corners of the ground quad: (-h, h), (h, h), (h, -h), (-h, -h).
+      const float cornerX[4] = {-h, h, h, -h}, cornerY[4] = {h, h, -h, -h};
+      const float cornerU[4] = {0, 1, 1, 0}, cornerV[4] = {0, 0, 1, 1};
+      const CColorRGBA colour = specular ? CColorRGBA{0, 0, 0, sp->specularIntensity} : sp->colour;
+      // Two triangles cut along one diagonal: as a quad the driver would choose the diagonal by where the
+      // quad falls in its vertex buffer, so a part's bake could round a texel otherwise than the whole's.
+      for (int k : {0, 1, 2, 0, 2, 3}) {
+        vertices.push_back(sp->x + cornerX[k] * c - cornerY[k] * n);
+        vertices.push_back(sp->y + cornerX[k] * n + cornerY[k] * c);
+        texCoords.push_back(cornerU[k]);
+        texCoords.push_back(cornerV[k]);
+        colours.insert(colours.end(), {colour.r, colour.g, colour.b, colour.a});
+      }
+      ++quads;
+    }
+    if (specular) {
+      glBlendFunc(GL_ONE, GL_ONE);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    } else {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    }
+    if (quads == 0) continue;
+    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    for (std::size_t r = 0; r < runStarts.size(); ++r) {
+      const std::size_t end = r + 1 < runStarts.size() ? runStarts[r + 1] : quads;
+      BindTexture(runTextures[r]);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(6 * runStarts[r]), static_cast<GLsizei>(6 * (end - runStarts[r])));
+    }
+  }
+  glPopClientAttrib();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "characters/character.h"
 #include "platform/camera.h"
@@ -60,10 +61,22 @@ void CHudStatusPanel::Draw() {
   const float t = GetHeaderHeight();
   glDisable(GL_TEXTURE_2D);
   DrawFilledRect(b, (1.0f - paintFraction) * (h - t) + t, w, h, kPaintColour);
-  // The money sits where the top of a full bar for a capacity of 1000 would be, whatever the capacity.
-  const float textY = height - 1000.0f * kPixelsPerPaint;
+  const float textY = MoneyTop();
   glColor4f(0, 0, 0, 1);
   FontPrintf(1, textY + 1, 0, "$:%d", money);
   glColor4f(1, 1, 1, 1);
   FontPrintf(0, textY, 0, "$:%d", money);
+}
+
+void CHudStatusPanel::MoneyBox(float box[4]) const {
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "$:%d", money);
+  float w = 0, h = 0;
+  FontTextSize(0, static_cast<unsigned>(std::max(length, 0)), w, h);
+  const float textY = MoneyTop();
+  // The shadow lies one pixel right of and below the text.
+  box[0] = ToScreenX(0);
+  box[1] = ToScreenY(textY);
+  box[2] = ToScreenX(w + 1);
+  box[3] = ToScreenY(textY + h + 1);
 }

@@ -35,6 +35,9 @@ class CHudStatusPanel : public CGuiWindow {
   void Update(float dt) override;
   // The window, the paint bar, then the money in black with a white copy over it.
   void Draw() override;
+  // The screen box (left, top, right, bottom, pixels from the top-left corner) of the money as Draw writes
+  // it, its shadow included: it stands high above the window, outside the window's own rectangle.
+  void MoneyBox(float box[4]) const;
 
   float healthFraction = 1.0f;
   float paintFraction = 0.0f;
@@ -42,4 +45,8 @@ class CHudStatusPanel : public CGuiWindow {
   bool blinkOn = false;
   float blinkTimer = 0.0f;
   bool shown = true;
+
+ private:
+  // The money sits where the top of a full bar for a capacity of 1000 would be, whatever the capacity.
+  float MoneyTop() const { return height - 1000.0f * kPixelsPerPaint; }
 };

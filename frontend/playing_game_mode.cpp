@@ -40,12 +40,18 @@ void PlaceClock(CActionClock& clock) {
 // correction of several units is far below a pixel.
 constexpr int kShareSteps = 12;
 
-// Whether the character's whole body would show on the screen with the camera's base point at `base`.
-bool BodyInView(const CCameraController& camera, const CVector3D& base, CCharacter& character) {
+// Whether the character's whole body would show on the screen with the camera's base point at `base`, and
+// overlap none of the panels' boxes (boxes that only touch it leave it whole).
+bool BodyInView(const CCameraController& camera, const CVector3D& base, CCharacter& character,
+                const std::vector<std::array<float, 4>>& panels) {
   float box[4];
-  return camera.ScreenBoxFrom(base, character.GetWorldMin(), character.GetWorldMax(), box) && box[0] >= 0 &&
-         box[1] >= 0 && box[2] <= static_cast<float>(CCamera3D::GetScreenWidth()) &&
-         box[3] <= static_cast<float>(CCamera3D::GetScreenHeight());
+  if (!camera.ScreenBoxFrom(base, character.GetWorldMin(), character.GetWorldMax(), box) || box[0] < 0 ||
+      box[1] < 0 || box[2] > static_cast<float>(CCamera3D::GetScreenWidth()) ||
+      box[3] > static_cast<float>(CCamera3D::GetScreenHeight()))
+    return false;
+  for (const std::array<float, 4>& panel : panels)
+    if (box[0] < panel[2] && panel[0] < box[2] && box[1] < panel[3] && panel[1] < box[3]) return false;
+  return true;
 }
 
 }  // namespace
@@ -169,12 +175,14 @@ void CPlayingGameMode::KeepCameraInMap() {
     if (edge < hi[axis]) d[axis] += edge - hi[axis];
     if (hi[axis] - lo[axis] > edge) d[axis] = edge * 0.5f - *target[axis];
   }
-  // The map gives way to the player: near a side, a correction that would take its body off the screen
-  // is cut back to the largest share of it that keeps the body whole on the screen.
+  // The map gives way to the player: near a side, a correction that would take its body off the screen or
+  // under a panel is cut back to the largest share of it that keeps the body whole and seen.
   if (player != nullptr) {
     const CVector3D base = camera.basePoint;
+    PanelBoxes(panels_);
     const auto shown = [&](float share) {
-      return BodyInView(camera, CVector3D(base.x + d[0] * share, base.y + d[1] * share, base.z), *player);
+      return BodyInView(camera, CVector3D(base.x + d[0] * share, base.y + d[1] * share, base.z), *player,
+                        panels_);
     };
     if (!shown(1.0f)) {
       float kept = 0.0f, lost = 1.0f;
@@ -191,6 +199,21 @@ void CPlayingGameMode::KeepCameraInMap() {
   *target[1] += d[1];
   if (const float* height = JasGlobalStore.Get<float>("cam_play_screen_height", kJasGlobalFloat))
     camera.viewHeight = *height;
+}
+
+void CPlayingGameMode::PanelBoxes(std::vector<std::array<float, 4>>& boxes) {
+  boxes.clear();
+  // Read along the links, not with the list's cursor, which belongs to the GUI pass's walks.
+  for (const auto* node = Screen().DrawList().GetHead(); node != nullptr; node = node->next) {
+    const auto* element = static_cast<const CGuiElement*>(node->item);
+    boxes.push_back({element->ToScreenX(0), element->ToScreenY(0), element->ToScreenX(element->width),
+                     element->ToScreenY(element->height)});
+  }
+  if (Screen().Contains(&hud)) {
+    std::array<float, 4> money;
+    hud.MoneyBox(money.data());
+    boxes.push_back(money);
+  }
 }
 
 bool CPlayingGameMode::Draw() {

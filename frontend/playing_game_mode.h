@@ -11,6 +11,7 @@
 // - End saves the game into its folder (unless a load failed and left the world half-made) and resets
 //   the script runtime.
 // The game built-ins reach the running mode as the last entry of Active.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,12 @@ class CPlayingGameMode : public CGameMode {
   void RequestPop();
   // Moves the camera target so that the view shows no ground outside [0, mapW - 2] x [0, mapH - 2], or
   // centres it on the map on an axis where the view is wider than that, as far as the player's body stays
-  // whole on the screen. Needs the view set up (GL).
+  // whole on the screen and clear of the panels drawn over the world. Needs the view set up (GL).
   void KeepCameraInMap();
+  // The screen boxes (left, top, right, bottom, pixels from the top-left corner) of what the mode's screen
+  // draws over the world, as they stand: each window it holds (the clock, the status panel), and the money
+  // the status panel writes above itself. Replaces what `boxes` held.
+  void PanelBoxes(std::vector<std::array<float, 4>>& boxes);
 
   CActionWorld& World() const;
   // After a start or a load that failed half-way: the world must not be saved over the save.
@@ -60,6 +65,8 @@ class CPlayingGameMode : public CGameMode {
  private:
   // The world is the last load's half-done work: saving it would overwrite the good save.
   bool worldSpoiled_ = false;
+  // The panels' boxes of the frame being drawn, kept so that a frame allocates nothing.
+  std::vector<std::array<float, 4>> panels_;
   bool cursorHidden_ = false;
   bool begun_ = false;
 };

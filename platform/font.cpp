@@ -20,6 +20,10 @@ constexpr unsigned char kFirstChar = 32;
 constexpr unsigned char kLastChar = 159;
 constexpr float kCell = 1.0f / 16.0f;
 constexpr float kAdvance = 9.0f;  // units between glyph origins, before the set's scale
+constexpr float kGlyphSize = 16.0f;  // units of a glyph's quad, before the set's scale
+// The caption set's scale.
+constexpr float kCaptionScaleX = 1.5f;
+constexpr float kCaptionScaleY = 2.0f;
 
 struct FontState {
   CTexture* texture = nullptr;
@@ -96,7 +100,7 @@ void Print(float x, float y, int glyphSet, const char* text, std::size_t length)
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glTranslatef(x, y, 0);
-  if (glyphSet == 0) glScalef(1.5f, 2.0f, 1.0f);
+  if (glyphSet == 0) glScalef(kCaptionScaleX, kCaptionScaleY, 1.0f);
   if (!quads.empty()) DrawQuads(quads);
   glDisable(GL_TEXTURE_2D);
   glPopMatrix();
@@ -154,6 +158,15 @@ void DeleteFontLists() {
 }
 
 unsigned FontListBase() { return ListsLive() ? g_font.listBase : 0; }
+
+void FontTextSize(int glyphSet, unsigned length, float& width, float& height) {
+  // Print draws a set below 0 as the caption set.
+  const bool caption = glyphSet <= 0;
+  width = height = 0.0f;
+  if (length == 0) return;
+  width = (kAdvance * static_cast<float>(length - 1) + kGlyphSize) * (caption ? kCaptionScaleX : 1.0f);
+  height = kGlyphSize * (caption ? kCaptionScaleY : 1.0f);
+}
 
 void FontPrint(float x, float y, int glyphSet, const char* text) {
   if (text != nullptr) Print(x, y, glyphSet, text, std::strlen(text));

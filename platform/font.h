@@ -27,6 +27,10 @@ unsigned FontListBase();
 // outside 32 to 159 draw as a space.
 void FontPrint(float x, float y, int glyphSet, const char* text);
 
+// The width and height in pixels of what FontPrint draws for `length` characters in the glyph set (its
+// quads from the first one's left to the last one's right, a whole cell high); 0 by 0 for no characters.
+void FontTextSize(int glyphSet, unsigned length, float& width, float& height);
+
 // Formats into 511 characters at most (longer results are cut) and draws the result as FontPrint does.
 // The format is the program's own, never text from data: print data with FontPrint.
 void FontPrintf(float x, float y, int glyphSet, const char* format, ...) __attribute__((format(printf, 4, 5)));

@@ -92,11 +92,25 @@ TEST_F(PlayPixelTest, TheHudShowsItsBackgroundPaintBarBlinkAndMoney) {
   // at 0.7 over that in the lower quarter of the client area.
   EXPECT_TRUE(Near(At(15, top + 8), 10, 10, 41, 8)) << At(15, top + 8)[0] << " " << At(15, top + 8)[2];
   EXPECT_TRUE(Near(At(15, kHeight - 4), 21, 3, 30, 8)) << At(15, kHeight - 4)[0] << " " << At(15, kHeight - 4)[2];
-  // The money is written 340 pixels above the bottom: some of its pixels are white.
+  // The money is written 340 pixels above the bottom: some of its pixels are white, and every lit pixel
+  // above the window lies in the money's box (which the playing camera keeps the player clear of).
   int white = 0;
   for (int y = kHeight - 340; y < kHeight - 340 + 20; ++y)
     for (int x = 0; x < 60; ++x) white += At(x, y)[0] > 200 && At(x, y)[1] > 200;
   EXPECT_GT(white, 10);
+  float money[4];
+  hud.MoneyBox(money);
+  EXPECT_FLOAT_EQ(money[1], kHeight - 340.0f);
+  const std::vector<unsigned char> above = ReadGlFrame(0, kHeight - top, kWidth, top);
+  int outside = 0;
+  for (int row = 0; row < top; ++row)
+    for (int x = 0; x < kWidth; ++x) {
+      const unsigned char* p = &above[(static_cast<std::size_t>(row) * kWidth + x) * 4];
+      const int y = top - 1 - row;
+      if (p[0] + p[1] + p[2] > 30 && (x < money[0] || x >= money[2] || y < money[1] || y >= money[3])) ++outside;
+    }
+  EXPECT_EQ(outside, 0) << "lit pixels outside the money's box " << money[0] << "," << money[1] << " - " << money[2]
+                        << "," << money[3];
   Save("hud_normal.png");
 
   // Half the health: the background blinks red.
@@ -237,17 +251,23 @@ TEST_F(PlayPixelTest, TheCameraShowsNoGroundBeyondTheMapAndCentresWhereTheViewIs
   EXPECT_NEAR(camera.basePoint.y, 23.0f, 0.01f);
 }
 
-// At the map's far sides, where keeping the view to the map would take the player off the screen, the map
-// gives way just as far as the player needs: it stands on the screen, at the edge the map pressed it to.
+// At the map's far sides, where keeping the view to the map would take the player off the screen or under
+// the clock, the map gives way just as far as the player needs: it stands on the screen, at the edge the map
+// pressed it to, the screen's or the top of the clock.
 // (The near sides cannot press this body, a point on the ground, off: the view's corners keep to 0.)
 TEST_F(PlayPixelTest, AtTheMapsFarSidesTheCameraKeepsThePlayerOnTheScreen) {
   ASSERT_TRUE(Start("T", true));
   CPlayingGameMode* playing = Playing();
   CCameraController& camera = PlayWorld().GetCamera();
+  const double clockTop = PlayWorld().GetClock().y;
   const struct {
     float x, y;
     bool right, bottom;  // the screen edges the player is pressed against
-  } places[] = {{63.5f, 24, true, false}, {32, 47.5f, false, true}, {63.5f, 47.5f, true, true}, {61, 45, true, true}};
+    bool overClock;      // the bottom it is pressed against is the clock's top
+  } places[] = {{63.5f, 24, true, false, false},
+                {32, 47.5f, false, true, true},
+                {63.5f, 47.5f, true, true, false},
+                {61, 45, true, true, false}};
   for (const auto& p : places) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
     playing->player->SetPosition(p.x, p.y);
@@ -258,8 +278,9 @@ TEST_F(PlayPixelTest, AtTheMapsFarSidesTheCameraKeepsThePlayerOnTheScreen) {
     EXPECT_GE(body[0], 0);
     EXPECT_GE(body[1], 0);
     EXPECT_LE(body[2], kWidth);
-    EXPECT_LE(body[3], kHeight);
-    const double gap = std::min(p.right ? kWidth - body[2] : 1e9, p.bottom ? kHeight - body[3] : 1e9);
+    EXPECT_LE(body[3], p.overClock ? clockTop : kHeight);
+    const double floor = p.overClock ? clockTop : kHeight;
+    const double gap = std::min(p.right ? kWidth - body[2] : 1e9, p.bottom ? floor - body[3] : 1e9);
     EXPECT_LT(gap, 1.0) << "the map gave way further than the player needs";
   }
 }

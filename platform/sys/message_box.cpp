@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -118,7 +119,15 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
   int hit = -1;
   {
     procsignals::PersonWait wait;
-    if (SDL_ShowMessageBox(&data, &hit) != 0) return false;
+    SDL_ClearError();
+    if (SDL_ShowMessageBox(&data, &hit) != 0) {
+      // A person at the display sees no box and the game goes on as if answered: the terminal says why.
+      // SDL's box process does not pass its reason back, so the reason may be empty.
+      const std::string reason = SDL_GetError();
+      WriteLine("morvane: the box \"" + r.caption + "\" could not be shown on the display (" +
+                (reason.empty() ? std::string("no reason given") : reason) + "); it is answered as without one");
+      return false;
+    }
   }
   if (r.buttons == MsgButtons::YesNo)
     answer = hit == 1 ? MsgAnswer::Yes : MsgAnswer::No;  // closing the box counts as No

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -120,6 +121,7 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
   {
     procsignals::PersonWait wait;
     boxclose::Watch closeWatch;
+    SDL_ClearError();
     const bool shown = SDL_ShowMessageBox(&data, &hit) == 0;
     // The game's window closed while the box waited: the box went, answered as closed, and the close is
     // the frame loop's to take next.
@@ -127,7 +129,14 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
       answer = r.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
       return true;
     }
-    if (!shown) return false;
+    if (!shown) {
+      // A person at the display sees no box and the game goes on as if answered: the terminal says why.
+      // SDL's box process does not pass its reason back, so the reason may be empty.
+      const std::string reason = SDL_GetError();
+      WriteLine("morvane: the box \"" + r.caption + "\" could not be shown on the display (" +
+                (reason.empty() ? std::string("no reason given") : reason) + "); it is answered as without one");
+      return false;
+    }
   }
   if (r.buttons == MsgButtons::YesNo)
     answer = hit == 1 ? MsgAnswer::Yes : MsgAnswer::No;  // closing the box counts as No

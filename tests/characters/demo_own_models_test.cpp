@@ -1,5 +1,5 @@
-// The demo's characters that are no people and no beasts (the sack, the signpost) are drawn with models
-// of their own, made for them, with the animations their states play; each loads
+// The demo's characters that are no people and no beasts (the sack, the signpost, the bandits' gun post)
+// are drawn with models of their own, made for them, with the animations their states play; each loads
 // from the game's own data and shows on the screen.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -75,16 +75,20 @@ class DemoOwnModels : public SizedGlWindow {
   std::unique_ptr<CActionWorld> world_;
 };
 
-TEST_F(DemoOwnModels, TheSackAndTheSignEachLoadAModelOfTheirOwnThatShows) {
+TEST_F(DemoOwnModels, TheSackTheSignAndTheTurretEachLoadAModelOfTheirOwnThatShows) {
   const std::vector<std::string> standing = {"breathe", "runf", "runb", "runl", "runr"};
+  std::vector<std::string> firing = standing;
+  firing.push_back("shoot");
   struct Case {
     const char* npc;
     const char* model;
     std::vector<std::string> animations;
-    // How much of the 96 x 96 view the body covers at least: the post's pole and boards, the sack's bulk.
+    // How much of the 96 x 96 view the body covers at least: the signpost's pole and boards, the sack's
+    // bulk, the gun post's footing and head.
     int pixels;
   };
-  const Case cases[] = {{"sack", "sack_01", standing, 500}, {"sign", "sign_01", standing, 500}};
+  const Case cases[] = {
+      {"sack", "sack_01", standing, 500}, {"sign", "sign_01", standing, 500}, {"turret", "turret_01", firing, 900}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.npc);
     CCharacter* ch = world_->MakeCharacter(0);

@@ -150,8 +150,9 @@ bool MakeSign() {
 }
 
 // The bandits' gun post: an eight-sided stone footing, a column, and on its turntable an iron head with
-// shields at its sides and a gun barrel pointing the way it faces, the muzzle 1.2 over the ground where its
-// shots leave it; a red pennant flies from a staff at its back.
+// shields at its sides and a gun barrel pointing the way it faces, the muzzle 1.02 ahead of its axis and 1.2
+// over the ground, where its shots leave it (its shooting script starts them there: from inside the head they
+// would strike the breech); a red pennant flies from a staff at its back.
 bool MakeTurret() {
   const UvRect stone{0, 0, 0.5f, 0.5f}, iron{0.5f, 0, 1, 0.5f}, wood{0, 0.5f, 0.5f, 0.75f}, pennant{0, 0.75f, 0.5f, 1},
                flash{0.5f, 0.5f, 1, 1};

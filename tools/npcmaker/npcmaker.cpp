@@ -318,7 +318,7 @@ std::string Pusher() {
 }
 
 std::string Turret() {
-  return Bandit("turret", "A bandit post that turns and fires.", "0.55, 0.55, 0.6", "hero_01", 0, 15, "", "");
+  return Bandit("turret", "A bandit post that turns and fires.", "0.55, 0.55, 0.6", "turret_01", 0, 15, "", "");
 }
 
 // A sack of grain lying in the grass: a loose body for the pusher, with no will of its own. The pusher's

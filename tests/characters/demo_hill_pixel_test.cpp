@@ -64,11 +64,8 @@ TEST(DemoHill, ADroppedBoarLandsOnTheHillAndItsStainBakesIntoTheTileBelow) {
     EXPECT_LT(std::hypot(boar->GetX() - kHillX, boar->GetY() - kHillY), 1.0f) << "it stays high on the hill";
     EXPECT_EQ(boar->deathState, 0);
 
-    // The tiles are baked by a first textured draw; then the stain goes on the ground under the boar.
-    CDrawParams params;
-    terrain.SetDrawWindow(0, 0, 64, 64);
-    terrain.DrawGround(params);
-    ASSERT_EQ(terrain.GetTileCount(), 1);
+    // The tiles are baked; then the stain goes on the ground under the boar.
+    ASSERT_NE(meadowtest::BakeWholeGround(terrain), nullptr);
     const std::vector<unsigned char> before = TexturePixels(terrain.GetTile(0)->texture);
     CTextureDecal* stain = boar->MakeLeakDecal("decals/leak_01.tga", 1.0f, 1.0f);
     ASSERT_NE(stain, nullptr);

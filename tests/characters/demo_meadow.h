@@ -14,7 +14,9 @@
 #include "platform/display_list.h"
 #include "platform/message_box.h"
 #include "platform/texture.h"
+#include "render/draw_params.h"
 #include "terrain/physics_gravity.h"
+#include "terrain/terrain_maps.h"
 #include "tests/support/gl_pixels.h"
 #include "tests/support/test_window.h"
 #include "world/action_world.h"
@@ -37,6 +39,18 @@ inline bool EnterDemoSettings() {
 }
 
 using ::TexturePixels;
+
+// The meadow's one ground tile made by a first textured draw and then baked whole: a draw bakes only what
+// its frame's budget allows, and a part first baked later, under a mark, would count as changed by the mark.
+// Null when the ground did not come out as one tile.
+inline CTexture* BakeWholeGround(CTerrainMaps& terrain) {
+  CDrawParams params;
+  terrain.SetDrawWindow(0, 0, 64, 64);
+  terrain.DrawGround(params);
+  if (terrain.GetTileCount() != 1) return nullptr;
+  terrain.UpdateTiles();
+  return terrain.GetStalePartCount() == 0 ? terrain.GetTile(0)->texture : nullptr;
+}
 
 // A window of the given size, the demo's settings and the meadow in a world of its own (the current one),
 // with the player made at a spawn point as a session starts. Close puts everything back, the folder the

@@ -46,13 +46,7 @@ class MeadowPixelTest : public ::testing::Test {
   }
 
   CTerrainMaps& Terrain() { return world_->GetTerrain(); }
-  // The ground's tiles made by a first textured draw.
-  void BakeTiles() {
-    CDrawParams params;
-    Terrain().SetDrawWindow(0, 0, 64, 64);
-    Terrain().DrawGround(params);
-    ASSERT_EQ(Terrain().GetTileCount(), 1);
-  }
+  void BakeTiles() { ASSERT_NE(meadowtest::BakeWholeGround(Terrain()), nullptr); }
   // One frame of the player's arms with the left button held over (x, y), the marks baked after it.
   void PaintFrame(float x, float y, float dt = 1.0f / 60) {
     Mouse().left = 1;

@@ -84,13 +84,10 @@ TEST_F(DemoRaidTest, TheBanditsFightAStillPlayerForTwentySeconds) {
   ASSERT_NE(TopOf<CPusherControl>(pusher), nullptr);
   ASSERT_NE(TopOf<CShootControl>(turret), nullptr);
 
-  // The ground's one tile, made by a first textured draw.
+  // The ground's one tile, baked.
   CTerrainMaps& terrain = world_->GetTerrain();
-  CDrawParams params;
-  terrain.SetDrawWindow(0, 0, 64, 64);
-  terrain.DrawGround(params);
-  ASSERT_EQ(terrain.GetTileCount(), 1);
-  CTexture* tile = terrain.GetTile(0)->texture;
+  CTexture* tile = meadowtest::BakeWholeGround(terrain);
+  ASSERT_NE(tile, nullptr);
   const std::vector<unsigned char> before = meadowtest::TexturePixels(tile);
 
   const float px = player_->GetX(), py = player_->GetY();

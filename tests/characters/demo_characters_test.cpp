@@ -8,6 +8,7 @@
 #include "jas/globals.h"
 #include "platform/message_box.h"
 #include "render/model/model_desc.h"
+#include "tests/characters/demo_character_world.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/child_process.h"
 #include "tests/support/read_file.h"
@@ -41,22 +42,14 @@ TEST(DemoCharacters, TheNpcMakerMakesTheCommittedFiles) {
 class DemoCharacterLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    msgbox::ClearRecorded();
-    previous_ = fs::current_path();
-    fs::current_path(kSource);
-    PendingGlobalVarsReady = true;
-    ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
-    ASSERT_TRUE(LoadFactions(*JasGlobalStore.GetString("path_factions") + "default.fac"));
-    world_ = std::make_unique<CActionWorld>(nullptr);
+    world_ = demo_.Enter();
+    ASSERT_NE(world_, nullptr);
   }
   void TearDown() override {
-    world_.reset();
-    CModelDesc::ResetRegistry();
-    ClearFactions();
-    fs::current_path(previous_);
+    demo_.Leave();
   }
-  fs::path previous_;
-  std::unique_ptr<CActionWorld> world_;
+  DemoCharacterWorld demo_;
+  CActionWorld* world_ = nullptr;
 };
 
 TEST_F(DemoCharacterLoad, ThePlayerLoadsItsStatsAttributesModelsAndControlWithoutABox) {

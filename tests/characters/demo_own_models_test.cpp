@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "render/draw_params.h"
 #include "render/model/model_desc.h"
+#include "tests/characters/demo_character_world.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/sized_gl_window.h"
 #include "world/action_world.h"
@@ -21,29 +22,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kSource = MORVANE_SOURCE_DIR;
-
 class DemoOwnModels : public SizedGlWindow {
  protected:
   DemoOwnModels() : SizedGlWindow(96, 96) {}
   void SetUp() override {
     SizedGlWindow::SetUp();
     if (HasFatalFailure()) return;
-    msgbox::ClearRecorded();
-    previous_ = fs::current_path();
-    fs::current_path(kSource);
-    PendingGlobalVarsReady = true;
-    ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
-    ASSERT_TRUE(LoadFactions(*JasGlobalStore.GetString("path_factions") + "default.fac"));
-    world_ = std::make_unique<CActionWorld>(nullptr);
+    world_ = demo_.Enter();
+    ASSERT_NE(world_, nullptr);
   }
   void TearDown() override {
-    world_.reset();
-    CModelDesc::ResetRegistry();
-    ClearFactions();
-    if (!previous_.empty()) fs::current_path(previous_);
+    demo_.Leave();
     SizedGlWindow::TearDown();
   }
 
@@ -71,8 +60,8 @@ class DemoOwnModels : public SizedGlWindow {
     return drawn;
   }
 
-  fs::path previous_;
-  std::unique_ptr<CActionWorld> world_;
+  DemoCharacterWorld demo_;
+  CActionWorld* world_ = nullptr;
 };
 
 TEST_F(DemoOwnModels, TheSackTheSignAndTheTurretEachLoadAModelOfTheirOwnThatShows) {

@@ -282,49 +282,10 @@ TEST_F(MenuTest, ALetterTypedWithThePlayClickStaysOutOfTheStartedName) {
   EXPECT_EQ(screen->TypedName(), "bTobble");
 }
 
-// A name typed through the window's messages, the keyboard polled once a frame: each capital stays one
-// however the frames split Shift from its letter.
-TEST_F(MenuTest, ANameTypedOnTheNewGameScreenKeepsItsCapitals) {
-  CNewGameMode* screen = OpenNewGame();
-  ASSERT_NE(screen, nullptr);
-  KeyStrokes keys;
-  ASSERT_TRUE(keys.IsOpen());
-  Keyboard().Clear();
-  Mouse() = CMouse();
-  auto frame = [this] {
-    Keyboard().Poll(0.02f);
-    GuiFrame(*manager_);
-  };
-  using namespace strokes;
-  const Case cases[] = {
-      {"all between two frames",
-       {Down(kShift), Down('W'), Up('W'), Up(kShift), Down('R'), Up('R'), Down('E'), Up('E'), Down('N'), Up('N')},
-       "Wren"},
-      {"Shift polled a frame before its letter",
-       {Down(kShift), kFramePoll, Down('W'), Up('W'), Up(kShift), Down('R'), Up('R'), Down('E'), Up('E'),
-        Down('N'), Up('N')},
-       "Wren"},
-      {"Shift let go in the frame after its letter",
-       {Down(kShift), Down('W'), kFramePoll, Up(kShift), Up('W'), Down('R'), Up('R'), kFramePoll, Down('E'),
-        Up('E'), Down('N'), Up('N')},
-       "Wren"},
-      {"Shift held from one capital to the next, let go after the second went down",
-       {Down(kShift), Down('W'), Up('W'), kFramePoll, Down('R'), Up(kShift), Up('R'), Down('E'), Up('E'),
-        Down('N'), Up('N')},
-       "WRen"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    screen->nameField.SetText("");
-    EXPECT_TRUE(keys.Play(c.strokes, frame));
-    EXPECT_STREQ(screen->nameField.GetText(), c.typed);
-    EXPECT_EQ(screen->TypedName(), c.typed);
-  }
-}
-
 // Keys struck into the name through the window's messages, the keyboard polled once a frame: every press
-// counts once, two of one key within a frame as well, BackSpace and the arrows as well as letters.
-TEST_F(MenuTest, EveryKeyStruckIntoTheNewGameNameCountsOnce) {
+// counts once, two of one key within a frame as well, BackSpace and the arrows as well as letters, and each
+// capital stays one however the frames split Shift from its letter.
+TEST_F(MenuTest, EveryKeyStruckIntoTheNewGameNameCountsOnceAndKeepsItsCapitals) {
   CNewGameMode* screen = OpenNewGame();
   ASSERT_NE(screen, nullptr);
   KeyStrokes keys;
@@ -343,6 +304,25 @@ TEST_F(MenuTest, EveryKeyStruckIntoTheNewGameNameCountsOnce) {
     std::initializer_list<KeyStroke> strokes;
     const char* typed;
   } cases[] = {
+      {"a capital, all between two frames",
+       "",
+       {Down(kShift), Down('W'), Up('W'), Up(kShift), Down('R'), Up('R'), Down('E'), Up('E'), Down('N'), Up('N')},
+       "Wren"},
+      {"Shift polled a frame before its letter",
+       "",
+       {Down(kShift), kPoll, Down('W'), Up('W'), Up(kShift), Down('R'), Up('R'), Down('E'), Up('E'), Down('N'),
+        Up('N')},
+       "Wren"},
+      {"Shift let go in the frame after its letter",
+       "",
+       {Down(kShift), Down('W'), kPoll, Up(kShift), Up('W'), Down('R'), Up('R'), kPoll, Down('E'), Up('E'),
+        Down('N'), Up('N')},
+       "Wren"},
+      {"Shift held from one capital to the next, let go after the second went down",
+       "",
+       {Down(kShift), Down('W'), Up('W'), kPoll, Down('R'), Up(kShift), Up('R'), Down('E'), Up('E'), Down('N'),
+        Up('N')},
+       "WRen"},
       {"BackSpace struck twice within a frame, three frames running",
        "Tobble",
        {Down(kBack), Up(kBack), Down(kBack), Up(kBack), kPoll, Down(kBack), Up(kBack), Down(kBack), Up(kBack), kPoll,

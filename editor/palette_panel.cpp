@@ -200,11 +200,12 @@ void TPalettePanel<Item>::HandleMouse(const CMouse& mouse, float originX, float 
 
 template <class Item>
 void TPalettePanel<Item>::KeepCaptionOnScreen() {
-  // The caption's box as drawn: the plain glyph set's cells, 16 pixels square, one advance of 9 apart, and
-  // the outline one pixel round them.
-  constexpr float kCell = 16, kAdvance = 9, kOutline = 1;
-  const float width = static_cast<float>(tipText.size() - 1) * kAdvance + kCell + 2 * kOutline;
-  const float height = kCell + 2 * kOutline;
+  // The caption's box as drawn: its glyphs in the plain set and the outline one pixel round them.
+  constexpr float kOutline = 1;
+  float width = 0, height = 0;
+  FontTextSize(1, static_cast<unsigned>(tipText.size()), width, height);
+  width += 2 * kOutline;
+  height += 2 * kOutline;
   const float screenWidth = static_cast<float>(CCamera3D::GetScreenWidth());
   const float screenHeight = static_cast<float>(CCamera3D::GetScreenHeight());
   // Moved left, then up, as far as it passes the screen's far sides; a caption wider than the screen keeps

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "gui/draw_util.h"
 #include "platform/font.h"
@@ -19,9 +20,12 @@ constexpr float kBlinkPhase = 0.5f;
 constexpr float kRepeatDelay = 0.5f;
 constexpr float kRepeatPeriod = 0.075f;
 
-// The keys that act on the text itself, whatever a field types.
-constexpr int kEditingKeys[] = {KEY_DELETE, KEY_BACK,     KEY_LEFT,     KEY_RIGHT,
-                                KEY_PAGEUP, KEY_HOME, KEY_PAGEDOWN, KEY_END};
+// The keys that act on the text itself, whatever a field types: those that repeat while held, in the order
+// a frame's key state tries them, then those that only jump the cursor.
+constexpr int kRepeatingKeys[] = {KEY_DELETE, KEY_BACK, KEY_LEFT, KEY_RIGHT};
+constexpr int kJumpKeys[] = {KEY_PAGEUP, KEY_HOME, KEY_PAGEDOWN, KEY_END};
+
+bool Listed(std::span<const int> keys, int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
 }  // namespace
 
@@ -121,56 +125,51 @@ void CTextEdit::Update(float dt) {
 }
 
 bool CTextEdit::TakesKey(int key) const {
-  return std::find(std::begin(kEditingKeys), std::end(kEditingKeys), key) != std::end(kEditingKeys);
+  return Listed(kRepeatingKeys, key) || Listed(kJumpKeys, key);
 }
 
-bool CTextEdit::EditKey(int key) {
+bool CTextEdit::ActOnEditingKey(int key) {
   switch (key) {
-    case KEY_DELETE: DeleteChar(true); break;
-    case KEY_BACK: DeleteChar(false); break;
-    case KEY_LEFT: SetCursor(cursor_ - 1); break;
-    case KEY_RIGHT: SetCursor(cursor_ + 1); break;
+    case KEY_DELETE: DeleteChar(true); return true;
+    case KEY_BACK: DeleteChar(false); return true;
+    case KEY_LEFT: SetCursor(cursor_ - 1); return true;
+    case KEY_RIGHT: SetCursor(cursor_ + 1); return true;
     case KEY_PAGEUP:
     case KEY_HOME: SetCursor(0); return true;
     case KEY_PAGEDOWN:
     case KEY_END: SetCursor(length_); return true;
     default: return false;
   }
+}
+
+bool CTextEdit::EditKey(int key) {
+  if (!ActOnEditingKey(key)) return false;
   // A repeating key: its hold repeats from this press.
-  repeatTimer_ = kRepeatDelay;
+  if (Listed(kRepeatingKeys, key)) repeatTimer_ = kRepeatDelay;
   return true;
 }
 
 void CTextEdit::UnreportedEditingKeys() {
   const CKeyboard& keys = Keyboard();
   // Only the first rule that applies runs in a frame.
-  struct Repeating {
-    int key;
-    bool (*act)(CTextEdit&);
-  };
-  static constexpr Repeating kRepeating[] = {
-      {KEY_DELETE, [](CTextEdit& e) { return e.DeleteChar(true); }},
-      {KEY_BACK, [](CTextEdit& e) { return e.DeleteChar(false); }},
-      {KEY_LEFT, [](CTextEdit& e) { return e.SetCursor(e.cursor_ - 1); }},
-      {KEY_RIGHT, [](CTextEdit& e) { return e.SetCursor(e.cursor_ + 1); }},
-  };
-  for (const Repeating& r : kRepeating) {
-    if (keys.IsPressedUnreported(r.key)) {
-      r.act(*this);
+  for (int key : kRepeatingKeys) {
+    if (keys.IsPressedUnreported(key)) {
+      ActOnEditingKey(key);
       repeatTimer_ = kRepeatDelay;
       return;
     }
     // A reported press this frame set the timer anew, so a key held goes on only after its delay.
-    if (keys.IsDownForEntry(r.key) && repeatTimer_ < 0) {
-      r.act(*this);
+    if (keys.IsDownForEntry(key) && repeatTimer_ < 0) {
+      ActOnEditingKey(key);
       repeatTimer_ = kRepeatPeriod;
       return;
     }
   }
-  if (keys.IsPressedUnreported(KEY_PAGEUP) || keys.IsPressedUnreported(KEY_HOME))
-    SetCursor(0);
-  else if (keys.IsPressedUnreported(KEY_PAGEDOWN) || keys.IsPressedUnreported(KEY_END))
-    SetCursor(length_);
+  for (int key : kJumpKeys)
+    if (keys.IsPressedUnreported(key)) {
+      ActOnEditingKey(key);
+      return;
+    }
 }
 
 void CTextEdit::Draw() {

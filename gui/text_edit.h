@@ -77,7 +77,10 @@ class CTextEdit : public CGuiElement, public CMouseTarget, public CFocusTarget {
   virtual void TypeUnreportedKeys() {}
 
  private:
-  // The editing action of a reported press; false when the key is no editing key.
+  // What the editing key does to the text or the cursor; false (and nothing done) for any other key.
+  bool ActOnEditingKey(int key);
+  // The editing action of a reported press, which restarts a repeating key's delay; false when the key is
+  // no editing key.
   bool EditKey(int key);
   // The editing keys pressed with no reported press, and the held key's repeat: one rule a frame.
   void UnreportedEditingKeys();

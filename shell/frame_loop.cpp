@@ -107,9 +107,11 @@ void ReportFrame(long played, double playedSeconds) {
   static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
   if (every <= 0 || played % every != 0) return;
   CActionWorld& world = CPlayingGameMode::Active.back()->World();
+  std::vector<const CCharacter*> present;
   for (int i = 0; i < world.GetCharacterCount(); ++i) {
     CCharacter* c = world.GetCharacter(i);
     if (c == nullptr) continue;
+    present.push_back(c);
     float screen[2] = {-1.0f, -1.0f};
     WorldToScreen(world.GetCamera(), c->GetX(), c->GetY(), c->GetZ(), screen);
     float body[4];
@@ -122,10 +124,13 @@ void ReportFrame(long played, double playedSeconds) {
   }
   std::vector<float> shape, colours;
   for (const CIndicator* marker : world.GetIndicators().DrawOrder()) {
+    // A marker still pairs with a character deleted since the markers' update (a script's removal, a fall):
+    // only those the world still holds are named.
     const CCharacter* c = marker->GetCharacter();
+    if (c == nullptr || std::find(present.begin(), present.end(), c) == present.end()) continue;
     shape.clear();
     marker->AppendShape(shape, colours);
-    if (c == nullptr || shape.empty()) continue;
+    if (shape.empty()) continue;
     float box[4] = {shape[0], shape[1], shape[0], shape[1]};
     for (std::size_t j = 0; j + 1 < shape.size(); j += 2) {
       box[0] = std::min(box[0], shape[j]);

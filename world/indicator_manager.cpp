@@ -347,6 +347,7 @@ CIndicatorGroup* CIndicatorManager::Remake(const std::string& name, float fadeIn
                                            const CColorRGBA& colour, bool keepOnScreen, float size,
                                            CTexture* texture) {
   if (!(fadeInTime >= kMakeThreshold)) return nullptr;
+  drawOrder_.clear();
   CIndicatorGroup& group = FindOrAddGroup(name);
   group.fadeRate = 1.0f / fadeInTime;
   group.pulse = pulse;
@@ -392,6 +393,7 @@ bool CIndicatorManager::Kill(const std::string& name, float fadeOutTime) {
 }
 
 void CIndicatorManager::Update(float dt) {
+  drawOrder_.clear();
   sceneCharacters_.clear();
   if (CActionWorld* world = CActionWorld::Current.Get()) {
     const int count = world->GetCharacterCount();

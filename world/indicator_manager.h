@@ -129,7 +129,10 @@ class CIndicatorManager : public CSceneDrawable {
   // Starts the group's fade-out; false for a fade-out time below 0.0001 or no group of that name.
   bool Kill(const std::string& name, float fadeOutTime);
   // Deletes every group at once.
-  void Clear() { groups_.clear(); }
+  void Clear() {
+    drawOrder_.clear();
+    groups_.clear();
+  }
 
   // Rebuilds the character groups' lists from the current world's characters in the scene, updates every
   // group and removes those that have faded out.
@@ -146,7 +149,8 @@ class CIndicatorManager : public CSceneDrawable {
   CIndicatorGroup& Group(int i) { return *groups_[static_cast<std::size_t>(i)]; }
   // The group of exactly that name, or null.
   CIndicatorGroup* FindGroup(const std::string& name);
-  // Markers of every group, the last draw's order (top of the screen first).
+  // Markers of every group, the last draw's order (top of the screen first); empty again from any change
+  // that may delete a marker until the next draw, so that it never holds a marker gone since.
   const std::vector<CIndicator*>& DrawOrder() const { return drawOrder_; }
   int IndicatorCount() const { return GroupCount(); }
 

@@ -5,6 +5,8 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <functional>
+#include <sstream>
 #include <cmath>
 #include <string>
 
@@ -214,6 +216,56 @@ TEST_F(PlayPixelTest, OfThreeCharactersMarkersTheOneWhoseCharacterGoesFadesOutWi
   EXPECT_LT(red[1], 10);
   EXPECT_GT(red[0], 200);
   EXPECT_GT(red[2], 200);
+}
+
+// The drawn order is read after the frame (the frame report names each marker's box): every change that can
+// delete a marker between two draws leaves it holding no marker that has gone.
+TEST_F(PlayPixelTest, TheDrawnOrderNeverHoldsAMarkerDeletedSinceTheDraw) {
+  world_->NewLevel("field", 32, 24);
+  CActionWorld::Current = world_.get();
+  CIndicatorManager& m = world_->GetIndicators();
+  const CColorRGBA kGreen{0, 1, 0, 1};
+  const auto live = [&m] {
+    for (const CIndicator* drawn : m.DrawOrder()) {
+      bool found = false;
+      for (int g = 0; g < m.GroupCount(); ++g)
+        for (const auto& marker : m.Group(g).markers) found = found || marker.get() == drawn;
+      if (!found) return false;
+    }
+    return true;
+  };
+  std::string block;
+  const struct {
+    const char* change;
+    std::function<void()> act;
+  } cases[] = {
+      {"the group remade", [&] { m.MakeAtPosition("a", 0.1f, 0, CVector3D(3, 4, 0), kGreen, true, 30, nullptr); }},
+      {"a faded group removed by the update",
+       [&] {
+         m.Kill("a", 0.01f);
+         for (int i = 0; i < 10; ++i) m.Update(0.02f);
+       }},
+      {"every group cleared", [&] { m.Clear(); }},
+      {"the block loaded", [&] {
+         std::istringstream in(block);
+         ASSERT_TRUE(m.Load(in));
+       }},
+  };
+  FlatView();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    m.Clear();
+    ASSERT_TRUE(m.MakeAtPosition("a", 0.1f, 0, CVector3D(3, 4, 0), kGreen, true, 30, nullptr));
+    ASSERT_TRUE(m.MakeAtPosition("b", 0.1f, 0, CVector3D(6, 4, 0), kGreen, true, 30, nullptr));
+    for (int i = 0; i < 10; ++i) m.Update(0.02f);
+    std::ostringstream out;
+    ASSERT_TRUE(m.Save(out));
+    block = out.str();
+    m.Draw();
+    ASSERT_EQ(m.DrawOrder().size(), 2u);
+    c.act();
+    EXPECT_TRUE(live());
+  }
 }
 
 // Where the player stands with room enough to the map's sides that the whole view can keep to the map.

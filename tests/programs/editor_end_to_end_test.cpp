@@ -188,7 +188,7 @@ class EditorEndToEndTest : public ::testing::Test {
     spec.stderrFile = stderr_;
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
-    road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass);
+    road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass, [this] { return game_ && game_->Ended(); });
     ASSERT_TRUE(road_->ToMainMenu()) << ReadFile(stderr_);
     Screenshot(run + "_menu.png");
   }

@@ -196,7 +196,7 @@ class PlayEndToEndTest : public ::testing::Test {
     spec.stderrFile = stderr_;
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
-    road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass);
+    road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass, [this] { return game_ && game_->Ended(); });
     // The intro and then the splash, each caught on the screen before an Enter tap ends it. A game played at
     // a fixed time a frame goes through both in a few hundred frames, which a fast machine draws before
     // the first look: then the menu is there already.

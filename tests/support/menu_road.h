@@ -119,7 +119,10 @@ inline XWindowPixels Screenshot(const std::string& wmClass, const std::filesyste
 // Drives the game's window of a WM class on the private display.
 class Road {
  public:
-  Road(std::string display, std::string wmClass) : display_(std::move(display)), class_(std::move(wmClass)) {}
+  // `ended`, when given, says the game is gone: every wait then gives up at once instead of looking for its
+  // window until the hang bound, and the test goes on to say how the game ended.
+  Road(std::string display, std::string wmClass, std::function<bool()> ended = {})
+      : display_(std::move(display)), class_(std::move(wmClass)), ended_(std::move(ended)) {}
 
   bool Run(const std::string& xdotool) const {
     const std::string command = "DISPLAY=" + display_ + " xdotool " + xdotool + " >/dev/null 2>&1";
@@ -128,7 +131,7 @@ class Road {
   // The window's id once it is mapped, 0 after the timeout.
   std::string Window(std::chrono::seconds timeout = patience::kHangBound) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !Gone()) {
       const std::string command = "DISPLAY=" + display_ + " xdotool search --onlyvisible --class " + class_ + " 2>/dev/null";
       if (FILE* pipe = popen(command.c_str(), "r")) {
         char line[64] = {};
@@ -188,7 +191,7 @@ class Road {
   bool WaitFor(const std::function<bool(const XWindowPixels&)>& screen, std::chrono::seconds timeout,
                const std::function<void()>& nudge = {}) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !Gone()) {
       last = Shot();
       if (!last.Empty() && screen(last)) return true;
       if (nudge) nudge();
@@ -228,8 +231,11 @@ class Road {
   XWindowPixels last;
 
  private:
+  bool Gone() const { return ended_ && ended_(); }
+
   std::string display_;
   std::string class_;
+  std::function<bool()> ended_;
   mutable std::chrono::steady_clock::time_point lastClick_{};
 };
 

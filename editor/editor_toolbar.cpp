@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "editor/level_editor.h"
 #include "jas/globals.h"
@@ -154,13 +156,41 @@ void CLevelEditor::UpdateCamera(float dt) {
   scrollLimitY = static_cast<float>(terrain.GetRows()) * terrain.GetCellHeight();
   cameraTarget[0] = std::clamp(cameraTarget[0], 0.0f, std::max(scrollLimitX, 0.0f));
   cameraTarget[1] = std::clamp(cameraTarget[1], 0.0f, std::max(scrollLimitY, 0.0f));
-  cameraTarget[2] = terrain.GetGroundHeight(cameraTarget[0], cameraTarget[1]);
+  cameraTarget[2] = ViewGroundLevel();
 
   if (keys.IsDown('Q')) zoom *= 1.0f - 0.8f * dt;
   if (keys.IsDown('E')) zoom *= 1.0f + 1.25f * dt;
   zoom = std::clamp(zoom, kZoomMin, kZoomMax);
   if (keys.IsDown(KEY_SHIFT) && keys.IsPressed('E')) zoom = kZoomMax;
   if (keys.IsDown(KEY_SHIFT) && keys.IsPressed('Q')) zoom = kZoomMin;
+}
+
+float CLevelEditor::ViewGroundLevel() const {
+  // The median, not the height at the target alone nor a mean: a pit dug or a mound raised under the
+  // target, or a narrow one scrolled over, leaves the view where it is, so the ground being shaped does not
+  // drag the view (and the brush's ground point with it) up or down; a view brought over ground of another
+  // height takes that height once it lies under more than half of the view. Each sample is blended from its
+  // vertices, so the height changes smoothly as the view scrolls.
+  const CTerrainMaps& terrain = GetWorld().GetTerrain();
+  const CCameraController& camera = GetWorld().GetCamera();
+  constexpr int kSamples = 17;
+  const float side = std::isfinite(camera.viewHeight) ? std::max(camera.viewHeight, 0.0f) : 0.0f;
+  // The last vertices: beyond them the grid blends toward the nothing outside it.
+  const float lastX = std::max(static_cast<float>(terrain.GetCols() - 1) * terrain.GetCellWidth(), 0.0f);
+  const float lastY = std::max(static_cast<float>(terrain.GetRows() - 1) * terrain.GetCellHeight(), 0.0f);
+  std::array<float, kSamples * kSamples> heights;
+  for (int i = 0; i < kSamples; ++i) {
+    for (int j = 0; j < kSamples; ++j) {
+      const float across = (static_cast<float>(i) / (kSamples - 1) - 0.5f) * side;
+      const float along = (static_cast<float>(j) / (kSamples - 1) - 0.5f) * side;
+      const float x = std::clamp(cameraTarget[0] + across, 0.0f, lastX);
+      const float y = std::clamp(cameraTarget[1] + along, 0.0f, lastY);
+      heights[static_cast<std::size_t>(i * kSamples + j)] = terrain.GetGroundHeight(x, y);
+    }
+  }
+  auto middle = heights.begin() + heights.size() / 2;
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
 }
 
 void CLevelEditor::SetOrthoView(bool on) {

@@ -101,7 +101,7 @@ void CLevelEditor::Begin() {
 void CLevelEditor::StartDefaultLevel() {
   CActionWorld& world = GetWorld();
   world.NewLevel("default", 80, 80);
-  cameraTarget[2] = world.GetTerrain().GetGroundHeight(cameraTarget[0], cameraTarget[1]);
+  cameraTarget[2] = ViewGroundLevel();
   if (const int* detail = JasGlobalStore.Get<int>("gfx_terrain_detail", kJasGlobalInt))
     world.GetTerrain().SetTextureDetail(*detail * 255, *detail * 255, 256);
   CActionWorld::Current = &world;

@@ -110,6 +110,9 @@ class CLevelEditor : public CGuiContainer {
   // Writes the level into path_level with every character active; `saved` becomes the result.
   bool Save();
   void UpdateCamera(float dt);
+  // The height the view and the mouse point keep to at the camera target: the median ground height over
+  // the stretch of ground the view shows around it.
+  float ViewGroundLevel() const;
   void SetOrthoView(bool on);
   // The test command: refused with a box when the level has no spawn point.
   void StartTestPlay();
@@ -178,8 +181,8 @@ class CLevelEditor : public CGuiContainer {
   int snapshotCursor = 0;
   bool saved = true;
   CActionUniverse* universe;
-  // x and y scroll; z follows the ground under them, so that the view and the mouse point keep to the
-  // level's ground whatever its height.
+  // x and y scroll; z follows the level's ground around them (ViewGroundLevel), so that the view and the
+  // mouse point keep to that ground whatever its height.
   float cameraTarget[3] = {0, 0, 0};
   float zoom = 1.0f;
   float savedFov = -1.0f, savedTilt = -1.0f;

@@ -1,7 +1,9 @@
 // The editor drawn under Xvfb: its icons where they belong, the cursor column, the land box hiding the
-// terrain, and the ground point under the mouse (mouse_x, mouse_y, the middle-button drag) with a real view.
+// terrain, the ground point under the mouse (mouse_x, mouse_y, the middle-button drag) with a real view, and
+// the height that view keeps over ground being dug.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -9,6 +11,7 @@
 #include "gui/dialog.h"
 #include "platform/byte_source.h"
 #include "platform/image_tga.h"
+#include "tests/editor/edit_mode_fixture.h"
 #include "tests/editor/editor_gl_fixture.h"
 
 namespace {
@@ -289,6 +292,60 @@ TEST_F(EditorPixelTest, TheCursorDiscLiesUnderThePointerOnTheLevelsGround) {
     EXPECT_GT(under[2] - under[0], beside[2] - beside[0] + 10) << under[2] << " " << beside[2];
   }
   Save("editor_cursor_on_ground.png");
+}
+
+}  // namespace
+
+namespace {
+
+class EditorViewTest : public editortest::EditModeTest {
+ protected:
+  // A drawn frame, then how far the view's height (its target's and its eye's) strays from the one given.
+  float FrameStray(float targetZ, float eyeZ) {
+    DrawnFrame();
+    return std::max(std::abs(Editor().cameraTarget[2] - targetZ), std::abs(EditWorld().GetCamera().eye.z - eyeZ));
+  }
+};
+
+// The view keeps to the level's ground around its target: a pit dug with the height tool right under the
+// target, and scrolling across it afterwards, leave the view where it stands; ground lowered all over the
+// view takes the view down with it.
+TEST_F(EditorViewTest, APitDugUnderTheTargetLeavesTheViewWhereItStands) {
+  OpenInMode(KEY_F2);
+  Tap('L');
+  ASSERT_EQ(Editor().waterMode.tool, CWaterEditMode::kHeight);
+  CLevelEditor& e = Editor();
+  CTerrainMaps& terrain = EditWorld().GetTerrain();
+  const float level = terrain.GetGroundHeight(40, 40);
+  ASSERT_GT(level, 10);
+  ASSERT_FLOAT_EQ(e.cameraTarget[2], level);
+  const float eye = EditWorld().GetCamera().eye.z;
+  ASSERT_GT(eye, level);
+
+  // The left button held on the cell of the target's vertex digs it down to the lower height, 0.
+  PointAt(40.5f, 40.5f);
+  Mouse().OnButton(CMouse::kLeft, true);
+  float stray = 0;
+  for (int i = 0; i < 10; ++i) stray = std::max(stray, FrameStray(level, eye));
+  Mouse().OnButton(CMouse::kLeft, false);
+  stray = std::max(stray, FrameStray(level, eye));
+  ASSERT_LT(terrain.GetGroundHeight(40, 40), 1);
+  EXPECT_LT(stray, 0.01f) << "while digging";
+
+  // Scrolled from west of the pit to east of it.
+  e.cameraTarget[0] = 37;
+  stray = FrameStray(level, eye);
+  Hold(KEY_RIGHT);
+  while (e.cameraTarget[0] < 43) stray = std::max(stray, FrameStray(level, eye));
+  Hold(KEY_RIGHT, false);
+  EXPECT_LT(stray, 0.01f) << "while scrolling across the pit";
+
+  // The whole level lowered to 5: the view comes down by as much (drawn from the frame after the one whose
+  // update takes the new height).
+  for (int r = 0; r < terrain.GetRows(); ++r)
+    for (int c = 0; c < terrain.GetCols(); ++c) terrain.SetGround(c, r, 2500);
+  DrawnFrame();
+  EXPECT_LT(FrameStray(5, eye - (level - 5)), 0.01f) << "over the lowered level";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 // The editor's operations are split by aspect: level_editor.cpp (life cycle, frame, mouse, mode column),
 // editor_toolbar.cpp (toolbar, saving, camera, top view, test play), undo_history.cpp,
 // level_editor_requests.cpp (the request handlers and their dialogs) and cursor_column.cpp.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,30 @@ class CModeButton : public TRadioToolButton<CEditMode*> {
   void Detach(CGuiContainer& container);
 
   CCheckBox viewBox;
+};
+
+// One entry of the undo history: a level body as CActionWorld::WriteLevelBody wrote it, held in slices of
+// kSliceBytes. A slice whose bytes equal the same slice of the entry recorded before is shared with it, so
+// that an edit of a large level takes the memory of the slices it changed, not a whole copy of the level.
+class CLevelSnapshot {
+ public:
+  static constexpr std::size_t kSliceBytes = 4096;
+
+  CLevelSnapshot() = default;
+  // The bytes, sharing each slice equal to the same slice of `before` (none when null).
+  CLevelSnapshot(const std::string& bytes, const CLevelSnapshot* before);
+
+  // The whole body, in place of what `bytes` held.
+  void CopyTo(std::string& bytes) const;
+  std::string Bytes() const;
+  std::size_t Size() const { return size_; }
+  std::size_t SliceCount() const { return slices_.size(); }
+  // The storage of slice i, the same for two entries that share it.
+  const std::string* SliceAt(std::size_t i) const { return slices_[i].get(); }
+
+ private:
+  std::vector<std::shared_ptr<const std::string>> slices_;
+  std::size_t size_ = 0;
 };
 
 class CLevelEditor : public CGuiContainer {
@@ -177,8 +203,11 @@ class CLevelEditor : public CGuiContainer {
 
   int requests = 0;
   bool childTookMouse = false;
-  std::vector<std::string> snapshots;
+  std::vector<CLevelSnapshot> snapshots;
   int snapshotCursor = 0;
+  // Where Snapshot writes the level body and Undo and Redo put an entry together to read it; it keeps its
+  // room between steps, so that a large level's steps neither grow a buffer nor touch new memory for it.
+  std::string snapshotBuffer;
   bool saved = true;
   CActionUniverse* universe;
   // x and y scroll; z follows the level's ground around them (ViewGroundLevel), so that the view and the

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "editor/level_editor.h"
@@ -6,20 +7,57 @@
 
 namespace {
 
-// Reads a recorded level body back into the world; the editor keeps characters still.
-bool ReadBody(CActionWorld& world, const std::string& body) {
-  std::istringstream in(body);
+// Reads a recorded level body back into the world through the editor's buffer, which the stream borrows and
+// gives back: the entry is put together in memory already in use rather than in a fresh string of a large
+// level's size. The editor keeps characters still.
+bool ReadBody(CActionWorld& world, const CLevelSnapshot& entry, std::string& buffer) {
+  entry.CopyTo(buffer);
+  std::istringstream in(std::move(buffer));
   const bool ok = world.ReadLevelBody(in);
+  buffer = std::move(in).str();
   world.SetCharactersActive(false);
   return ok;
 }
 
 }  // namespace
 
+CLevelSnapshot::CLevelSnapshot(const std::string& bytes, const CLevelSnapshot* before) : size_(bytes.size()) {
+  slices_.reserve((bytes.size() + kSliceBytes - 1) / kSliceBytes);
+  for (std::size_t first = 0, i = 0; first < bytes.size(); first += kSliceBytes, ++i) {
+    const std::size_t length = std::min(kSliceBytes, bytes.size() - first);
+    const char* here = bytes.data() + first;
+    if (before != nullptr && i < before->slices_.size()) {
+      const std::shared_ptr<const std::string>& old = before->slices_[i];
+      if (old->size() == length && std::memcmp(old->data(), here, length) == 0) {
+        slices_.push_back(old);
+        continue;
+      }
+    }
+    slices_.push_back(std::make_shared<const std::string>(here, length));
+  }
+}
+
+void CLevelSnapshot::CopyTo(std::string& bytes) const {
+  bytes.clear();
+  bytes.reserve(size_);
+  for (const std::shared_ptr<const std::string>& slice : slices_) bytes.append(*slice);
+}
+
+std::string CLevelSnapshot::Bytes() const {
+  std::string bytes;
+  CopyTo(bytes);
+  return bytes;
+}
+
 bool CLevelEditor::Snapshot() {
   saved = false;
-  std::ostringstream out;
-  if (!GetWorld().WriteLevelBody(out)) return false;
+  // The body is written into the editor's buffer, whose room the stream takes over: a stream grown from
+  // empty would copy a large level's bytes again at every doubling of its room.
+  snapshotBuffer.clear();
+  std::ostringstream out(std::move(snapshotBuffer));
+  const bool written = GetWorld().WriteLevelBody(out);
+  snapshotBuffer = std::move(out).str();
+  if (!written) return false;
   if (snapshotCursor < kMaxSnapshots)
     ++snapshotCursor;
   else
@@ -27,7 +65,9 @@ bool CLevelEditor::Snapshot() {
   // The redo steps go, and after an undo the record of the state the world shows, which is recorded anew.
   const std::size_t keep = std::min(snapshots.size(), static_cast<std::size_t>(snapshotCursor - 1));
   snapshots.resize(keep);
-  snapshots.push_back(std::move(out).str());
+  // The newest entry kept differs from the world by one edit at most: the new entry shares its other slices.
+  CLevelSnapshot entry(snapshotBuffer, snapshots.empty() ? nullptr : &snapshots.back());
+  snapshots.push_back(std::move(entry));
   return true;
 }
 
@@ -43,7 +83,7 @@ bool CLevelEditor::Undo() {
   }
   --snapshotCursor;
   ClosePropertyDialogs();
-  return ReadBody(GetWorld(), snapshots[static_cast<std::size_t>(snapshotCursor)]);
+  return ReadBody(GetWorld(), snapshots[static_cast<std::size_t>(snapshotCursor)], snapshotBuffer);
 }
 
 bool CLevelEditor::Redo() {
@@ -51,7 +91,7 @@ bool CLevelEditor::Redo() {
   ClearObstacleSelection();
   ++snapshotCursor;
   ClosePropertyDialogs();
-  return ReadBody(GetWorld(), snapshots[static_cast<std::size_t>(snapshotCursor)]);
+  return ReadBody(GetWorld(), snapshots[static_cast<std::size_t>(snapshotCursor)], snapshotBuffer);
 }
 
 void CLevelEditor::ClearHistory() {

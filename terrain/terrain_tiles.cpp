@@ -177,6 +177,9 @@ void CTerrainMaps::MarkTilesUnder(float x0, float y0, float x1, float y1) {
     // Before the first tile update every tile is out of date anyway.
     return;
   }
+  // A new grid (a level read anew, as an undo does) has every tile's mesh built and every part baked anew
+  // at the next refresh: marking them vertex by vertex first would only cost a million calls.
+  if (rebuildAll_) return;
   const float s = tileWorldSize_;
   const int c0 = std::max(0, static_cast<int>(x0 / s)), c1 = std::min(tilesAcross_ - 1, static_cast<int>(x1 / s));
   const int r0 = std::max(0, static_cast<int>(y0 / s)), r1 = std::min(tilesDown_ - 1, static_cast<int>(y1 / s));

@@ -1,9 +1,12 @@
-// The editor's history of whole level states: recording, undo and redo, its bound of 150 entries and the
-// saved flag.
+// The editor's history of whole level states: recording, undo and redo, its bound of 150 entries, the
+// saved flag, the saved bytes undo and redo bring back on small and the largest levels, and the slices an
+// entry shares with the one before it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/editor/editor_fixture.h"
 
@@ -61,7 +64,7 @@ TEST_F(UndoTest, UndoAndRedoWalkTheRecordedStates) {
   Change(1);
   EXPECT_EQ(e.snapshots.size(), 2u);
   EXPECT_EQ(e.snapshotCursor, 2);
-  EXPECT_EQ(e.snapshots[1], s1);
+  EXPECT_EQ(e.snapshots[1].Bytes(), s1);
   EXPECT_FALSE(e.Redo());
 }
 
@@ -86,7 +89,7 @@ TEST_F(UndoTest, TwoHundredChangesKeepTheLast150StatesAnd149Undos) {
   EXPECT_EQ(undos, 149);
   EXPECT_EQ(e.snapshotCursor, 0);
   // The 150th entry is the newest state, recorded by the first undo.
-  EXPECT_EQ(e.snapshots.back(), bodies[200]);
+  EXPECT_EQ(e.snapshots.back().Bytes(), bodies[200]);
   int redos = 0;
   while (e.Redo()) ++redos;
   EXPECT_EQ(redos, 149);
@@ -149,6 +152,74 @@ TEST_F(UndoTest, TheToolbarsUndoAndRedoKeysWalkTheHistory) {
   Tap('Z');
   EXPECT_EQ(Body(), s1);
   EXPECT_EQ(e.snapshotCursor, 1);
+}
+
+// The level file the world would save, header and all.
+std::string SavedBytes(CActionWorld& world) {
+  std::ostringstream out;
+  EXPECT_TRUE(world.WriteLevelFile(out));
+  return out.str();
+}
+
+TEST_F(UndoTest, UndoAndRedoBringBackTheSavedBytesOfEveryStepOnSmallAndLargestLevels) {
+  CLevelEditor& e = Editor();
+  CActionWorld& world = EditWorld();
+  // Edits of each part of the body: terrain records in the middle and at the end (a new level's ground is
+  // at the highest height, so the ground is lowered), the spawn points after them (the body grows), and
+  // the On Load script's name before them (every later byte moves).
+  const std::vector<std::function<void(int side)>> edits = {
+      [&](int side) {
+        for (int i = 0; i < 3; ++i) world.GetTerrain().RaiseGround(side / 2 + i, side / 3, -7.0f);
+      },
+      [&](int side) { world.GetTerrain().SetWaterDepth(side - 1, side - 1, 12.0f); },
+      [&](int side) { world.AddSpawn(5.0f, 6.0f); },
+      [&](int) { world.levelScriptName = "onload"; },
+      [&](int side) { world.GetTerrain().RaiseGround(0, side - 1, -300.5f); },
+  };
+  for (int side : {80, 1000}) {
+    SCOPED_TRACE(side);
+    world.NewLevel("undo", side, side);
+    e.ClearHistory();
+    std::vector<std::string> steps;
+    for (const auto& edit : edits) {
+      steps.push_back(SavedBytes(world));
+      ASSERT_TRUE(e.Snapshot());
+      edit(side);
+    }
+    steps.push_back(SavedBytes(world));
+    for (int i = static_cast<int>(edits.size()) - 1; i >= 0; --i) {
+      ASSERT_TRUE(e.Undo());
+      EXPECT_EQ(SavedBytes(world), steps[static_cast<std::size_t>(i)]) << "undo to step " << i;
+    }
+    EXPECT_FALSE(e.Undo());
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+      ASSERT_TRUE(e.Redo());
+      EXPECT_EQ(SavedBytes(world), steps[i]) << "redo to step " << i;
+    }
+    EXPECT_FALSE(e.Redo());
+  }
+}
+
+// An edit's entry holds anew only the slices of the body the edit changed; it shares the others with the
+// entry before it.
+TEST_F(UndoTest, AnEntrySharesTheSlicesTheEditLeftAlike) {
+  CLevelEditor& e = Editor();
+  CActionWorld& world = EditWorld();
+  world.NewLevel("undo", 256, 256);
+  e.ClearHistory();
+  ASSERT_TRUE(e.Snapshot());
+  world.GetTerrain().RaiseGround(100, 100, -5.0f);
+  ASSERT_TRUE(e.Snapshot());
+  const CLevelSnapshot& before = e.snapshots[0];
+  const CLevelSnapshot& after = e.snapshots[1];
+  ASSERT_EQ(after.SliceCount(), before.SliceCount());
+  ASSERT_GT(after.SliceCount(), 10u);
+  std::size_t own = 0;
+  for (std::size_t i = 0; i < after.SliceCount(); ++i) own += after.SliceAt(i) != before.SliceAt(i) ? 1 : 0;
+  EXPECT_EQ(own, 1u);
+  EXPECT_EQ(after.Size(), before.Size());
+  EXPECT_TRUE(after.Bytes() == Body());
+  EXPECT_FALSE(before.Bytes() == Body());
 }
 
 }  // namespace

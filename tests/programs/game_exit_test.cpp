@@ -485,7 +485,10 @@ TEST_F(GameExitTest, ASigtermInTheMiddleOfALoadEndsTheGameWithItsFilesAsTheyWere
     EXPECT_NE(text.find(": the game is quitting."), std::string::npos) << text;
     for (const char* box : {"Game Loading Error!", "LevelIO Error", "MainUpdate Failed."})
       EXPECT_EQ(text.find(box), std::string::npos) << box << " was shown:\n" << text;
-    EXPECT_EQ(FolderBytes(way.files), before) << "the files the load came from were changed";
+    const std::map<std::string, std::string> after = FolderBytes(way.files);
+    for (const auto& [name, bytes] : before)
+      EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " was changed or removed";
+    for (const auto& entry : after) EXPECT_TRUE(before.contains(entry.first)) << entry.first << " was added";
   }
 }
 

@@ -2,6 +2,7 @@
 // settings' detail, as the editor and the game make them:
 // - from a level begun (a new 1000 x 1000 level made and written to its file, or the meadow read from its
 //   file) to its first drawn frame;
+// - from the open of a saved 1000 x 1000 level (written once before) to its first drawn frame;
 // - the longest frame while the view is panned over the whole map, row by row, a frame every half view;
 // - the program's resident memory once the whole map has been seen (counter rss_mb).
 // Run from anywhere:
@@ -73,10 +74,15 @@ class LargeLevelBench {
     CActionWorld::Current = nullptr;
   }
 
-  // side 0: the meadow read from its file; else a new side x side level written to a file.
+  // side 0: the meadow read from its file; a negative side: the -side x -side level that Begin last wrote,
+  // read from its file; else a new side x side level written to a file.
   bool Begin(int side) {
     const Clock::time_point start = Clock::now();
-    if (side == 0) {
+    if (side < 0) {
+      if (!world_->LoadLevel("bench_large", folder_)) return false;
+      madeMs = Milliseconds(Clock::now() - start);
+      savedMs = 0;
+    } else if (side == 0) {
       const std::string* level = JasGlobalStore.GetString("sp_start_level");
       if (level == nullptr || !world_->LoadLevel(*level, "")) return false;
       madeMs = Milliseconds(Clock::now() - start);
@@ -97,6 +103,10 @@ class LargeLevelBench {
     LookAt(MapWidth() / 2, MapHeight() / 2);
     return true;
   }
+
+  // The small level the editor starts on, so that the next Begin replaces a level of another size as the
+  // editor's first New Level or open does (a level of the same size reuses the storage of the last).
+  void Reset() { world_->NewLevel("bench_small", 80, 80); }
 
   // The parts of the last Begin: the level made (or read) and written.
   double madeMs = 0, savedMs = 0;
@@ -154,7 +164,8 @@ LargeLevelBench* Bench() {
   return bench;
 }
 
-// Arg: the level's side (0 the meadow). Each iteration begins the level afresh and draws its first frame.
+// Arg: the level's side (0 the meadow). Each iteration begins the level afresh, from the editor's small
+// starting level, and draws its first frame.
 void BM_LevelToFirstFrame(benchmark::State& state) {
   LargeLevelBench* bench = Bench();
   if (bench == nullptr) {
@@ -164,6 +175,7 @@ void BM_LevelToFirstFrame(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   double frameMs = 0;
   for (auto _ : state) {
+    bench->Reset();
     const Clock::time_point start = Clock::now();
     if (!bench->Begin(side)) {
       state.SkipWithError("the level could not be made or read");
@@ -180,6 +192,39 @@ void BM_LevelToFirstFrame(benchmark::State& state) {
   state.counters["rss_mb"] = ResidentMegabytes();
 }
 BENCHMARK(BM_LevelToFirstFrame)->ArgName("side")->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The editor's open of a saved level: a new side x side level written once, then each iteration reads it
+// from its file and draws its first frame. The counter made_ms holds the read.
+void BM_SavedLevelToFirstFrame(benchmark::State& state) {
+  LargeLevelBench* bench = Bench();
+  if (bench == nullptr) {
+    state.SkipWithError("no GL window or the demo data did not load (run under Xvfb)");
+    return;
+  }
+  const int side = static_cast<int>(state.range(0));
+  if (!bench->Begin(side)) {
+    state.SkipWithError("the level could not be made or written");
+    return;
+  }
+  bench->Frame();
+  double frameMs = 0;
+  for (auto _ : state) {
+    bench->Reset();
+    const Clock::time_point start = Clock::now();
+    if (!bench->Begin(-side)) {
+      state.SkipWithError("the saved level could not be read");
+      return;
+    }
+    const Clock::time_point drawn = Clock::now();
+    bench->Frame();
+    frameMs = Milliseconds(Clock::now() - drawn);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.counters["read_ms"] = bench->madeMs;
+  state.counters["first_frame_ms"] = frameMs;
+  state.counters["rss_mb"] = ResidentMegabytes();
+}
+BENCHMARK(BM_SavedLevelToFirstFrame)->ArgName("side")->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Arg as above. The time is that of the whole pan; the counters hold the longest frame and the memory.
 void BM_PanAcrossLevel(benchmark::State& state) {

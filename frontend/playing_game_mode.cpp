@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/sys/input.h"
+#include "platform/sys/process_signals.h"
 #include "runtime/action_scripts.h"
 #include "world/action_universe.h"
 #include "world/action_world.h"
@@ -96,6 +97,13 @@ bool CPlayingGameMode::Begin() {
   } else {
     if (!world.LoadGame(savePath) || (player = world.FindCharacter("player")) == nullptr) {
       worldSpoiled_ = true;
+      // A load given up for the game's quit is no error: nothing to say, and the game ends as asked (the
+      // saved game as it was), back where it was started from if it went on.
+      if (procsignals::TerminationAsked()) {
+        player = nullptr;
+        RequestPop();
+        return true;
+      }
       ShowMessageBox("Game Loading Error!", "Failed Loading Saved Game: " + ResolvePath(savePath), MsgButtons::Ok,
                      MsgIcon::None);
       return false;

@@ -4,6 +4,7 @@
 
 #include "effects/decal.h"
 #include "jas/globals.h"
+#include "platform/sys/large_arrays.h"
 #include "platform/texture.h"
 #include "render/scene.h"
 #include "terrain/land_type.h"
@@ -50,12 +51,12 @@ void CTerrainMaps::SetGridSize(int cols, int rows, float cellWidth, float cellHe
   const std::size_t count = cols > 0 && rows > 0 ? static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) : 0;
   vertexCount_ = static_cast<int>(count);
   ClearPendingMarks();
-  landTypes_.assign(count, kNoLandType);
-  groundHeights_.assign(count, 0.0f);
-  waterDepths_.assign(count, 0.0f);
-  velocity_.assign(count, 0.0f);
-  wet_.assign(count, 0);
-  active_.assign(count, 0);
+  largearrays::Refill(landTypes_, count, kNoLandType);
+  largearrays::Refill(groundHeights_, count, 0.0f);
+  largearrays::Refill(waterDepths_, count, 0.0f);
+  largearrays::Refill(velocity_, count, 0.0f);
+  largearrays::Refill<std::int32_t>(wet_, count, 0);
+  largearrays::Refill<std::int32_t>(active_, count, 0);
   waterC0_ = 0, waterR0_ = 0, waterC1_ = -1, waterR1_ = -1;
   rebuildAll_ = true;
 }

@@ -132,8 +132,9 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // False (and nothing touched) for a vertex outside the grid or the land type it already has.
   bool SetLandType(int vertex, int landType);
   void RebuildAllSplats();
-  // Remakes the vertex's splats from its land type (none without one) and marks the tiles they touch.
-  void RebuildVertexSplats(int vertex);
+  // Remakes the vertex's splats from its land type (none without one) and marks the tiles they touch
+  // (unless `markTiles` is false: every tile is to be rebuilt anyway).
+  void RebuildVertexSplats(int vertex, bool markTiles = true);
   // Rebuilds every tile not up to date (every tile under the rebuild-all flag): its texture from the
   // splats (while splat baking is on, or under rebuild-all) and always its mesh. Bakes the whole map.
   void UpdateTiles();

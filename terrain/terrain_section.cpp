@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "platform/binary_stream.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
+#include "platform/sys/large_arrays.h"
 #include "platform/texture.h"
 #include "runtime/number_limits.h"
 #include "terrain/land_type.h"
@@ -99,14 +99,17 @@ bool CTerrainMaps::Load(std::istream& in) {
   std::int16_t entryCount = 0;
   if (!ReadLeS16(in, entryCount)) return false;
   if (entryCount > 0 && !StreamHasRoomFor(in, static_cast<std::uint64_t>(entryCount), kMinEntryBytes)) return false;
-  std::map<std::int16_t, std::uint16_t> loadedIndex;
+  // The loaded index of each stored id (a later entry of an id overrides an earlier one), -1 for none: a
+  // table rather than a search for each of up to a million vertices.
+  std::vector<std::int32_t> loadedIndex(std::size_t{1} << 16, -1);
+  const auto slot = [](std::int16_t id) { return static_cast<std::size_t>(static_cast<std::uint16_t>(id)); };
   for (int i = 0; i < entryCount; ++i) {
     std::int16_t id = 0;
     std::string name;
     if (!ReadLeS16(in, id) || !ReadCString(in, name)) return false;
     const CLandType* type = CLandType::Find(name);
     if (type == nullptr) return false;
-    loadedIndex[id] = static_cast<std::uint16_t>(type->index);
+    loadedIndex[slot(id)] = static_cast<std::uint16_t>(type->index);
   }
 
   std::int32_t cols = 0;
@@ -119,24 +122,13 @@ bool CTerrainMaps::Load(std::istream& in) {
   if (!(std::isfinite(cellWidth) && cellWidth > 0.0f && std::isfinite(cellHeight) && cellHeight > 0.0f)) return false;
   const std::size_t count = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
   if (!StreamHasRoomFor(in, count, kVertexRecordBytes)) return false;
-  std::vector<std::uint8_t> records(count * kVertexRecordBytes);
+  std::vector<std::uint8_t> records;
+  largearrays::Resize(records, count * kVertexRecordBytes);
   if (!ReadBytes(in, records.data(), records.size())) return false;
-
-  std::vector<std::uint16_t> landTypes(count);
-  std::vector<float> ground(count);
-  std::vector<float> water(count);
+  // Every id names a listed land type (or none) before anything changes.
   for (std::size_t v = 0; v < count; ++v) {
-    const std::uint8_t* record = records.data() + v * kVertexRecordBytes;
-    const std::int16_t id = LoadLeS16(record);
-    if (id == kNoneId) {
-      landTypes[v] = kNoLandType;
-    } else {
-      const auto found = loadedIndex.find(id);
-      if (found == loadedIndex.end()) return false;
-      landTypes[v] = found->second;
-    }
-    ground[v] = LoadLeS16(record + 2);
-    water[v] = LoadLeS16(record + 4);
+    const std::int16_t id = LoadLeS16(records.data() + v * kVertexRecordBytes);
+    if (id != kNoneId && loadedIndex[slot(id)] < 0) return false;
   }
 
   mapValue_ = mapValue;
@@ -144,10 +136,25 @@ bool CTerrainMaps::Load(std::istream& in) {
   waterRipple_ = TerrainTexture(textureNames[1]);
   waterSparkle_ = TerrainTexture(textureNames[2]);
   SetGridSize(cols, rows, cellWidth, cellHeight);
-  landTypes_ = std::move(landTypes);
-  groundHeights_ = std::move(ground);
-  waterDepths_ = std::move(water);
-  WakeWater(0, 0, cols_ - 1, rows_ - 1);
+  // Straight into the grid's arrays, which SetGridSize has just sized. The water wakes over the box of the
+  // vertices that hold some: the step does nothing on dry ground with no speed, and the ring it visits
+  // round its box takes in the ground the water may reach first.
+  int wetC0 = cols, wetR0 = rows, wetC1 = -1, wetR1 = -1;
+  std::size_t v = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col, ++v) {
+      const std::uint8_t* record = records.data() + v * kVertexRecordBytes;
+      const std::int16_t id = LoadLeS16(record);
+      landTypes_[v] = id == kNoneId ? kNoLandType : static_cast<std::uint16_t>(loadedIndex[slot(id)]);
+      groundHeights_[v] = LoadLeS16(record + 2);
+      waterDepths_[v] = LoadLeS16(record + 4);
+      if (waterDepths_[v] != 0.0f) {
+        wetC0 = std::min(wetC0, col), wetR0 = std::min(wetR0, row);
+        wetC1 = std::max(wetC1, col), wetR1 = std::max(wetR1, row);
+      }
+    }
+  }
+  if (wetC1 >= 0) WakeWater(wetC0, wetR0, wetC1, wetR1);
   RebuildAllSplats();
   MarkRenderablesChanged();
   MakeHeatLayer();

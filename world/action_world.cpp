@@ -69,6 +69,7 @@ void CActionWorld::NewLevel(const std::string& name, std::int32_t columns, std::
   ambientColour = grey;
   sunWeight = 1.0f;
   levelName = name;
+  levelWhole_ = true;
   terrain_.Create(columns, rows, 1.0f, 1.0f, CLandType::AtIndex(0), 10000.0f, 290.0f);
   lightSpirits_.Clear();
   RebuildQuadtree(640.0f);

@@ -194,8 +194,13 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   bool WriteLevelBody(std::ostream& out);
   // LoadLevel's reading of an open file; `stop` as for ReadLevelBody, also for the header.
   bool ReadLevel(std::istream& in, const std::string& name, const std::string& folder, std::string& stop);
-  // On failure `stop`, when given, tells what was being read and the byte offset where it began.
+  // On failure `stop`, when given, tells what was being read and the byte offset where it began. A read
+  // gives up, failing, once the game is asked to quit (SIGTERM, SIGINT): the way out is not held up by
+  // the rest of a large level.
   bool ReadLevelBody(std::istream& in, std::string* stop = nullptr);
+  // False from the start of a level body's read until one is read whole (or a new level made): a level
+  // read in part is never saved, as a level or in a game.
+  bool IsLevelWhole() const { return levelWhole_; }
   // The whole level file's bytes as SaveLevel writes them.
   bool WriteLevelFile(std::ostream& out);
   // Obstacle descriptions and land types named in the list.
@@ -267,7 +272,7 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
  private:
   friend class CWorldView;
   // The level file's bytes after gathering the required resources (a failed gathering is shown and the
-  // level written all the same); false when the level cannot be written.
+  // level written all the same); false when the level cannot be written (or was read only in part).
   bool BuildLevelFile(std::string& bytes);
   // Deletes every obstacle, then every character, then every level object (front first).
   void DeleteAllObjects();
@@ -292,6 +297,7 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   CActionClock clock_;
   bool terrainShown_ = false;
   bool obstaclesShown_ = true;
+  bool levelWhole_ = true;
   CCameraController camera_;
   CScene scene_;
   CModelBodyRegistry modelBodies_;

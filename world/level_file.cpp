@@ -3,8 +3,11 @@
 //
 // Every count read is checked against the bytes left before anything is made from it, and the file is
 // written whole to a temporary that replaces the old file only once it is complete.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "characters/character.h"
 #include "jas/globals.h"
@@ -15,6 +18,7 @@
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/sys/process_signals.h"
 #include "runtime/action_scripts.h"
 #include "terrain/land_type.h"
 #include "world/action_world.h"
@@ -67,6 +71,8 @@ class ReadStop {
   void Item(const std::string& what, std::int32_t i, std::int32_t n) {
     if (note_ != nullptr) Begin(what + " " + std::to_string(i + 1) + " of " + std::to_string(n));
   }
+  // Once the game is asked to quit the read gives up where it stands, failing with a note that says so.
+  bool Quitting() { return procsignals::TerminationAsked() && !Fail("the game is quitting"); }
 
  private:
   std::istream& in_;
@@ -78,6 +84,17 @@ class ReadStop {
 // The level folder setting; null after the store's own box when it is missing.
 const std::string* LevelFolder() { return JasGlobalStore.GetString("path_level"); }
 
+// MORVANE_LEVEL_READ_HOLD=1: for the tests, a level file's read stops after its header, says so on
+// stderr and waits there until the game is asked to quit, so that a test can ask in the middle of a load
+// whatever the machine's speed.
+void HoldForTests(const std::string& name) {
+  const char* hold = std::getenv("MORVANE_LEVEL_READ_HOLD");
+  if (hold == nullptr || std::string(hold) != "1") return;
+  std::fprintf(stderr, "morvane: reading level %s held until a quit is asked\n", name.c_str());
+  std::fflush(stderr);
+  while (!procsignals::TerminationAsked()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 }  // namespace
 
 bool CActionWorld::WriteLevelFile(std::ostream& out) {
@@ -88,6 +105,7 @@ bool CActionWorld::WriteLevelFile(std::ostream& out) {
 }
 
 bool CActionWorld::BuildLevelFile(std::string& bytes) {
+  if (!levelWhole_) return false;
   InitResourceKinds(requiredResources_);
   if (!GetRequiredResources(requiredResources_))
     ShowMessageBox("Saving Error", "Error Getting Required Resources.", MsgButtons::Ok, MsgIcon::None);
@@ -192,8 +210,11 @@ bool CActionWorld::ReadLevel(std::istream& in, const std::string& name, const st
                    MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
+  // From here on the world is the new level's, in part until its body has been read whole.
+  levelWhole_ = false;
   requiredResources_ = required;
   if (!LoadTypeDescriptions(requiredResources_)) return false;
+  HoldForTests(name);
   if (!ReadLevelBody(in, &stop)) return false;
 
   levelName = name;
@@ -203,6 +224,9 @@ bool CActionWorld::ReadLevel(std::istream& in, const std::string& name, const st
 
 bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
   ReadStop trace(in, stop);
+  trace.Begin("the level body");
+  if (trace.Quitting()) return false;
+  levelWhole_ = false;
   if (IsEventOpen()) EndEvent();
   levelName.clear();
   levelScriptName.clear();
@@ -212,6 +236,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
   if (!ReadCString(in, levelScriptName)) return trace.Fail("the file ends");
   trace.Begin("the terrain");
   if (!terrain_.Load(in)) return trace.Fail();
+  if (trace.Quitting()) return false;
 
   lightSpirits_.Clear();
   DeleteAllObjects();
@@ -223,12 +248,14 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
   if (!trace.Count("the obstacle", count, 1)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     trace.Item("obstacle", i, count);
+    if (trace.Quitting()) return false;
     if (ReadObstacle(in) == nullptr) return trace.Fail();
   }
 
   if (!trace.Count("the character", count, 1)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     trace.Item("character", i, count);
+    if (trace.Quitting()) return false;
     CCharacter* character = MakeCharacter(0);
     if (!character->Load(in)) {
       DeleteObject(character);
@@ -239,6 +266,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
   if (!trace.Count("the level object", count, kGuidBytes)) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     trace.Item("level object", i, count);
+    if (trace.Quitting()) return false;
     GUID guid;
     if (!ReadGuid(in, guid)) return trace.Fail("the file ends");
     CLevelObject* object = CreateObject(guid);
@@ -270,6 +298,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
   }
   trace.Begin("the end mark");
   if (in.get() != 0) return trace.Fail("missing");
+  levelWhole_ = true;
   return true;
 }
 

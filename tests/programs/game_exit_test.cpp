@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -392,6 +393,102 @@ TEST_F(GameExitTest, TheCloseButtonEndsTheGameWhileTheQuitQuestionWaitsAndNoPlay
     EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, stderrPipe.GameText()));
     EXPECT_TRUE(Until([&] { return !BoxShown("Vell"); })) << "the box stayed on the display";
     EXPECT_TRUE(fs::exists(saves / "lump.sav")) << "the game was not saved as it ended";
+  }
+}
+
+
+// Every file under the folder with its bytes, by path inside it.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+  return files;
+}
+
+// A level's read is held after its header (MORVANE_LEVEL_READ_HOLD) and the game asked to quit there, in
+// the middle of a load: the read gives up where it stands and says so, no box comes, the game ends with
+// status 0, and the files the load came from are left as they were, not written over with the part read.
+// So for a saved game loaded from the game list (a game in play is saved as it quits) and for a level
+// opened in the editor.
+TEST_F(GameExitTest, ASigtermInTheMiddleOfALoadEndsTheGameWithItsFilesAsTheyWere) {
+  CopyData(false);
+  const fs::path saves = scratch_ / "Data" / "saves" / "Tobble";
+  {
+    SCOPED_TRACE("a saved game made: a new game played, then quit by SIGTERM");
+    StderrPipe stderrPipe;
+    ASSERT_TRUE(stderrPipe.Ok());
+    ChildProcess game;
+    ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {"MORVANE_FRAME_REPORT=10"}));
+    menuroad::Road road(display_.Name(), WindowClass(), [&] { return game.Ended(); });
+    ASSERT_TRUE(road.ToMainMenu()) << "the main menu did not come; the game " << Standing(game);
+    ASSERT_TRUE(road.NewGame()) << "no new game; the game " << Standing(game);
+    ASSERT_TRUE(Until([&] { return game.Ended() || stderrPipe.Holds(" character player "); }) && !game.Ended())
+        << "the game was not played; it " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+    game.Signal(SIGTERM);
+    const bool ended = Until([&] { return game.Ended(); });
+    if (!ended) game.Signal(SIGKILL);
+    ASSERT_TRUE(ended) << "the game was still there after SIGTERM";
+    ASSERT_TRUE(ChildEndedWith(game.Wait(), 0, stderrPipe.GameText()));
+    ASSERT_TRUE(fs::exists(saves / "lump.sav")) << "the game was not saved as it ended";
+  }
+
+  struct Way {
+    const char* name;
+    fs::path files;  // the folder the load reads from
+    std::function<bool(menuroad::Road&)> load;
+    // The load done and shown, by a game that does not hold its loads.
+    std::function<bool(menuroad::Road&, StderrPipe&)> loaded;
+  };
+  const auto openInEditor = [](menuroad::Road& road) {
+    if (!road.ClickMenuButton(3) || !road.WaitFor(menuroad::IsEditor, patience::kHangBound)) return false;
+    // The level list: pressed until it shows, as the first press may come before the editor's first frame.
+    const auto listShown = [](const XWindowPixels& f) {
+      return menuroad::Near(f, 400, 300, 245, 245, 245, 25) && menuroad::Near(f, 300, 400, 245, 245, 245, 25);
+    };
+    if (!road.WaitFor(listShown, patience::kHangBound, [&] { road.Key("ctrl+o"); })) return false;
+    // The first row (the meadow, the only level), then Open.
+    return road.Click(200, 167) && road.Click(525, 475);
+  };
+  const auto playing = [](menuroad::Road&, StderrPipe& pipe) { return pipe.Holds(" character player "); };
+  const auto editing = [](menuroad::Road& road, StderrPipe&) {
+    const XWindowPixels f = road.Shot();
+    return menuroad::IsEditor(f) && !menuroad::Near(f, 400, 300, 245, 245, 245, 20);
+  };
+  const Way ways[] = {
+      {"a saved game from the game list", saves, [](menuroad::Road& road) { return road.LoadFirstGame(); }, playing},
+      {"a level opened in the editor", scratch_ / "Data" / "levels", openInEditor, editing},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::map<std::string, std::string> before = FolderBytes(way.files);
+    StderrPipe stderrPipe;
+    ASSERT_TRUE(stderrPipe.Ok());
+    ChildProcess game;
+    ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {"MORVANE_FRAME_REPORT=10", "MORVANE_LEVEL_READ_HOLD=1"}));
+    menuroad::Road road(display_.Name(), WindowClass(), [&] { return game.Ended(); });
+    ASSERT_TRUE(road.ToMainMenu()) << "the main menu did not come; the game " << Standing(game);
+    ASSERT_TRUE(way.load(road)) << "the load was not begun; the game " << Standing(game);
+    // Held, or (a game that does not hold its loads) loaded and shown.
+    const std::string held = "morvane: reading level meadow held until a quit is asked";
+    ASSERT_TRUE(Until([&] { return game.Ended() || stderrPipe.Holds(held) || way.loaded(road, stderrPipe); }));
+    ASSERT_TRUE(stderrPipe.Holds(held) && !game.Ended())
+        << "the load was not held; the game " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+
+    game.Signal(SIGTERM);
+    const bool ended = Until([&] { return game.Ended(); });
+    if (!ended) game.Signal(SIGKILL);
+    ASSERT_TRUE(ended) << "the game was still there after SIGTERM";
+    const std::string text = stderrPipe.GameText();
+    EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, text));
+    EXPECT_NE(text.find("reading stopped at the level body at byte "), std::string::npos)
+        << "the read did not give up for the quit:\n" << text;
+    EXPECT_NE(text.find(": the game is quitting."), std::string::npos) << text;
+    for (const char* box : {"Game Loading Error!", "LevelIO Error", "MainUpdate Failed."})
+      EXPECT_EQ(text.find(box), std::string::npos) << box << " was shown:\n" << text;
+    const std::map<std::string, std::string> after = FolderBytes(way.files);
+    for (const auto& [name, bytes] : before)
+      EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " was changed or removed";
+    for (const auto& entry : after) EXPECT_TRUE(before.contains(entry.first)) << entry.first << " was added";
   }
 }
 

@@ -311,6 +311,34 @@ TEST_F(LevelFileTest, AFailedReadSaysWhereItStopped) {
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }
 
+// A level body read in part (a damaged file, or a read given up for the game's quit) leaves a world that
+// is no level: its bytes are not made (for a level file, nor so for a saved game), over the file it came
+// from or any other, until a level is read whole or a new one made.
+TEST_F(LevelFileTest, ALevelReadInPartIsNotWritten) {
+  MakeMeadow();
+  const std::string good = LevelBytes();
+  const std::size_t spawnCount = good.size() - 18 - 20;
+  const std::size_t objectCount = spawnCount - 2 * (16 + 4) - 4;
+  // The second thing's class unknown: the read stops with the first thing made and the second missing.
+  std::string damaged = good;
+  damaged[objectCount + 4 + 20] ^= 0x55;
+  Write("Data/levels/bad.lvl", damaged);
+  EXPECT_FALSE(world_->LoadLevel("bad", ""));
+  EXPECT_FALSE(world_->IsLevelWhole());
+  // The body names the level "meadow": its file is the one a save would write over.
+  EXPECT_FALSE(world_->SaveLevel(""));
+  EXPECT_EQ(Read("Data/levels/meadow.lvl"), good);
+  EXPECT_EQ(Read("Data/levels/bad.lvl"), damaged);
+
+  ASSERT_TRUE(world_->LoadLevel("meadow", ""));
+  EXPECT_TRUE(world_->IsLevelWhole());
+  EXPECT_EQ(LevelBytes(), good);
+  EXPECT_FALSE(world_->LoadLevel("bad", ""));
+  MakeLevel("fresh");
+  EXPECT_TRUE(world_->IsLevelWhole());
+  EXPECT_TRUE(world_->SaveLevel(""));
+}
+
 TEST_F(LevelFileTest, OnlyBareLevelNamesAreOpenedOrWritten) {
   MakeLevel("meadow");
   const std::string bytes = LevelBytes();

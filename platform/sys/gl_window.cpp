@@ -36,6 +36,10 @@ bool DisplayNamed() {
 // this call's own, never an earlier call's.
 bool TryStartVideo() {
   SDL_ClearError();
+  // A second press counts as a double click only within a couple of pixels of the first, as desktops
+  // count it: SDL's own reach of 32 pixels took a quick click on the next field of a dialog for a double
+  // click, whose press is no button-down, and the click was lost.
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // With no display SDL falls back to a driver that draws nowhere; the game would then run unseen.
   // Such a driver is used only when asked for by name (tests ask for "offscreen").

@@ -30,11 +30,15 @@ class CPrivateXvfb {
 
   // Starts the server with one screen of `screen` ("800x600x24"); its messages go to `log`. Waits until it
   // takes connections, however long a loaded machine makes that; false when it ended instead.
+  // The server never resets: by default it starts over each time its last client leaves, and drops every
+  // connection still being set up meanwhile. On this display the test's own short looks (is the window
+  // there yet?) are often the only clients, so a look's leaving would refuse whatever the program was just
+  // opening: the box a game shows before its window, or the window itself.
   bool Start(const std::string& screen, const std::filesystem::path& log) {
     numberFile_ = log.string() + ".display";
     log_ = log;
     ChildSpec spec;
-    spec.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen};
+    spec.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen};
     spec.stdoutFile = numberFile_;
     spec.stderrFile = log;
     if (!server_.Start(spec)) return false;

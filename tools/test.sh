@@ -38,10 +38,12 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # xvfb <first server number> <command...>: the two builds' tests run side by side, each taking display
-# numbers from a range of its own, so that their servers never race for one number.
-xvfb() { local n=$1; shift; xvfb-run -a -n "$n" -s "-screen 0 800x600x24" "$@"; }
+# numbers from a range of its own, so that their servers never race for one number. A server that starts
+# over whenever its last client leaves drops the connections being opened meanwhile: with tests coming and
+# going beside each other, one of them could find its display gone for a moment.
+xvfb() { local n=$1; shift; xvfb-run -a -n "$n" -s "-screen 0 800x600x24 -noreset" "$@"; }
 # Tests labelled large_screen open windows beyond 800 x 600.
-xvfb_large() { local n=$1; shift; xvfb-run -a -n "$n" -s "-screen 0 1280x1024x24" "$@"; }
+xvfb_large() { local n=$1; shift; xvfb-run -a -n "$n" -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
 # ctest's own closing line ("N% tests passed, F tests failed out of T") as "T tests, F failed".
 ctest_count() {

@@ -164,28 +164,41 @@ LargeLevelBench* Bench() {
   return bench;
 }
 
-// Arg: the level's side (0 the meadow). Each iteration begins the level afresh, from the editor's small
-// starting level, and draws its first frame.
-void BM_LevelToFirstFrame(benchmark::State& state) {
+// The bench, or null with the run marked skipped.
+LargeLevelBench* BenchOrSkip(benchmark::State& state) {
   LargeLevelBench* bench = Bench();
-  if (bench == nullptr) {
-    state.SkipWithError("no GL window or the demo data did not load (run under Xvfb)");
-    return;
-  }
-  const int side = static_cast<int>(state.range(0));
+  if (bench == nullptr) state.SkipWithError("no GL window or the demo data did not load (run under Xvfb)");
+  return bench;
+}
+
+// Each iteration: from the editor's small starting level, Begin(begin) and the first frame drawn, the whole
+// timed. The last first frame's own milliseconds; negative, the run marked skipped with `failure`, when a
+// level did not begin.
+double TimeBeginsToFirstFrames(benchmark::State& state, LargeLevelBench& bench, int begin, const char* failure) {
   double frameMs = 0;
   for (auto _ : state) {
-    bench->Reset();
+    bench.Reset();
     const Clock::time_point start = Clock::now();
-    if (!bench->Begin(side)) {
-      state.SkipWithError("the level could not be made or read");
-      return;
+    if (!bench.Begin(begin)) {
+      state.SkipWithError(failure);
+      return -1;
     }
     const Clock::time_point drawn = Clock::now();
-    bench->Frame();
+    bench.Frame();
     frameMs = Milliseconds(Clock::now() - drawn);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
+  return frameMs;
+}
+
+// Arg: the level's side (0 the meadow). Each iteration begins the level afresh, from the editor's small
+// starting level, and draws its first frame.
+void BM_LevelToFirstFrame(benchmark::State& state) {
+  LargeLevelBench* bench = BenchOrSkip(state);
+  if (bench == nullptr) return;
+  const int side = static_cast<int>(state.range(0));
+  const double frameMs = TimeBeginsToFirstFrames(state, *bench, side, "the level could not be made or read");
+  if (frameMs < 0) return;
   state.counters["made_ms"] = bench->madeMs;
   state.counters["saved_ms"] = bench->savedMs;
   state.counters["first_frame_ms"] = frameMs;
@@ -196,30 +209,16 @@ BENCHMARK(BM_LevelToFirstFrame)->ArgName("side")->Arg(1000)->Arg(0)->Unit(benchm
 // The editor's open of a saved level: a new side x side level written once, then each iteration reads it
 // from its file and draws its first frame. The counter made_ms holds the read.
 void BM_SavedLevelToFirstFrame(benchmark::State& state) {
-  LargeLevelBench* bench = Bench();
-  if (bench == nullptr) {
-    state.SkipWithError("no GL window or the demo data did not load (run under Xvfb)");
-    return;
-  }
+  LargeLevelBench* bench = BenchOrSkip(state);
+  if (bench == nullptr) return;
   const int side = static_cast<int>(state.range(0));
   if (!bench->Begin(side)) {
     state.SkipWithError("the level could not be made or written");
     return;
   }
   bench->Frame();
-  double frameMs = 0;
-  for (auto _ : state) {
-    bench->Reset();
-    const Clock::time_point start = Clock::now();
-    if (!bench->Begin(-side)) {
-      state.SkipWithError("the saved level could not be read");
-      return;
-    }
-    const Clock::time_point drawn = Clock::now();
-    bench->Frame();
-    frameMs = Milliseconds(Clock::now() - drawn);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
+  const double frameMs = TimeBeginsToFirstFrames(state, *bench, -side, "the saved level could not be read");
+  if (frameMs < 0) return;
   state.counters["read_ms"] = bench->madeMs;
   state.counters["first_frame_ms"] = frameMs;
   state.counters["rss_mb"] = ResidentMegabytes();
@@ -228,11 +227,8 @@ BENCHMARK(BM_SavedLevelToFirstFrame)->ArgName("side")->Arg(1000)->Unit(benchmark
 
 // Arg as above. The time is that of the whole pan; the counters hold the longest frame and the memory.
 void BM_PanAcrossLevel(benchmark::State& state) {
-  LargeLevelBench* bench = Bench();
-  if (bench == nullptr) {
-    state.SkipWithError("no GL window or the demo data did not load (run under Xvfb)");
-    return;
-  }
+  LargeLevelBench* bench = BenchOrSkip(state);
+  if (bench == nullptr) return;
   const int side = static_cast<int>(state.range(0));
   double longest = 0;
   int frames = 0, slow = 0;

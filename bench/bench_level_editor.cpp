@@ -175,6 +175,18 @@ void BM_PlainCopyForSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopyForSnapshot)->Arg(80)->Arg(256)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Times `step` (an undo or a redo) once an iteration from the cursor at `cursor`, which is put back between
+// the iterations outside the timing.
+void TimeHistoryStep(benchmark::State& state, CLevelEditor& e, bool (CLevelEditor::*step)(), int cursor) {
+  e.snapshotCursor = cursor;
+  for (auto _ : state) {
+    if (!(e.*step)()) state.SkipWithError("the entry did not read");
+    state.PauseTiming();
+    e.snapshotCursor = cursor;
+    state.ResumeTiming();
+  }
+}
+
 // An undo over a history [S0, S1] shown at S1 recorded: the entry read back into the world, the level
 // rebuilt. A redo between the iterations, outside the timing, goes back.
 void BM_Undo(benchmark::State& state) {
@@ -183,13 +195,7 @@ void BM_Undo(benchmark::State& state) {
   e.ClearHistory();
   e.Snapshot();
   e.Snapshot();
-  e.snapshotCursor = 1;
-  for (auto _ : state) {
-    if (!e.Undo()) state.SkipWithError("the entry did not read");
-    state.PauseTiming();
-    e.snapshotCursor = 1;
-    state.ResumeTiming();
-  }
+  TimeHistoryStep(state, e, &CLevelEditor::Undo, 1);
   Report(state, s.body);
   e.ClearHistory();
 }
@@ -205,13 +211,7 @@ void BM_Redo(benchmark::State& state) {
   e.Snapshot();
   s.universe.GetWorld().GetTerrain().RaiseGround(side / 2, side / 2, 3.0f);
   e.Snapshot();
-  e.snapshotCursor = 0;
-  for (auto _ : state) {
-    if (!e.Redo()) state.SkipWithError("the entry did not read");
-    state.PauseTiming();
-    e.snapshotCursor = 0;
-    state.ResumeTiming();
-  }
+  TimeHistoryStep(state, e, &CLevelEditor::Redo, 0);
   Report(state, s.body);
   e.ClearHistory();
 }

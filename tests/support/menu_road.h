@@ -121,8 +121,12 @@ class Road {
  public:
   // `ended`, when given, says the game is gone: every wait then gives up at once instead of looking for its
   // window until the hang bound, and the test goes on to say how the game ended.
+  // The pointer is put where no button of the menus is: the display keeps it where the last game on it left
+  // it, and a button under it is drawn lit, which the screens' checks do not take for the screen.
   Road(std::string display, std::string wmClass, std::function<bool()> ended = {})
-      : display_(std::move(display)), class_(std::move(wmClass)), ended_(std::move(ended)) {}
+      : display_(std::move(display)), class_(std::move(wmClass)), ended_(std::move(ended)) {
+    Run("mousemove 700 40");
+  }
 
   bool Run(const std::string& xdotool) const {
     const std::string command = "DISPLAY=" + display_ + " xdotool " + xdotool + " >/dev/null 2>&1";

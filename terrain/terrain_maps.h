@@ -133,8 +133,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   bool SetLandType(int vertex, int landType);
   void RebuildAllSplats();
   // Remakes the vertex's splats from its land type (none without one) and marks the tiles they touch
-  // (unless `markTiles` is false: every tile is to be rebuilt anyway).
-  void RebuildVertexSplats(int vertex, bool markTiles = true);
+  // (none while every tile waits to be rebuilt anyway).
+  void RebuildVertexSplats(int vertex);
   // Rebuilds every tile not up to date (every tile under the rebuild-all flag): its texture from the
   // splats (while splat baking is on, or under rebuild-all) and always its mesh. Bakes the whole map.
   void UpdateTiles();

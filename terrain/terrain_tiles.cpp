@@ -167,13 +167,13 @@ void CTerrainMaps::RebuildAllSplats() {
   splatsAcross_ = perSide(cellWidth_);
   splatsDown_ = perSide(cellHeight_);
   splatsPerVertex_ = splatsAcross_ * splatsDown_;
-  // Every splat is made anew below, so every tile is rebuilt: none is marked splat by splat (a million
-  // times on a large level), and the splats the list held before need not be kept.
+  // Every splat is made anew below, so every tile is rebuilt: under rebuild-all none is marked splat by
+  // splat (a million times on a large level), and the splats the list held before need not be kept.
   largearrays::Resize(splats_, static_cast<std::size_t>(splatsPerVertex_) * static_cast<std::size_t>(vertexCount_));
   rebuildAll_ = true;
   splatReach_ = 0.0f;
   for (int i = 0; i < cols_; ++i)
-    for (int j = 0; j < rows_; ++j) RebuildVertexSplats(i + j * cols_, false);
+    for (int j = 0; j < rows_; ++j) RebuildVertexSplats(i + j * cols_);
 }
 
 void CTerrainMaps::MarkTilesUnder(float x0, float y0, float x1, float y1) {
@@ -223,7 +223,7 @@ void CTerrainMaps::PartsUnder(int i, int j, float x0, float y0, float x1, float 
   range(y0, y1, oy, q0, q1);
 }
 
-void CTerrainMaps::RebuildVertexSplats(int v, bool markTiles) {
+void CTerrainMaps::RebuildVertexSplats(int v) {
   if (v < 0 || v >= vertexCount_ || splatsPerVertex_ <= 0) return;
   const CLandType* type = CLandType::AtIndex(landTypes_[static_cast<std::size_t>(v)]);
   const float fx = static_cast<float>(splatsAcross_) / (cellWidth_ / kSplatSpacing);
@@ -264,7 +264,7 @@ void CTerrainMaps::RebuildVertexSplats(int v, bool markTiles) {
         splatReach_ = std::max(splatReach_, std::max(cx, cy) + kTurnedReach * splat.halfSize);
       }
       CTerrainSplat& old = splats_[slot];
-      if (markTiles && !tiles_.empty()) {
+      if (!tiles_.empty()) {
         float x0 = splat.x - splat.halfSize, y0 = splat.y - splat.halfSize;
         float x1 = splat.x + splat.halfSize, y1 = splat.y + splat.halfSize;
         if (old.halfSize > 0.0f) {

@@ -17,7 +17,9 @@ constexpr float kZoomMin = 0.07f;
 // World units a second that an arrow key scrolls.
 constexpr float kScrollSpeed = 8.0f;
 
-bool CtrlPressed(int key) { return Keyboard().IsDown(KEY_CONTROL) && Keyboard().IsPressed(key); }
+// The chords of Ctrl and the key this frame: each counts, however quickly both keys were let go.
+int CtrlPresses(int key) { return Keyboard().PressesWith(KEY_CONTROL, key); }
+bool CtrlPressed(int key) { return CtrlPresses(key) > 0; }
 
 }  // namespace
 
@@ -86,14 +88,15 @@ void CLevelEditor::HandleToolbar(float) {
     Save();
     saveButton.clicked = false;
   }
-  if (undoButton.clicked || CtrlPressed('Z')) {
+  // Ctrl+Z struck twice within one frame takes two steps back.
+  if (const int undos = CtrlPresses('Z') + (undoButton.clicked ? 1 : 0); undos > 0) {
     cancel();
-    Undo();
+    for (int i = 0; i < undos; ++i) Undo();
     undoButton.clicked = false;
   }
-  if (redoButton.clicked || CtrlPressed('R')) {
+  if (const int redos = CtrlPresses('R') + (redoButton.clicked ? 1 : 0); redos > 0) {
     cancel();
-    Redo();
+    for (int i = 0; i < redos; ++i) Redo();
     redoButton.clicked = false;
   }
   if (zoomInButton.clicked) {
@@ -161,8 +164,8 @@ void CLevelEditor::UpdateCamera(float dt) {
   if (keys.IsDown('Q')) zoom *= 1.0f - 0.8f * dt;
   if (keys.IsDown('E')) zoom *= 1.0f + 1.25f * dt;
   zoom = std::clamp(zoom, kZoomMin, kZoomMax);
-  if (keys.IsDown(KEY_SHIFT) && keys.IsPressed('E')) zoom = kZoomMax;
-  if (keys.IsDown(KEY_SHIFT) && keys.IsPressed('Q')) zoom = kZoomMin;
+  if (keys.PressesWith(KEY_SHIFT, 'E') > 0) zoom = kZoomMax;
+  if (keys.PressesWith(KEY_SHIFT, 'Q') > 0) zoom = kZoomMin;
 }
 
 float CLevelEditor::ViewGroundLevel() const {

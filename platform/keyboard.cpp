@@ -83,6 +83,17 @@ void CKeyboard::Clear() {
   ReleaseTaken();
 }
 
+int CKeyboard::PressesWith(int modifier, int key) const {
+  if (!InRange(key) || IsTaken(key) || (modifier != KEY_CONTROL && modifier != KEY_SHIFT)) return 0;
+  int count = 0;
+  for (int i = 0; i < pressCount_; ++i) {
+    const KeyPress& p = presses_[i];
+    if (p.key == key && (modifier == KEY_CONTROL ? p.ctrl : p.shift)) ++count;
+  }
+  if (IsPressedUnreported(key) && now[modifier] != 0) ++count;
+  return count;
+}
+
 void CKeyboard::Take(int key) {
   if (InRange(key)) takenAt_[key] = polls_;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // Keyboard state, polled once per frame: the keys down at the last poll and at the poll before. A key
-// counts as pressed in the one frame where it is down now and was up at the poll before; a key that goes
-// down and up again between two polls counts as down at the poll after the tap and up at the next. A key
-// held while the window is rebuilt stays down through the rebuild, so it is not pressed a second time.
+// counts as pressed in the frame where it is down now and was up at the poll before, and in a frame whose
+// poll follows a press the window reported, though the key read down at the poll before as well (a tap
+// latched there, or a key let go and struck again between the polls). A key that goes down and up again
+// between two polls counts as down at the poll after the tap and up at the next. A key held while the
+// window is rebuilt stays down through the rebuild, so it is not pressed a second time; a key held down
+// repeats nothing here.
 //
 // Beside the state, each poll keeps the presses the window reported since the poll before, in order: a key
 // struck twice within one frame is two presses there, though the arrays see it down once. Entry fields
-// read those, so that every keystroke counts.
+// read those, so that every keystroke counts; so do the chords, Ctrl or Shift and a key, since each press
+// says which of them were held as its key went down.
 //
 // An entry field that holds the keyboard focus takes the keys it types or edits with: to the rest of the
 // program they read up, so that a letter typed into a name is no shortcut as well.
@@ -16,12 +20,13 @@
 
 #include "platform/keys.h"
 
-// A key going down, as the window reported it between two polls, with whether Shift was held at that
-// moment. The poll itself only sees which keys are down when it runs, and that cannot tell a Shift let go
-// just before a letter went down from one let go just after it.
+// A key going down, as the window reported it between two polls, with whether Shift and Ctrl were held at
+// that moment. The poll itself only sees which keys are down when it runs, and that cannot tell a Shift let
+// go just before a letter went down from one let go just after it, nor see a Ctrl already let go again.
 struct KeyPress {
   int key = 0;  // key code, as in the key arrays
   bool shift = false;
+  bool ctrl = false;
 };
 
 class CKeyboard {
@@ -44,6 +49,11 @@ class CKeyboard {
   bool IsDown(int key) const { return IsDownForEntry(key) && !IsTaken(key); }
   bool WasDown(int key) const { return InRange(key) && last[key] != 0 && !IsTaken(key); }
   bool IsPressed(int key) const { return IsPressedForEntry(key) && !IsTaken(key); }
+  // How often the key went down this frame while the modifier (KEY_CONTROL or KEY_SHIFT; for another,
+  // none) was held: each reported press of it that went down with the modifier, and one when the arrays
+  // alone show the key pressed (no press reported) while the modifier is down now. A chord counts however
+  // quickly both keys were let go again, and whichever first. None while an entry field has taken the key.
+  int PressesWith(int modifier, int key) const;
 
   // The characters typed this frame (US layout) and a NUL: at most kMaxTypedChars + 1 bytes. Enter and
   // Tab give "\n" and "\t" only when withControl is set. Each press the window reported before the poll
@@ -57,12 +67,16 @@ class CKeyboard {
   // ---- what the entry field with the keyboard focus reads ----
   // The key state, whether an entry field has taken the key or not.
   bool IsDownForEntry(int key) const { return InRange(key) && now[key] != 0; }
-  bool IsPressedForEntry(int key) const { return InRange(key) && now[key] != 0 && last[key] == 0; }
+  bool IsPressedForEntry(int key) const {
+    return InRange(key) && now[key] != 0 && (last[key] == 0 || reported_[key]);
+  }
   // The presses the window reported before the last poll, in the order their keys went down.
   std::span<const KeyPress> Presses() const { return {presses_, static_cast<std::size_t>(pressCount_)}; }
   // Pressed this frame by the arrays alone, with no reported press (arrays set directly, or a press whose
   // message was still queued when the keys were read).
-  bool IsPressedUnreported(int key) const { return IsPressedForEntry(key) && !reported_[key]; }
+  bool IsPressedUnreported(int key) const {
+    return InRange(key) && now[key] != 0 && last[key] == 0 && !reported_[key];
+  }
   // The characters of the keys pressed with no reported press: the second part of GetTypedChars.
   void GetUnreportedChars(char* out, bool withControl) const;
   // The character a key types (US layout), 0 for none; Enter and Tab type only with withControl.

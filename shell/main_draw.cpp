@@ -62,7 +62,8 @@ bool MainDrawFrame(float dt) {
 
   GuiRoot().RunFrame(Mouse(), dt);
 
-  if (Keyboard().IsPressed('I') && Keyboard().IsDown(KEY_CONTROL)) g_overlayOn = !g_overlayOn;
+  // The editor reads the same chord for its level information: the overlay comes or goes with it.
+  if (Keyboard().PressesWith(KEY_CONTROL, 'I') > 0) g_overlayOn = !g_overlayOn;
   if (g_overlayOn) DrawOverlay(frameStartMs);
   return true;
 }

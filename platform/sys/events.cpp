@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/sys/input.h"
+#include "platform/sys/x11_keyboard.h"
 
 namespace {
 
@@ -73,13 +74,18 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
       if (!ButtonOf(e.button.button, out.button)) return;
       out.kind = WindowEventKind::ButtonUp;
       return;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       // Keys are polled once a frame; the press is kept so that a tap shorter than a frame is not lost,
-      // and with it the Shift of that moment, which the poll may see already let go, or not yet.
-      if (e.key.repeat == 0) {
-        input::NoteKeyPressed(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
-      }
+      // and with it the Shift and Ctrl of that moment, which the poll may see already let go, or not yet.
+      // A press SDL marked a repeat is the keyboard's own repeat of a held key, unless the X server's
+      // messages show the key was let go just before: SDL dropped that release.
+      const bool struckAgain = x11kb::TakeStruckAgain();
+      if (e.key.repeat != 0 && !struckAgain) return;
+      if (e.key.repeat != 0) input::NoteKeyReleased(e.key.keysym.scancode);
+      input::NoteKeyPressed(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0,
+                            (e.key.keysym.mod & KMOD_CTRL) != 0);
       return;
+    }
     case SDL_KEYUP:
       // When the window with the focus goes, SDL lets go of every key it held and addresses the releases
       // to that window: they say nothing about the keyboard.
@@ -94,9 +100,17 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
 bool PollWindowEvent(WindowEvent& event) {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
   SDL_Event e;
-  if (SDL_PollEvent(&e) == 0) return false;
-  Translate(e, event);
-  return true;
+  while (SDL_PollEvent(&e) != 0) {
+    // The X server's own messages only tell what the key messages after them are; they are no window
+    // messages of their own.
+    if (e.type == SDL_SYSWMEVENT) {
+      x11kb::NoteSystemMessage(e.syswm.msg);
+      continue;
+    }
+    Translate(e, event);
+    return true;
+  }
+  return false;
 }
 
 void PostQuitEvent(int exitCode) {

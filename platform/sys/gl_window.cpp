@@ -4,6 +4,7 @@
 #include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/input.h"
 #include "platform/sys/process_signals.h"
+#include "platform/sys/x11_keyboard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +181,7 @@ bool Create(const CreateRequest& request, CreateStep* failed) {
   }
   ChooseSwapInterval();
   glwin::ClearExposedToBlack(s.window);
+  x11kb::WatchKeyReleases();
   ++s.generation;
   SDL_ShowWindow(s.window);
   SDL_RaiseWindow(s.window);

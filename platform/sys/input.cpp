@@ -35,7 +35,7 @@ std::array<unsigned char, SDL_NUM_SCANCODES>& Taps() {
   return taps;
 }
 
-// The presses since the last read, in order, with the Shift each went down with.
+// The presses since the last read, in order, with the Shift and Ctrl each went down with.
 struct PendingPresses {
   std::array<KeyPress, CKeyboard::kMaxPresses> list{};
   int count = 0;
@@ -187,7 +187,7 @@ bool ReadKeys(unsigned char keys[256], float elapsed, KeyPress* presses, int max
   return true;
 }
 
-void NoteKeyPressed(int scancode, bool shift) {
+void NoteKeyPressed(int scancode, bool shift, bool ctrl) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
   // SDL reports the first auto-repeat after a rebuild as a press: it is the same hold going on.
   if (IsHeldThroughRebuild(scancode)) return;
@@ -195,7 +195,7 @@ void NoteKeyPressed(int scancode, bool shift) {
   PendingPresses& pending = Pending();
   const int key = keymap::KeyOfScancode(scancode);
   if (key != 0 && pending.count < static_cast<int>(pending.list.size()))
-    pending.list[static_cast<size_t>(pending.count++)] = KeyPress{key, shift};
+    pending.list[static_cast<size_t>(pending.count++)] = KeyPress{key, shift, ctrl};
   ++g_pressesNoted;
 }
 

@@ -18,9 +18,9 @@ bool ReadKeys(unsigned char keys[256], float elapsed, KeyPress* presses = nullpt
               int* pressCount = nullptr);
 
 // The window's message pump reports every key press here (not the keyboard's own repeats), with whether
-// Shift was held as the key went down, and every release (not the releases SDL makes up for a window that
-// no longer exists).
-void NoteKeyPressed(int scancode, bool shift = false);
+// Shift and Ctrl were held as the key went down, and every release (not the releases SDL makes up for a
+// window that no longer exists).
+void NoteKeyPressed(int scancode, bool shift = false, bool ctrl = false);
 void NoteKeyReleased(int scancode);
 // The presses noted so far: a program's report of it lets a test that types wait until each key has reached
 // the game, not only until frames were drawn after it was sent.

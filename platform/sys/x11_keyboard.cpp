@@ -3,9 +3,24 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <array>
+
 #include "platform/sys/gl_window_sdl.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#endif
+
 namespace x11kb {
+
+namespace {
+
+// By X key code: released since the key's last press.
+std::array<bool, 256> g_released{};
+// The last message noted was a press of a key released since its press before.
+bool g_struckAgain = false;
+
+}  // namespace
 
 bool KeysymsDown(const unsigned long* keysyms, int count, signed char* down) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -28,6 +43,46 @@ bool KeysymsDown(const unsigned long* keysyms, int count, signed char* down) {
   (void)down;
   return false;
 #endif
+}
+
+void WatchKeyReleases() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_Window* window = glwin::SdlWindow();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // The setting is the connection's own, made by SDL as its video started. Without it the X server sends a
+  // held key's repeats as a release and a press each, and only SDL's guess tells them from keystrokes.
+  Bool supported = False;
+  const bool repeatsWithoutReleases =
+      XkbGetDetectableAutoRepeat(info.info.x11.display, &supported) == True && supported == True;
+  SDL_EventState(SDL_SYSWMEVENT, repeatsWithoutReleases ? SDL_ENABLE : SDL_DISABLE);
+#endif
+}
+
+void NoteSystemMessage(const SDL_SysWMmsg* msg) {
+  g_struckAgain = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& event = msg->msg.x11.event;
+  if (event.type != KeyPress && event.type != KeyRelease) return;
+  const unsigned code = event.xkey.keycode;
+  if (code >= g_released.size()) return;
+  if (event.type == KeyRelease) {
+    g_released[code] = true;
+    return;
+  }
+  g_struckAgain = g_released[code];
+  g_released[code] = false;
+#else
+  (void)msg;
+#endif
+}
+
+bool TakeStruckAgain() {
+  const bool struckAgain = g_struckAgain;
+  g_struckAgain = false;
+  return struckAgain;
 }
 
 }  // namespace x11kb

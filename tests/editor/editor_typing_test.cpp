@@ -162,6 +162,54 @@ TEST_F(TypingTest, EveryKeyStruckIntoANewLevelFieldCountsOnce) {
   EXPECT_EQ(EditWorld().GetTerrain().GetRows(), 20);
 }
 
+// Ctrl+Z and Ctrl+N struck through the window's messages, the keyboard polled once a frame: each chord
+// counts when its key went down while Ctrl was held, however quickly both were let go and whichever first.
+TEST_F(TypingTest, EveryCtrlChordCounts) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  using namespace strokes;
+  constexpr int kCtrl = KEY_LCONTROL;
+  // Steps to take back, each a spawn point added as a tool adds it.
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(Editor().Snapshot());
+    EditWorld().AddSpawn(static_cast<float>(i) + 2, 2);
+  }
+  const struct {
+    const char* what;
+    std::initializer_list<KeyStroke> strokes;
+    int undos;
+  } cases[] = {
+      {"Ctrl+Z within a frame", {Down(kCtrl), Down('Z'), Up('Z'), Up(kCtrl)}, 1},
+      {"Ctrl read down by a poll, then Z struck and Ctrl let go first",
+       {Down(kCtrl), kPoll, Down('Z'), Up(kCtrl), Up('Z')},
+       1},
+      {"Ctrl and Z read down by a poll, both let go before the next",
+       {Down(kCtrl), Down('Z'), kPoll, Up(kCtrl), Up('Z')},
+       1},
+      {"Z struck twice with Ctrl held, within a frame",
+       {Down(kCtrl), Down('Z'), Up('Z'), Down('Z'), Up('Z'), Up(kCtrl)},
+       2},
+      {"Ctrl+Z twice within a frame, Ctrl let go first each time",
+       {Down(kCtrl), Down('Z'), Up(kCtrl), Up('Z'), Down(kCtrl), Down('Z'), Up(kCtrl), Up('Z')},
+       2},
+      {"Ctrl let go before Z went down", {Down(kCtrl), Up(kCtrl), Down('Z'), Up('Z')}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyFrame(keys);
+    const int before = Editor().snapshotCursor;
+    EXPECT_TRUE(keys.Play(c.strokes, [&] { KeyFrame(keys); }));
+    KeyFrame(keys);
+    EXPECT_EQ(before - Editor().snapshotCursor, c.undos);
+  }
+  // New Level from a chord whose Ctrl the poll before read down, let go before the next poll; with nothing
+  // to save, its dialog opens at once.
+  Editor().saved = true;
+  EXPECT_TRUE(keys.Play({Down(kCtrl), kPoll, Down('N'), Up(kCtrl), Up('N')}, [&] { KeyFrame(keys); }));
+  KeyFrame(keys);
+  EXPECT_NE(Editor().newLevelDialog, nullptr);
+}
+
 // A name that holds every letter and digit the editor's tools and camera answer to, and sizes after it,
 // typed into New Level over each mode that has keys: no tool, palette, mode or zoom changes. Escape still
 // cancels the dialog, and then the keys pick tools again.

@@ -299,7 +299,7 @@ TEST_F(ChordTest, ALateMessageOfAKeyReadDownTypesNothingMore) {
   EXPECT_FALSE(kb.IsPressed('Q'));
   keys.Up('Q').Down('Q');
   EXPECT_EQ(Poll(), "Q");
-  EXPECT_FALSE(kb.IsPressed('Q'));  // down at both polls: for the key arrays no press
+  EXPECT_TRUE(kb.IsPressed('Q'));  // down at both polls, but struck again between them
   keys.Up('Q').Up(KEY_LSHIFT);
   EXPECT_EQ(Poll(), "");
   // Read down and up again before its message came, the key types once.
@@ -308,6 +308,94 @@ TEST_F(ChordTest, ALateMessageOfAKeyReadDownTypesNothingMore) {
   input::test::InjectKeys({});
   keys.Tap('Z');
   EXPECT_EQ(Poll(), "");
+}
+
+// A key struck again is pressed in the frame after it, though the poll before read it down as well: the
+// latch of a tap, or a key the keyboard state showed down throughout, as when SDL drops a release followed
+// at once by the key's press. Held down, it is pressed no more.
+TEST_F(ChordTest, AKeyStruckAgainIsPressedThoughThePollBeforeReadItDown) {
+  Poll();
+  keys.Tap('O');
+  EXPECT_EQ(Poll(), "o");
+  EXPECT_TRUE(kb.IsPressed('O'));
+  keys.Tap('O');
+  EXPECT_EQ(Poll(), "o");
+  EXPECT_TRUE(kb.IsPressed('O'));
+  EXPECT_EQ(Poll(), "");
+  EXPECT_FALSE(kb.IsDown('O'));
+  keys.Down('P');
+  EXPECT_EQ(Poll(), "p");
+  EXPECT_TRUE(kb.IsPressed('P'));
+  input::test::PushKeyEvent('P', true);
+  EXPECT_EQ(Poll(), "p");
+  EXPECT_TRUE(kb.IsPressed('P'));
+  EXPECT_EQ(Poll(), "");
+  EXPECT_TRUE(kb.IsDown('P'));
+  EXPECT_FALSE(kb.IsPressed('P'));
+}
+
+// A chord counts when its key went down while the modifier was held, however quickly both were let go and
+// whichever first, and however the strokes fall between the polls; each chord struck counts.
+TEST_F(ChordTest, EachChordCountsWhenItsKeyWentDownWithTheModifierHeld) {
+  using namespace strokes;
+  constexpr int kCtrl = KEY_LCONTROL;
+  const struct {
+    const char* what;
+    int modifier;
+    std::initializer_list<KeyStroke> strokes;
+    int chords;
+  } cases[] = {
+      {"Ctrl+N between two polls", KEY_CONTROL, {Down(kCtrl), Down('N'), Up('N'), Up(kCtrl)}, 1},
+      {"Ctrl let go before N, between two polls",
+       KEY_CONTROL,
+       {Down(kCtrl), Down('N'), Up(kCtrl), Up('N')},
+       1},
+      {"Ctrl polled, then N struck and both let go",
+       KEY_CONTROL,
+       {Down(kCtrl), kPoll, Down('N'), Up(kCtrl), Up('N')},
+       1},
+      {"both polled down, both let go before the next poll",
+       KEY_CONTROL,
+       {Down(kCtrl), Down('N'), kPoll, Up(kCtrl), Up('N')},
+       1},
+      {"the right Ctrl", KEY_CONTROL, {Down(KEY_RCONTROL), Down('N'), Up('N'), Up(KEY_RCONTROL)}, 1},
+      {"N struck twice with Ctrl held",
+       KEY_CONTROL,
+       {Down(kCtrl), Down('N'), Up('N'), Down('N'), Up('N'), Up(kCtrl)},
+       2},
+      {"Ctrl+N twice, each polled apart",
+       KEY_CONTROL,
+       {Down(kCtrl), Down('N'), Up('N'), Up(kCtrl), kPoll, Down(kCtrl), Down('N'), Up(kCtrl), Up('N')},
+       2},
+      {"Ctrl let go before N went down", KEY_CONTROL, {Down(kCtrl), Up(kCtrl), Down('N'), Up('N')}, 0},
+      {"Ctrl pressed after N went down", KEY_CONTROL, {Down('N'), Down(kCtrl), Up(kCtrl), Up('N')}, 0},
+      {"Shift polled, then N struck and both let go",
+       KEY_SHIFT,
+       {Down(kShift), kPoll, Down('N'), Up(kShift), Up('N')},
+       1},
+      {"Shift+N asked of Ctrl", KEY_CONTROL, {Down(kShift), Down('N'), Up('N'), Up(kShift)}, 0},
+      {"Ctrl+N asked of Alt", KEY_ALT, {Down(kCtrl), Down('N'), Up('N'), Up(kCtrl)}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Poll();
+    int chords = 0;
+    EXPECT_TRUE(keys.Play(c.strokes, [&] {
+      kb.Poll(0.02f);
+      chords += kb.PressesWith(c.modifier, 'N');
+    }));
+    EXPECT_EQ(chords, c.chords);
+  }
+  // The key arrays alone: the key pressed while the modifier is down.
+  input::test::InjectKeys({KEY_LCONTROL});
+  Poll();
+  input::test::InjectKeys({KEY_LCONTROL, 'N'});
+  kb.Poll(0.02f);
+  EXPECT_EQ(kb.PressesWith(KEY_CONTROL, 'N'), 1);
+  kb.Take('N');
+  EXPECT_EQ(kb.PressesWith(KEY_CONTROL, 'N'), 0);
+  EXPECT_EQ(kb.PressesWith(KEY_CONTROL, -1), 0);
+  EXPECT_EQ(kb.PressesWith(KEY_CONTROL, CKeyboard::kKeyCount), 0);
 }
 
 // Without the focus no key is pressed, and the presses of that time type nothing when it comes back.

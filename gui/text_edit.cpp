@@ -118,10 +118,13 @@ void CTextEdit::Update(float dt) {
   CKeyboard& keys = Keyboard();
   for (int key = 0; key < CKeyboard::kKeyCount; ++key)
     if (TakesKey(key)) keys.Take(key);
+  // A key struck with Ctrl held is half of a Ctrl shortcut, not a character: Ctrl+N while New Level waits
+  // puts no n into the name. The editing keys still act.
+  const bool chord = keys.IsDownForEntry(KEY_CONTROL);
   for (const KeyPress& press : keys.Presses())
-    if (!EditKey(press.key)) TypeKey(press);
+    if (!EditKey(press.key) && !chord) TypeKey(press);
   UnreportedEditingKeys();
-  TypeUnreportedKeys();
+  if (!chord) TypeUnreportedKeys();
 }
 
 bool CTextEdit::TakesKey(int key) const {

@@ -44,6 +44,10 @@ class CKeyboard {
   bool IsDown(int key) const { return IsDownForEntry(key) && !IsTaken(key); }
   bool WasDown(int key) const { return InRange(key) && last[key] != 0 && !IsTaken(key); }
   bool IsPressed(int key) const { return IsPressedForEntry(key) && !IsTaken(key); }
+  // The key of a button that answers a key of its own (a dialog's Yes, No, OK and Cancel, a tool's letter):
+  // pressed with Ctrl up. Struck with Ctrl held the key is half of a Ctrl shortcut, and that is a command of
+  // its own: Ctrl+N asks for a new level, it never answers a question's No.
+  bool IsHotKeyPressed(int key) const { return IsPressed(key) && !IsDown(KEY_CONTROL); }
 
   // The characters typed this frame (US layout) and a NUL: at most kMaxTypedChars + 1 bytes. Enter and
   // Tab give "\n" and "\t" only when withControl is set. Each press the window reported before the poll

@@ -55,8 +55,9 @@ class CEditMode {
   }
 };
 
-// A tool button of a radio group: a click (or its key, pressed while the button is attached and updated)
-// stores its value in the group variable, and the button whose value the variable holds shows sunk.
+// A tool button of a radio group: a click (or its key, pressed with Ctrl up while the button is attached
+// and updated) stores its value in the group variable, and the button whose value the variable holds shows
+// sunk.
 template <class T>
 class TRadioToolButton : public CImageButton {
  public:
@@ -70,7 +71,7 @@ class TRadioToolButton : public CImageButton {
   }
   void Update(float dt) override {
     CGuiClickable::Update(dt);
-    if (key != 0 && Keyboard().IsPressed(key)) OnClick();
+    if (key != 0 && Keyboard().IsHotKeyPressed(key)) OnClick();
     if (group != nullptr && *group == value) SetPressed(true);
   }
 

@@ -56,12 +56,14 @@ void CLevelEditor::BuildToolbar() {
                          static_cast<float>(CCamera3D::GetScreenHeight()) - quitButton.height);
 }
 
+std::array<CEditorCommandButton*, 13> CLevelEditor::Toolbar() {
+  return {&newButton,   &openButton, &saveButton, &undoButton,     &redoButton,    &zoomInButton, &zoomOutButton,
+          &infoButton, &orthoToggle, &testButton, &testServToggle, &testCliToggle, &quitButton};
+}
+
 void CLevelEditor::RemoveToolbar() {
   if (!Contains(&newButton)) return;
-  CGuiElement* const all[] = {&newButton,   &openButton,   &saveButton,  &undoButton,     &redoButton,
-                              &zoomInButton, &zoomOutButton, &infoButton, &orthoToggle,    &testButton,
-                              &testServToggle, &testCliToggle, &quitButton};
-  for (CGuiElement* button : all) RemoveChild(button);
+  for (CEditorCommandButton* button : Toolbar()) RemoveChild(button);
 }
 
 void CLevelEditor::HandleToolbar(float) {

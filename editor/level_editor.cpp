@@ -68,6 +68,8 @@ CLevelEditor::CLevelEditor(CActionUniverse* session)
     button.viewBox.boundFlag = &viewSwitches[i];
     button.viewBox.state = CCheckBox::kChecked;
   }
+  // The toolbar lies behind every dialog of the editor: a command is given only while none waits.
+  for (CEditorCommandButton* button : Toolbar()) button->requests = &requests;
 }
 
 CLevelEditor::~CLevelEditor() {

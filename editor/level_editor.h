@@ -12,9 +12,15 @@
 // polls and finally applies or discards its dialog (level_editor_requests.cpp). The handlers run before
 // the dialogs update, since the property dialogs set their answer back to 0 in every update.
 //
+// A waiting dialog is the only way on: no other request can replace it or go around it. The Ctrl shortcuts
+// are read only while nothing waits, the toolbar takes no click meanwhile (editor/toolbar.h), and a dialog's
+// answer keys ignore a key struck with Ctrl (Ctrl+N is no "No"). The mode column and the tools' keys still
+// pick what takes over once the dialog has closed, and the mouse over the level still reaches the mode.
+//
 // The editor's operations are split by aspect: level_editor.cpp (life cycle, frame, mouse, mode column),
 // editor_toolbar.cpp (toolbar, saving, camera, top view, test play), undo_history.cpp,
 // level_editor_requests.cpp (the request handlers and their dialogs) and cursor_column.cpp.
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -175,7 +181,8 @@ class CLevelEditor : public CGuiContainer {
 
   // The mode the mode column's index stands for.
   CEditMode* ModeAt(int index);
-  CToolbarButton* ToolbarButtons(int& count);
+  // The 13 toolbar buttons, in the order they are built.
+  std::array<CEditorCommandButton*, 13> Toolbar();
 
   // ---- the editor's state, in this order ----
   CSavePromptDialog* savePrompt = nullptr;

@@ -17,17 +17,6 @@
 class CLevelObject;
 class CLightObject;
 
-// A toolbar button that notes a click only while the editor has no request pending: a click made while a
-// dialog is open is dropped rather than served once the dialog closes.
-class CRequestToolbarButton : public CToolbarButton {
- public:
-  void OnClick() override {
-    if (requests == nullptr || *requests == 0) clicked = true;
-  }
-
-  const int* requests = nullptr;
-};
-
 class CLightEditMode : public CEditMode {
  public:
   enum Tool : int { kPlace = 0, kMove = 1, kDelete = 2 };
@@ -56,7 +45,8 @@ class CLightEditMode : public CEditMode {
   TRadioToolButton<int> placeButton{&tool, kPlace, 'L'};
   TRadioToolButton<int> moveButton{&tool, kMove, 'M'};
   TRadioToolButton<int> deleteButton{&tool, kDelete, 'T'};
-  CRequestToolbarButton sunButton;
+  // Watches the editor's request word: a click made while a dialog is open is dropped.
+  CToolbarButton sunButton;
   // The light being dragged; null when none is, and once the light is gone, however it went.
   TObjectRef<CLightObject, CLevelObject> grabbed;
   std::uint8_t built = 0;

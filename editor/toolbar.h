@@ -8,17 +8,30 @@ void SetUpEditorIconButton(CImageButton& button);
 // Loads path_level_editor + icon into the button; without the setting (its box shown once) it stays blank.
 void SetEditorIcon(CImageButton& button, const char* icon);
 
-class CToolbarButton : public CImageButton {
+// What the two kinds share. A button that watches the editor's request word lies behind every dialog of
+// the editor: while a request waits it takes the mouse, so that nothing under it gets it, but it neither
+// lights up nor sinks nor clicks. A click noted then would be carried out once the dialog closed, around
+// the question still being asked or after a Cancel that was to keep the level as it was. A button that
+// watches nothing (a switch of a mode's tool panel) always works.
+class CEditorCommandButton : public CImageButton {
  public:
-  CToolbarButton() { SetUpEditorIconButton(*this); }
+  CEditorCommandButton() { SetUpEditorIconButton(*this); }
+  void HandleMouse(const CMouse& mouse, float originX, float originY) override {
+    if (requests == nullptr || *requests == 0) CImageButton::HandleMouse(mouse, originX, originY);
+  }
+
+  const int* requests = nullptr;
+};
+
+class CToolbarButton : public CEditorCommandButton {
+ public:
   void OnClick() override { clicked = true; }
 
   bool clicked = false;
 };
 
-class CToolbarToggle : public CImageButton {
+class CToolbarToggle : public CEditorCommandButton {
  public:
-  CToolbarToggle() { SetUpEditorIconButton(*this); }
   void OnClick() override {
     on = !on;
     if (on) SetPressed(true);

@@ -8,7 +8,7 @@
 
 void CFileListButton::Update(float dt) {
   CGuiButton::Update(dt);
-  if (Keyboard().IsPressed(hotKey)) clicked = true;
+  if (Keyboard().IsHotKeyPressed(hotKey)) clicked = true;
 }
 
 namespace {

@@ -16,7 +16,7 @@ class CFileListButton : public CGuiButton {
  public:
   explicit CFileListButton(std::uint8_t key) : hotKey(key) {}
   void OnClick() override { clicked = true; }
-  // The button's own update, then the hot key pressed this frame clicks it.
+  // The button's own update, then the hot key pressed this frame, Ctrl up, clicks it.
   void Update(float dt) override;
 
   std::uint8_t hotKey;

@@ -40,7 +40,7 @@ void CDialogButton::OnClick() {
 
 void CDialogButton::Update(float dt) {
   CGuiClickable::Update(dt);
-  if (Keyboard().IsPressed(key_)) OnClick();
+  if (Keyboard().IsHotKeyPressed(key_)) OnClick();
 }
 
 CDialogWindow::CDialogWindow(const char* title, float w, float h, int buttonFlags) {

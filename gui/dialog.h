@@ -2,7 +2,7 @@
 // A window with a row of standard answer buttons (Cancel, OK, No, Yes, chosen by flag bits) that records
 // the one used in an integer result. It takes every mouse event offered to it, so while it is the front
 // child of a screen nothing behind it can be clicked; each button also answers its key wherever the mouse
-// is. The owner polls the result in its own per-frame code (0: no answer yet; & 1 Yes, & 2 No, & 4 OK,
+// is, unless Ctrl is held (then the key is a shortcut's). The owner polls the result in its own per-frame code (0: no answer yet; & 1 Yes, & 2 No, & 4 OK,
 // & 8 Cancel), then removes the dialog and deletes it.
 #include <memory>
 
@@ -23,7 +23,7 @@ class CDialogButton : public CGuiButton {
 
   // Writes the button's value to the result.
   void OnClick() override;
-  // Also clicks when the button's key is pressed this frame.
+  // Also clicks when the button's key is pressed this frame with Ctrl up (a Ctrl shortcut is no answer).
   void Update(float dt) override;
 
   int GetValue() const { return value_; }

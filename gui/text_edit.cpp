@@ -118,10 +118,12 @@ void CTextEdit::Update(float dt) {
   CKeyboard& keys = Keyboard();
   for (int key = 0; key < CKeyboard::kKeyCount; ++key)
     if (TakesKey(key)) keys.Take(key);
+  // A key struck with Ctrl held is half of a Ctrl shortcut, not a character: Ctrl+N while New Level waits
+  // puts no n into the name, though Ctrl was let go before the frame. The editing keys still act.
   for (const KeyPress& press : keys.Presses())
-    if (!EditKey(press.key)) TypeKey(press);
+    if (!EditKey(press.key) && !press.ctrl) TypeKey(press);
   UnreportedEditingKeys();
-  TypeUnreportedKeys();
+  if (!keys.IsDownForEntry(KEY_CONTROL)) TypeUnreportedKeys();
 }
 
 bool CTextEdit::TakesKey(int key) const {

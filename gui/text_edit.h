@@ -11,6 +11,7 @@
 // so a key struck twice within one frame acts twice; a key the arrays alone show pressed (its press not
 // reported) acts after them, as one frame's key state gives it. While focused, the field takes the keys
 // it acts on from the rest of the program (CKeyboard::Take): a letter typed into a name is no shortcut.
+// Nor is a shortcut typed: in a frame polled with Ctrl down no key types a character.
 #include "gui/color.h"
 #include "gui/element.h"
 #include "gui/interfaces.h"

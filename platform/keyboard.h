@@ -54,6 +54,11 @@ class CKeyboard {
   // alone show the key pressed (no press reported) while the modifier is down now. A chord counts however
   // quickly both keys were let go again, and whichever first. None while an entry field has taken the key.
   int PressesWith(int modifier, int key) const;
+  // The key of a button that answers a key of its own (a dialog's Yes, No, OK and Cancel, a tool's letter):
+  // pressed, and not as half of a Ctrl chord. Struck with Ctrl held the key is half of a Ctrl shortcut, and
+  // that is a command of its own: Ctrl+N asks for a new level, it never answers a question's No, even when
+  // Ctrl was let go before the frame read the keys.
+  bool IsHotKeyPressed(int key) const { return IsPressed(key) && PressesWith(KEY_CONTROL, key) == 0; }
 
   // The characters typed this frame (US layout) and a NUL: at most kMaxTypedChars + 1 bytes. Enter and
   // Tab give "\n" and "\t" only when withControl is set. Each press the window reported before the poll

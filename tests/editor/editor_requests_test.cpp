@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "editor/editor_dialogs.h"
 #include "editor/obstacle_properties_dialog.h"
@@ -220,6 +223,211 @@ TEST_F(RequestTest, AFailedSaveBeforeQuitNewOrOpenKeepsTheLevelAndItsEdits) {
     worldtest::fs::remove_all(Path("Data/levels/default.lvl"));
     worldtest::fs::remove(Path("Data/blocked"));
   }
+}
+
+// What a person can do in the editor besides answering a dialog: each Ctrl shortcut, and a click on each
+// button of the toolbar (the quit button among them).
+struct Command {
+  const char* name;
+  int ctrlKey;  // the shortcut's letter; 0 for a click
+  int x = 0, y = 0;
+};
+const Command kCommands[] = {
+    {"Ctrl+N", 'N'},          {"Ctrl+O", 'O'},         {"Ctrl+S", 'S'},         {"Ctrl+Z", 'Z'},
+    {"Ctrl+R", 'R'},          {"Ctrl+I", 'I'},         {"Ctrl+T", 'T'},         {"new", 0, 20, 20},
+    {"open", 0, 60, 20},      {"save", 0, 100, 20},    {"undo", 0, 140, 20},    {"redo", 0, 180, 20},
+    {"zoom in", 0, 220, 20},  {"zoom out", 0, 260, 20}, {"info", 0, 300, 20},   {"ortho", 0, 20, 340},
+    {"test", 0, 20, 400},     {"testserv", 0, 20, 440}, {"testcli", 0, 20, 480}, {"quit", 0, 780, 580},
+};
+
+// A level with unsaved edits, its file on disk, and an undo history with a step to undo and one to redo;
+// then each of the editor's dialogs raised in turn and every command given while it waits. The dialog
+// stays, nothing happens, and Escape (its Cancel) leaves the level, its history and its file as they were.
+class WaitingDialogTest : public RequestTest {
+ protected:
+  struct Kept {
+    std::string body;
+    std::vector<std::string> history;
+    int cursor = 0;
+    bool operator==(const Kept&) const = default;
+  };
+  Kept Now() const {
+    Kept kept;
+    std::ostringstream out;
+    EXPECT_TRUE(EditWorld().WriteLevelBody(out));
+    kept.body = out.str();
+    for (const CLevelSnapshot& entry : Editor().snapshots) kept.history.push_back(entry.Bytes());
+    kept.cursor = Editor().snapshotCursor;
+    return kept;
+  }
+  // The editor afresh with its level saved, then edited twice and one edit undone.
+  void Edit() {
+    Reopen();
+    CLevelEditor& e = Editor();
+    ASSERT_TRUE(e.Save());
+    fileBefore_ = Read("Data/levels/default.lvl");
+    e.Snapshot();
+    ASSERT_TRUE(EditWorld().AddSpawn(12, 13));
+    e.Snapshot();
+    ASSERT_TRUE(EditWorld().AddSpawn(20, 21));
+    ASSERT_TRUE(e.Undo());
+    ASSERT_FALSE(e.saved);
+    kept_ = Now();
+  }
+  void Give(const Command& c) {
+    if (c.ctrlKey != 0)
+      Tap(c.ctrlKey, KEY_CONTROL);
+    else
+      Click(c.x, c.y);
+  }
+  // The dialog in the slot is made by the frames that follow, at most a few.
+  template <class Dialog>
+  Dialog* WaitFor(Dialog* const& slot) {
+    for (int frame = 0; frame < 3 && slot == nullptr; ++frame) EXPECT_TRUE(Frame());
+    return slot;
+  }
+  // Nothing open, nothing pending, the level, its history and its file as they were, and nothing that only
+  // looks changed either.
+  void ExpectAllAsBefore() {
+    CLevelEditor& e = Editor();
+    for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(Frame());
+    EXPECT_EQ(e.savePrompt, nullptr);
+    EXPECT_EQ(e.newLevelDialog, nullptr);
+    EXPECT_EQ(e.openPanel, nullptr);
+    EXPECT_EQ(e.levelInfoDialog, nullptr);
+    EXPECT_EQ(e.ambientDialog, nullptr);
+    EXPECT_EQ(e.requests, 0);
+    EXPECT_FALSE(e.quitRequested);
+    ASSERT_EQ(manager_->Top(), Mode());
+    EXPECT_EQ(e.testPlayState, 0);
+    EXPECT_FALSE(e.saved);
+    EXPECT_TRUE(Now() == kept_);
+    EXPECT_EQ(EditWorld().GetSpawns(), (std::vector<CSpawnPoint>{{12, 13}}));
+    EXPECT_EQ(Read("Data/levels/default.lvl"), fileBefore_);
+    EXPECT_FLOAT_EQ(e.zoom, 1.0f);
+    EXPECT_FALSE(e.orthoToggle.on);
+    EXPECT_FALSE(e.testServToggle.on);
+    EXPECT_FALSE(e.testCliToggle.on);
+  }
+
+  std::string fileBefore_;
+  Kept kept_;
+};
+
+// Save? after New, Open (each by its shortcut and by its button) and Quit, and every other command given
+// while it waits: the question stays until it is answered, Cancel keeps the level with its edits and its
+// undo history, and the file is written only by Yes, after which the command the question came with goes on.
+TEST_F(WaitingDialogTest, TheSaveQuestionHoldsAgainstEveryOtherCommandUntilItIsAnswered) {
+  enum class Then { kNewLevel, kOpenList, kQuit };
+  struct Asker {
+    Command command;
+    Then then;
+  };
+  const Asker askers[] = {
+      {{"Ctrl+N", 'N'}, Then::kNewLevel},  {{"new", 0, 20, 20}, Then::kNewLevel}, {{"Ctrl+O", 'O'}, Then::kOpenList},
+      {{"open", 0, 60, 20}, Then::kOpenList}, {{"quit", 0, 780, 580}, Then::kQuit},
+  };
+  for (const Asker& asker : askers) {
+    for (const Command& other : kCommands) {
+      SCOPED_TRACE(testing::Message() << "Save? after " << asker.command.name << ", then " << other.name);
+      ASSERT_NO_FATAL_FAILURE(Edit());
+      CLevelEditor& e = Editor();
+      Give(asker.command);
+      CSavePromptDialog* const question = WaitFor(e.savePrompt);
+      ASSERT_NE(question, nullptr);
+      Give(other);
+      for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(Frame());
+      EXPECT_EQ(e.savePrompt, question);
+      EXPECT_TRUE(e.Contains(question));
+      EXPECT_EQ(question->result, 0);
+      EXPECT_EQ(e.newLevelDialog, nullptr);
+      EXPECT_EQ(e.openPanel, nullptr);
+      EXPECT_EQ(e.levelInfoDialog, nullptr);
+      ASSERT_EQ(manager_->Top(), Mode());
+      EXPECT_EQ(Read("Data/levels/default.lvl"), fileBefore_);
+      Tap(KEY_ESCAPE);
+      ASSERT_NO_FATAL_FAILURE(ExpectAllAsBefore());
+
+      // Asked again, Yes saves the level as edited, and only then what was asked for goes on.
+      Give(asker.command);
+      ASSERT_NE(WaitFor(e.savePrompt), nullptr);
+      EXPECT_EQ(Read("Data/levels/default.lvl"), fileBefore_);
+      Tap('Y');
+      EXPECT_NE(Read("Data/levels/default.lvl"), fileBefore_);
+      switch (asker.then) {
+        case Then::kNewLevel:
+          EXPECT_NE(WaitFor(e.newLevelDialog), nullptr);
+          break;
+        case Then::kOpenList:
+          EXPECT_NE(WaitFor(e.openPanel), nullptr);
+          break;
+        case Then::kQuit:
+          // The mode update of the next frame pops the editor.
+          ASSERT_TRUE(Frame());
+          EXPECT_NE(manager_->Top(), Mode());
+          manager_.reset();
+          break;
+      }
+    }
+  }
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts().front();
+}
+
+// The other dialogs of the editor hold in the same way: New Level (its name field holding the keyboard) and
+// the level list, each after No to Save?, Level Info and the ambient light.
+TEST_F(WaitingDialogTest, EveryOtherDialogOfTheEditorHoldsAgainstEveryOtherCommand) {
+  enum class Which { kNewLevel, kOpenList, kLevelInfo, kAmbient };
+  const Which dialogs[] = {Which::kNewLevel, Which::kOpenList, Which::kLevelInfo, Which::kAmbient};
+  for (Which which : dialogs) {
+    for (const Command& other : kCommands) {
+      SCOPED_TRACE(testing::Message() << "dialog " << static_cast<int>(which) << ", then " << other.name);
+      ASSERT_NO_FATAL_FAILURE(Edit());
+      CLevelEditor& e = Editor();
+      const auto open = [&]() -> CGuiElement* {
+        switch (which) {
+          case Which::kNewLevel:
+            Tap('N', KEY_CONTROL);
+            if (WaitFor(e.savePrompt) == nullptr) return nullptr;
+            Tap('N');
+            return WaitFor(e.newLevelDialog);
+          case Which::kOpenList:
+            Tap('O', KEY_CONTROL);
+            if (WaitFor(e.savePrompt) == nullptr) return nullptr;
+            Tap('N');
+            return WaitFor(e.openPanel);
+          case Which::kLevelInfo:
+            Tap('I', KEY_CONTROL);
+            return WaitFor(e.levelInfoDialog);
+          case Which::kAmbient:
+            e.requests |= CLevelEditor::kRequestAmbientLight;
+            return WaitFor(e.ambientDialog);
+        }
+        return nullptr;
+      };
+      CGuiElement* const dialog = open();
+      ASSERT_NE(dialog, nullptr);
+      // The name field of New Level has the keyboard: a shortcut types nothing into it.
+      if (which == Which::kNewLevel) {
+        CTextField& name = e.newLevelDialog->nameField;
+        Click(static_cast<int>(name.ToScreenX(5)), static_cast<int>(name.ToScreenY(5)));
+        ASSERT_TRUE(name.IsFocused());
+      }
+      const int requests = e.requests;
+      Give(other);
+      for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(Frame());
+      EXPECT_TRUE(e.Contains(dialog));
+      if (which == Which::kNewLevel) {
+        EXPECT_STREQ(e.newLevelDialog->nameField.GetText(), "");
+      }
+      EXPECT_EQ(e.requests, requests);
+      EXPECT_EQ(e.savePrompt, nullptr);
+      EXPECT_EQ(e.testPlayState, 0);
+      ASSERT_EQ(manager_->Top(), Mode());
+      Tap(KEY_ESCAPE);
+      ASSERT_NO_FATAL_FAILURE(ExpectAllAsBefore());
+    }
+  }
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts().front();
 }
 
 TEST_F(RequestTest, ANameWithADotIsRefusedAndTheDialogKeepsIt) {

@@ -131,17 +131,20 @@ TEST_F(EditorTest, APendingRequestFreezesCameraToolbarAndModeButNotTheModesMouse
   Keyboard().now[KEY_RIGHT] = 0;
   EXPECT_FLOAT_EQ(e.cameraTarget[0], 10);
   EXPECT_FLOAT_EQ(e.zoom, 1.0f);
-  EXPECT_TRUE(e.zoomInButton.clicked);
+  // The toolbar lies behind the waiting dialog: its click is not even noted.
+  EXPECT_FALSE(e.zoomInButton.clicked);
   EXPECT_EQ(CallCount("land Update"), 0);
   // Over the empty level the mode has the mouse; over the toolbar it had none.
   EXPECT_EQ(CallCount("land MouseInput"), 1);
-  // Once nothing is pending, the click kept acts.
+  // Once nothing is pending the click made meanwhile is not carried out late, and the toolbar works again.
   e.requests = 0;
   calls.clear();
   Frame();
+  EXPECT_FLOAT_EQ(e.zoom, 1.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"land MouseInput", "land Update"}));
+  Click(210, 20);
   EXPECT_FLOAT_EQ(e.zoom, 1.1f);
   EXPECT_FALSE(e.zoomInButton.clicked);
-  EXPECT_EQ(calls, (std::vector<std::string>{"land MouseInput", "land Update"}));
 }
 
 TEST_F(EditorTest, AClickOnAControlNeverReachesTheMode) {

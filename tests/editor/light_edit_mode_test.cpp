@@ -125,6 +125,9 @@ TEST_F(LightModeTest, ThePanelStandsAlongTheTopAndComesAndGoesWithTheMode) {
   EXPECT_EQ(LightMode().tool, CLightEditMode::kDelete);
   Tap('L');
   EXPECT_EQ(LightMode().tool, CLightEditMode::kPlace);
+  // Ctrl+T is the test command (refused here: the level has no spawn point), never the delete tool's T.
+  Tap('T', KEY_CONTROL);
+  EXPECT_EQ(LightMode().tool, CLightEditMode::kPlace);
   // A click on the panel edits nothing.
   const int steps = Steps();
   Click(360, 20);

@@ -57,6 +57,28 @@ TEST_F(TextFieldTest, TypedCharactersGoInUntilTheFieldIsFull) {
   EXPECT_EQ(field.GetLength(), 20);
 }
 
+// A key struck with Ctrl held is a shortcut's, whether the window reported its press or the arrays alone
+// show it: it types nothing, and the keys before and after it type as ever.
+TEST_F(TextFieldTest, AKeyStruckWithCtrlHeldTypesNothing) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  field.boundBuffer = buffer;
+  auto frame = [this] {
+    Keyboard().Poll(0.02f);
+    frames.Frame();
+  };
+  using namespace strokes;
+  ASSERT_TRUE(keys.Play({Down('A'), Up('A'), kPoll, Down(KEY_LCONTROL), Down('N'), Up('N'), kPoll, Down('S'),
+                         Up('S'), kPoll, Up(KEY_LCONTROL), Down('B'), Up('B')},
+                        frame));
+  EXPECT_STREQ(buffer, "ab");
+  input::test::Reset();
+  Keyboard().Clear();
+  frames.Key(KEY_CONTROL, true).Tap('O');
+  frames.Key(KEY_CONTROL, false).Tap('C');
+  EXPECT_STREQ(buffer, "abc");
+}
+
 // Holding Backspace at the end of a six-letter text: one letter at once, the next 0.5 s later, then one
 // every 0.075 s (at most one a frame); a new press restarts the delay.
 TEST_F(TextFieldTest, HeldBackspaceRepeatsAfterHalfASecond) {

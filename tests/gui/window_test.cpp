@@ -251,6 +251,8 @@ struct KeyCase {
   int flags;
   int key;
   int result;
+  // Held with the key; 0 for none.
+  int modifier = 0;
 };
 
 class DialogKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -261,11 +263,13 @@ TEST_P(DialogKeys, AnswerWhereverTheMouseIs) {
   screen.AddChild(&d);
   GuiFrames frames(screen);
   frames.MoveTo(700, 500).Frame();
+  if (GetParam().modifier != 0) frames.Key(GetParam().modifier, true);
   frames.Key(GetParam().key, true).Frame();
   EXPECT_EQ(d.result, GetParam().result);
   frames.Frame();  // held: no second answer needed, the result stays
   EXPECT_EQ(d.result, GetParam().result);
   screen.RemoveChild(&d);
+  Keyboard().Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
@@ -274,7 +278,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
                                            KeyCase{"NSaysNo", kDialogYes | kDialogNo, 'N', kDialogNo},
                                            KeyCase{"YSaysYes", kDialogYes | kDialogNo, 'Y', kDialogYes},
                                            KeyCase{"YWithoutAYesButton", kDialogOk, 'Y', 0},
-                                           KeyCase{"EscapeWithoutCancel", kDialogYes | kDialogNo, KEY_ESCAPE, 0}),
+                                           KeyCase{"EscapeWithoutCancel", kDialogYes | kDialogNo, KEY_ESCAPE, 0},
+                                           KeyCase{"ShiftNSaysNo", kDialogYes | kDialogNo, 'N', kDialogNo, KEY_SHIFT},
+                                           // A Ctrl shortcut struck while the question waits is no answer.
+                                           KeyCase{"CtrlNIsNoNo", kDialogYes | kDialogNo, 'N', 0, KEY_CONTROL},
+                                           KeyCase{"CtrlYIsNoYes", kDialogYes | kDialogNo, 'Y', 0, KEY_CONTROL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialog, TakesEveryMouseEventSoNothingBehindItCanBeClicked) {

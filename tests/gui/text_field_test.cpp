@@ -68,8 +68,11 @@ TEST_F(TextFieldTest, AKeyStruckWithCtrlHeldTypesNothing) {
     frames.Frame();
   };
   using namespace strokes;
+  // The last chord's Ctrl, read down by a frame, is let go before the next frame reads the O: the O was
+  // still struck with Ctrl held.
   ASSERT_TRUE(keys.Play({Down('A'), Up('A'), kPoll, Down(KEY_LCONTROL), Down('N'), Up('N'), kPoll, Down('S'),
-                         Up('S'), kPoll, Up(KEY_LCONTROL), Down('B'), Up('B')},
+                         Up('S'), kPoll, Up(KEY_LCONTROL), Down('B'), Up('B'), kPoll, Down(KEY_LCONTROL),
+                         kPoll, Down('O'), Up(KEY_LCONTROL), Up('O')},
                         frame));
   EXPECT_STREQ(buffer, "ab");
   input::test::Reset();

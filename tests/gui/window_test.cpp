@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "tests/gui/gui_frames.h"
 #include "tests/gui/gui_test_elements.h"
+#include "tests/support/key_strokes.h"
 
 namespace {
 
@@ -284,6 +285,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
                                            KeyCase{"CtrlNIsNoNo", kDialogYes | kDialogNo, 'N', 0, KEY_CONTROL},
                                            KeyCase{"CtrlYIsNoYes", kDialogYes | kDialogNo, 'Y', 0, KEY_CONTROL}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl read down by one frame, then N down, Ctrl up and N up before the next: that frame reads Ctrl up,
+// but the N went down with Ctrl held and is a shortcut, not the question's No.
+TEST(Dialog, AChordWhoseCtrlWasLetGoBeforeTheFrameIsNoAnswer) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  CGuiContainer screen;
+  CDialogWindow d("Question", 300, 100, kDialogYes | kDialogNo);
+  screen.AddChild(&d);
+  GuiFrames frames(screen);
+  frames.Frame();
+  auto frame = [&frames] {
+    Keyboard().Poll(0.02f);
+    frames.Frame();
+  };
+  using namespace strokes;
+  ASSERT_TRUE(keys.Play({Down(KEY_LCONTROL), kPoll, Down('N'), Up(KEY_LCONTROL), Up('N')}, frame));
+  EXPECT_EQ(d.result, 0);
+  ASSERT_TRUE(keys.Play({Down('N'), Up('N')}, frame));
+  EXPECT_EQ(d.result, kDialogNo);
+  screen.RemoveChild(&d);
+  Keyboard().Clear();
+}
 
 TEST(Dialog, TakesEveryMouseEventSoNothingBehindItCanBeClicked) {
   EventLog log;

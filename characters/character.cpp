@@ -33,7 +33,7 @@ CCharacter::CCharacter(std::uint32_t id) : playerId(id) {
   RegisterCasterOnce<CInteractTarget, &CastCharacter<CInteractTarget>>();
 
   SetMask(kCharacterMask);
-  AttachCircle(-100.0f, -100.0f, 0.1f);
+  AttachCircle(-100.0f, -100.0f, kNewBodyRadius);
   AddRigidBody();
   SetDeleteOnRemove(true);
   SetIgnoreMask(kIgnoreMask);

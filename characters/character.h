@@ -225,6 +225,12 @@ class CCharacter : public CReplicatedObject,
   // The general block: its keys bound, run, then applied. False, nothing applied, when the run fails or
   // rad is not a finite number above 0.
   bool ReadGeneral(std::istream& in);
+  // The radius of the body a new character has once the .npc file of that name is read: its general
+  // block's rad, or the radius it is made with when the file gives it none. What the editor knows of the
+  // player before there is one. Changes nothing; a file that does not open gets no box (the game reports it
+  // when it reads the character), a general block the script engine cannot run gets the engine's report.
+  static float NpcBodyRadius(const std::string& npcFileName);
+  static constexpr float kNewBodyRadius = 0.1f;
 
   // ---- skills ----
   bool SetSkillCount(std::int32_t count);

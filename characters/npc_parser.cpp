@@ -2,12 +2,16 @@
 #include "characters/npc_parser.h"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "characters/character.h"
 #include "jas/bindings.h"
 #include "jas/globals.h"
 #include "platform/ascii.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 #include "platform/texture.h"
 #include "render/model/model_desc.h"
@@ -17,6 +21,61 @@
 namespace {
 
 const std::string kScriptMarker = "\n##";
+// The body's radius of a general block that names none.
+constexpr float kGeneralRadius = 1.0f;
+
+// The values a general block sets, each under its key. Those not given here the reader seeds from the
+// character's members; the rest start from these defaults in every block.
+struct GeneralKeys {
+  std::string name, faction, enemyFaction;
+  float rad = kGeneralRadius, mass = 1.0f, elasticity = 1.0f, drag = 1.0f, friction = 8.0f;
+  float hardness = 0.0f, colDamIgnore = 0.0f, colDamCap = 0.0f;
+  std::uint32_t roll = 0;
+  std::string model;
+  float modelRot = 0.0f, modelScale = 1.0f;
+  std::int32_t modelCol = 0;
+  std::string tex, grasperModel;
+  float bleedRate = 0.0f;
+  std::vector<std::string> damageParticles, leakDecals;
+  std::int32_t smoosh = 0;
+  std::vector<std::string> ccSounds;
+  std::string levelSound, levelParticle;
+
+  // Runs the block with every key bound (a block may set any of them, and a key the run does not know is
+  // an error of the script); false when the run fails or rad is not a finite number above 0.
+  bool Run(std::istream& in) {
+    CJasContext context;
+    CJasBindings& b = context.Bindings();
+    BindJasString(b, "name", &name);
+    BindJasString(b, "faction", &faction);
+    BindJasString(b, "enemy_faction", &enemyFaction);
+    BindJasFloat(b, "rad", &rad);
+    BindJasFloat(b, "mass", &mass);
+    BindJasFloat(b, "elasticity", &elasticity);
+    BindJasFloat(b, "drag", &drag);
+    BindJasFloat(b, "friction", &friction);
+    BindJasFloat(b, "hardness", &hardness);
+    BindJasFloat(b, "col_dam_ignore", &colDamIgnore);
+    BindJasFloat(b, "col_dam_cap", &colDamCap);
+    BindJasUnsignedInt(b, "roll", &roll);
+    BindJasString(b, "model", &model);
+    BindJasFloat(b, "model_rot", &modelRot);
+    BindJasFloat(b, "model_scale", &modelScale);
+    BindJasLong(b, "model_col", &modelCol);
+    BindJasString(b, "tex", &tex);
+    BindJasString(b, "grasper_model", &grasperModel);
+    BindJasFloat(b, "bleed_rate", &bleedRate);
+    BindJasStringVector(b, "dam_part_vec", &damageParticles);
+    BindJasStringVector(b, "leak_decal_vec", &leakDecals);
+    BindJasLong(b, "smoosh", &smoosh);
+    BindJasStringVector(b, "cc_sound_vec", &ccSounds);
+    BindJasString(b, "level_sound", &levelSound);
+    BindJasString(b, "level_part", &levelParticle);
+    if (!context.Run(in)) return false;
+    // A radius that is not a positive number would give a shape of size 0, which the next scale divides by.
+    return std::isfinite(rad) && rad > 0.0f;
+  }
+};
 
 bool IsBlank(const std::string& body) {
   return body.find_first_not_of(" \n\r\t") == std::string::npos;
@@ -32,6 +91,32 @@ bool LinkModel(const std::string& name, CModel& model) {
   desc->Link(&model);
   return true;
 }
+
+// Reads no more of a character file than its general blocks' radius, in order as the character reader
+// applies them: a block that does not run, or names no positive radius, ends the reading as it ends the
+// character's. Every other term is passed over, the script blocks framed as the character reader frames
+// them, so that a line of a script is never taken for a term.
+class CNpcRadiusReader : public CDedReader {
+ public:
+  bool ParseTerm(const std::string& termName, const std::string& body) override {
+    const std::string term = AsciiLower(termName);
+    if (term == "event" || term == "control") {
+      marker_ = separator_ = kScriptMarker;
+    } else if (term == "begin") {
+      separator_ = "\n#";
+    } else if (term == "end") {
+      marker_ = "\n#";
+    } else if (term == "general") {
+      GeneralKeys keys;
+      std::istringstream in(IsBlank(body) ? std::string() : body);
+      if (!keys.Run(in)) return false;
+      radius = keys.rad;
+    }
+    return true;
+  }
+
+  float radius = CCharacter::kNewBodyRadius;
+};
 
 }  // namespace
 
@@ -214,112 +299,79 @@ bool CCharacter::LoadNpc(const std::string& npcFileName) {
   return parser.Open(path);
 }
 
+float CCharacter::NpcBodyRadius(const std::string& npcFileName) {
+  CNpcRadiusReader reader;
+  if (!IsPlainRelativeName(npcFileName)) return reader.radius;
+  const std::string* folder = JasGlobalStore.GetString("path_character");
+  CInputFile file(ResolvePath((folder != nullptr ? *folder : std::string()) + npcFileName + ".npc"));
+  if (file.IsOpen()) reader.ReadStream(file);
+  return reader.radius;
+}
+
 bool CCharacter::ReadGeneral(std::istream& in) {
-  std::string newName = name;
-  std::string faction;
-  std::string enemyFaction;
-  float rad = 1.0f;
-  float mass = 1.0f;
-  float elasticity = 1.0f;
-  float drag = 1.0f;
-  float friction = 8.0f;
-  float newHardness = hardness;
-  float newIgnore = colDamIgnore;
-  float newCap = colDamCap;
-  std::uint32_t newRoll = static_cast<std::uint32_t>(roll);
-  std::string modelName;
-  float newModelRot = modelRot;
-  float modelScale = 1.0f;
-  std::int32_t modelCol = 0;
-  std::string tex;
-  std::string grasperName;
-  float newBleedRate = bleedRate;
-  std::vector<std::string> newDamageParticles = damageParticles;
-  std::vector<std::string> newLeakDecals = leakDecals;
-  std::int32_t smoosh = 0;
-  std::vector<std::string> ccSounds = targetSensor.strikeSounds;
-  std::string newLevelSound = levelSound;
-  std::string newLevelParticle = levelParticle;
+  GeneralKeys keys;
+  keys.name = name;
+  keys.hardness = hardness;
+  keys.colDamIgnore = colDamIgnore;
+  keys.colDamCap = colDamCap;
+  keys.roll = static_cast<std::uint32_t>(roll);
+  keys.modelRot = modelRot;
+  keys.bleedRate = bleedRate;
+  keys.damageParticles = damageParticles;
+  keys.leakDecals = leakDecals;
+  keys.ccSounds = targetSensor.strikeSounds;
+  keys.levelSound = levelSound;
+  keys.levelParticle = levelParticle;
+  if (!keys.Run(in)) return false;
 
-  CJasContext context;
-  CJasBindings& b = context.Bindings();
-  BindJasString(b, "name", &newName);
-  BindJasString(b, "faction", &faction);
-  BindJasString(b, "enemy_faction", &enemyFaction);
-  BindJasFloat(b, "rad", &rad);
-  BindJasFloat(b, "mass", &mass);
-  BindJasFloat(b, "elasticity", &elasticity);
-  BindJasFloat(b, "drag", &drag);
-  BindJasFloat(b, "friction", &friction);
-  BindJasFloat(b, "hardness", &newHardness);
-  BindJasFloat(b, "col_dam_ignore", &newIgnore);
-  BindJasFloat(b, "col_dam_cap", &newCap);
-  BindJasUnsignedInt(b, "roll", &newRoll);
-  BindJasString(b, "model", &modelName);
-  BindJasFloat(b, "model_rot", &newModelRot);
-  BindJasFloat(b, "model_scale", &modelScale);
-  BindJasLong(b, "model_col", &modelCol);
-  BindJasString(b, "tex", &tex);
-  BindJasString(b, "grasper_model", &grasperName);
-  BindJasFloat(b, "bleed_rate", &newBleedRate);
-  BindJasStringVector(b, "dam_part_vec", &newDamageParticles);
-  BindJasStringVector(b, "leak_decal_vec", &newLeakDecals);
-  BindJasLong(b, "smoosh", &smoosh);
-  BindJasStringVector(b, "cc_sound_vec", &ccSounds);
-  BindJasString(b, "level_sound", &newLevelSound);
-  BindJasString(b, "level_part", &newLevelParticle);
-  if (!context.Run(in)) return false;
-  // A radius that is not a positive number would give a shape of size 0, which the next scale divides by.
-  if (!std::isfinite(rad) || !(rad > 0.0f)) return false;
-
-  name = newName;
-  hardness = newHardness;
-  colDamIgnore = newIgnore;
-  colDamCap = newCap;
-  roll = static_cast<std::int32_t>(newRoll);
-  modelRot = newModelRot;
-  bleedRate = newBleedRate;
-  damageParticles = std::move(newDamageParticles);
-  leakDecals = std::move(newLeakDecals);
-  targetSensor.strikeSounds = std::move(ccSounds);
-  levelSound = std::move(newLevelSound);
-  levelParticle = std::move(newLevelParticle);
+  name = keys.name;
+  hardness = keys.hardness;
+  colDamIgnore = keys.colDamIgnore;
+  colDamCap = keys.colDamCap;
+  roll = static_cast<std::int32_t>(keys.roll);
+  modelRot = keys.modelRot;
+  bleedRate = keys.bleedRate;
+  damageParticles = std::move(keys.damageParticles);
+  leakDecals = std::move(keys.leakDecals);
+  targetSensor.strikeSounds = std::move(keys.ccSounds);
+  levelSound = std::move(keys.levelSound);
+  levelParticle = std::move(keys.levelParticle);
 
   if (name != "player") AddMask(kNotPlayerBit);
-  SetByName(faction);
-  targetSensor.enemyMask = GetFactionMask(enemyFaction);
+  SetByName(keys.faction);
+  targetSensor.enemyMask = GetFactionMask(keys.enemyFaction);
   // Set, not scaled: whatever size a record left, the character ends with the file's to the bit.
-  SetShapeSize(2.0f * rad);
+  SetShapeSize(2.0f * keys.rad);
   AddRigidBody();
-  SetMass(mass);
-  SetElasticity(elasticity);
-  SetDrag(drag);
-  SetFriction(friction);
-  SetRollingFriction(friction);
+  SetMass(keys.mass);
+  SetElasticity(keys.elasticity);
+  SetDrag(keys.drag);
+  SetFriction(keys.friction);
+  SetRollingFriction(keys.friction);
 
-  if (!modelName.empty()) {
-    LinkModel(modelName, bodyModel);
+  if (!keys.model.empty()) {
+    LinkModel(keys.model, bodyModel);
     castsShadows = bodyModel.castsShadows;
-    bodyModel.SetScale(modelScale);
+    bodyModel.SetScale(keys.modelScale);
     CRenderable::MarkReshaped();
-    if (modelCol != 0) {
-      const auto packed = static_cast<std::uint32_t>(modelCol);
+    if (keys.modelCol != 0) {
+      const auto packed = static_cast<std::uint32_t>(keys.modelCol);
       overrideColor = 1;
       overrideColorValue = CColorRGBA((packed & 0xff) / 255.0f, ((packed >> 8) & 0xff) / 255.0f,
                                       ((packed >> 16) & 0xff) / 255.0f, 1.0f);
     }
   }
-  if (!tex.empty()) {
+  if (!keys.tex.empty()) {
     const std::string* folder = JasGlobalStore.GetString("path_texture");
-    texture = GetTexture(((folder != nullptr ? *folder : std::string()) + tex).c_str());
+    texture = GetTexture(((folder != nullptr ? *folder : std::string()) + keys.tex).c_str());
   }
-  if (!grasperName.empty()) {
+  if (!keys.grasperModel.empty()) {
     CModel& grasper = model.grasperModel;
-    LinkModel(grasperName, grasper);
+    LinkModel(keys.grasperModel, grasper);
     // A hand without a model would only draw its error text into the scene.
     CScene* scene = GetScene();
     if (grasper.IsLinked() && scene != nullptr && grasper.GetScene() != scene) scene->AddRenderable(&grasper);
   }
-  deathMode = smoosh != 0 ? 1 : 3;
+  deathMode = keys.smoosh != 0 ? 1 : 3;
   return true;
 }

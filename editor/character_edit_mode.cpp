@@ -46,8 +46,9 @@ void CCharacterEditMode::MouseInput(const CMouse& mouse, float, float) {
     return;
   }
   if (mouse.IsReleased(CMouse::kLeft)) {
-    // A spawn point stands where an obstacle may: on the level, not beyond its drawn edge.
-    if (!world.GetTerrain().IsInsideExtent(x, y)) return;
+    // A spawn point stands only where the player entering there stands with the ground whole under its
+    // body: not over the level's last cells, where the ground falls away, nor beyond its edges.
+    if (!world.IsSpawnPlace(x, y, CCharacter::NpcBodyRadius("player"))) return;
     // IsNearSpawn widens the reach by 1: no spawn point nearer than 2.
     if (world.IsNearSpawn(x, y, 1.0f)) return;
     editor->Snapshot();

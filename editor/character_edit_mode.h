@@ -15,8 +15,9 @@ class CCharacterEditMode : public CEditMode {
   void Enter() override;
   void Leave() override;
   // Characters: a left click asks for an .npc file and stands its character, still, at the point; a right
-  // click deletes a character there. Spawn points: a left click adds one unless another lies nearer than
-  // 2, a right click removes one nearer than 1.
+  // click deletes a character there. Spawn points: a left click adds one where the player's body (as its
+  // .npc file makes it) stands whole on the ground, unless another lies nearer than 2; a right click
+  // removes one nearer than 1.
   void MouseInput(const CMouse& mouse, float originX, float originY) override;
   void Draw() override { DrawMouseCursor(); }
 

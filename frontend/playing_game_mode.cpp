@@ -87,9 +87,10 @@ bool CPlayingGameMode::Begin() {
     if (player == nullptr) return false;
     player->LoadNpc("player");
     player->customName = saveName;
-    // A new game's player enters at the first spawn point, standing on the ground there.
+    // A new game's player enters at the first spawn point, standing on the ground there with its whole body,
+    // as large as its .npc file made it.
     if (!world.GetSpawns().empty()) {
-      const CSpawnPoint spawn = world.SpawnPlace(world.GetSpawns().front());
+      const CSpawnPoint spawn = world.SpawnPlace(world.GetSpawns().front(), 0.5f * player->GetShapeSize());
       player->SetPosition(spawn.x, spawn.y);
       player->SetBaseHeight(world.GetTerrain().GetGroundHeight(spawn.x, spawn.y));
     }

@@ -76,9 +76,14 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   float GetExtentY() const { return static_cast<float>(rows_) * cellHeight_; }
   // Whether the point lies inside the extent, its border excluded: where the editor places things.
   bool IsInsideExtent(float x, float y) const;
-  // The nearest point to (x, y) that is inside the extent, a hair within its border (the point itself when
-  // it lies that far in); a point that is no number goes to the low border. Unchanged while there is no grid.
-  void MoveInsideExtent(float& x, float& y) const;
+  // The ground stands whole only from the first vertex to the last, (columns - 1) x cell width by (rows - 1)
+  // x cell height: over the last cell of the extent it falls away to height 0.
+  float GetGroundEndX() const { return static_cast<float>(cols_ - 1) * cellWidth_; }
+  float GetGroundEndY() const { return static_cast<float>(rows_ - 1) * cellHeight_; }
+  // The nearest point to (x, y) from which a body of the radius lies wholly over the ground, its edge at
+  // most on the ground's (the point itself when it does; the ground's middle on an axis too short for the
+  // body); a point that is no number goes to the low side. Unchanged while there is no grid.
+  void MoveOntoGround(float& x, float& y, float radius) const;
   // The vertex's land-type index, -1 outside the grid or where it has none.
   std::int16_t GetLandTypeAt(int col, int row) const;
   // The land type's traction; 1.0 outside the grid or where the vertex has no loaded land type.

@@ -8,9 +8,6 @@
 namespace {
 
 constexpr float kSlopeStep = 0.1f;
-// How far within the border a point moved inside the extent lies: far enough to stay inside after the float
-// steps of the largest extents, too little to be seen.
-constexpr float kWithinBorder = 0.01f;
 
 // v truncated toward zero, when that is an int; false for NaN and values beyond the int range, which lie
 // far outside any grid.
@@ -67,17 +64,18 @@ bool CTerrainMaps::IsInsideExtent(float x, float y) const {
   return x > 0 && x < GetExtentX() && y > 0 && y < GetExtentY();
 }
 
-void CTerrainMaps::MoveInsideExtent(float& x, float& y) const {
+void CTerrainMaps::MoveOntoGround(float& x, float& y, float radius) const {
   if (!HasGrid()) return;
-  auto inside = [](float& v, float extent) {
-    const float low = std::min(kWithinBorder, extent * 0.5f), high = extent - low;
+  const float r = std::isfinite(radius) && radius > 0.0f ? radius : 0.0f;
+  auto onto = [r](float& v, float end) {
+    const float low = std::min(r, end * 0.5f), high = end - low;
     if (!(v >= low))
       v = low;
     else if (v > high)
       v = high;
   };
-  inside(x, GetExtentX());
-  inside(y, GetExtentY());
+  onto(x, GetGroundEndX());
+  onto(y, GetGroundEndY());
 }
 
 float CTerrainMaps::GetGroundHeight(float x, float y) const { return SampleWorld(groundHeights_, x, y); }

@@ -156,9 +156,13 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   bool AddSpawn(float x, float y);
   bool RemoveSpawn(float x, float y);
   bool IsNearSpawn(float x, float y, float r) const;
-  // Where a character entering at the spawn point stands: the point itself, or the nearest place inside the
-  // level when a level file put it beyond the edge.
-  CSpawnPoint SpawnPlace(const CSpawnPoint& spawn) const;
+  // Where a body of the radius entering at the spawn point stands: the point itself when the ground lies
+  // whole under the body there, else the nearest place where it does (a level file may hold a point too
+  // near the edge, or beyond it).
+  CSpawnPoint SpawnPlace(const CSpawnPoint& spawn, float radius) const;
+  // Whether a body of the radius stands whole on the ground at (x, y): where SpawnPlace leaves it. The
+  // editor places spawn points only there.
+  bool IsSpawnPlace(float x, float y, float radius) const;
   const std::vector<CSpawnPoint>& GetSpawns() const { return spawns_; }
 
   // ---- dialogue events (world_events.cpp) ----

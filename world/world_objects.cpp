@@ -83,8 +83,12 @@ CCharacter* CActionWorld::MakeCharacter(std::uint32_t playerId) {
   lightSpirits_.Enter(character->GetLightSpirits());
   modelBodies_.Enter(character);
 
+  // The body it has before its .npc file is read: whoever reads one and stands it at a spawn point again
+  // (a new game's player) places it by the body the file gave.
   CSpawnPoint place;
-  if (!spawns_.empty()) place = SpawnPlace(spawns_[static_cast<std::size_t>(GameRandom::Draw()) % spawns_.size()]);
+  if (!spawns_.empty())
+    place = SpawnPlace(spawns_[static_cast<std::size_t>(GameRandom::Draw()) % spawns_.size()],
+                       0.5f * character->GetShapeSize());
   character->SetMoved(true);
   if (CAttachedCircle* circle = character->GetCircle()) circle->SetCentre(place.x, place.y);
   if (CAttachedPolygon* polygon = character->GetPolygon()) polygon->MoveTo(place.x, place.y);
@@ -189,10 +193,15 @@ bool CActionWorld::RemoveSpawn(float x, float y) {
   return false;
 }
 
-CSpawnPoint CActionWorld::SpawnPlace(const CSpawnPoint& spawn) const {
+CSpawnPoint CActionWorld::SpawnPlace(const CSpawnPoint& spawn, float radius) const {
   CSpawnPoint place = spawn;
-  terrain_.MoveInsideExtent(place.x, place.y);
+  terrain_.MoveOntoGround(place.x, place.y, radius);
   return place;
+}
+
+bool CActionWorld::IsSpawnPlace(float x, float y, float radius) const {
+  const CSpawnPoint spawn{x, y};
+  return SpawnPlace(spawn, radius) == spawn;
 }
 
 bool CActionWorld::IsNearSpawn(float x, float y, float r) const {

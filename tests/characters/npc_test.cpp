@@ -147,6 +147,41 @@ TEST_F(NpcTest, ASecondGeneralBlockAppliesTheLocalDefaultsAgain) {
   EXPECT_FLOAT_EQ(ch_->hardness, 9);  // a member key keeps what the first block set
 }
 
+// What the editor knows of the player's body before there is a player: the radius a fresh character has
+// once the file is read, found without a character and without a box.
+TEST_F(NpcTest, TheBodyRadiusOfAFileIsTheOneItsCharacterGets) {
+  const struct {
+    const char* what;
+    const char* text;  // null: no file
+    float radius;
+  } cases[] = {
+      {"a radius", "#general\n*name = \"player\"; *rad = 0.6; *mass = 10;\n", 0.6f},
+      {"no radius named", "#general\n*name = \"player\";\n", 1.0f},
+      {"after attribute blocks", "#attribute\n\"health\";\n#base\n100;\n#general\n*rad = 0.75;\n", 0.75f},
+      {"no general block", "#attribute\n\"health\";\n#base\n100;\n", CCharacter::kNewBodyRadius},
+      {"a radius of 0", "#general\n*rad = 0;\n", CCharacter::kNewBodyRadius},
+      {"a second block", "#general\n*rad = 2;\n#general\n*rad = 0.5;\n", 0.5f},
+      {"a second block that does not read", "#general\n*rad = 2;\n#general\n*rad = -1;\n", 2.0f},
+      {"a term in a script", "#general\n*rad = 0.8;\n#control\n\"script\";\n##begin\n#general\n*rad = 3;\n##end\n",
+       0.8f},
+      {"an expression", "#general\n*rad = mult(0.5, 0.9);\n", 0.45f},
+      {"no file", nullptr, CCharacter::kNewBodyRadius},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string("radius_") + std::to_string(&c - cases);
+    if (c.text != nullptr) WriteNpc(name, c.text);
+    msgbox::ClearRecorded();
+    EXPECT_FLOAT_EQ(CCharacter::NpcBodyRadius(name), c.radius);
+    EXPECT_TRUE(msgbox::Recorded().empty());
+    CCharacter* read = Make();
+    read->LoadNpc(name);
+    EXPECT_FLOAT_EQ(read->GetCircle()->GetRadius(), c.radius);
+  }
+  // A name that leaves the character folder is read by neither.
+  EXPECT_FLOAT_EQ(CCharacter::NpcBodyRadius("../characters/radius_0"), CCharacter::kNewBodyRadius);
+}
+
 TEST_F(NpcTest, TermsAndBodiesAreReadAsWritten) {
   ASSERT_TRUE(Load("#ON_DAMAGE\n  \n\t\n#On_Death\n  keep();  \n"));
   EXPECT_EQ(ch_->onDamageScript, "");

@@ -162,37 +162,64 @@ TEST_F(CharacterModeTest, SpawnPointsAreRefusedWithinTwoAndRemovedOnlyWithinOne)
   EXPECT_GT(Distance(CVector3D(EditWorld().GetSpawns()[0].x, EditWorld().GetSpawns()[0].y, 0), first.x, first.y), 2);
 }
 
-// A spawn point stands where an obstacle may: a click just beyond a side of the 80 x 80 level adds nothing
-// and records no step; one just inside the same side adds it.
-TEST_F(CharacterModeTest, SpawnPointsAreRefusedJustBeyondEachSideOfTheLevel) {
+// A spawn point stands only where the player's whole body stands on the ground. On a 40 x 40 level the
+// ground runs from 0 to 39 (over the last cells it falls away): with the player's radius 0.6 a spawn point
+// needs 0.6 to 38.4 on both axes. A click in the last cell of each side and corner, or with the body over
+// an edge, adds nothing and records no step; one inside adds it where clicked. The radius is the player's
+// .npc file's as it is at the click.
+TEST_F(CharacterModeTest, SpawnPointsAreRefusedWhereThePlayersBodyWouldNotStandWhollyOnTheGround) {
+  EditWorld().NewLevel("edge", 40, 40);
   Tap('2');
   ASSERT_EQ(CharacterMode().tool, CCharacterEditMode::kSpawns);
   const struct {
-    const char* side;
-    float x, y;      // just beyond the side
-    float dx, dy;    // from there to just inside it
+    const char* where;
+    float x, y;
+    float radius;
+    bool added;
   } cases[] = {
-      {"west", -0.4f, 40, 0.8f, 0},
-      {"east", 80.4f, 40, -0.8f, 0},
-      {"north", 40, -0.4f, 0, 0.8f},
-      {"south", 40, 80.4f, 0, -0.8f},
+      {"beyond the west side", -0.4f, 20, 0.6f, false},
+      {"first cell west", 0.3f, 20, 0.6f, false},
+      {"first cell north", 20, 0.3f, 0.6f, false},
+      {"last cell east", 39.5f, 20, 0.6f, false},
+      {"last cell south", 20, 39.5f, 0.6f, false},
+      {"beyond the south side", 20, 40.4f, 0.6f, false},
+      {"body over the east edge", 38.8f, 20, 0.6f, false},
+      {"body over the south edge", 20, 38.8f, 0.6f, false},
+      {"north-west corner", 0.3f, 0.3f, 0.6f, false},
+      {"north-east corner", 39.5f, 0.3f, 0.6f, false},
+      {"south-west corner", 0.3f, 39.5f, 0.6f, false},
+      {"south-east corner", 39.5f, 39.5f, 0.6f, false},
+      {"south-east, the body over the south edge", 38.593f, 39.149f, 0.6f, false},
+      {"inside the west side", 1.0f, 20, 0.6f, true},
+      {"inside the east side", 38.0f, 20, 0.6f, true},
+      {"inside the north side", 20, 1.0f, 0.6f, true},
+      {"inside the south side", 20, 38.0f, 0.6f, true},
+      {"inside the north-west corner", 1.0f, 1.0f, 0.6f, true},
+      {"inside the north-east corner", 38.0f, 1.0f, 0.6f, true},
+      {"inside the south-west corner", 1.0f, 38.0f, 0.6f, true},
+      {"inside the south-east corner", 38.0f, 38.0f, 0.6f, true},
+      {"a larger player: too near the south side", 10, 37.9f, 1.5f, false},
+      {"a larger player: inside the south side", 10, 37.2f, 1.5f, true},
   };
   std::size_t spawns = 0;
   int steps = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.side);
+    SCOPED_TRACE(c.where);
+    Write("Data/characters/player.npc", "#general\n*name = \"player\";\n*rad = " + std::to_string(c.radius) + ";\n");
     // The camera a little inside, so that the tilted view shows the ground beyond the side.
-    Editor().cameraTarget[0] = std::clamp(c.x, 5.0f, 75.0f);
-    Editor().cameraTarget[1] = std::clamp(c.y, 5.0f, 75.0f);
+    Editor().cameraTarget[0] = std::clamp(c.x, 5.0f, 35.0f);
+    Editor().cameraTarget[1] = std::clamp(c.y, 5.0f, 35.0f);
     DrawnFrame();
-    const CVector3D beyond = ClickAt(c.x, c.y);
-    ASSERT_FALSE(EditWorld().GetTerrain().IsInsideExtent(beyond.x, beyond.y)) << beyond.x << "," << beyond.y;
-    EXPECT_EQ(EditWorld().GetSpawns().size(), spawns);
+    const CVector3D p = ClickAt(c.x, c.y);
+    // The point clicked lies on the side of the limit that the case means.
+    const float lo = c.radius, hi = 39 - c.radius;
+    ASSERT_EQ(p.x >= lo && p.x <= hi && p.y >= lo && p.y <= hi, c.added) << p.x << "," << p.y;
+    if (c.added) ++spawns, ++steps;
+    ASSERT_EQ(EditWorld().GetSpawns().size(), spawns);
     EXPECT_EQ(Steps(), steps);
-    const CVector3D inside = ClickAt(c.x + c.dx, c.y + c.dy);
-    ASSERT_TRUE(EditWorld().GetTerrain().IsInsideExtent(inside.x, inside.y)) << inside.x << "," << inside.y;
-    EXPECT_EQ(EditWorld().GetSpawns().size(), ++spawns);
-    EXPECT_EQ(Steps(), ++steps);
+    if (c.added) {
+      EXPECT_EQ(EditWorld().GetSpawns().back(), (CSpawnPoint{p.x, p.y}));
+    }
   }
 }
 

@@ -43,19 +43,23 @@ TEST_F(PlayTest, ANewGameStartsInTheStartLevelWithMainThePlayerAndTheLevelScript
   EXPECT_TRUE(msgbox::Recorded().empty());
 }
 
-// A start level whose file holds its first spawn point beyond a side of the 64 x 48 level: the player
-// starts at the nearest place on the level, standing on the ground there.
-TEST_F(PlayTest, APlayerWhoseSpawnPointLiesBeyondTheEdgeStartsJustInsideIt) {
+// A start level whose file holds its first spawn point off the ground of the 64 x 48 level (which runs from
+// 0 to 63 by 0 to 47: the last cells fall away), beyond a side or over a last cell: the player, of radius
+// 1 (its .npc file names none), starts at the nearest place where its whole body stands on the ground.
+TEST_F(PlayTest, APlayerWhoseSpawnPointLiesOffTheGroundStartsWithItsWholeBodyOnIt) {
   const struct {
     const char* side;
     float x, y;
     float startX, startY;
   } cases[] = {
-      {"west", -1.2f, 20.0f, 0.01f, 20.0f},
-      {"east", 65.2f, 20.0f, 63.99f, 20.0f},
-      {"north", 30.0f, -0.5f, 30.0f, 0.01f},
-      {"south", 30.0f, 49.9f, 30.0f, 47.99f},
-      {"north-east", 70.0f, -3.0f, 63.99f, 0.01f},
+      {"west", -1.2f, 20.0f, 1.0f, 20.0f},
+      {"east", 65.2f, 20.0f, 62.0f, 20.0f},
+      {"north", 30.0f, -0.5f, 30.0f, 1.0f},
+      {"south", 30.0f, 49.9f, 30.0f, 46.0f},
+      {"north-east", 70.0f, -3.0f, 62.0f, 1.0f},
+      {"last cell east", 63.5f, 20.0f, 62.0f, 20.0f},
+      {"last cell south-west", 0.4f, 47.5f, 1.0f, 46.0f},
+      {"body over the south edge", 30.0f, 46.5f, 30.0f, 46.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side);
@@ -67,9 +71,9 @@ TEST_F(PlayTest, APlayerWhoseSpawnPointLiesBeyondTheEdgeStartsJustInsideIt) {
     ASSERT_NE(Playing(), nullptr);
     const CCharacter* player = Playing()->player;
     ASSERT_NE(player, nullptr);
+    ASSERT_FLOAT_EQ(player->GetShapeSize(), 2.0f);
     EXPECT_NEAR(player->GetX(), c.startX, 1e-4f);
     EXPECT_NEAR(player->GetY(), c.startY, 1e-4f);
-    EXPECT_TRUE(PlayWorld().GetTerrain().IsInsideExtent(player->GetX(), player->GetY()));
     EXPECT_NEAR(player->GetZ(), PlayWorld().GetTerrain().GetGroundHeight(player->GetX(), player->GetY()), 1e-5f);
     manager_->EndAllModes();
     manager_.reset();

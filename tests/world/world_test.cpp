@@ -145,19 +145,66 @@ TEST_F(WorldTest, CharactersStandOnASpawnPointOnTheGround) {
   EXPECT_EQ(world.GetCharacterCount(), 4);
 }
 
-// A level file may hold a spawn point beyond the level's edge (written before the editor kept them on the
-// level): the file keeps it as it is, and whoever enters there stands at the nearest place inside.
-TEST_F(WorldTest, ACharacterEnteringAtASpawnPointBeyondTheEdgeStandsJustInside) {
+// The ground stands whole from the first vertex to the last (0 to 39 on a 40 x 40 level): a body of the
+// radius stands at a spawn point only where it lies wholly over that, else at the nearest place where it
+// does; the editor places spawn points only where the place is the point itself.
+TEST_F(WorldTest, ASpawnPlaceKeepsABodyOfTheRadiusWhollyOverTheGround) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* where;
+    int cols, rows;
+    float radius;
+    float x, y;
+    float placeX, placeY;
+  } cases[] = {
+      {"well inside", 40, 40, 0.6f, 20.0f, 20.0f, 20.0f, 20.0f},
+      {"body touching the west and north edges", 40, 40, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f},
+      {"body touching the east and south edges", 40, 40, 0.6f, 38.4f, 38.4f, 38.4f, 38.4f},
+      {"near the south edge, body on the ground", 40, 40, 0.6f, 20.0f, 38.32f, 20.0f, 38.32f},
+      {"last cell south", 40, 40, 0.6f, 38.593f, 39.149f, 38.4f, 38.4f},
+      {"last cell east", 40, 40, 0.6f, 39.5f, 20.0f, 38.4f, 20.0f},
+      {"last cell south-east", 40, 40, 0.6f, 39.9f, 39.9f, 38.4f, 38.4f},
+      {"last cell north-east", 40, 40, 0.6f, 39.5f, 0.2f, 38.4f, 0.6f},
+      {"last cell south-west", 40, 40, 0.6f, 0.2f, 39.5f, 0.6f, 38.4f},
+      {"first cell north-west", 40, 40, 0.6f, 0.2f, 0.3f, 0.6f, 0.6f},
+      {"on the last vertex row", 40, 40, 0.6f, 20.0f, 39.0f, 20.0f, 38.4f},
+      {"beyond the level", 40, 40, 0.6f, -3.0f, 45.0f, 0.6f, 38.4f},
+      {"no number", 40, 40, 0.6f, nan, 20.0f, 0.6f, 20.0f},
+      {"a point body keeps to the last vertex", 40, 40, 0.0f, 39.5f, -0.5f, 39.0f, 0.0f},
+      {"a radius that is no number counts as none", 40, 40, nan, 39.5f, 20.0f, 39.0f, 20.0f},
+      {"a negative radius counts as none", 40, 40, -2.0f, 20.0f, 39.5f, 20.0f, 39.0f},
+      {"a level too narrow for the body: its middle", 2, 3, 0.6f, 1.7f, 1.7f, 0.5f, 1.4f},
+      {"a level of one vertex", 1, 1, 0.6f, 0.4f, 0.7f, 0.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    world_->NewLevel("edge", c.cols, c.rows);
+    const CSpawnPoint place = world_->SpawnPlace({c.x, c.y}, c.radius);
+    EXPECT_NEAR(place.x, c.placeX, 1e-5f);
+    EXPECT_NEAR(place.y, c.placeY, 1e-5f);
+    EXPECT_EQ(world_->IsSpawnPlace(c.x, c.y, c.radius), c.x == c.placeX && c.y == c.placeY);
+    // Where it is put, it stands.
+    EXPECT_TRUE(world_->IsSpawnPlace(place.x, place.y, c.radius));
+  }
+}
+
+// A level file may hold a spawn point off the ground (beyond the level's edge, or over its last cells,
+// written before the editor kept them off there): the file keeps it as it is, and whoever enters there
+// stands at the nearest place where its whole body (before its .npc file is read, one of radius 0.1) lies
+// over the ground, which on a 16 x 16 level runs from 0 to 15.
+TEST_F(WorldTest, ACharacterEnteringAtASpawnPointOffTheGroundStandsWhollyOnIt) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     const char* side;
     float x, y;
     float insideX, insideY;
   } cases[] = {
-      {"west", -1.2f, 7.0f, 0.01f, 7.0f},        {"east", 17.2f, 7.0f, 15.99f, 7.0f},
-      {"north", 5.0f, -0.4f, 5.0f, 0.01f},       {"south", 5.0f, 16.0f, 5.0f, 15.99f},
-      {"south-west", -3.0f, 30.0f, 0.01f, 15.99f}, {"no number", nan, 7.0f, 0.01f, 7.0f},
-      {"inside", 0.02f, 15.98f, 0.02f, 15.98f},
+      {"west", -1.2f, 7.0f, 0.1f, 7.0f},          {"east", 17.2f, 7.0f, 14.9f, 7.0f},
+      {"north", 5.0f, -0.4f, 5.0f, 0.1f},         {"south", 5.0f, 16.0f, 5.0f, 14.9f},
+      {"south-west", -3.0f, 30.0f, 0.1f, 14.9f},  {"no number", nan, 7.0f, 0.1f, 7.0f},
+      {"last cell east", 15.5f, 7.0f, 14.9f, 7.0f}, {"last cell south-east", 15.4f, 15.6f, 14.9f, 14.9f},
+      {"first cell north-west", 0.05f, 0.02f, 0.1f, 0.1f},
+      {"inside", 0.1f, 14.9f, 0.1f, 14.9f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side);
@@ -175,7 +222,6 @@ TEST_F(WorldTest, ACharacterEnteringAtASpawnPointBeyondTheEdgeStandsJustInside) 
     const CCharacter* entered = read.MakeCharacter(0);
     EXPECT_NEAR(entered->GetX(), c.insideX, 1e-5f);
     EXPECT_NEAR(entered->GetY(), c.insideY, 1e-5f);
-    EXPECT_TRUE(read.GetTerrain().IsInsideExtent(entered->GetX(), entered->GetY()));
     EXPECT_NEAR(entered->GetZ(), read.GetTerrain().GetGroundHeight(entered->GetX(), entered->GetY()), 1e-6f);
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/file_handler.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "platform/sys/process_signals.h"
 #include "platform/texture.h"
 #include "world/action_world.h"
@@ -158,8 +159,8 @@ void CLevelEditor::HandleOpen(float) {
       // A level read in part must never be saved over its file: the editor starts afresh instead.
       // A read given up for the game's quit is no error to show.
       if (msgbox::Recorded().size() == boxesBefore && !procsignals::TerminationAsked())
-        ShowMessageBox("LevelIO Error", "The level " + name + " could not be read.", MsgButtons::Ok,
-                       MsgIcon::Warning);
+        ShowMessageBox("LevelIO Error", "The level " + ReadableText(name) + " could not be read.",
+                       MsgButtons::Ok, MsgIcon::Warning);
       StartDefaultLevel();
     }
     world.SetCharactersActive(false);

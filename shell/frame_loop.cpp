@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
 #include "platform/mouse.h"
+#include "platform/readable_text.h"
 #include "platform/sys/events.h"
 #include "platform/sys/input.h"
 #include "platform/sys/oom.h"
@@ -100,18 +101,17 @@ void ScreenBoxOf(const CCameraController& camera, const CVector3D& min, const CV
 
 // With MORVANE_FRAME_REPORT=N every N-th frame of a game played says, for each character of the world,
 // where it stands, the health it has left, where its feet show on the screen and the screen box of its
-// drawn body (in the view of that frame's draw); then, for each screen marker over a character, the
-// character's name and the marker's box as last drawn; and then the screen's size and the seconds of game
-// time played so far: a test can follow a long game by it, and wait for the game's time rather than its own.
+// drawn body (in the view of that frame's draw); then, for each screen marker over a character that the
+// frame drew, the character's name and the marker's box as drawn; and then the screen's size and the
+// seconds of game time played so far: a test can follow a long game by it, and wait for the game's time
+// rather than its own.
 void ReportFrame(long played, double playedSeconds) {
   static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
   if (every <= 0 || played % every != 0) return;
   CActionWorld& world = CPlayingGameMode::Active.back()->World();
-  std::vector<const CCharacter*> present;
   for (int i = 0; i < world.GetCharacterCount(); ++i) {
     CCharacter* c = world.GetCharacter(i);
     if (c == nullptr) continue;
-    present.push_back(c);
     float screen[2] = {-1.0f, -1.0f};
     WorldToScreen(world.GetCamera(), c->GetX(), c->GetY(), c->GetZ(), screen);
     float body[4];
@@ -120,26 +120,16 @@ void ReportFrame(long played, double playedSeconds) {
     TStat* health = c->stats.Find("health");
     const double left = (health != nullptr ? health->GetValue() : 0.0) - c->damage;
     std::fprintf(stderr, "morvane: frame %ld character %s %.3f %.3f %.1f %.0f %.0f %.0f %.0f %.0f %.0f\n", played,
-                 c->name.c_str(), c->GetX(), c->GetY(), left, screen[0], screen[1], body[0], body[1], body[2], body[3]);
+                 ReadableText(c->name).c_str(), c->GetX(), c->GetY(), left, screen[0], screen[1], body[0], body[1],
+                 body[2], body[3]);
   }
-  std::vector<float> shape, colours;
-  for (const CIndicator* marker : world.GetIndicators().DrawOrder()) {
-    // A marker still pairs with a character deleted since the markers' update (a script's removal, a fall):
-    // only those the world still holds are named.
-    const CCharacter* c = marker->GetCharacter();
-    if (c == nullptr || std::find(present.begin(), present.end(), c) == present.end()) continue;
-    shape.clear();
-    marker->AppendShape(shape, colours);
-    if (shape.empty()) continue;
-    float box[4] = {shape[0], shape[1], shape[0], shape[1]};
-    for (std::size_t j = 0; j + 1 < shape.size(); j += 2) {
-      box[0] = std::min(box[0], shape[j]);
-      box[1] = std::min(box[1], shape[j + 1]);
-      box[2] = std::max(box[2], shape[j]);
-      box[3] = std::max(box[3], shape[j + 1]);
-    }
-    std::fprintf(stderr, "morvane: frame %ld marker %s %.0f %.0f %.0f %.0f\n", played, c->name.c_str(), box[0], box[1],
-                 box[2], box[3]);
+  // The markers as that frame's draw showed them: the world's update, which comes after the draw, may have
+  // moved or deleted them and their characters since.
+  for (const CDrawnMarker& marker : world.GetIndicators().Drawn()) {
+    if (marker.over.empty()) continue;
+    const float* box = marker.box;
+    std::fprintf(stderr, "morvane: frame %ld marker %s %.0f %.0f %.0f %.0f\n", played,
+                 ReadableText(marker.over).c_str(), box[0], box[1], box[2], box[3]);
   }
   std::fprintf(stderr, "morvane: frame %ld screen %d %d time %.3f\n", played, CCamera3D::GetScreenWidth(),
                CCamera3D::GetScreenHeight(), playedSeconds);

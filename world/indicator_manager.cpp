@@ -432,6 +432,7 @@ void CIndicatorManager::Draw() {
   const float width = static_cast<float>(CCamera3D::GetScreenWidth());
   const float height = static_cast<float>(CCamera3D::GetScreenHeight());
   drawOrder_.clear();
+  drawn_.clear();
   for (const std::unique_ptr<CIndicatorGroup>& group : groups_) {
     group->Project(clip, width, height);
     for (const std::unique_ptr<CIndicator>& m : group->markers) drawOrder_.push_back(m.get());
@@ -448,7 +449,23 @@ void CIndicatorManager::Draw() {
   // Every arrowhead in one draw, in the sorted order.
   positions_.clear();
   colours_.clear();
-  for (const CIndicator* m : drawOrder_) m->AppendShape(positions_, colours_);
+  for (const CIndicator* m : drawOrder_) {
+    const std::size_t from = positions_.size();
+    m->AppendShape(positions_, colours_);
+    // A marker faded out entirely adds nothing and is not shown.
+    if (positions_.size() == from) continue;
+    CDrawnMarker& shown = drawn_.emplace_back();
+    if (const CCharacter* c = m->GetCharacter()) shown.over = c->name;
+    float* box = shown.box;
+    box[0] = box[2] = positions_[from];
+    box[1] = box[3] = positions_[from + 1];
+    for (std::size_t j = from; j + 1 < positions_.size(); j += 2) {
+      box[0] = std::min(box[0], positions_[j]);
+      box[1] = std::min(box[1], positions_[j + 1]);
+      box[2] = std::max(box[2], positions_[j]);
+      box[3] = std::max(box[3], positions_[j + 1]);
+    }
+  }
   DrawTriangles(positions_, colours_);
   glEnable(GL_TEXTURE_2D);
   for (const CIndicator* m : drawOrder_) m->DrawPicture();

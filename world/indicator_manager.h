@@ -112,6 +112,13 @@ class CIndicatorGroup {
   std::unordered_map<const CCharacter*, CIndicator*> kept_;
 };
 
+// What a draw showed of one marker: the name of the character it stands over (empty for a marker of a
+// place) and the screen box of its arrowhead (left, top, right, bottom, in pixels, y downwards).
+struct CDrawnMarker {
+  std::string over;
+  float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
 class CIndicatorManager : public CSceneDrawable {
  public:
   CIndicatorManager() = default;
@@ -152,6 +159,10 @@ class CIndicatorManager : public CSceneDrawable {
   // Markers of every group, the last draw's order (top of the screen first); empty again from any change
   // that may delete a marker until the next draw, so that it never holds a marker gone since.
   const std::vector<CIndicator*>& DrawOrder() const { return drawOrder_; }
+  // The markers the last draw showed, in its order, kept by value: what the screen shows stays readable
+  // after the frame's update (which runs after the draw and may delete markers and characters) until the
+  // next draw.
+  const std::vector<CDrawnMarker>& Drawn() const { return drawn_; }
   int IndicatorCount() const { return GroupCount(); }
 
  private:
@@ -163,6 +174,7 @@ class CIndicatorManager : public CSceneDrawable {
   std::vector<std::unique_ptr<CIndicatorGroup>> groups_;
   CIndicatorGroup::CharacterList sceneCharacters_;
   std::vector<CIndicator*> drawOrder_;
+  std::vector<CDrawnMarker> drawn_;
   std::vector<float> positions_;
   std::vector<float> colours_;
 };

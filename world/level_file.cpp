@@ -18,6 +18,7 @@
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "platform/sys/process_signals.h"
 #include "runtime/action_scripts.h"
 #include "terrain/land_type.h"
@@ -90,7 +91,7 @@ const std::string* LevelFolder() { return JasGlobalStore.GetString("path_level")
 void HoldForTests(const std::string& name) {
   const char* hold = std::getenv("MORVANE_LEVEL_READ_HOLD");
   if (hold == nullptr || std::string(hold) != "1") return;
-  std::fprintf(stderr, "morvane: reading level %s held until a quit is asked\n", name.c_str());
+  std::fprintf(stderr, "morvane: reading level %s held until a quit is asked\n", ReadableText(name).c_str());
   std::fflush(stderr);
   while (!procsignals::TerminationAsked()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
@@ -179,7 +180,8 @@ bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder)
   std::string stop;
   if (!ReadLevel(in, name, folder, stop)) {
     // The caller's box says which level failed; the terminal says where, once.
-    if (!stop.empty()) std::fprintf(stderr, "Level %s: reading stopped at %s.\n", path.c_str(), stop.c_str());
+    if (!stop.empty())
+      std::fprintf(stderr, "Level %s: reading stopped at %s.\n", ReadableText(path).c_str(), stop.c_str());
     return false;
   }
   return true;
@@ -204,7 +206,7 @@ bool CActionWorld::ReadLevel(std::istream& in, const std::string& name, const st
   if (catalogue.LacksAnyOf(required)) {
     required.RemoveAll(catalogue);
     ShowMessageBox("LevelIO Error",
-                   "The level\n  " + name +
+                   "The level\n  " + ReadableText(name) +
                        "\ncould not be opened because you are missing the following resources:\n" +
                        required.Describe("\n"),
                    MsgButtons::Ok, MsgIcon::Warning);

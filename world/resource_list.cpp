@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/binary_stream.h"
+#include "platform/readable_text.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ std::string CResourceList::Describe(const std::string& separator) const {
   std::string text;
   for (const Kind& entry : kinds_) {
     if (entry.names.empty()) continue;
-    text += separator + entry.kind + " resources:" + separator;
-    for (const std::string& name : entry.names) text += name + separator;
+    text += separator + ReadableText(entry.kind) + " resources:" + separator;
+    for (const std::string& name : entry.names) text += ReadableText(name) + separator;
   }
   return text;
 }

@@ -36,7 +36,7 @@ class CResourceList {
   // name this list lacks under the same kind.
   bool LacksAnyOf(const CResourceList& required) const;
   // For every kind that has names: separator, kind, " resources:", separator, then each name followed by
-  // the separator.
+  // the separator; kinds and names as ReadableText shows them.
   std::string Describe(const std::string& separator) const;
 
   // The stored block: int16 kind count, then per kind its name (NUL-terminated), an int16 name count and

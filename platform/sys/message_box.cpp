@@ -1,5 +1,6 @@
 #include "platform/message_box.h"
 
+#include "platform/readable_text.h"
 #include "platform/sys/box_close_watch.h"
 #include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/process_signals.h"
@@ -266,22 +267,34 @@ MsgAnswer LogAndShow(const std::string& logKey, const MsgBoxRequest& request) {
   return answer;
 }
 
+// The request as a person sees it, in the box, on the terminal and in the record: names read from a
+// damaged file may hold bytes that are no text, which the box would drop or garble and the terminal would
+// take as control codes; they are shown as escapes. The text keeps its line breaks and tabs.
+MsgBoxRequest Readable(const MsgBoxRequest& request) {
+  MsgBoxRequest shown = request;
+  shown.caption = ReadableText(request.caption);
+  shown.text = ReadableText(request.text, "\n\t");
+  return shown;
+}
+
 }  // namespace
 
 MsgAnswer ShowMessageBox(const MsgBoxRequest& request) {
   std::lock_guard<std::recursive_mutex> g(State().lock);
-  return LogAndShow(PlainKey(request), request);
+  const MsgBoxRequest shown = Readable(request);
+  return LogAndShow(PlainKey(shown), shown);
 }
 
 void LogMessageBox(const std::string& caption, const std::string& text, MsgIcon icon) {
   BoxState& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
-  MsgBoxRequest r;
-  r.caption = caption;
-  r.text = text;
-  r.icon = icon;
+  MsgBoxRequest asked;
+  asked.caption = caption;
+  asked.text = text;
+  asked.icon = icon;
+  const MsgBoxRequest r = Readable(asked);
   LogOnce(PlainKey(r), r);
-  if (msgbox::IsHeadless()) s.recorded.push_back({caption, text, MsgButtons::Ok, icon, MsgAnswer::Ok, true});
+  if (msgbox::IsHeadless()) s.recorded.push_back({r.caption, r.text, MsgButtons::Ok, icon, MsgAnswer::Ok, true});
 }
 
 MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) {
@@ -298,9 +311,10 @@ MsgAnswer ShowMessageBoxOnce(const std::string& key, const MsgBoxRequest& reques
   BoxState& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   const std::string logKey = "once\n" + key;
+  const MsgBoxRequest shown = Readable(request);
   if (!s.onceKeys.insert(key).second) {
-    LogOnce(logKey, request);
-    return request.buttons == MsgButtons::YesNo ? HeadlessAnswer(request) : MsgAnswer::Ok;
+    LogOnce(logKey, shown);
+    return shown.buttons == MsgButtons::YesNo ? HeadlessAnswer(shown) : MsgAnswer::Ok;
   }
-  return LogAndShow(logKey, request);
+  return LogAndShow(logKey, shown);
 }

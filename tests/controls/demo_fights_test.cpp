@@ -1,6 +1,7 @@
 // The demo meadow's fights, each foe alone with the player: no single blow of a boar or a bandit moves a
 // player who stands still more than two units, at the game's test frame time and at sixty frames a
-// second; and a player who goes at a boar or a bandit with its hand and painted circles wins.
+// second; a player who goes at a boar or a bandit with its hand and painted circles wins; and the turret,
+// a gun emplacement, stands where it was placed whatever walks into it, strikes it or pushes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 
 #include "characters/character.h"
 #include "collision/rigid_body.h"
+#include "effects/push_circle.h"
 #include "platform/keyboard.h"
 #include "tests/controls/demo_meadow_play.h"
 #include "world/action_world.h"
+#include "world/make_level_object.h"
 
 namespace {
 
@@ -184,5 +187,109 @@ INSTANTIATE_TEST_SUITE_P(EachKind, DemoFightTest,
                                            FightCase{"pusher", 20.0f, 14.0f, 24.0f, 22.0f},
                                            FightCase{"turret", 10.5f, 14.0f, 16.0f, 18.0f}),
                          [](const auto& info) { return std::string(info.param.foe); });
+
+// What shows that a case reached the turret: the player came up against it, or struck it.
+enum class Reached { kTouched, kStruck, kPushed };
+
+struct StandCase {
+  const char* what;
+  std::vector<std::string> others;  // kept besides the player and the turret
+  float turretX, turretY;           // where the turret is put (its place in the level: (10.5, 14))
+  float x, y;                       // where the player stands
+  // Run once before the frames: what the player does or what is done to the turret.
+  void (*act)(CActionWorld& world, CCharacter& player, CCharacter& turret);
+  float seconds;
+  Reached reached;
+};
+
+class DemoTurretTest : public DemoMeadowPlay, public ::testing::WithParamInterface<StandCase> {};
+
+// The turret stays where it was put (within a hundredth of a unit), and what the case does did reach it:
+// the player came up against it, struck it, or the push went through it.
+TEST_P(DemoTurretTest, TheTurretStandsWhereItWasPlaced) {
+  const StandCase& c = GetParam();
+  std::vector<std::string> kept = c.others;
+  kept.push_back("turret");
+  KeepOnly(*world_, player_, kept);
+  CCharacter* turret = world_->FindCharacter("turret");
+  ASSERT_NE(turret, nullptr);
+  turret->SetPosition(c.turretX, c.turretY);
+  turret->SetBaseHeight(world_->GetTerrain().GetGroundHeight(c.turretX, c.turretY));
+  turret->trackedPosition[0] = c.turretX;
+  turret->trackedPosition[1] = c.turretY;
+  PlacePlayer(c.x, c.y);
+  c.act(*world_, *player_, *turret);
+  constexpr float kFrameTime = 0.05f;
+  float nearest = 100.0f;
+  float farthest = 0.0f;
+  const long frames = static_cast<long>(c.seconds / kFrameTime);
+  for (long frame = 0; frame < frames && Alive(turret); ++frame) {
+    world_->Update(kFrameTime);
+    if (Alive(player_))
+      nearest = std::min(nearest, std::hypot(player_->GetX() - turret->GetX(), player_->GetY() - turret->GetY()));
+    farthest = std::max(farthest, std::hypot(turret->GetX() - c.turretX, turret->GetY() - c.turretY));
+  }
+  ASSERT_TRUE(Alive(turret));
+  if (c.reached == Reached::kTouched) EXPECT_LT(nearest, 1.25f) << "the player never came up against the turret";
+  if (c.reached == Reached::kStruck) EXPECT_GT(turret->damage, 0.0f) << "the player never struck the turret";
+  EXPECT_LT(farthest, 0.01f) << c.what << ": the turret was moved as far as " << farthest
+                             << " units; it stands at " << turret->GetX() << ", " << turret->GetY();
+  std::printf("%s: the turret moved %.4f units at most; the player came within %.2f of it, %.0f harm to it\n",
+              c.what, farthest, nearest, turret->damage);
+}
+
+void WalkNorthUnarmed(CActionWorld&, CCharacter& player, CCharacter&) {
+  player.targetSensor.enemyMask = 0;
+  Keyboard().now[int{'W'}] = 1;
+}
+
+void StandAndStrike(CActionWorld&, CCharacter&, CCharacter&) {}
+
+// The pusher's own shove: a push circle of width one on the turret, of the pusher's strength (80), towards
+// the open meadow.
+void PushLikeThePusher(CActionWorld& world, CCharacter& player, CCharacter& turret) {
+  player.targetSensor.enemyMask = 0;
+  auto* circle = MakeLevelObject<CPushCircle>(&world, CPushCircleFactory::Instance());
+  ASSERT_NE(circle, nullptr);
+  circle->SetPosition(turret.GetX(), turret.GetY());
+  circle->SetBaseHeight(world.GetTerrain().GetGroundHeight(turret.GetX(), turret.GetY()));
+  circle->SetDynamic(true);
+  circle->ScaleSize(1.0f / circle->GetShapeSize());
+  circle->push[0] = 56.6f;
+  circle->push[1] = 56.6f;
+  circle->push[2] = 8.0f;
+}
+
+// The pusher a little north-east of the turret, near enough to the player to wake.
+void LeaveThePusherToIt(CActionWorld& world, CCharacter& player, CCharacter&) {
+  player.targetSensor.enemyMask = 0;
+  CCharacter* pusher = world.FindCharacter("pusher");
+  ASSERT_NE(pusher, nullptr);
+  pusher->SetPosition(19.0f, 16.0f);
+  pusher->SetBaseHeight(world.GetTerrain().GetGroundHeight(19.0f, 16.0f));
+  pusher->trackedPosition[0] = 19.0f;
+  pusher->trackedPosition[1] = 16.0f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPush, DemoTurretTest,
+    ::testing::Values(
+        // From the open south the player walks into the turret in its corner of the hill and keeps walking.
+        StandCase{"the player walking into it", {}, 10.5f, 14.0f, 10.5f, 17.5f, WalkNorthUnarmed, 6.0f,
+                  Reached::kTouched},
+        // The player's hand strikes it, each blow with a push circle of its own, for as long as it takes
+        // three blows (five fell it).
+        StandCase{"the player's blows", {}, 10.5f, 14.0f, 10.5f, 15.4f, StandAndStrike, 1.5f, Reached::kStruck},
+        StandCase{"a push circle", {}, 10.5f, 14.0f, 10.5f, 19.0f, PushLikeThePusher, 2.0f, Reached::kPushed},
+        // On open ground on the hill's slope between the pusher, which wakes at the player, and the player:
+        // the one body there to shove at the player.
+        StandCase{"the pusher", {"pusher"}, 16.0f, 18.0f, 16.0f, 25.0f, LeaveThePusherToIt, 20.0f,
+                  Reached::kPushed}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <sstream>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frontend/hud_status_panel.h"
 #include "world/indicator_manager.h"
@@ -266,6 +268,66 @@ TEST_F(PlayPixelTest, TheDrawnOrderNeverHoldsAMarkerDeletedSinceTheDraw) {
     c.act();
     EXPECT_TRUE(live());
   }
+}
+
+// What a draw showed stays readable by value through the frame's update that follows it (the frame report
+// reads it then): each marker shown, with the name of its character and a box that holds its arrowhead's
+// pixels, even once that character is gone and the update has emptied the drawn order; a marker faded
+// out is not among them.
+TEST_F(PlayPixelTest, TheMarkersDrawnStayAsDrawnThroughTheUpdateAfterTheDraw) {
+  world_->NewLevel("field", 32, 24);
+  CActionWorld::Current = world_.get();
+  CCharacter* chars[2];
+  for (int i = 0; i < 2; ++i) {
+    chars[i] = world_->MakeCharacter(0);
+    chars[i]->stats.warnOnCreate = false;
+    ASSERT_TRUE(chars[i]->LoadNpc("grunt"));
+    chars[i]->SetPosition(8.0f * static_cast<float>(i + 1), 12.0f);
+  }
+  CIndicatorManager& m = world_->GetIndicators();
+  ASSERT_TRUE(m.MakeOverCharacter("g", 0.1f, 0, "grunt", false, CColorRGBA{1, 0, 1, 1}, true, 20, nullptr));
+  ASSERT_TRUE(m.MakeAtPosition("p", 0.1f, 0, CVector3D(24, 12, 0), CColorRGBA{1, 0, 0, 1}, true, 20, nullptr));
+  for (int i = 0; i < 40; ++i) m.Update(0.02f);
+  FlatView();
+  glClear(GL_COLOR_BUFFER_BIT);
+  m.Draw();
+  glFinish();
+  const std::vector<CDrawnMarker> shown = m.Drawn();
+  ASSERT_EQ(shown.size(), 3u);
+  std::vector<std::string> over;
+  for (const CDrawnMarker& d : shown) {
+    over.push_back(d.over);
+    // The tip at the middle of the bottom: y = 300, x = 200, 400 or 600.
+    const float middle = 0.5f * (d.box[0] + d.box[2]);
+    EXPECT_NEAR(middle, std::round(middle / 200) * 200, 1.0f);
+    EXPECT_NEAR(d.box[3], 300, 4.0f);
+    EXPECT_GT(d.box[2] - d.box[0], 30.0f);
+    EXPECT_GT(d.box[3] - d.box[1], 20.0f);
+    int lit = 0;
+    for (int y = static_cast<int>(d.box[1]); y < static_cast<int>(d.box[3]); ++y)
+      for (int x = static_cast<int>(d.box[0]); x < static_cast<int>(d.box[2]); ++x) lit += At(x, y)[0] > 200;
+    EXPECT_GT(lit, 100) << "in the box of the marker over \"" << d.over << "\"";
+  }
+  std::sort(over.begin(), over.end());
+  EXPECT_EQ(over, (std::vector<std::string>{"", "grunt", "grunt"}));
+
+  // The frame's update after the draw: a character goes and the markers are updated.
+  world_->DeleteObject(chars[0]);
+  m.Update(0.02f);
+  EXPECT_TRUE(m.DrawOrder().empty());
+  ASSERT_EQ(m.Drawn().size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(m.Drawn()[i].over, shown[i].over);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(m.Drawn()[i].box[j], shown[i].box[j]);
+  }
+  // Once the gone character's marker and the killed place marker have faded out, a draw shows only the
+  // other character's.
+  ASSERT_TRUE(m.Kill("p", 0.1f));
+  for (int i = 0; i < 40; ++i) m.Update(0.02f);
+  m.Draw();
+  ASSERT_EQ(m.Drawn().size(), 1u);
+  EXPECT_EQ(m.Drawn()[0].over, "grunt");
+  EXPECT_NEAR(0.5f * (m.Drawn()[0].box[0] + m.Drawn()[0].box[2]), 400, 1.0f);
 }
 
 // Where the player stands with room enough to the map's sides that the whole view can keep to the map.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/binary_stream.h"
+#include "platform/readable_text.h"
 #include "tests/objects/region_fixture.h"
 
 namespace regiontest {
@@ -136,7 +137,8 @@ TEST_F(RegionTest, ASourceNameThatIsNoPlainRelativePathFailsAsAFileThatDoesNotOp
     if (c.loads) continue;
     const std::vector<RecordedMsgBox> boxes = msgbox::Recorded();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, std::string("DED Parsing Error In Data/regions/") + c.name + ".drd");
+    // The name as the level holds it, a line break shown as an escape.
+    EXPECT_EQ(boxes[0].caption, ReadableText(std::string("DED Parsing Error In Data/regions/") + c.name + ".drd"));
     EXPECT_EQ(boxes[0].text, "Could Not Open File.");
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/file_handler.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_root.h"
@@ -104,8 +105,10 @@ TEST_F(Confinement, HostileNamesTouchNothing) {
     EXPECT_FALSE(CFileHandler::CreateDirectory(name, false));
     EXPECT_FALSE(CFileHandler::CreateFile(name));
     EXPECT_FALSE(CFileHandler::SaveFile(name, "overwritten"));
-    // The two calls with a box show it, naming the path as given with "/" for "\\"; the folder call has none.
-    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>(2, "Could Not Create: " + NormalizeSlashes(name)));
+    // The two calls with a box show it, naming the path as given with "/" for "\\" and its bytes that are
+    // no text as escapes; the folder call has none.
+    const std::string shown = "Could Not Create: " + ReadableText(NormalizeSlashes(name));
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>(2, shown));
     EXPECT_EQ(Take(base), before);
   }
 }

@@ -169,7 +169,8 @@ TEST_F(WholeSave, EmbeddedNulIsRefusedAndTheFileKept) {
   std::ofstream(scratch / "slot.sav") << "the old save";
   EXPECT_FALSE(CFileHandler::SaveFile(std::string("slot.sav\0.bak", 13), "cut short"));
   EXPECT_EQ(ReadFile(scratch / "slot.sav"), "the old save");
-  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Create: " + std::string("slot.sav\0.bak", 13)});
+  // The box shows the NUL byte, where the name would otherwise seem to end.
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Create: slot.sav\\x00.bak"});
 }
 
 TEST_F(WholeSave, TheLongestNameStillSaves) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class MessageBoxTest : public ::testing::Test {
@@ -38,6 +41,24 @@ TEST_F(MessageBoxTest, TextWithFormatDirectivesIsShownLiterally) {
   ShowMessageBox("%s%n", "100% %d %s");
   ASSERT_EQ(msgbox::Recorded().size(), 1u);
   EXPECT_EQ(msgbox::Recorded()[0].text, "100% %d %s");
+}
+
+// A name read from a damaged file: the box, the terminal and the record show its bytes that are no text
+// as escapes (the box would drop them, the terminal take them for control codes); the text's own line
+// breaks stay.
+TEST_F(MessageBoxTest, BytesThatAreNoTextAreShownAsEscapesInTheBoxOnTheTerminalAndInTheRecord) {
+  ::testing::internal::CaptureStderr();
+  ShowMessageBox("Level \x01", "Missing:\n\tw\xE1ll.tga\n");
+  LogMessageBox("Peer", "name \x1B[2J");
+  ShowMessageBoxOnce("once", {"Once", std::string("a\0b", 3)});
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "Level \\x01: Missing:\n\tw\\xE1ll.tga\n\nPeer: name \\x1B[2J\nOnce: a\\x00b\n");
+  const std::vector<RecordedMsgBox> boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].caption, "Level \\x01");
+  EXPECT_EQ(boxes[0].text, "Missing:\n\tw\\xE1ll.tga\n");
+  EXPECT_EQ(boxes[1].text, "name \\x1B[2J");
+  EXPECT_EQ(boxes[2].text, "a\\x00b");
 }
 
 TEST_F(MessageBoxTest, OnceKeyShowsTheFirstBoxOnly) {

@@ -492,31 +492,107 @@ Round PlayRound(const fs::path& workDir, const fs::path& scratch, const std::vec
   return round;
 }
 
+// From this much game time on every frame of a new game on the demo data shows the gold marker over the
+// player: the game-wide script makes it 0.4 s in, and it is drawn from the next frame on, fading in.
+constexpr double kPlayerMarkedFrom = 1.0;
+
 // Every reported frame keeps every character on the 64 x 64 meadow and the player's whole body and its
-// marker inside the window, a few pixels clear of its edges; false at the first frame that does not.
-bool EveryoneInTheMeadowAndThePlayerOnScreen(const Round& round) {
+// marker inside the window, a few pixels clear of its edges, the marker above the player; a frame from
+// kPlayerMarkedFrom on that names no marker over the player fails too (its marker is drawn then). The
+// failure names the first frame that does not hold.
+::testing::AssertionResult EveryoneInTheMeadowAndThePlayerOnScreen(const std::vector<ReportedFrame>& frames) {
   constexpr float kMapSize = 64.0f;
   constexpr float kMargin = 4;  // pixels
-  for (const ReportedFrame& f : round.frames) {
-    SCOPED_TRACE("frame " + std::to_string(f.frame) + ", " + std::to_string(f.frame / 20) + " s in");
+  for (const ReportedFrame& f : frames) {
+    std::ostringstream fault;
     for (const ReportedCharacter& c : f.characters)
-      EXPECT_TRUE(c.x >= 0 && c.x < kMapSize && c.y >= 0 && c.y < kMapSize) << c.name << " at " << c.x << ", " << c.y;
+      if (!(c.x >= 0 && c.x < kMapSize && c.y >= 0 && c.y < kMapSize))
+        fault << c.name << " at " << c.x << ", " << c.y << "; ";
     const ReportedCharacter* player = FindReported(f, "player");
-    EXPECT_NE(player, nullptr) << "no player";
-    if (player == nullptr) return false;
-    const auto inside = [&](const ScreenBox& b) {
-      return b.left >= kMargin && b.top >= kMargin && b.right <= f.width - kMargin && b.bottom <= f.height - kMargin;
-    };
-    EXPECT_TRUE(inside(player->body)) << "the player at " << player->x << ", " << player->y << " shows at "
-                                      << Described(player->body);
-    for (const ReportedMarker& m : f.markers) {
-      if (m.over != "player") continue;
-      EXPECT_TRUE(inside(m.box)) << "the player at " << player->x << ", " << player->y << " has its marker at "
-                                 << Described(m.box);
+    if (player == nullptr) {
+      fault << "no player";
+    } else {
+      const auto inside = [&](const ScreenBox& b) {
+        return b.left >= kMargin && b.top >= kMargin && b.right <= f.width - kMargin && b.bottom <= f.height - kMargin;
+      };
+      if (!inside(player->body))
+        fault << "the player at " << player->x << ", " << player->y << " shows at " << Described(player->body) << "; ";
+      int markers = 0;
+      for (const ReportedMarker& m : f.markers) {
+        if (m.over != "player") continue;
+        ++markers;
+        if (!inside(m.box))
+          fault << "the player at " << player->x << ", " << player->y << " has its marker at " << Described(m.box)
+                << "; ";
+        // Its tip stands over the player's head: its middle lies within the player's width, give or take
+        // what the marker turns by near the screen's edge and the player's move since the frame's draw.
+        constexpr float kOverSlack = 24;  // pixels
+        const float middle = 0.5f * (m.box.left + m.box.right);
+        if (middle < player->body.left - kOverSlack || middle > player->body.right + kOverSlack)
+          fault << "the marker at " << Described(m.box) << " is not over the player at " << Described(player->body)
+                << "; ";
+      }
+      if (markers == 0 && f.time >= kPlayerMarkedFrom) fault << "no marker over the player";
     }
-    if (::testing::Test::HasFailure()) return false;
+    if (!fault.str().empty())
+      return ::testing::AssertionFailure() << "frame " << f.frame << " (" << f.time << " s in): " << fault.str();
   }
-  return true;
+  return ::testing::AssertionSuccess();
+}
+
+// The check itself, on made-up reports of a 800 x 600 window: a sound report passes it, and one with a
+// single fault fails it, a marker off the screen or a frame that names no marker over the player among them.
+TEST(MeadowRoundCheck, EachFaultOfAReportFailsTheCheck) {
+  const auto frame = [](long number, double time) {
+    ReportedFrame f;
+    f.frame = number;
+    f.time = time;
+    f.width = 800;
+    f.height = 600;
+    f.characters.push_back({"player", 32, 32, 100, 400, 330, {380, 250, 420, 335}});
+    f.characters.push_back({"boar", 14, 42, 40, 100, 500, {80, 450, 130, 510}});
+    if (time >= kPlayerMarkedFrom) f.markers.push_back({"player", {388, 222, 412, 252}});
+    return f;
+  };
+  // The first frame comes before the marker is drawn, and needs none.
+  std::vector<ReportedFrame> sound;
+  for (long n = 10; n <= 60; n += 10) sound.push_back(frame(n, 0.05 * static_cast<double>(n)));
+  ASSERT_TRUE(sound[0].markers.empty());
+  ASSERT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(sound));
+  const struct {
+    const char* fault;
+    std::function<void(ReportedFrame&)> make;
+  } faults[] = {
+      {"the marker off the screen", [](ReportedFrame& f) { f.markers[0].box = {-30, 222, -6, 252}; }},
+      {"the marker below the screen's edge", [](ReportedFrame& f) { f.markers[0].box = {388, 590, 412, 620}; }},
+      {"no marker over the player", [](ReportedFrame& f) { f.markers.clear(); }},
+      {"the only marker over another", [](ReportedFrame& f) { f.markers[0].over = "boar"; }},
+      {"the marker away from the player", [](ReportedFrame& f) { f.markers[0].box = {588, 222, 612, 252}; }},
+      {"the player off the screen", [](ReportedFrame& f) { f.characters[0].body = {380, 560, 420, 645}; }},
+      {"no player", [](ReportedFrame& f) { f.characters.erase(f.characters.begin()); }},
+      {"a boar off the meadow", [](ReportedFrame& f) { f.characters[1].x = -0.5f; }},
+  };
+  for (const auto& c : faults) {
+    std::vector<ReportedFrame> report = sound;
+    c.make(report[3]);
+    EXPECT_FALSE(EveryoneInTheMeadowAndThePlayerOnScreen(report)) << c.fault;
+  }
+}
+
+// Twenty seconds at the first spawn point, a short walk away and back: from the time the gold marker is
+// drawn over the player every reported frame names it, over the player and on the screen.
+TEST_F(GameProgramTest, EveryFrameReportNamesTheMarkerDrawnOverThePlayer) {
+  constexpr long kFrames = 400;
+  const std::vector<Waypoint> way = {{32, 36, 150, false, false}, {32, 32, 1000, true, false}};
+  const Round round = PlayRound(CopyData(), scratch_, way, kFrames);
+  ASSERT_TRUE(round.run.reachedMark) << "the game stopped short of " << kFrames << " frames: " << round.run.Ending();
+  EXPECT_TRUE(round.run.EndedWith(0));
+  ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
+  int marked = 0;
+  for (const ReportedFrame& f : round.frames)
+    for (const ReportedMarker& m : f.markers) marked += m.over == "player" ? 1 : 0;
+  EXPECT_GE(marked, static_cast<int>(kFrames / 10) - 2) << "reported frames that name the player's marker";
+  EXPECT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(round.frames));
 }
 
 // Three minutes among the boars: the player walks a fixed round by W, A, S, D and the arrow keys,
@@ -538,7 +614,7 @@ TEST_F(GameProgramTest, ThreeMinutesAmongTheBoarsKeepEveryoneInTheMeadowAndThePl
   // The round came round: each edge was pressed against.
   EXPECT_GE(round.steps, way.size()) << "the player walked only " << round.steps << " steps of the round";
   ASSERT_GE(round.frames.size(), static_cast<std::size_t>(kFrames / 10)) << Joined(round.run.stderrLines);
-  EXPECT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(round));
+  EXPECT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(round.frames));
 }
 
 // Ten minutes of wandering without a fight: the player walks a fixed round through every part of the
@@ -565,7 +641,7 @@ TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheC
   ASSERT_NE(last, nullptr) << "the player is gone at the end";
   EXPECT_GT(last->health, 0.0f);
   std::printf("the player's lowest health: %.1f, at the end: %.1f\n", lowest, last->health);
-  EXPECT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(round));
+  EXPECT_TRUE(EveryoneInTheMeadowAndThePlayerOnScreen(round.frames));
 }
 
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {

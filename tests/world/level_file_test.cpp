@@ -128,6 +128,42 @@ TEST_F(LevelFileTest, AMissingResourceIsNamedAndTheLevelKept) {
   EXPECT_EQ(other.GetTerrain().GetCols(), 4);
 }
 
+// A damaged level's required names: the box and the terminal show every byte that is no text as an
+// escape (the box would drop them: "w\xE1ll" read "wll"), and well-formed text as it is.
+TEST_F(LevelFileTest, AMissingResourceNameThatHoldsBytesThatAreNoTextIsShownWithEscapes) {
+  MakeLevel("damaged");
+  const std::string saved = LevelBytes();
+  CResourceList required;
+  InitResourceKinds(required);
+  for (const char* texture : worldtest::kTerrainTextures) required.Add("texture", texture);
+  required.Add("landtype", "grass");
+  required.Add("texture", "w\xE1ll.tga");
+  required.Add("texture", "fl\x01or\nstone.tga");
+  required.Add("sound", "caf\xC3\xA9.wav");
+  std::ostringstream file;
+  file << saved.substr(0, 12);
+  ASSERT_TRUE(required.Write(file));
+  file << BodyBytes();
+  Write("Data/levels/damaged.lvl", file.str());
+  CActionWorld other(nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(other.LoadLevel("damaged", ""));
+  const std::string terminal = ::testing::internal::GetCapturedStderr();
+  const std::string shown =
+      "The level\n  damaged\ncould not be opened because you are missing the following resources:\n"
+      "\nsound resources:\ncaf\xC3\xA9.wav\n\ntexture resources:\nw\\xE1ll.tga\nfl\\x01or\\x0Astone.tga\n";
+  const std::vector<RecordedMsgBox> boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LevelIO Error");
+  EXPECT_EQ(boxes[0].text, shown);
+  EXPECT_EQ(terminal, "LevelIO Error: " + shown + "\n");
+  // What is stored is not changed: the names are looked up as the file holds them.
+  std::istringstream in(file.str().substr(12));
+  CResourceList read;
+  ASSERT_TRUE(read.Read(in));
+  EXPECT_EQ(read, required);
+}
+
 TEST_F(LevelFileTest, ASaveFolderWithoutTheLevelFallsBackToTheLevelFolder) {
   MakeMeadow();
   ASSERT_TRUE(world_->SaveLevel(""));

@@ -274,13 +274,13 @@ std::string TintedTexture(const std::string& model) { return model == "50_01" ? 
 // The bandits who raid the meadow, each driven by one of the fighting controls and hostile to the player's
 // faction. Each has a colour of its own; those who walk share the hero's body or the beast's.
 std::string Bandit(const char* name, const char* comment, const char* colour, const char* model, double speed,
-                   double rotSpeed, const std::string& extra, const std::string& control) {
+                   double rotSpeed, const std::string& extra, const std::string& control, double mass = 3) {
   return std::string("// ") + comment + "\n" +
          "#general\n"
          "*name = \"" + name + "\";\n"
          "*faction = \"bandits\";\n"
          "*rad = 0.6;\n"
-         "*mass = 3;\n"
+         "*mass = " + Number(mass) + ";\n"
          "*friction = 8;\n"
          "*model = \"" + model + "\";\n"
          "*model_rot = 0;\n"
@@ -317,8 +317,11 @@ std::string Pusher() {
   return Bandit("pusher", "A bandit who shoves loose things at the player.", "0.85, 0.75, 0.3", "hero_01", 40, 30, "", "");
 }
 
+// A gun emplacement stands where it was placed: it is as heavy as the solid regions' walls, so that neither
+// a character walking into it nor a blow, a shove or a push circle moves it (each moves a body by its
+// share of the mass); it only turns.
 std::string Turret() {
-  return Bandit("turret", "A bandit post that turns and fires.", "0.55, 0.55, 0.6", "turret_01", 0, 15, "", "");
+  return Bandit("turret", "A bandit post that turns and fires.", "0.55, 0.55, 0.6", "turret_01", 0, 15, "", "", 1e11);
 }
 
 // A sack of grain lying in the grass: a loose body for the pusher, with no will of its own. The pusher's

@@ -1,0 +1,41 @@
+// Text read from a file as a person sees it in a box or on the terminal: bytes that are no printable text
+// as \xNN escapes, everything printable (well-formed UTF-8 too) as it is.
+#include "platform/readable_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ReadableCase {
+  const char* what;
+  std::string text;
+  std::string kept;
+  std::string shown;
+};
+
+TEST(ReadableText, BytesThatAreNoPrintableTextBecomeEscapes) {
+  const ReadableCase cases[] = {
+      {"plain text", "wall_01.tga", "", "wall_01.tga"},
+      {"a high bit set on a letter", "w\xE1ll.tga", "", "w\\xE1ll.tga"},
+      {"control bytes", std::string("a\x01" "b\x1F" "c\x7F", 6), "", "a\\x01b\\x1Fc\\x7F"},
+      {"a NUL byte", std::string("slot\0.bak", 9), "", "slot\\x00.bak"},
+      {"line breaks and tabs of a name", "a\nb\tc\r", "", "a\\x0Ab\\x09c\\x0D"},
+      {"line breaks and tabs kept", "a\nb\tc\r", "\n\t", "a\nb\tc\\x0D"},
+      {"well-formed UTF-8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\xB2", "", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\xB2"},
+      {"a C1 control in UTF-8", "a\xC2\x85" "b", "", "a\\xC2\\x85b"},
+      {"no-break space, the first printable past the C1 controls", "a\xC2\xA0" "b", "", "a\xC2\xA0" "b"},
+      {"an overlong form", "\xC0\xAF\xE0\x80\xAF", "", "\\xC0\\xAF\\xE0\\x80\\xAF"},
+      {"a surrogate", "\xED\xA0\x80", "", "\\xED\\xA0\\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "", "\\xF4\\x90\\x80\\x80"},
+      {"a sequence cut short at the end", "x\xE2\x82", "", "x\\xE2\\x82"},
+      {"a sequence cut short by a letter", "\xE2\x82" "a", "", "\\xE2\\x82a"},
+      {"a stray continuation byte", "\x80" "a", "", "\\x80a"},
+      {"a backslash stays", "a\\b", "", "a\\b"},
+      {"nothing", "", "", ""},
+  };
+  for (const ReadableCase& c : cases) EXPECT_EQ(ReadableText(c.text, c.kept), c.shown) << c.what;
+}
+
+}  // namespace

@@ -230,8 +230,12 @@ TEST_P(DemoTurretTest, TheTurretStandsWhereItWasPlaced) {
     farthest = std::max(farthest, std::hypot(turret->GetX() - c.turretX, turret->GetY() - c.turretY));
   }
   ASSERT_TRUE(Alive(turret));
-  if (c.reached == Reached::kTouched) EXPECT_LT(nearest, 1.25f) << "the player never came up against the turret";
-  if (c.reached == Reached::kStruck) EXPECT_GT(turret->damage, 0.0f) << "the player never struck the turret";
+  if (c.reached == Reached::kTouched) {
+    EXPECT_LT(nearest, 1.25f) << "the player never came up against the turret";
+  }
+  if (c.reached == Reached::kStruck) {
+    EXPECT_GT(turret->damage, 0.0f) << "the player never struck the turret";
+  }
   EXPECT_LT(farthest, 0.01f) << c.what << ": the turret was moved as far as " << farthest
                              << " units; it stands at " << turret->GetX() << ", " << turret->GetY();
   std::printf("%s: the turret moved %.4f units at most; the player came within %.2f of it, %.0f harm to it\n",

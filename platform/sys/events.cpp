@@ -127,6 +127,13 @@ void FlushWindowEvents() {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+void DropPressesMadeWhileABoxWaited() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_PumpEvents();
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_TEXTEDITING, SDL_TEXTINPUT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL})
+    SDL_FlushEvent(type);
+}
+
 namespace events_test {
 
 bool OpenQueue() { return SDL_InitSubSystem(SDL_INIT_EVENTS) == 0; }

@@ -36,6 +36,13 @@ void PostQuitEvent(int exitCode);
 // Drops every waiting message; used by tests that drive the loop themselves.
 void FlushWindowEvents();
 
+// Drops the key and button presses that reached the game's window while a box on the display waited for
+// its answer. They were struck at the box (the box of another process that a desktop without a window
+// manager gives no keyboard focus), not at the game, which would otherwise take them the moment the box
+// went: a Y typed at the quit question turned up in the name field of the screen after it. Releases stay,
+// so a key held before the box and let go during it reads up.
+void DropPressesMadeWhileABoxWaited();
+
 namespace events_test {
 // The message queue without a window, for tests that feed the pump their own messages; true when it
 // opened. Each OpenQueue that succeeded is ended by a CloseQueue, which drops what is left in the queue.

@@ -2,6 +2,7 @@
 
 #include "platform/readable_text.h"
 #include "platform/sys/box_close_watch.h"
+#include "platform/sys/events.h"
 #include "platform/sys/gl_window_sdl.h"
 #include "platform/sys/process_signals.h"
 
@@ -124,6 +125,7 @@ bool ShowSdlBox(const MsgBoxRequest& r, MsgAnswer& answer) {
     boxclose::Watch closeWatch;
     SDL_ClearError();
     const bool shown = SDL_ShowMessageBox(&data, &hit) == 0;
+    if (shown) DropPressesMadeWhileABoxWaited();
     // The game's window closed while the box waited: the box went, answered as closed, and the close is
     // the frame loop's to take next.
     if (closeWatch.CloseAsked()) {

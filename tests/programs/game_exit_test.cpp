@@ -154,12 +154,15 @@ bool AskToClose(const std::string& windowId) {
   return sent;
 }
 
-// The last frame number the game reported in the text, -1 before any.
-long LastReportedFrame(const std::string& text) {
-  const std::string mark = "morvane: frame ";
+// The number after the last mark in the text, -1 before any.
+long LastReported(const std::string& text, const std::string& mark) {
   const std::size_t at = text.rfind(mark);
   return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + mark.size(), nullptr, 10);
 }
+// The last frame number the game reported in the text, -1 before any.
+long LastReportedFrame(const std::string& text) { return LastReported(text, "morvane: frame "); }
+// The key presses the game had taken by its last report.
+long LastReportedKeys(const std::string& text) { return LastReported(text, " keys "); }
 
 class GameExitTest : public ::testing::Test {
  protected:
@@ -346,8 +349,8 @@ TEST_F(GameExitTest, ABoxWaitingOnTheDisplayEndsWithTheGameAtTheFirstSigterm) {
   }
 }
 
-// In play, Escape asks "Are you sure you want to quit?" in a box that holds the game while it waits. "No"
-// plays on; the window's close button, pressed while the question waits, ends the game as it does in play:
+// In play, Escape asks "Are you sure you want to quit?" in a box that holds the game while it waits: keys
+// struck at the game's window meanwhile are lost with the wait. "No" plays on; the window's close button, pressed while the question waits, ends the game as it does in play:
 // the box goes, the game is saved into its folder and the program ends.
 TEST_F(GameExitTest, TheCloseButtonEndsTheGameWhileTheQuitQuestionWaitsAndNoPlaysOn) {
   CopyData(false);
@@ -368,7 +371,14 @@ TEST_F(GameExitTest, TheCloseButtonEndsTheGameWhileTheQuitQuestionWaitsAndNoPlay
   };
   {
     SCOPED_TRACE("No");
+    // Keys struck at the game's window while the question waits were meant for the box: the game, played on,
+    // takes none of them. Only the Escape that asked counts.
+    const long played = LastReportedFrame(stderrPipe.Read());
+    ASSERT_TRUE(Until([&] { return game.Ended() || LastReportedFrame(stderrPipe.Read()) >= played + 20; }))
+        << "the game stopped drawing";
+    const long keysBefore = LastReportedKeys(stderrPipe.Read());
     ASSERT_TRUE(ask()) << "no quit question; the game " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+    ASSERT_TRUE(road.Key("y n w 1"));
     const menuroad::Found box = menuroad::FindTitled("Vell");
     // No is the right of the box's two buttons, on the row below the question.
     ASSERT_TRUE(road.Run("windowraise " + std::to_string(box.window) + " sleep 0.3 mousemove " +
@@ -381,6 +391,8 @@ TEST_F(GameExitTest, TheCloseButtonEndsTheGameWhileTheQuitQuestionWaitsAndNoPlay
         << "the game stopped drawing";
     EXPECT_FALSE(game.Ended()) << "No ended the game: it " << Standing(game);
     EXPECT_FALSE(fs::exists(saves / "lump.sav")) << "No saved the game";
+    EXPECT_EQ(LastReportedKeys(stderrPipe.Read()), keysBefore + 1)
+        << "the game took keys struck while its question waited";
   }
   {
     SCOPED_TRACE("the window's close button");

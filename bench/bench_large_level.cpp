@@ -4,6 +4,8 @@
 //   file) to its first drawn frame;
 // - from the open of a saved 1000 x 1000 level (written once before) to its first drawn frame;
 // - the longest frame while the view is panned over the whole map, row by row, a frame every half view;
+// - from a jump across the map to ground not yet baked, fully zoomed out and at the default zoom, the time
+//   until the view shows its full bake and the longest frame meanwhile;
 // - the program's resident memory once the whole map has been seen (counter rss_mb).
 // Run from anywhere:
 //   xvfb-run -a -s "-screen 0 800x600x24" build/release/bench/bench_large_level
@@ -110,6 +112,23 @@ class LargeLevelBench {
 
   // The parts of the last Begin: the level made (or read) and written.
   double madeMs = 0, savedMs = 0;
+
+  // The editor's zoom: the view's height over the ground divided by it.
+  void Zoom(float zoom) {
+    world_->GetCamera().viewHeight = static_cast<float>(JasGlobalStore.GetNumber("cam_play_screen_height")) / zoom;
+  }
+  // Frames until no part under the view waits for its bake (at most `limit`): false when it still does.
+  bool FramesToFullBake(int limit, double& longest, int& frames) {
+    longest = 0;
+    for (frames = 0; frames < limit;) {
+      const Clock::time_point start = Clock::now();
+      Frame();
+      longest = std::max(longest, Milliseconds(Clock::now() - start));
+      ++frames;
+      if (world_->GetTerrain().GetStalePartCountInView() == 0) return true;
+    }
+    return false;
+  }
 
   void LookAt(float x, float y) {
     world_->GetCamera().basePoint = CVector3D(x, y, world_->GetTerrain().GetGroundHeight(x, y));
@@ -248,5 +267,48 @@ void BM_PanAcrossLevel(benchmark::State& state) {
   state.counters["rss_mb"] = ResidentMegabytes();
 }
 BENCHMARK(BM_PanAcrossLevel)->ArgName("side")->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Args: the level's side and the editor's zoom in hundredths (7 its least, fully zoomed out; 100 its
+// default). Each iteration begins a new level, bakes the view over a point a quarter of the way across,
+// then jumps to the point three quarters across and draws frames until that view shows its full bake: the
+// time is theirs; the counters hold the longest frame among them and their count.
+void BM_JumpToFullBake(benchmark::State& state) {
+  LargeLevelBench* bench = BenchOrSkip(state);
+  if (bench == nullptr) return;
+  const int side = static_cast<int>(state.range(0));
+  const float zoom = static_cast<float>(state.range(1)) / 100.0f;
+  constexpr int kFrameLimit = 100000;
+  double longest = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    bench->Reset();
+    if (!bench->Begin(side)) {
+      state.SkipWithError("the level could not be made");
+      return;
+    }
+    bench->Zoom(zoom);
+    bench->LookAt(bench->MapWidth() / 4, bench->MapHeight() / 4);
+    if (!bench->FramesToFullBake(kFrameLimit, longest, frames)) {
+      state.SkipWithError("the first view never showed its full bake");
+      return;
+    }
+    bench->LookAt(bench->MapWidth() * 3 / 4, bench->MapHeight() * 3 / 4);
+    const Clock::time_point start = Clock::now();
+    if (!bench->FramesToFullBake(kFrameLimit, longest, frames)) {
+      state.SkipWithError("the view never showed its full bake");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_JumpToFullBake)
+    ->ArgNames({"side", "zoom_pct"})
+    ->Args({1000, 7})
+    ->Args({1000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace

@@ -20,6 +20,33 @@ constexpr float kOpaqueWater = 2.75f;
 // How far dry vertices of the sheet sink under the ground.
 constexpr float kSinkDepth = 0.5f;
 
+// Whether a fragment of alpha 0 leaves the frame as it is: blended by its alpha (the caller's function),
+// writing neither depth nor stencil, and with the alpha of its vertex colour (unlit, or lit with the
+// colour material's diffuse) times the texture's.
+bool ClearFragmentsChangeNothing() {
+  if (!glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP)) return false;
+  GLint equation = GL_FUNC_ADD;
+  glGetIntegerv(GL_BLEND_EQUATION, &equation);
+  if (equation != GL_FUNC_ADD) return false;
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  if (depthWrites != GL_FALSE && glIsEnabled(GL_DEPTH_TEST)) return false;
+  if (glIsEnabled(GL_LIGHTING)) {
+    GLint face = 0, tracked = 0;
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &face);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &tracked);
+    if (!glIsEnabled(GL_COLOR_MATERIAL) || (face != GL_FRONT && face != GL_FRONT_AND_BACK) ||
+        (tracked != GL_DIFFUSE && tracked != GL_AMBIENT_AND_DIFFUSE))
+      return false;
+    GLint twoSided = GL_FALSE;
+    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    if (twoSided != GL_FALSE && face != GL_FRONT_AND_BACK) return false;
+  }
+  GLint mode = GL_MODULATE;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  return mode == GL_MODULATE;
+}
+
 }  // namespace
 
 void CTerrainMaps::VisibleTiles(int& c0, int& c1, int& r0, int& r1) const {
@@ -44,9 +71,16 @@ void CTerrainMaps::DrawGround(const CDrawParams& params) {
   // The pass that asks for texturing is the one that may bake: bakes draw over the frame buffer.
   const bool update = params.textured;
   if (update) {
+    // The parts the view shows are baked first.
+    float projection[16], modelview[16], combined[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    MultiplyMatrices(projection, modelview, combined);
+    view_.SetFrustum(combined);
+    viewKnown_ = true;
     glPushAttrib(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
-    UpdateVisibleTiles(frameBakeBudget_);
+    UpdateVisibleTiles(frameBakeBudget_, frameBakeSeconds_);
     glPopAttrib();
   }
   glPushAttrib(GL_POLYGON_BIT);
@@ -125,17 +159,31 @@ void CTerrainMaps::DrawGroundStrokes(CVector3D) {
   glPopAttrib();
 }
 
-bool CTerrainMaps::BuildWaterSheet(WaterSheet& sheet) const {
-  sheet.cols = sheet.rows = 0;
+bool CTerrainMaps::WaterSheetRange(int& c0, int& c1, int& r0, int& r1) const {
+  c0 = c1 = r0 = r1 = 0;
   if (!HasGrid()) return false;
   const DrawWindow& w = drawWindow_;
-  const int c0 = std::max(0, static_cast<int>(std::floor(w.x0 / cellWidth_)) - 1);
-  const int c1 = std::min(cols_, static_cast<int>(std::ceil(w.x1 / cellWidth_)) + 1);
-  const int r0 = std::max(0, static_cast<int>(std::floor(w.y0 / cellHeight_)) - 1);
-  const int r1 = std::min(rows_, static_cast<int>(std::ceil(w.y1 / cellHeight_)) + 1);
-  const int cw = c1 - c0, rh = r1 - r0;
+  c0 = std::max(0, static_cast<int>(std::floor(w.x0 / cellWidth_)) - 1);
+  c1 = std::min(cols_, static_cast<int>(std::ceil(w.x1 / cellWidth_)) + 1);
+  r0 = std::max(0, static_cast<int>(std::floor(w.y0 / cellHeight_)) - 1);
+  r1 = std::min(rows_, static_cast<int>(std::ceil(w.y1 / cellHeight_)) + 1);
   // A window of fewer than two columns or rows has no strip to draw.
-  if (cw < 2 || rh < 2) return false;
+  return c1 - c0 >= 2 && r1 - r0 >= 2;
+}
+
+bool CTerrainMaps::WaterSheetIsClear(int c0, int c1, int r0, int r1) const {
+  // Wet vertices lie in the water box; the shore's two smoothing passes lift dry vertices up to two
+  // vertices from them, and only those, wet or lifted, stand above the ground.
+  if (waterC0_ > waterC1_) return true;
+  constexpr int kReach = 3;
+  return c1 - 1 < waterC0_ - kReach || c0 > waterC1_ + kReach || r1 - 1 < waterR0_ - kReach || r0 > waterR1_ + kReach;
+}
+
+bool CTerrainMaps::BuildWaterSheet(WaterSheet& sheet) const {
+  sheet.cols = sheet.rows = 0;
+  int c0, c1, r0, r1;
+  if (!WaterSheetRange(c0, c1, r0, r1)) return false;
+  const int cw = c1 - c0, rh = r1 - r0;
   sheet.c0 = c0;
   sheet.r0 = r0;
   sheet.cols = cw;
@@ -217,13 +265,8 @@ bool CTerrainMaps::BuildWaterSheet(WaterSheet& sheet) const {
 
 void CTerrainMaps::DrawWater(const CDrawParams& params) {
   if (params.additive) return;
-  WaterSheet& sheet = waterSheet_;
-  if (!BuildWaterSheet(sheet)) return;
-  const int cw = sheet.cols, rh = sheet.rows;
-  const std::vector<CVector3D>& pos = sheet.positions;
-  const std::vector<CVector3D>& normal = sheet.normals;
-  const std::vector<float>& alpha = sheet.alphas;
-  auto at = [cw](int i, int j) { return static_cast<std::size_t>(i) * static_cast<std::size_t>(cw) + static_cast<std::size_t>(j); };
+  int c0, c1, r0, r1;
+  if (!WaterSheetRange(c0, c1, r0, r1)) return;
   glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
   glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
   glEnable(GL_TEXTURE_GEN_S);
@@ -247,17 +290,42 @@ void CTerrainMaps::DrawWater(const CDrawParams& params) {
   BindTexture(sky_);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
-  for (int i = 0; i + 1 < rh; ++i) {
-    glBegin(GL_QUAD_STRIP);
-    for (int j = 0; j < cw; ++j) {
-      for (int k = i; k <= i + 1; ++k) {
-        const std::size_t v = at(k, j);
-        glColor4f(1, 1, 1, alpha[v]);
-        glNormal3f(normal[v].x, normal[v].y, normal[v].z);
-        glVertex3f(pos[v].x, pos[v].y, pos[v].z);
+  // Where the pass leaves the frame as it is under fully clear water, clear quads are left out: a large
+  // view over dry ground draws no water at all.
+  const bool clearUnseen = ClearFragmentsChangeNothing();
+  WaterSheet& sheet = waterSheet_;
+  if ((!clearUnseen || !WaterSheetIsClear(c0, c1, r0, r1)) && BuildWaterSheet(sheet)) {
+    const int cw = sheet.cols, rh = sheet.rows;
+    const std::vector<CVector3D>& pos = sheet.positions;
+    const std::vector<CVector3D>& normal = sheet.normals;
+    const std::vector<float>& alpha = sheet.alphas;
+    auto at = [cw](int i, int j) { return static_cast<std::size_t>(i) * static_cast<std::size_t>(cw) + static_cast<std::size_t>(j); };
+    const auto clear = [&](int i, int j) {
+      return alpha[at(i, j)] == 0 && alpha[at(i + 1, j)] == 0 && alpha[at(i, j + 1)] == 0 && alpha[at(i + 1, j + 1)] == 0;
+    };
+    for (int i = 0; i + 1 < rh; ++i) {
+      // Each run of quads drawn is a strip of its own; a strip's quads are cut into triangles alike
+      // wherever the strip begins.
+      for (int first = 0; first + 1 < cw;) {
+        if (clearUnseen && clear(i, first)) {
+          ++first;
+          continue;
+        }
+        int last = first + 1;
+        while (last + 1 < cw && !(clearUnseen && clear(i, last))) ++last;
+        glBegin(GL_QUAD_STRIP);
+        for (int j = first; j <= last; ++j) {
+          for (int k = i; k <= i + 1; ++k) {
+            const std::size_t v = at(k, j);
+            glColor4f(1, 1, 1, alpha[v]);
+            glNormal3f(normal[v].x, normal[v].y, normal[v].z);
+            glVertex3f(pos[v].x, pos[v].y, pos[v].z);
+          }
+        }
+        glEnd();
+        first = last;
       }
     }
-    glEnd();
   }
   glEnable(GL_CULL_FACE);
   glDisable(GL_TEXTURE_GEN_S);

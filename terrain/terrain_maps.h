@@ -10,6 +10,7 @@
 // (col * cell width, row * cell height) and has the index col + row * cols.
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/draw_list.h"
 #include "platform/ref_registry.h"
 #include "platform/vector3d.h"
+#include "render/convex_hull.h"
 #include "terrain/terrain_drawables.h"
 #include "terrain/terrain_ref.h"
 #include "terrain/terrain_tiles.h"
@@ -93,7 +95,7 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
   // The part of the map the ground and water drawings cover, corrected to lie in the map: a start below
   // 0 or past its end becomes 0, then an end past the map or before the start becomes the map's size.
-  // Called once a frame before drawing, it also renews the frame's budget of tile bakes.
+  // Called once a frame before drawing, it also renews the frame's budget of tile bakes (splats and time).
   void SetDrawWindow(float x0, float y0, float x1, float y1);
   const DrawWindow& GetDrawWindow() const { return drawWindow_; }
 
@@ -143,17 +145,33 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Rebuilds every tile not up to date (every tile under the rebuild-all flag): its texture from the
   // splats (while splat baking is on, or under rebuild-all) and always its mesh. Bakes the whole map.
   void UpdateTiles();
-  // The same for the meshes, but bakes only the stale texture parts under the draw window, and of those
-  // only while splatBudget lasts (a part begun is finished; the splats drawn are taken from the budget): the
-  // ground's drawing calls it in every pass with what is left of the frame's budget, so that a large map
-  // costs a frame what its view shows. A part once baked holds exactly what UpdateTiles bakes there.
-  // True when nothing under the window is left stale.
+  // The same for the meshes, but bakes only the stale texture parts under the draw window, those the
+  // view shows first (as the ground's drawing last saw it) and nearest the window's centre first, and of those only while splatBudget lasts or, past it, while the parts foreseen fit in
+  // seconds (a part begun is finished; the splats drawn and the time taken are taken from the budgets):
+  // the ground's drawing calls it in every pass with what is left of the frame's budgets, so that a large
+  // map costs a frame what its view shows, and no frame much more than its time. A part once baked holds
+  // exactly what UpdateTiles bakes there. Stale parts of the tiles drawn that show nothing of their ground
+  // yet are then sketched in their land types' colours, so that the ground never shows blank (black) or
+  // another level's picture while it waits. True when nothing under the window is left stale.
+  bool UpdateVisibleTiles(std::int64_t& splatBudget, double& seconds);
+  // The same with no time past the splats.
   bool UpdateVisibleTiles(std::int64_t& splatBudget);
-  // Splats the ground's drawing may bake in one frame (from one SetDrawWindow to the next).
+  // On: bakes draw each run of splats in drawing order that shares a texture as one draw of six corners a
+  // splat, the plain way, whose pictures the batched bakes match exactly (program-wide; tests compare them).
+  static inline bool plainBakes = false;
+  // Splats the ground's drawing bakes in one frame (from one SetDrawWindow to the next) whatever they
+  // cost; and the seconds it may spend on bakes in all: what the last frame left of kFrameSeconds besides
+  // its own bakes, within the bounds. Both only pace the bakes: what a part holds once baked is the same.
   static constexpr std::int64_t kFrameSplatBudget = 2500;
+  static constexpr double kFrameSeconds = 0.075;
+  static constexpr double kMinFrameBakeSeconds = 0.01;
+  static constexpr double kMaxFrameBakeSeconds = 0.055;
   // Texture parts a tile side is cut into (0 before the first tile update), and how many wait for a bake.
   int GetPartsPerSide() const { return partsPerSide_; }
   int GetStalePartCount() const;
+  // Of those, the ones the view shows: under the draw window and, once the ground has been drawn since it
+  // was set, within the view it was drawn in. None once the view shows its full bake.
+  int GetStalePartCountInView() const;
   // Off: tile updates keep the baked textures (and the marks in them) and remake meshes only.
   void SetSplatBaking(bool on) { splatBaking_ = on; }
   // Terrain updates since the ground was last edited (raised or set): immobile objects keep re-snapping to
@@ -213,6 +231,10 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   };
   // False, with an empty sheet, when the window has fewer than two columns or rows.
   bool BuildWaterSheet(WaterSheet& sheet) const;
+  // The vertices [c0, c1) x [r0, r1) the sheet covers; false when they are fewer than two a side.
+  bool WaterSheetRange(int& c0, int& c1, int& r0, int& r1) const;
+  // Whether the sheet over those vertices is clear (alpha 0) everywhere, as far from all water.
+  bool WaterSheetIsClear(int c0, int c1, int r0, int r1) const;
   // The heat shimmer. Nothing ever fills its grid, so it draws nothing.
   void DrawHeat();
 
@@ -283,22 +305,53 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   float ComputeTileWorldSize() const;
   // Squares along a tile's side in its mesh.
   int TileMeshCells(float tileWorldSize) const;
+  // What a frame may still spend on bakes: splats it bakes whatever they cost, and beyond them time.
+  struct BakeBudget {
+    std::int64_t splats;
+    double seconds;
+    bool Lasts() const { return splats > 0 || seconds > 0; }
+    static BakeBudget Unbounded() {
+      return {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<double>::infinity()};
+    }
+  };
+  // A stale part waiting under a view: whether the view shows it, its centre's squared distance from the
+  // window's centre, its tile's index and its own.
+  struct WaitingPart {
+    bool unseen;  // outside the view
+    float distance;
+    int tile, part;
+  };
   // The whole of tile (i, j)'s texture in one pass.
   void BakeTileTexture(int i, int j);
   // The common start of both updates: tile size, part grid, stale parts and meshes. False without tiles.
   bool RefreshTiles();
-  // Bakes the stale parts of the tiles under the world rectangle, up to the budget (at least one part);
-  // true when none of them is left stale.
-  bool BakeStaleParts(float x0, float y0, float x1, float y1, std::int64_t& splatBudget);
-  // Bakes the listed parts of tile (i, j) in one pass, in order, until the splats drawn reach the budget
-  // (at least one part); the list keeps the parts baked. Returns the splats drawn.
-  std::int64_t BakeTileParts(int i, int j, std::vector<int>& parts, std::int64_t splatBudget);
+  // Bakes the stale parts of the tiles under the world rectangle, nearest its centre first, while the
+  // budget lasts (at least one part when it lasts at the call); true when none of them is left stale.
+  bool BakeStaleParts(float x0, float y0, float x1, float y1, BakeBudget& budget);
+  // Bakes the listed stale parts of tile (i, j) in one pass, in order (each with those of its block), the
+  // first whatever it costs and each next while the budget's splats last or its time lasts for it; the
+  // list keeps the parts baked. The splats drawn and the pass's time are taken from the budget. True when
+  // every listed part was baked.
+  bool BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget);
+  // Writes a sketch of their ground into the blank stale parts that the view shows of the tiles drawn.
+  void SketchBlankParts();
+  // Parts [p0, p1) of row q of tile (i, j) in their land types' colours (see LandTypeSketch), blended
+  // between vertices.
+  void SketchParts(int i, int j, int q, int p0, int p1);
+  // What a land type's splats look like from afar, over transparent black as a bake starts: the mean
+  // colour of its splats (before the ground's height brightens them) times their cover, and their mean
+  // summed shine in alpha. Transparent black for no land type.
+  CColorRGBA LandTypeSketch(int index);
   // The splats of tile (i, j)'s bake that may reach the world rectangle, in drawing order.
   void CollectTileSplats(int i, int j, float x0, float y0, float x1, float y1, std::vector<CTerrainSplat*>& out) const;
-  // Both passes of a bake over the collected splats.
-  static void DrawBakePasses(const std::vector<CTerrainSplat*>& splats);
+  // Both passes of tile (i, j)'s bake over the collected splats, under the tile transform.
+  void DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats) const;
   // The texel range [t0, t1) of part p along a side.
   int PartTexel(int p) const { return p * tileSize_ / partsPerSide_; }
+  // The tiles [c0, c1) x [r0, r1) whose squares meet the world rectangle.
+  void TileRange(float x0, float x1, float y0, float y1, int& c0, int& c1, int& r0, int& r1) const;
+  // Whether the view the ground was last drawn in (any, before it is known) shows part (p, q) of tile (i, j).
+  bool PartInView(int i, int j, int p, int q) const;
   // Part indices of tile (i, j) whose texels meet the world rectangle.
   void PartsUnder(int i, int j, float x0, float y0, float x1, float y1, int& p0, int& p1, int& q0, int& q1) const;
   void BuildTileMesh(CTerrainTile& tile, float x0, float y0);
@@ -343,6 +396,28 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   CDrawList splatDrawList_;
   int partsPerSide_ = 0;
   std::int64_t frameBakeBudget_ = kFrameSplatBudget;
+  double frameBakeSeconds_ = kMinFrameBakeSeconds;
+  // When the frame began (SetDrawWindow, seconds on a steady clock; negative before the first) and the
+  // seconds its bakes were given.
+  double frameStart_ = -1.0;
+  // The view of the frame's textured ground pass, from the GL matrices it was drawn with.
+  CConvexHull view_;
+  bool viewKnown_ = false;
+  double frameBakeGiven_ = kMinFrameBakeSeconds;
+  // Seconds a bake pass takes per splat drawn, as the last passes took them: how many parts a pass may
+  // take on within the time left.
+  double bakeSecondsPerSplat_ = 2e-6;
+  std::vector<WaitingPart> waitingParts_;
+  // Each land type's sketch by index, with the land type it was taken from (remade when another takes the
+  // index).
+  struct Sketch {
+    const CLandType* type = nullptr;
+    bool preview = false;
+    CColorRGBA colour{0, 0, 0, 0};
+  };
+  std::vector<Sketch> sketches_;
+  std::vector<unsigned char> sketchTexels_;
+  std::vector<CColorRGBA> sketchGrid_;
   // How far any splat has reached from its vertex (centre offset plus its rotated half-size), per axis.
   float splatReach_ = 0.0f;
   std::vector<CTerrainSplat*> bakeSplats_;

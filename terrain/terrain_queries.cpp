@@ -1,5 +1,6 @@
 // Heights, depths, slopes, land types and traction at vertices and world points, and the draw window.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "terrain/land_type.h"
@@ -122,4 +123,14 @@ void CTerrainMaps::SetDrawWindow(float x0, float y0, float x1, float y1) {
   if (y1 > height || y1 < y0) y1 = height;
   drawWindow_ = DrawWindow{x0, y0, x1, y1};
   frameBakeBudget_ = kFrameSplatBudget;
+  // The last frame's time besides its bakes tells how long this one's bakes may take.
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  double seconds = kMinFrameBakeSeconds;
+  if (frameStart_ >= 0.0) {
+    const double spent = frameBakeGiven_ - frameBakeSeconds_;
+    seconds = std::clamp(kFrameSeconds - (now - frameStart_ - spent), kMinFrameBakeSeconds, kMaxFrameBakeSeconds);
+  }
+  frameStart_ = now;
+  viewKnown_ = false;
+  frameBakeGiven_ = frameBakeSeconds_ = seconds;
 }

@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,17 @@ constexpr float kPartWorldSize = 16.0f;
 constexpr int kMaxPartsPerSide = 16;
 // A splat turned about its centre reaches this far along an axis, in half-sizes (over the square root of 2).
 constexpr float kTurnedReach = 1.5f;
+// A bake pass of at least this many splats tells the time a splat takes.
+constexpr std::int64_t kTimedPassSplats = 200;
+// How far past a splat's square (in pixels along its axes) a bake counts the pixels it may draw: far more
+// than the rounding of its corners on their way to the rasterizer.
+constexpr float kPixelSlack = 0.5f;
+// Waiting parts are baked in batches of this many, nearest first, each with the waiting parts of its block
+// of kBakeBlock x kBakeBlock parts.
+constexpr std::size_t kBakeBatch = 64;
+constexpr int kBakeBlock = 4;
+
+using Clock = std::chrono::steady_clock;
 
 // Drawing order of a bake: ascending depth (not-a-number last), ties by place in the splat list, so that
 // any part of a tile draws its splats in the order the whole tile does.
@@ -53,6 +65,37 @@ void ClearTileQuad(int tileSize) {
   glEnd();
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
+}
+
+// A texture's mean texel as a splat draws it over black: colour weighted by alpha, and alpha. Without a
+// texture (or its GL texture) a splat draws its tint alone.
+CColorRGBA MeanTexel(const CTexture* texture) {
+  const CColorRGBA plain{1, 1, 1, 1};
+  if (texture == nullptr || texture->GetGLName() == 0) return plain;
+  glBindTexture(GL_TEXTURE_2D, texture->GetGLName());
+  GLint w = 0, h = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w <= 0 || h <= 0) return plain;
+  std::vector<unsigned char> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glPopClientAttrib();
+  double r = 0, g = 0, b = 0, a = 0;
+  for (std::size_t n = 0; n < texels.size(); n += 4) {
+    const double alpha = texels[n + 3] / 255.0;
+    r += texels[n] / 255.0 * alpha;
+    g += texels[n + 1] / 255.0 * alpha;
+    b += texels[n + 2] / 255.0 * alpha;
+    a += alpha;
+  }
+  const double count = static_cast<double>(texels.size() / 4);
+  return CColorRGBA{static_cast<float>(r / count), static_cast<float>(g / count), static_cast<float>(b / count),
+                    static_cast<float>(a / count)};
 }
 
 template <class T>
@@ -342,15 +385,26 @@ void CTerrainMaps::CollectTileSplats(int i, int j, float x0, float y0, float x1,
   std::sort(out.begin(), out.end(), DrawsBefore);
 }
 
-void CTerrainMaps::DrawBakePasses(const std::vector<CTerrainSplat*>& splats) {
+void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats) const {
   // Each splat's corners are turned and placed here, not by the GL matrix, so that a pass goes to GL as a
-  // few vertex arrays: one draw for each run of splats in drawing order that shares a texture. Triangles
-  // of one draw are blended in their order, so the picture is that of the splats drawn one by one.
-  static std::vector<float> vertices, texCoords, colours;
-  static std::vector<std::size_t> runStarts;
-  static std::vector<CTexture*> runTextures;
+  // few vertex arrays. Splats whose pixels cannot meet may be drawn in either order: a pixel's colour comes
+  // from the splats over it, in their order, alone. So each pass is sorted into batches of one texture,
+  // each splat into the first batch of its texture that comes after every batch holding an earlier splat
+  // over a pixel of its own (or is that batch), and each batch is one draw, its triangles blended in their
+  // order: every pixel sees its splats in drawing order, and the picture is that of the splats drawn one
+  // by one. The plain way keeps runs of splats that share a texture in drawing order.
+  static std::vector<const CTerrainSplat*> drawn;
+  static std::vector<float> vertices, texCoords, colours, turns;
+  static std::vector<CTexture*> batchTextures, slotTextures;
+  static std::vector<std::vector<int>> slotBatches;
+  static std::vector<int> boxes, latest, batchOf, batchStart, next;
+  static std::vector<unsigned> indices;
   constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
   const float scale = CTerrainSplat::preview ? 0.4f : 1.0f;
+  // World units onto pass pixels, as the tile transform maps them.
+  const float t = static_cast<float>(tileSize_), s = tileWorldSize_;
+  const float toPixels = (t - 2) / s;
+  const float ox = static_cast<float>(i) * s, oy = static_cast<float>(j) * s;
   glEnable(GL_TEXTURE_2D);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -359,33 +413,6 @@ void CTerrainMaps::DrawBakePasses(const std::vector<CTerrainSplat*>& splats) {
   glDisableClientState(GL_NORMAL_ARRAY);
   for (int pass = 0; pass < 2; ++pass) {
     const bool specular = pass == 1;
-    vertices.clear(), texCoords.clear(), colours.clear(), runStarts.clear(), runTextures.clear();
-    std::size_t quads = 0;
-    for (CTerrainSplat* sp : splats) {
-      sp->specularPass = specular;
-      if (specular && sp->specularIntensity < CTerrainSplat::kMinSpecular) continue;
-      CTexture* texture = specular ? sp->specularTexture : sp->texture;
-      if (runTextures.empty() || runTextures.back() != texture) {
-        runTextures.push_back(texture);
-        runStarts.push_back(quads);
-      }
-      const float h = sp->halfSize * scale;
-      const float c = std::cos(sp->rotation * kDegrees), n = std::sin(sp->rotation * kDegrees);
-      // Corners of the ground quad: (-h, h), (h, h), (h, -h), (-h, -h).
-      const float cornerX[4] = {-h, h, h, -h}, cornerY[4] = {h, h, -h, -h};
-      const float cornerU[4] = {0, 1, 1, 0}, cornerV[4] = {0, 0, 1, 1};
-      const CColorRGBA colour = specular ? CColorRGBA{0, 0, 0, sp->specularIntensity} : sp->colour;
-      // Two triangles cut along one diagonal: as a quad the driver would choose the diagonal by where the
-      // quad falls in its vertex buffer, so a part's bake could round a texel otherwise than the whole's.
-      for (int k : {0, 1, 2, 0, 2, 3}) {
-        vertices.push_back(sp->x + cornerX[k] * c - cornerY[k] * n);
-        vertices.push_back(sp->y + cornerX[k] * n + cornerY[k] * c);
-        texCoords.push_back(cornerU[k]);
-        texCoords.push_back(cornerV[k]);
-        colours.insert(colours.end(), {colour.r, colour.g, colour.b, colour.a});
-      }
-      ++quads;
-    }
     if (specular) {
       glBlendFunc(GL_ONE, GL_ONE);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -393,14 +420,147 @@ void CTerrainMaps::DrawBakePasses(const std::vector<CTerrainSplat*>& splats) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     }
-    if (quads == 0) continue;
+    // The splats the pass draws, in drawing order, with the cosine and sine of their turns.
+    drawn.clear(), turns.clear();
+    float sizes = 0;
+    for (CTerrainSplat* sp : splats) {
+      sp->specularPass = specular;
+      if (specular && sp->specularIntensity < CTerrainSplat::kMinSpecular) continue;
+      drawn.push_back(sp);
+      turns.push_back(std::cos(sp->rotation * kDegrees));
+      turns.push_back(std::sin(sp->rotation * kDegrees));
+      sizes += sp->halfSize;
+    }
+    const int count = static_cast<int>(drawn.size());
+    if (count == 0) continue;
+    // Where each may draw, on a grid of square cells of a few pixels (pixel x covers pass x to x + 1): a
+    // splat a few cells wide, so that a large one costs no more to place than a small one. Pixels outside
+    // the texture are never drawn.
+    const int cell = static_cast<int>(std::clamp(sizes / static_cast<float>(count) * scale * toPixels / 2, 1.0f, 8.0f));
+    const int cells = (tileSize_ + cell - 1) / cell;
+    const auto cellOf = [cell, cells](float v) {
+      return static_cast<int>(std::clamp(std::floor(v / static_cast<float>(cell)), 0.0f, static_cast<float>(cells - 1)));
+    };
+    boxes.clear();
+    int gx0 = cells, gy0 = cells, gx1 = -1, gy1 = -1;
+    for (const CTerrainSplat* sp : drawn) {
+      const float px = 1 + (sp->x - ox) * toPixels, py = 1 + (sp->y - oy) * toPixels;
+      const float reach = kTurnedReach * sp->halfSize * scale * toPixels + kPixelSlack;
+      const int box[4] = {cellOf(px - reach), cellOf(py - reach), cellOf(px + reach), cellOf(py + reach)};
+      boxes.insert(boxes.end(), box, box + 4);
+      gx0 = std::min(gx0, box[0]), gy0 = std::min(gy0, box[1]), gx1 = std::max(gx1, box[2]), gy1 = std::max(gy1, box[3]);
+    }
+    // The latest batch holding a splat over each cell of the boxes' span (-1: none), each batch's texture,
+    // and each texture's batches in order.
+    const int gw = gx1 - gx0 + 1, gh = gy1 - gy0 + 1;
+    latest.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), -1);
+    batchTextures.clear(), slotTextures.clear();
+    batchOf.resize(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n) {
+      const CTerrainSplat* sp = drawn[static_cast<std::size_t>(n)];
+      CTexture* texture = specular ? sp->specularTexture : sp->texture;
+      int after = 0;
+      if (plainBakes) {
+        if (!batchTextures.empty()) after = static_cast<int>(batchTextures.size()) - (batchTextures.back() == texture ? 1 : 0);
+      } else {
+        // A pixel is drawn when its centre lies in the splat's square: a cell may hold such a pixel when
+        // its own centre lies within the square grown by the slack and by as far as a pixel centre of the
+        // cell lies from it (0.71 (cell - 1)), along the square's own axes.
+        const int* box = &boxes[static_cast<std::size_t>(n) * 4];
+        const float px = 1 + (sp->x - ox) * toPixels, py = 1 + (sp->y - oy) * toPixels;
+        const float half = sp->halfSize * scale * toPixels + kPixelSlack + 0.75f * static_cast<float>(cell - 1);
+        const float c = turns[static_cast<std::size_t>(n) * 2], r = turns[static_cast<std::size_t>(n) * 2 + 1];
+        const auto covers = [&](int x, int y) {
+          const float dx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cell) - px;
+          const float dy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cell) - py;
+          return std::fabs(dx * c + dy * r) <= half && std::fabs(dy * c - dx * r) <= half;
+        };
+        for (int y = box[1]; y <= box[3]; ++y) {
+          const int* row = &latest[static_cast<std::size_t>((y - gy0) * gw + (box[0] - gx0))];
+          for (int x = box[0]; x <= box[2]; ++x) {
+            const int b = row[x - box[0]];
+            if (b >= 0 && covers(x, y)) after = std::max(after, batchTextures[static_cast<std::size_t>(b)] == texture ? b : b + 1);
+          }
+        }
+      }
+      const std::size_t slot =
+          static_cast<std::size_t>(std::find(slotTextures.begin(), slotTextures.end(), texture) - slotTextures.begin());
+      if (slot == slotTextures.size()) {
+        slotTextures.push_back(texture);
+        if (slotBatches.size() < slotTextures.size()) slotBatches.emplace_back();
+        slotBatches[slot].clear();
+      }
+      std::vector<int>& own = slotBatches[slot];
+      const auto found = std::lower_bound(own.begin(), own.end(), after);
+      int batch;
+      if (found != own.end()) {
+        batch = *found;
+      } else {
+        batch = static_cast<int>(batchTextures.size());
+        batchTextures.push_back(texture);
+        own.push_back(batch);
+      }
+      batchOf[static_cast<std::size_t>(n)] = batch;
+      if (plainBakes) continue;
+      const int* box = &boxes[static_cast<std::size_t>(n) * 4];
+      const float px = 1 + (sp->x - ox) * toPixels, py = 1 + (sp->y - oy) * toPixels;
+      const float half = sp->halfSize * scale * toPixels + kPixelSlack + 0.75f * static_cast<float>(cell - 1);
+      const float c = turns[static_cast<std::size_t>(n) * 2], r = turns[static_cast<std::size_t>(n) * 2 + 1];
+      for (int y = box[1]; y <= box[3]; ++y) {
+        int* row = &latest[static_cast<std::size_t>((y - gy0) * gw + (box[0] - gx0))];
+        const float dy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cell) - py;
+        for (int x = box[0]; x <= box[2]; ++x) {
+          const float dx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cell) - px;
+          if (std::fabs(dx * c + dy * r) <= half && std::fabs(dy * c - dx * r) <= half)
+            row[x - box[0]] = std::max(row[x - box[0]], batch);
+        }
+      }
+    }
+    // The splats' corners batch by batch, each batch's splats in drawing order: four corners a splat and
+    // six indices for its two triangles, or in the plain way six corners of their own.
+    const int batches = static_cast<int>(batchTextures.size());
+    batchStart.assign(static_cast<std::size_t>(batches) + 1, 0);
+    for (int n = 0; n < count; ++n) ++batchStart[static_cast<std::size_t>(batchOf[static_cast<std::size_t>(n)]) + 1];
+    for (int b = 0; b < batches; ++b) batchStart[static_cast<std::size_t>(b) + 1] += batchStart[static_cast<std::size_t>(b)];
+    next.assign(batchStart.begin(), batchStart.end() - 1);
+    static constexpr int kTriangleCorners[6] = {0, 1, 2, 0, 2, 3}, kQuadCorners[4] = {0, 1, 2, 3};
+    const int* made = plainBakes ? kTriangleCorners : kQuadCorners;
+    const std::size_t per = plainBakes ? 6 : 4;
+    const std::size_t corners = static_cast<std::size_t>(count) * per;
+    vertices.resize(corners * 2), texCoords.resize(corners * 2), colours.resize(corners * 4);
+    indices.resize(static_cast<std::size_t>(count) * 6);
+    for (int n = 0; n < count; ++n) {
+      const CTerrainSplat* sp = drawn[static_cast<std::size_t>(n)];
+      const std::size_t place = static_cast<std::size_t>(next[static_cast<std::size_t>(batchOf[static_cast<std::size_t>(n)])]++);
+      const float h = sp->halfSize * scale;
+      const float c = turns[static_cast<std::size_t>(n) * 2], r = turns[static_cast<std::size_t>(n) * 2 + 1];
+      // Corners of the ground quad: (-h, h), (h, h), (h, -h), (-h, -h).
+      const float cornerX[4] = {-h, h, h, -h}, cornerY[4] = {h, h, -h, -h};
+      const float cornerU[4] = {0, 1, 1, 0}, cornerV[4] = {0, 0, 1, 1};
+      const CColorRGBA colour = specular ? CColorRGBA{0, 0, 0, sp->specularIntensity} : sp->colour;
+      // Two triangles cut along one diagonal: as a quad the driver would choose the diagonal by where the
+      // quad falls in its vertex buffer, so a part's bake could round a texel otherwise than the whole's.
+      for (std::size_t k = 0; k < 6; ++k) indices[place * 6 + k] = static_cast<unsigned>(place * per) + static_cast<unsigned>(kTriangleCorners[k]);
+      for (std::size_t m = 0; m < per; ++m) {
+        const int k = made[m];
+        const std::size_t at = place * per + m;
+        vertices[at * 2] = sp->x + cornerX[k] * c - cornerY[k] * r;
+        vertices[at * 2 + 1] = sp->y + cornerX[k] * r + cornerY[k] * c;
+        texCoords[at * 2] = cornerU[k];
+        texCoords[at * 2 + 1] = cornerV[k];
+        colours[at * 4] = colour.r, colours[at * 4 + 1] = colour.g, colours[at * 4 + 2] = colour.b, colours[at * 4 + 3] = colour.a;
+      }
+    }
     glVertexPointer(2, GL_FLOAT, 0, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
     glColorPointer(4, GL_FLOAT, 0, colours.data());
-    for (std::size_t r = 0; r < runStarts.size(); ++r) {
-      const std::size_t end = r + 1 < runStarts.size() ? runStarts[r + 1] : quads;
-      BindTexture(runTextures[r]);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(6 * runStarts[r]), static_cast<GLsizei>(6 * (end - runStarts[r])));
+    for (int b = 0; b < batches; ++b) {
+      const int first = batchStart[static_cast<std::size_t>(b)], end = batchStart[static_cast<std::size_t>(b) + 1];
+      BindTexture(batchTextures[static_cast<std::size_t>(b)]);
+      if (plainBakes)
+        glDrawArrays(GL_TRIANGLES, 6 * first, 6 * (end - first));
+      else
+        glDrawElements(GL_TRIANGLES, 6 * (end - first), GL_UNSIGNED_INT, &indices[static_cast<std::size_t>(first) * 6]);
     }
   }
   glPopClientAttrib();
@@ -414,47 +574,94 @@ void CTerrainMaps::BakeTileTexture(int i, int j) {
   CollectTileSplats(i, j, -inf, -inf, inf, inf, bakeSplats_);
   BeginTileBake(i, j, true);
   ApplyTileTransform(i, j);
-  DrawBakePasses(bakeSplats_);
+  DrawBakePasses(i, j, bakeSplats_);
   EndTileBake();
   CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
   std::fill(tile.staleParts.begin(), tile.staleParts.end(), 0);
+  std::fill(tile.blankParts.begin(), tile.blankParts.end(), 0);
 }
 
-std::int64_t CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, std::int64_t splatBudget) {
-  if (parts.empty()) return 0;
+bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget) {
+  if (parts.empty()) return true;
   CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
+  const auto stale = [&tile](int p, int q, int side) { return tile.staleParts[static_cast<std::size_t>(q * side + p)] != 0; };
+  const int side = partsPerSide_;
   const float s = tileWorldSize_, t = static_cast<float>(tileSize_);
   const float texel = s / (t - 2);
   const float ox = static_cast<float>(i) * s, oy = static_cast<float>(j) * s;
   std::int64_t drawn = 0;
-  // The rest of the texture is drawn first and copied back as it was; each part clears and draws only
-  // inside its own texels.
+  const Clock::time_point start = Clock::now();
+  // The rest of the texture is drawn first and copied back as it was; each rectangle of parts clears and
+  // draws only inside its own texels.
   BeginTileBake(i, j, false);
   glPushAttrib(GL_SCISSOR_BIT);
   glEnable(GL_SCISSOR_TEST);
-  std::size_t baked = 0;
-  while (baked < parts.size() && (baked == 0 || drawn < splatBudget)) {
-    const int part = parts[baked++];
-    const int p = part % partsPerSide_, q = part / partsPerSide_;
-    const int a0 = PartTexel(p), a1 = PartTexel(p + 1), b0 = PartTexel(q), b1 = PartTexel(q + 1);
+  bool begun = false;
+  for (std::size_t n = 0; n < parts.size(); ++n) {
+    const int p = parts[n] % side, q = parts[n] / side;
+    if (!stale(p, q, side)) continue;  // baked with an earlier rectangle
+    // A part is baked with the listed stale parts of its block, or failing that of the quarter of its block
+    // that holds it, as the bounding rectangle of them all when every part in it is stale: a splat reaching
+    // over a part's edge is then drawn once for the rectangle instead of once for each part it reaches.
+    // The first rectangle that fits the budget is taken, the part alone when none does.
+    bool fits = false;
+    int a0 = 0, a1 = 0, b0 = 0, b1 = 0, p0 = p, p1 = p + 1, q0 = q, q1 = q + 1;
+    for (int block = kBakeBlock; block >= 1; block /= 2) {
+      p0 = p, p1 = p + 1, q0 = q, q1 = q + 1;
+      for (std::size_t m = n + 1; block > 1 && m < parts.size(); ++m) {
+        const int mp = parts[m] % side, mq = parts[m] / side;
+        if (mp / block != p / block || mq / block != q / block || !stale(mp, mq, side)) continue;
+        p0 = std::min(p0, mp), p1 = std::max(p1, mp + 1), q0 = std::min(q0, mq), q1 = std::max(q1, mq + 1);
+      }
+      bool whole = true;
+      for (int y = q0; y < q1; ++y)
+        for (int x = p0; x < p1; ++x) whole = whole && stale(x, y, side);
+      if (!whole || (block > 1 && p1 - p0 + q1 - q0 == 2)) continue;
+      a0 = PartTexel(p0), a1 = PartTexel(p1), b0 = PartTexel(q0), b1 = PartTexel(q1);
+      // Texel tx's pixel centre lies at world ox + (tx + 0.5 - 1) texel; a texel of slack each way.
+      const float wx0 = ox + (static_cast<float>(a0) - 2) * texel, wx1 = ox + static_cast<float>(a1) * texel;
+      const float wy0 = oy + (static_cast<float>(b0) - 2) * texel, wy1 = oy + static_cast<float>(b1) * texel;
+      CollectTileSplats(i, j, wx0, wy0, wx1, wy1, bakeSplats_);
+      // While the splats it may draw last, and past them while its time lasts, a pass goes on; the pass is
+      // drawn when it ends, so its time so far is foreseen from the splats it holds. The first part of a
+      // pass is baked whatever it costs.
+      const std::int64_t after = drawn + static_cast<std::int64_t>(bakeSplats_.size());
+      const double foreseen = static_cast<double>(after) * bakeSecondsPerSplat_;
+      fits = (block == 1 ? drawn < budget.splats : after <= budget.splats) || foreseen <= budget.seconds ||
+             (!begun && block == 1);
+      if (fits) break;
+    }
+    if (!fits) break;
     // Texel rows run downwards in the pass, from the bottom in the frame buffer.
     glScissor(a0, tileSize_ - b1, a1 - a0, b1 - b0);
     ClearTileQuad(tileSize_);
-    // Texel tx's pixel centre lies at world ox + (tx + 0.5 - 1) texel; a texel of slack each way.
-    const float wx0 = ox + (static_cast<float>(a0) - 2) * texel, wx1 = ox + static_cast<float>(a1) * texel;
-    const float wy0 = oy + (static_cast<float>(b0) - 2) * texel, wy1 = oy + static_cast<float>(b1) * texel;
-    CollectTileSplats(i, j, wx0, wy0, wx1, wy1, bakeSplats_);
     glPushMatrix();
     ApplyTileTransform(i, j);
-    DrawBakePasses(bakeSplats_);
+    DrawBakePasses(i, j, bakeSplats_);
     glPopMatrix();
     drawn += static_cast<std::int64_t>(bakeSplats_.size());
-    tile.staleParts[static_cast<std::size_t>(part)] = 0;
+    begun = true;
+    for (int y = q0; y < q1; ++y) {
+      for (int x = p0; x < p1; ++x) {
+        tile.staleParts[static_cast<std::size_t>(y * side + x)] = 0;
+        tile.blankParts[static_cast<std::size_t>(y * side + x)] = 0;
+      }
+    }
   }
   glPopAttrib();
   EndTileBake();
-  parts.resize(baked);
-  return drawn;
+  const std::size_t listed = parts.size();
+  parts.erase(std::remove_if(parts.begin(), parts.end(), [&](int part) { return stale(part % side, part / side, side); }),
+              parts.end());
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  budget.splats -= drawn;
+  budget.seconds -= seconds;
+  // Passes of a few splats mostly time their own overhead; those of many tell the cost of a splat.
+  if (drawn >= kTimedPassSplats) {
+    const double perSplat = seconds / static_cast<double>(drawn);
+    bakeSecondsPerSplat_ = 0.5 * bakeSecondsPerSplat_ + 0.5 * perSplat;
+  }
+  return parts.size() == listed;
 }
 
 void CTerrainMaps::BuildTileMesh(CTerrainTile& tile, float x0, float y0) {
@@ -527,6 +734,7 @@ bool CTerrainMaps::RefreshTiles() {
     for (auto& tile : tiles_) {
       tile->staleParts.assign(partCount, 1);
       tile->dirtyParts.assign(partCount, 0);
+      tile->blankParts.assign(partCount, 1);
     }
   }
   for (int i = 0; i < tilesAcross_; ++i) {
@@ -534,6 +742,7 @@ bool CTerrainMaps::RefreshTiles() {
       CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
       if (rebuildAll_) {
         std::fill(tile.staleParts.begin(), tile.staleParts.end(), 1);
+        std::fill(tile.blankParts.begin(), tile.blankParts.end(), 1);
       } else if (splatBaking_) {
         for (std::size_t n = 0; n < partCount; ++n) tile.staleParts[n] |= tile.dirtyParts[n];
       }
@@ -549,6 +758,7 @@ bool CTerrainMaps::RefreshTiles() {
 
 void CTerrainMaps::UpdateTiles() {
   if (!RefreshTiles() || glwin::ContextGeneration() == 0) return;
+  BakeBudget unbounded = BakeBudget::Unbounded();
   std::vector<int> parts;
   for (int i = 0; i < tilesAcross_; ++i) {
     for (int j = 0; j < tilesDown_; ++j) {
@@ -560,50 +770,84 @@ void CTerrainMaps::UpdateTiles() {
       if (parts.size() == tile.staleParts.size())
         BakeTileTexture(i, j);
       else
-        BakeTileParts(i, j, parts, std::numeric_limits<std::int64_t>::max());
+        BakeTileParts(i, j, parts, unbounded);
     }
   }
+}
+
+bool CTerrainMaps::UpdateVisibleTiles(std::int64_t& splatBudget, double& seconds) {
+  if (!RefreshTiles()) return true;
+  // What the view shows of ground not yet baked is sketched at once, in time taken from the bakes'.
+  const Clock::time_point start = Clock::now();
+  SketchBlankParts();
+  seconds -= std::chrono::duration<double>(Clock::now() - start).count();
+  const DrawWindow& w = drawWindow_;
+  BakeBudget budget{splatBudget, seconds};
+  const bool done = BakeStaleParts(w.x0, w.y0, w.x1, w.y1, budget);
+  splatBudget = budget.splats;
+  seconds = budget.seconds;
+  return done;
 }
 
 bool CTerrainMaps::UpdateVisibleTiles(std::int64_t& splatBudget) {
-  if (!RefreshTiles()) return true;
-  const DrawWindow& w = drawWindow_;
-  return BakeStaleParts(w.x0, w.y0, w.x1, w.y1, splatBudget);
+  double none = 0;
+  return UpdateVisibleTiles(splatBudget, none);
 }
 
-bool CTerrainMaps::BakeStaleParts(float x0, float y0, float x1, float y1, std::int64_t& splatBudget) {
+bool CTerrainMaps::BakeStaleParts(float x0, float y0, float x1, float y1, BakeBudget& budget) {
   if (partsPerSide_ <= 0 || !(tileWorldSize_ > 0.0f) || !(x1 >= x0) || !(y1 >= y0)) return true;
   if (glwin::ContextGeneration() == 0) return false;
   const float s = tileWorldSize_;
-  const auto tileRange = [](float a, float b, float size, int count, int& lo, int& hi) {
-    lo = static_cast<int>(std::clamp(std::floor(static_cast<double>(a) / size), 0.0, static_cast<double>(count)));
-    hi = static_cast<int>(std::clamp(std::floor(static_cast<double>(b) / size) + 1, 0.0, static_cast<double>(count)));
-  };
+  const float texel = s / static_cast<float>(tileSize_ - 2);
+  const float cx = 0.5f * (x0 + x1), cy = 0.5f * (y0 + y1);
   int c0, c1, r0, r1;
-  tileRange(x0, x1, s, tilesAcross_, c0, c1);
-  tileRange(y0, y1, s, tilesDown_, r0, r1);
-  bool done = true;
-  std::vector<int> parts;
+  TileRange(x0, x1, y0, y1, c0, c1, r0, r1);
+  std::vector<WaitingPart>& waiting = waitingParts_;
+  waiting.clear();
   for (int r = r0; r < r1; ++r) {
     for (int c = c0; c < c1; ++c) {
-      const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(r * tilesAcross_ + c)];
+      const int index = r * tilesAcross_ + c;
+      const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(index)];
       int p0, p1, q0, q1;
       PartsUnder(c, r, x0, y0, x1, y1, p0, p1, q0, q1);
-      parts.clear();
-      for (int q = q0; q < q1; ++q)
-        for (int p = p0; p < p1; ++p)
-          if (tile.staleParts[static_cast<std::size_t>(q * partsPerSide_ + p)] != 0) parts.push_back(q * partsPerSide_ + p);
-      if (parts.empty()) continue;
-      if (splatBudget <= 0) {
-        done = false;
-        continue;
+      for (int q = q0; q < q1; ++q) {
+        for (int p = p0; p < p1; ++p) {
+          const int part = q * partsPerSide_ + p;
+          if (tile.staleParts[static_cast<std::size_t>(part)] == 0) continue;
+          // Texel tx lies at world c S + (tx - 0.5) texel.
+          const float px = static_cast<float>(c) * s + (0.5f * static_cast<float>(PartTexel(p) + PartTexel(p + 1)) - 1) * texel;
+          const float py = static_cast<float>(r) * s + (0.5f * static_cast<float>(PartTexel(q) + PartTexel(q + 1)) - 1) * texel;
+          waiting.push_back(WaitingPart{!PartInView(c, r, p, q), (px - cx) * (px - cx) + (py - cy) * (py - cy), index, part});
+        }
       }
-      const std::size_t before = parts.size();
-      splatBudget -= BakeTileParts(c, r, parts, splatBudget);
-      if (parts.size() < before) done = false;
     }
   }
-  return done;
+  if (waiting.empty()) return true;
+  if (!budget.Lasts()) return false;
+  std::sort(waiting.begin(), waiting.end(), [](const WaitingPart& a, const WaitingPart& b) {
+    if (a.unseen != b.unseen) return b.unseen;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.tile != b.tile ? a.tile < b.tile : a.part < b.part;
+  });
+  // The nearest parts are taken a batch at a time and baked a tile at a time, each tile's in one pass, so
+  // that the view fills from its centre outwards without a pass for every part where tiles meet.
+  std::vector<int> parts;
+  for (std::size_t next = 0; next < waiting.size(); next += kBakeBatch) {
+    const std::size_t end = std::min(waiting.size(), next + kBakeBatch);
+    for (std::size_t k = next; k < end; ++k) {
+      if (waiting[k].part < 0) continue;
+      const int index = waiting[k].tile;
+      parts.clear();
+      for (std::size_t m = k; m < end; ++m) {
+        if (waiting[m].tile != index || waiting[m].part < 0) continue;
+        parts.push_back(waiting[m].part);
+        waiting[m].part = -1;
+      }
+      if (!budget.Lasts()) return false;
+      if (!BakeTileParts(index % tilesAcross_, index / tilesAcross_, parts, budget)) return false;
+    }
+  }
+  return true;
 }
 
 int CTerrainMaps::GetStalePartCount() const {
@@ -611,6 +855,206 @@ int CTerrainMaps::GetStalePartCount() const {
   for (const auto& tile : tiles_)
     for (std::uint8_t stale : tile->staleParts) count += stale != 0 ? 1 : 0;
   return count;
+}
+
+void CTerrainMaps::TileRange(float x0, float x1, float y0, float y1, int& c0, int& c1, int& r0, int& r1) const {
+  const float s = tileWorldSize_;
+  const auto range = [s](float a, float b, int count, int& lo, int& hi) {
+    lo = static_cast<int>(std::clamp(std::floor(static_cast<double>(a) / s), 0.0, static_cast<double>(count)));
+    hi = static_cast<int>(std::clamp(std::floor(static_cast<double>(b) / s) + 1, 0.0, static_cast<double>(count)));
+  };
+  range(x0, x1, tilesAcross_, c0, c1);
+  range(y0, y1, tilesDown_, r0, r1);
+}
+
+bool CTerrainMaps::PartInView(int i, int j, int p, int q) const {
+  if (!viewKnown_) return true;
+  // Texel tx of tile i lies at world i S + (tx - 0.5) texel; the part's texels span whole ones, at any
+  // height the ground may take.
+  const float s = tileWorldSize_, texel = s / static_cast<float>(tileSize_ - 2);
+  const float x0 = static_cast<float>(i) * s, y0 = static_cast<float>(j) * s;
+  const CVector3D lo(x0 + (static_cast<float>(PartTexel(p)) - 1) * texel, y0 + (static_cast<float>(PartTexel(q)) - 1) * texel, 0.0f);
+  const CVector3D hi(x0 + (static_cast<float>(PartTexel(p + 1)) - 1) * texel, y0 + (static_cast<float>(PartTexel(q + 1)) - 1) * texel,
+                     kMaxWorldHeight);
+  return BoxTouchesHull(lo, hi, view_);
+}
+
+int CTerrainMaps::GetStalePartCountInView() const {
+  const DrawWindow& w = drawWindow_;
+  if (partsPerSide_ <= 0 || !(tileWorldSize_ > 0.0f) || !(w.x1 >= w.x0) || !(w.y1 >= w.y0)) return 0;
+  int c0, c1, r0, r1, count = 0;
+  TileRange(w.x0, w.x1, w.y0, w.y1, c0, c1, r0, r1);
+  for (int r = r0; r < r1; ++r) {
+    for (int c = c0; c < c1; ++c) {
+      const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(r * tilesAcross_ + c)];
+      int p0, p1, q0, q1;
+      PartsUnder(c, r, w.x0, w.y0, w.x1, w.y1, p0, p1, q0, q1);
+      for (int q = q0; q < q1; ++q)
+        for (int p = p0; p < p1; ++p)
+          count += tile.staleParts[static_cast<std::size_t>(q * partsPerSide_ + p)] != 0 && PartInView(c, r, p, q) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+CColorRGBA CTerrainMaps::LandTypeSketch(int index) {
+  const CLandType* type = CLandType::AtIndex(index);
+  if (type == nullptr || splatsPerVertex_ <= 0) return CColorRGBA{0, 0, 0, 0};
+  if (sketches_.size() <= static_cast<std::size_t>(index)) sketches_.resize(static_cast<std::size_t>(index) + 1);
+  Sketch& sketch = sketches_[static_cast<std::size_t>(index)];
+  if (sketch.type == type && sketch.preview == CTerrainSplat::preview) return sketch.colour;
+  // The splats' textures and tints are picked evenly from the lists.
+  const auto meanOf = [](const std::vector<CTexture*>& textures) {
+    if (textures.empty()) return MeanTexel(nullptr);
+    CColorRGBA sum{0, 0, 0, 0};
+    for (const CTexture* texture : textures) {
+      const CColorRGBA m = MeanTexel(texture);
+      sum = CColorRGBA{sum.r + m.r, sum.g + m.g, sum.b + m.b, sum.a + m.a};
+    }
+    const float n = static_cast<float>(textures.size());
+    return CColorRGBA{sum.r / n, sum.g / n, sum.b / n, sum.a / n};
+  };
+  const CColorRGBA texel = meanOf(type->textures);
+  CColorRGBA tint{1, 1, 1, 1};
+  if (!type->colors.empty()) {
+    tint = CColorRGBA{0, 0, 0, 1};
+    for (const CColorRGBA& c : type->colors) tint = CColorRGBA{tint.r + c.r, tint.g + c.g, tint.b + c.b, 1};
+    const float n = static_cast<float>(type->colors.size());
+    tint = CColorRGBA{tint.r / n, tint.g / n, tint.b / n, 1};
+  }
+  // How many splats lie over a point on average: their mean area over the ground each one stands for.
+  const float fx = static_cast<float>(splatsAcross_) / (cellWidth_ / kSplatSpacing);
+  const float fy = static_cast<float>(splatsDown_) / (cellHeight_ / kSplatSpacing);
+  const double scale = kBaseHalfSize / std::min(fx, fy) * (CTerrainSplat::preview ? 0.4 : 1.0);
+  const double lo = type->min_rad, hi = type->max_rad;
+  const double area = 4 * scale * scale * (lo * lo + lo * hi + hi * hi) / 3;
+  const double layers = area * splatsPerVertex_ / (static_cast<double>(cellWidth_) * cellHeight_);
+  // Blended one over another from black, the layers leave this much of the black showing.
+  const double opacity = std::clamp(std::min(1.0, layers) * texel.a, 0.0, 1.0);
+  const double cover = 1 - std::pow(1 - opacity, std::max(1.0, layers));
+  const double shade = texel.a > 0 ? cover / texel.a : 0.0;
+  // The shine pass adds each splat's intensity times its shine texture's alpha.
+  double intensity = 0;
+  for (float i : type->spec_intensities) intensity += i;
+  if (!type->spec_intensities.empty()) intensity /= static_cast<double>(type->spec_intensities.size());
+  const double shine = std::clamp(layers * intensity * meanOf(type->spec_textures).a, 0.0, 1.0);
+  sketch.type = type;
+  sketch.preview = CTerrainSplat::preview;
+  sketch.colour = CColorRGBA{static_cast<float>(std::clamp(tint.r * texel.r * shade, 0.0, 1.0)),
+                             static_cast<float>(std::clamp(tint.g * texel.g * shade, 0.0, 1.0)),
+                             static_cast<float>(std::clamp(tint.b * texel.b * shade, 0.0, 1.0)), static_cast<float>(shine)};
+  return sketch.colour;
+}
+
+void CTerrainMaps::SketchParts(int i, int j, int q, int p0, int p1) {
+  const int t = tileSize_;
+  const float s = tileWorldSize_, texel = s / static_cast<float>(t - 2);
+  const int a0 = PartTexel(p0), a1 = PartTexel(p1), b0 = PartTexel(q), b1 = PartTexel(q + 1);
+  const int w = a1 - a0, h = b1 - b0;
+  if (w <= 0 || h <= 0) return;
+  // A vertex's splats gather about its cell's centre: a texel blends the four vertices whose cell centres
+  // lie around it (the grid's edge ones continued to its edge), and past the grid's edge it is blank.
+  // Texel tx of tile i lies at world i S + (tx - 0.5) texel along x, likewise along y.
+  struct Place {
+    int k;        // the vertex before it, clamped to the grid
+    int next;     // the one after it, likewise
+    float f;      // its share of the one after
+    bool inside;  // within the grid's extent
+  };
+  const auto place = [texel, s](int tile, int tx, float cell, int count) {
+    const float x = static_cast<float>(tile) * s + (static_cast<float>(tx) - 0.5f) * texel;
+    const float u = x / cell - 0.5f;
+    const float k = std::floor(u);
+    const int last = count - 1;
+    const int k0 = static_cast<int>(std::clamp(k, 0.0f, static_cast<float>(last)));
+    const int k1 = static_cast<int>(std::clamp(k + 1, 0.0f, static_cast<float>(last)));
+    return Place{k0, k1, u - k, x >= 0.0f && x <= static_cast<float>(count) * cell};
+  };
+  std::vector<Place> across;
+  across.reserve(static_cast<std::size_t>(w));
+  for (int a = a0; a < a1; ++a) across.push_back(place(i, a, cellWidth_, cols_));
+  const Place bottom = place(j, b0, cellHeight_, rows_), top = place(j, b1 - 1, cellHeight_, rows_);
+  // The vertices' colours, brightened by their heights as their splats are.
+  const int k0 = across.front().k, l0 = bottom.k;
+  const int gw = across.back().next - k0 + 1, gh = top.next - l0 + 1;
+  std::vector<CColorRGBA>& grid = sketchGrid_;
+  grid.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), CColorRGBA{0, 0, 0, 0});
+  for (int l = 0; l < gh; ++l) {
+    for (int k = 0; k < gw; ++k) {
+      const std::size_t v = static_cast<std::size_t>(k0 + k) + static_cast<std::size_t>(l0 + l) * static_cast<std::size_t>(cols_);
+      const CColorRGBA c = LandTypeSketch(landTypes_[v]);
+      const float b = 0.25f * groundHeights_[v] / 20000.0f + 0.875f;
+      grid[static_cast<std::size_t>(l * gw + k)] = CColorRGBA{c.r * b, c.g * b, c.b * b, c.a};
+    }
+  }
+  std::vector<unsigned char>& out = sketchTexels_;
+  out.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+  const auto byte = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  // Uploaded rows run up from the frame buffer's bottom, that is from texel row b1 - 1 of the pass upwards.
+  for (int row = 0; row < h; ++row) {
+    const Place y = place(j, b1 - 1 - row, cellHeight_, rows_);
+    if (!y.inside) continue;
+    const CColorRGBA* low = &grid[static_cast<std::size_t>((y.k - l0) * gw)];
+    const CColorRGBA* high = &grid[static_cast<std::size_t>((y.next - l0) * gw)];
+    unsigned char* o = &out[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) * 4];
+    for (const Place& x : across) {
+      if (x.inside) {
+        const CColorRGBA &c00 = low[x.k - k0], &c10 = low[x.next - k0], &c01 = high[x.k - k0], &c11 = high[x.next - k0];
+        o[0] = byte(BlendCorners(x.f, y.f, c00.r, c10.r, c01.r, c11.r));
+        o[1] = byte(BlendCorners(x.f, y.f, c00.g, c10.g, c01.g, c11.g));
+        o[2] = byte(BlendCorners(x.f, y.f, c00.b, c10.b, c01.b, c11.b));
+        o[3] = byte(BlendCorners(x.f, y.f, c00.a, c10.a, c01.a, c11.a));
+      }
+      o += 4;
+    }
+  }
+  const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
+  glBindTexture(GL_TEXTURE_2D, tile.texture->GetGLName());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, a0, t - b1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+}
+
+void CTerrainMaps::SketchBlankParts() {
+  if (partsPerSide_ <= 0 || tileSize_ <= 2 || !(tileWorldSize_ > 0.0f) || glwin::ContextGeneration() == 0) return;
+  int c0, c1, r0, r1;
+  VisibleTiles(c0, c1, r0, r1);
+  bool begun = false;
+  GLint bound = 0;
+  const int side = partsPerSide_;
+  for (int r = r0; r < r1; ++r) {
+    for (int c = c0; c < c1; ++c) {
+      CTerrainTile& tile = *tiles_[static_cast<std::size_t>(r * tilesAcross_ + c)];
+      if (tile.texture == nullptr || tile.texture->GetGLName() == 0) continue;
+      // The blank stale parts the view shows (no other can be seen this frame), a run along a row at a time.
+      const auto wanted = [&](int p, int q) {
+        const std::size_t n = static_cast<std::size_t>(q * side + p);
+        return tile.blankParts[n] != 0 && tile.staleParts[n] != 0 && PartInView(c, r, p, q);
+      };
+      for (int q = 0; q < side; ++q) {
+        for (int p = 0; p < side;) {
+          if (!wanted(p, q)) {
+            ++p;
+            continue;
+          }
+          int end = p + 1;
+          while (end < side && wanted(end, q)) ++end;
+          if (!begun) {
+            begun = true;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+          }
+          SketchParts(c, r, q, p, end);
+          for (; p < end; ++p) tile.blankParts[static_cast<std::size_t>(q * side + p)] = 0;
+        }
+      }
+    }
+  }
+  if (!begun) return;
+  glPopClientAttrib();
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 void CTerrainMaps::BakePendingMarks() {
@@ -644,7 +1088,7 @@ void CTerrainMaps::BakePendingMarks() {
         mark->GetExtent(lo, hi);
         const float clipLo[2] = {std::max(lo[0], static_cast<float>(p) * s), std::max(lo[1], static_cast<float>(e) * s)};
         const float clipHi[2] = {std::min(hi[0], static_cast<float>(p + 1) * s), std::min(hi[1], static_cast<float>(e + 1) * s)};
-        std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
+        BakeBudget unbounded = BakeBudget::Unbounded();
         BakeStaleParts(clipLo[0], clipLo[1], clipHi[0], clipHi[1], unbounded);
       }
       BeginTileBake(p, e, false);

@@ -72,6 +72,10 @@ class CTerrainTile {
   // stale (or, with splat baking off, forgets).
   std::vector<std::uint8_t> staleParts;
   std::vector<std::uint8_t> dirtyParts;
+  // Stale parts whose texels show nothing of their ground (a blank texture, or the picture of the level the
+  // tiles were baked for before): sketched in their land types' colours before the tile is drawn. A part
+  // made stale by an edit keeps its own picture from before the edit meanwhile.
+  std::vector<std::uint8_t> blankParts;
   std::vector<float> texCoords;  // (u, v) per mesh vertex
   std::vector<CVector3D> normals;
   std::vector<CVector3D> vertices;

@@ -1,8 +1,11 @@
 // The ground's tile textures baked part by part as views come over them, read back under Xvfb: a tile
-// baked lazily holds the same texels as one baked whole, and an edit made out of view shows once seen.
+// baked lazily holds the same texels as one baked whole, an edit made out of view shows once seen, and
+// ground not yet baked shows a sketch of itself, never blank or another level's picture, until it is.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -109,6 +112,33 @@ class TerrainLazyBakeTest : public TerrainPixelTest {
                                << (first < b.size() ? int(b[first]) : -1);
     }
   }
+
+  // A 200 x 200 level of "smooth" ground at height 0 with a square of "green" where the jump below lands,
+  // at detail 4 (tiles of 50 units, parts of 12.5); the same splats every time it is made.
+  static constexpr int kSide = 200;
+  static constexpr float kSquare0 = 150, kSquare1 = 170;
+  static void MakeJumpLevel(CTerrainMaps& t) {
+    GameRandom::ResetForTests();
+    t.Create(kSide, kSide, 1, 1, CLandType::Find("smooth"), 0, 0);
+    for (int r = static_cast<int>(kSquare0); r < static_cast<int>(kSquare1); ++r)
+      for (int c = static_cast<int>(kSquare0); c < static_cast<int>(kSquare1); ++c) t.SetLandType(c + r * kSide, Type("green"));
+  }
+  // Straight down at the kView x kView units from (x0, y0), filling the window, over a blue background.
+  static constexpr float kView = 40;
+  static void Look(CTerrainMaps& t, float x0, float y0) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(x0, x0 + kView, y0, y0 + kView, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    t.SetDrawWindow(x0, y0, x0 + kView, y0 + kView);
+    Clear(0, 0, 1, 1);
+  }
+  static void DrawWithoutBaking(CTerrainMaps& t) {
+    CDrawParams params;
+    params.textured = false;
+    t.DrawGround(params);
+  }
 };
 
 // Each case: the map's side and detail (parts of 16 units a side on tiles of side / detail units), and the
@@ -154,6 +184,30 @@ TEST_F(TerrainLazyBakeTest, PartsBakedAsTheyAreSeenHoldTheWholeBake) {
   }
 }
 
+// Bakes draw their splats in batches of one texture each, out of drawing order where splats cannot meet:
+// every tile holds exactly the texels of the plain way, runs of one texture in drawing order, whatever
+// the detail (splats from a fraction of a texel to many texels wide), with splats at full size or as the
+// editor previews them.
+TEST_F(TerrainLazyBakeTest, BatchedBakesHoldTheTexelsOfThePlainWay) {
+  struct Case {
+    int side, detail;
+    bool preview;
+  };
+  for (const Case c : {Case{96, 1, false}, Case{130, 2, false}, Case{96, 4, false}, Case{96, 4, true}}) {
+    SCOPED_TRACE(::testing::Message() << "side " << c.side << ", detail " << c.detail << (c.preview ? ", preview" : ""));
+    CTerrainMaps batched, plain;
+    Shape(batched, c.side, c.detail);
+    Shape(plain, c.side, c.detail);
+    batched.SetSplatPreview(c.preview);  // program-wide: both bake so
+    batched.UpdateTiles();
+    CTerrainMaps::plainBakes = true;
+    plain.UpdateTiles();
+    CTerrainMaps::plainBakes = false;
+    batched.SetSplatPreview(false);
+    ExpectSameTexels(batched, plain);
+  }
+}
+
 // The ground drawn from above over a corner of a large map; a patch far from it turns green unseen, and
 // the view moves there: the green shows.
 TEST_F(TerrainLazyBakeTest, AnEditOutOfViewShowsWhenItComesIntoView) {
@@ -181,6 +235,107 @@ TEST_F(TerrainLazyBakeTest, AnEditOutOfViewShowsWhenItComesIntoView) {
   look(48, 48);
   EXPECT_TRUE(RgbNear(At(4, 4), {0, kFull, 0}, 2)) << "the edit out of view did not show once seen";
   EXPECT_TRUE(RgbNear(At(0.3f, 0.3f), {kFull, 0, 0}, 2));
+}
+
+// Each case: whether the level jumped over is given new tiles (blank textures, as a level begun at
+// another detail is) or keeps those of the level before it (which hold that level's picture, as the
+// editor's new level and a level opened keep them).
+struct JumpCase {
+  const char* name;
+  bool newTiles;
+};
+constexpr JumpCase kJumpCases[] = {{"new tiles", true}, {"the last level's tiles", false}};
+
+// A red level is seen and baked where the jump below lands; a new level is begun (smooth blue ground with
+// a green square), seen in a corner, and the view jumps across it. The first frame there, with one part
+// baked, shows the ground as it will look: no pixel of the background, none black, none of the red
+// level, and each pixel clear of the square's border the colour of its land type.
+TEST_F(TerrainLazyBakeTest, AJumpToGroundNotYetBakedShowsItsOwnGroundAtOnce) {
+  const float x0 = 140, y0 = 140;
+  for (const JumpCase& c : kJumpCases) {
+    SCOPED_TRACE(c.name);
+    CTerrainMaps t;
+    t.Create(kSide, kSide, 1, 1, CLandType::Find("red"), 0, 0);
+    t.SetTextureDetail(4 * 255, 4 * 255, 256);
+    View(false);
+    for (int frame = 0; frame < 100000; ++frame) {
+      Look(t, x0, y0);
+      t.DrawGround(CDrawParams());
+      if (t.GetStalePartCountInView() == 0) break;
+    }
+    ASSERT_EQ(t.GetStalePartCountInView(), 0);
+    ASSERT_TRUE(RgbNear(ReadGlPixel(128, 128), {kFull, 0, 0}, 2)) << "the red level was not drawn";
+
+    MakeJumpLevel(t);
+    if (c.newTiles) t.SetTextureDetail(4 * 255, 4 * 255, 256);
+    Look(t, 0, 0);
+    t.DrawGround(CDrawParams());
+    Look(t, x0, y0);
+    std::int64_t onePart = 1;
+    t.UpdateVisibleTiles(onePart);
+    DrawWithoutBaking(t);
+    ASSERT_GT(t.GetStalePartCountInView(), 0) << "the whole view was baked in one frame";
+
+    const std::vector<unsigned char> frame = ReadGlFrame(0, 0, terrainpixel::kPixels, terrainpixel::kPixels);
+    const auto apart = [](const unsigned char* p, std::array<int, 3> want) {
+      int most = 0;
+      for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(static_cast<int>(p[k]) - want[k]));
+      return most;
+    };
+    // Both land types' splats are tinted by their colours at height 0 (0.875), over a white texture.
+    const std::array<int, 3> green{0, kFull, 0}, smooth{45, 67, 201};
+    int background = 0, black = 0, red = 0, wrong = 0;
+    for (int py = 0; py < terrainpixel::kPixels; ++py) {
+      for (int px = 0; px < terrainpixel::kPixels; ++px) {
+        const unsigned char* p = &frame[static_cast<std::size_t>(py * terrainpixel::kPixels + px) * 4];
+        background += apart(p, {0, 0, 255}) <= 8 ? 1 : 0;
+        black += apart(p, {0, 0, 0}) <= 8 ? 1 : 0;
+        red += apart(p, {kFull, 0, 0}) <= 48 ? 1 : 0;
+        // Splats of either land type reach over the square's border by up to two units.
+        const float x = x0 + (static_cast<float>(px) + 0.5f) * kView / terrainpixel::kPixels;
+        const float y = y0 + (static_cast<float>(py) + 0.5f) * kView / terrainpixel::kPixels;
+        const float inside = std::min({x - kSquare0, kSquare1 - x, y - kSquare0, kSquare1 - y});
+        if (std::fabs(inside) < 2.5f) continue;
+        wrong += apart(p, inside > 0 ? green : smooth) > 6 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(background, 0) << "pixels of the background";
+    EXPECT_EQ(black, 0) << "black pixels";
+    EXPECT_EQ(red, 0) << "pixels of the level before";
+    EXPECT_EQ(wrong, 0) << "pixels of another colour than their ground's";
+  }
+}
+
+// After the same jump, frames drawn as the game draws them (baking within each frame's budget) reach the
+// view's full bake: then the frame is that of the level baked whole at once.
+TEST_F(TerrainLazyBakeTest, AfterAJumpTheViewReachesItsFullBake) {
+  for (const JumpCase& c : kJumpCases) {
+    SCOPED_TRACE(c.name);
+    CTerrainMaps whole;
+    MakeJumpLevel(whole);
+    whole.SetTextureDetail(4 * 255, 4 * 255, 256);
+    whole.UpdateTiles();
+    View(false);
+    Look(whole, 140, 140);
+    DrawWithoutBaking(whole);
+    const std::vector<unsigned char> wanted = ReadGlFrame(0, 0, terrainpixel::kPixels, terrainpixel::kPixels);
+
+    CTerrainMaps t;
+    t.Create(kSide, kSide, 1, 1, CLandType::Find("red"), 0, 0);
+    t.SetTextureDetail(4 * 255, 4 * 255, 256);
+    Look(t, 0, 0);
+    t.DrawGround(CDrawParams());
+    MakeJumpLevel(t);
+    if (c.newTiles) t.SetTextureDetail(4 * 255, 4 * 255, 256);
+    int frames = 0;
+    for (; frames < 100000; ++frames) {
+      Look(t, 140, 140);
+      t.DrawGround(CDrawParams());
+      if (t.GetStalePartCountInView() == 0) break;
+    }
+    ASSERT_EQ(t.GetStalePartCountInView(), 0) << "after " << frames << " frames";
+    EXPECT_EQ(PixelsApart(ReadGlFrame(0, 0, terrainpixel::kPixels, terrainpixel::kPixels), wanted), 0);
+  }
 }
 
 }  // namespace

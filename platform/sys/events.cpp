@@ -79,11 +79,15 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
       // and with it the Shift and Ctrl of that moment, which the poll may see already let go, or not yet.
       // A press SDL marked a repeat is the keyboard's own repeat of a held key, unless the X server's
       // messages show the key was let go just before: SDL dropped that release.
+      // SDL's modifiers stay held after such a dropped release of Shift or Ctrl: the X server's message
+      // tells what was held.
       const bool struckAgain = x11kb::TakeStruckAgain();
+      bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      x11kb::TakePressModifiers(shift, ctrl);
       if (e.key.repeat != 0 && !struckAgain) return;
       if (e.key.repeat != 0) input::NoteKeyReleased(e.key.keysym.scancode);
-      input::NoteKeyPressed(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0,
-                            (e.key.keysym.mod & KMOD_CTRL) != 0);
+      input::NoteKeyPressed(e.key.keysym.scancode, shift, ctrl);
       return;
     }
     case SDL_KEYUP:

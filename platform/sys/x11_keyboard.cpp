@@ -19,6 +19,12 @@ namespace {
 std::array<bool, 256> g_released{};
 // The last message noted was a press of a key released since its press before.
 bool g_struckAgain = false;
+// The last message noted was a press; the modifiers held as it went down.
+struct PressModifiers {
+  bool known = false;
+  bool shift = false;
+  bool ctrl = false;
+} g_pressModifiers;
 
 }  // namespace
 
@@ -62,6 +68,7 @@ void WatchKeyReleases() {
 
 void NoteSystemMessage(const SDL_SysWMmsg* msg) {
   g_struckAgain = false;
+  g_pressModifiers.known = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
   const XEvent& event = msg->msg.x11.event;
@@ -74,6 +81,8 @@ void NoteSystemMessage(const SDL_SysWMmsg* msg) {
   }
   g_struckAgain = g_released[code];
   g_released[code] = false;
+  // The state a key message carries is that of the modifiers just before it.
+  g_pressModifiers = PressModifiers{true, (event.xkey.state & ShiftMask) != 0, (event.xkey.state & ControlMask) != 0};
 #else
   (void)msg;
 #endif
@@ -83,6 +92,14 @@ bool TakeStruckAgain() {
   const bool struckAgain = g_struckAgain;
   g_struckAgain = false;
   return struckAgain;
+}
+
+bool TakePressModifiers(bool& shift, bool& ctrl) {
+  if (!g_pressModifiers.known) return false;
+  shift = g_pressModifiers.shift;
+  ctrl = g_pressModifiers.ctrl;
+  g_pressModifiers.known = false;
+  return true;
 }
 
 }  // namespace x11kb

@@ -7,7 +7,10 @@
 // press a repeat, and a field or a shortcut that ignores repeats loses the keystroke. Where the X server
 // sends a held key's repeats as presses alone (detectable auto-repeat, which SDL asks for), every release
 // it sends is the key going up; the X server's own messages, which SDL hands on just before its key
-// messages when asked to, then tell a key struck again from a key held.
+// messages when asked to, then tell a key struck again from a key held. A dropped release of Shift or Ctrl
+// also leaves SDL's modifiers held over the keys struck before the modifier's next press ("Vast Moor" typed
+// at once came as "VAST Moor"); the X server's message of each press tells the modifiers held as it went
+// down.
 
 struct SDL_SysWMmsg;
 
@@ -28,5 +31,10 @@ void NoteSystemMessage(const SDL_SysWMmsg* msg);
 // a key released since its last press, so that the press is a key struck again whatever SDL marked on it.
 // The answer is given once; any other message of the X server noted meanwhile makes it false.
 bool TakeStruckAgain();
+
+// For the same press message: true, with shift and ctrl set to whether Shift and Ctrl were held as the key
+// went down, when the X server's message of that press was noted last; false, and both untouched,
+// otherwise. Given once, as TakeStruckAgain.
+bool TakePressModifiers(bool& shift, bool& ctrl);
 
 }  // namespace x11kb

@@ -114,6 +114,10 @@ TEST(StruckKeys, EveryKeyStruckWithNoDelayIsAPressWithTheCtrlHeldAsItWentDown) {
        "^n",
        1},
       {"Ctrl let go before N went down", {"key --delay 0 ctrl+b n"}, "^bn", 0},
+      // A modifier let go and struck again within a couple of milliseconds: the keys between went down
+      // without it.
+      {"two capitals a word apart", {"type --delay 0 'Vast Moor'"}, "Vast Moor", 0},
+      {"Ctrl chords with plain letters between", {"key --delay 0 ctrl+s a ctrl+n b"}, "^sa^nb", 1},
   };
   StruckKeys keys;
   ASSERT_TRUE(keys.Open());

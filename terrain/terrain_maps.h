@@ -420,7 +420,7 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   std::vector<CColorRGBA> sketchGrid_;
   // How far any splat has reached from its vertex (centre offset plus its rotated half-size), per axis.
   float splatReach_ = 0.0f;
-  std::vector<CTerrainSplat*> bakeSplats_;
+  std::vector<CTerrainSplat*> bakeSplats_, blockSplats_;
   WaterSheet waterSheet_;
 
   CTexture* sky_ = nullptr;

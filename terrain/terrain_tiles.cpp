@@ -369,8 +369,9 @@ void CTerrainMaps::CollectTileSplats(int i, int j, float x0, float y0, float x1,
   l0 = std::max(l0, clampIndex(std::floor((y0 - splatReach_) / cellHeight_) - 1, 0, rows_));
   l1 = std::min(l1, clampIndex(std::ceil((y1 + splatReach_) / cellHeight_) + 1, 0, rows_));
   const std::size_t per = static_cast<std::size_t>(splatsPerVertex_);
-  for (int k = k0; k < k1; ++k) {
-    for (int l = l0; l < l1; ++l) {
+  // Row by row, through the splats in the order they are stored; the sort below sets the drawing order.
+  for (int l = l0; l < l1; ++l) {
+    for (int k = k0; k < k1; ++k) {
       const std::size_t first = static_cast<std::size_t>(k + l * cols_) * per;
       for (std::size_t n = first; n < first + per; ++n) {
         const CTerrainSplat& sp = splats_[n];
@@ -382,7 +383,7 @@ void CTerrainMaps::CollectTileSplats(int i, int j, float x0, float y0, float x1,
       }
     }
   }
-  std::sort(out.begin(), out.end(), DrawsBefore);
+  std::sort(out.begin(), out.end(), [](const CTerrainSplat* a, const CTerrainSplat* b) { return DrawsBefore(a, b); });
 }
 
 void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats) const {
@@ -394,10 +395,10 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
   // order: every pixel sees its splats in drawing order, and the picture is that of the splats drawn one
   // by one. The plain way keeps runs of splats that share a texture in drawing order.
   static std::vector<const CTerrainSplat*> drawn;
-  static std::vector<float> vertices, texCoords, colours, turns;
+  static std::vector<float> vertices, texCoords, colours, turns, allTurns;
   static std::vector<CTexture*> batchTextures, slotTextures;
   static std::vector<std::vector<int>> slotBatches;
-  static std::vector<int> boxes, latest, batchOf, batchStart, next;
+  static std::vector<int> boxes, latest, batchOf, batchStart, next, spans;
   static std::vector<unsigned> indices;
   constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
   const float scale = CTerrainSplat::preview ? 0.4f : 1.0f;
@@ -411,6 +412,8 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
+  // Both passes turn a splat alike: its cosine and sine are found in the first.
+  allTurns.resize(splats.size() * 2);
   for (int pass = 0; pass < 2; ++pass) {
     const bool specular = pass == 1;
     if (specular) {
@@ -423,12 +426,17 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
     // The splats the pass draws, in drawing order, with the cosine and sine of their turns.
     drawn.clear(), turns.clear();
     float sizes = 0;
-    for (CTerrainSplat* sp : splats) {
+    for (std::size_t n = 0; n < splats.size(); ++n) {
+      CTerrainSplat* sp = splats[n];
       sp->specularPass = specular;
       if (specular && sp->specularIntensity < CTerrainSplat::kMinSpecular) continue;
       drawn.push_back(sp);
-      turns.push_back(std::cos(sp->rotation * kDegrees));
-      turns.push_back(std::sin(sp->rotation * kDegrees));
+      if (!specular) {
+        allTurns[n * 2] = std::cos(sp->rotation * kDegrees);
+        allTurns[n * 2 + 1] = std::sin(sp->rotation * kDegrees);
+      }
+      turns.push_back(allTurns[n * 2]);
+      turns.push_back(allTurns[n * 2 + 1]);
       sizes += sp->halfSize;
     }
     const int count = static_cast<int>(drawn.size());
@@ -441,78 +449,93 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
     const auto cellOf = [cell, cells](float v) {
       return static_cast<int>(std::clamp(std::floor(v / static_cast<float>(cell)), 0.0f, static_cast<float>(cells - 1)));
     };
-    boxes.clear();
-    int gx0 = cells, gy0 = cells, gx1 = -1, gy1 = -1;
-    for (const CTerrainSplat* sp : drawn) {
-      const float px = 1 + (sp->x - ox) * toPixels, py = 1 + (sp->y - oy) * toPixels;
-      const float reach = kTurnedReach * sp->halfSize * scale * toPixels + kPixelSlack;
-      const int box[4] = {cellOf(px - reach), cellOf(py - reach), cellOf(px + reach), cellOf(py + reach)};
-      boxes.insert(boxes.end(), box, box + 4);
-      gx0 = std::min(gx0, box[0]), gy0 = std::min(gy0, box[1]), gx1 = std::max(gx1, box[2]), gy1 = std::max(gy1, box[3]);
-    }
-    // The latest batch holding a splat over each cell of the boxes' span (-1: none), each batch's texture,
-    // and each texture's batches in order.
-    const int gw = gx1 - gx0 + 1, gh = gy1 - gy0 + 1;
-    latest.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), -1);
     batchTextures.clear(), slotTextures.clear();
-    batchOf.resize(static_cast<std::size_t>(count));
-    for (int n = 0; n < count; ++n) {
-      const CTerrainSplat* sp = drawn[static_cast<std::size_t>(n)];
-      CTexture* texture = specular ? sp->specularTexture : sp->texture;
-      int after = 0;
-      if (plainBakes) {
-        if (!batchTextures.empty()) after = static_cast<int>(batchTextures.size()) - (batchTextures.back() == texture ? 1 : 0);
-      } else {
+    batchOf.assign(static_cast<std::size_t>(count), 0);
+    // A pass of one texture is one batch in drawing order, as the plain way draws it too.
+    const auto textureOf = [specular](const CTerrainSplat* sp) { return specular ? sp->specularTexture : sp->texture; };
+    bool oneTexture = true;
+    for (const CTerrainSplat* sp : drawn) oneTexture = oneTexture && textureOf(sp) == textureOf(drawn[0]);
+    if (oneTexture) {
+      batchTextures.push_back(textureOf(drawn[0]));
+    } else if (plainBakes) {
+      for (int n = 0; n < count; ++n) {
+        CTexture* texture = textureOf(drawn[static_cast<std::size_t>(n)]);
+        if (batchTextures.empty() || batchTextures.back() != texture) batchTextures.push_back(texture);
+        batchOf[static_cast<std::size_t>(n)] = static_cast<int>(batchTextures.size()) - 1;
+      }
+    } else {
+      boxes.clear();
+      int gx0 = cells, gy0 = cells, gx1 = -1, gy1 = -1;
+      for (const CTerrainSplat* sp : drawn) {
+        const float px = 1 + (sp->x - ox) * toPixels, py = 1 + (sp->y - oy) * toPixels;
+        const float reach = kTurnedReach * sp->halfSize * scale * toPixels + kPixelSlack;
+        const int box[4] = {cellOf(px - reach), cellOf(py - reach), cellOf(px + reach), cellOf(py + reach)};
+        boxes.insert(boxes.end(), box, box + 4);
+        gx0 = std::min(gx0, box[0]), gy0 = std::min(gy0, box[1]), gx1 = std::max(gx1, box[2]), gy1 = std::max(gy1, box[3]);
+      }
+      // The latest batch holding a splat over each cell of the boxes' span (-1: none), each batch's texture,
+      // and each texture's batches in order.
+      const int gw = gx1 - gx0 + 1, gh = gy1 - gy0 + 1;
+      latest.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), -1);
+      const float cf = static_cast<float>(cell);
+      for (int n = 0; n < count; ++n) {
+        const CTerrainSplat* sp = drawn[static_cast<std::size_t>(n)];
+        CTexture* texture = textureOf(sp);
+        int after = 0;
         // A pixel is drawn when its centre lies in the splat's square: a cell may hold such a pixel when
         // its own centre lies within the square grown by the slack and by as far as a pixel centre of the
-        // cell lies from it (0.71 (cell - 1)), along the square's own axes.
+        // cell lies from it (0.71 (cell - 1)), along the square's own axes. Along each row of its box those
+        // cells run from where the row's line of centres enters the grown square to where it leaves it,
+        // found here with the square grown a little more, so that no rounding leaves out one of them; a
+        // square turned less than a tenth of a degree off the axes takes its whole box.
         const int* box = &boxes[static_cast<std::size_t>(n) * 4];
         const float px = 1 + (sp->x - ox) * toPixels, py = 1 + (sp->y - oy) * toPixels;
-        const float half = sp->halfSize * scale * toPixels + kPixelSlack + 0.75f * static_cast<float>(cell - 1);
+        const float half = sp->halfSize * scale * toPixels + kPixelSlack + 0.75f * static_cast<float>(cell - 1) + 0.01f;
         const float c = turns[static_cast<std::size_t>(n) * 2], r = turns[static_cast<std::size_t>(n) * 2 + 1];
-        const auto covers = [&](int x, int y) {
-          const float dx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cell) - px;
-          const float dy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cell) - py;
-          return std::fabs(dx * c + dy * r) <= half && std::fabs(dy * c - dx * r) <= half;
-        };
+        const bool turned = std::fabs(c) > 2e-3f && std::fabs(r) > 2e-3f;
+        const float overC = turned ? 1 / c : 0, overR = turned ? 1 / r : 0;
+        spans.clear();
         for (int y = box[1]; y <= box[3]; ++y) {
-          const int* row = &latest[static_cast<std::size_t>((y - gy0) * gw + (box[0] - gx0))];
-          for (int x = box[0]; x <= box[2]; ++x) {
-            const int b = row[x - box[0]];
-            if (b >= 0 && covers(x, y)) after = std::max(after, batchTextures[static_cast<std::size_t>(b)] == texture ? b : b + 1);
+          int x0 = box[0], x1 = box[2];
+          if (turned) {
+            // |dx c + dy r| <= half and |dy c - dx r| <= half, for dx the cell centres' offsets from px.
+            const float dy = (static_cast<float>(y) + 0.5f) * cf - py;
+            const float a0 = (-half - dy * r) * overC, a1 = (half - dy * r) * overC;
+            const float b0 = (dy * c - half) * overR, b1 = (dy * c + half) * overR;
+            const float lo = std::max(std::min(a0, a1), std::min(b0, b1)) + px;
+            const float hi = std::min(std::max(a0, a1), std::max(b0, b1)) + px;
+            x0 = std::max(x0, static_cast<int>(std::clamp(std::ceil(lo / cf - 0.5f), -1.0f, static_cast<float>(cells))));
+            x1 = std::min(x1, static_cast<int>(std::clamp(std::floor(hi / cf - 0.5f), -1.0f, static_cast<float>(cells))));
+          }
+          spans.push_back(x0), spans.push_back(x1);
+          const int* row = &latest[static_cast<std::size_t>((y - gy0) * gw)];
+          for (int x = x0; x <= x1; ++x) {
+            const int b = row[x - gx0];
+            if (b >= after) after = batchTextures[static_cast<std::size_t>(b)] == texture ? b : b + 1;
           }
         }
-      }
-      const std::size_t slot =
-          static_cast<std::size_t>(std::find(slotTextures.begin(), slotTextures.end(), texture) - slotTextures.begin());
-      if (slot == slotTextures.size()) {
-        slotTextures.push_back(texture);
-        if (slotBatches.size() < slotTextures.size()) slotBatches.emplace_back();
-        slotBatches[slot].clear();
-      }
-      std::vector<int>& own = slotBatches[slot];
-      const auto found = std::lower_bound(own.begin(), own.end(), after);
-      int batch;
-      if (found != own.end()) {
-        batch = *found;
-      } else {
-        batch = static_cast<int>(batchTextures.size());
-        batchTextures.push_back(texture);
-        own.push_back(batch);
-      }
-      batchOf[static_cast<std::size_t>(n)] = batch;
-      if (plainBakes) continue;
-      const int* box = &boxes[static_cast<std::size_t>(n) * 4];
-      const float px = 1 + (sp->x - ox) * toPixels, py = 1 + (sp->y - oy) * toPixels;
-      const float half = sp->halfSize * scale * toPixels + kPixelSlack + 0.75f * static_cast<float>(cell - 1);
-      const float c = turns[static_cast<std::size_t>(n) * 2], r = turns[static_cast<std::size_t>(n) * 2 + 1];
-      for (int y = box[1]; y <= box[3]; ++y) {
-        int* row = &latest[static_cast<std::size_t>((y - gy0) * gw + (box[0] - gx0))];
-        const float dy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cell) - py;
-        for (int x = box[0]; x <= box[2]; ++x) {
-          const float dx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cell) - px;
-          if (std::fabs(dx * c + dy * r) <= half && std::fabs(dy * c - dx * r) <= half)
-            row[x - box[0]] = std::max(row[x - box[0]], batch);
+        const std::size_t slot =
+            static_cast<std::size_t>(std::find(slotTextures.begin(), slotTextures.end(), texture) - slotTextures.begin());
+        if (slot == slotTextures.size()) {
+          slotTextures.push_back(texture);
+          if (slotBatches.size() < slotTextures.size()) slotBatches.emplace_back();
+          slotBatches[slot].clear();
+        }
+        std::vector<int>& own = slotBatches[slot];
+        const auto found = std::lower_bound(own.begin(), own.end(), after);
+        int batch;
+        if (found != own.end()) {
+          batch = *found;
+        } else {
+          batch = static_cast<int>(batchTextures.size());
+          batchTextures.push_back(texture);
+          own.push_back(batch);
+        }
+        batchOf[static_cast<std::size_t>(n)] = batch;
+        for (int y = box[1]; y <= box[3]; ++y) {
+          int* row = &latest[static_cast<std::size_t>((y - gy0) * gw)];
+          const int x0 = spans[static_cast<std::size_t>(y - box[1]) * 2], x1 = spans[static_cast<std::size_t>(y - box[1]) * 2 + 1];
+          for (int x = x0; x <= x1; ++x) row[x - gx0] = std::max(row[x - gx0], batch);
         }
       }
     }
@@ -560,7 +583,8 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
       if (plainBakes)
         glDrawArrays(GL_TRIANGLES, 6 * first, 6 * (end - first));
       else
-        glDrawElements(GL_TRIANGLES, 6 * (end - first), GL_UNSIGNED_INT, &indices[static_cast<std::size_t>(first) * 6]);
+        glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(first) * 4, static_cast<GLuint>(end) * 4 - 1, 6 * (end - first),
+                            GL_UNSIGNED_INT, &indices[static_cast<std::size_t>(first) * 6]);
     }
   }
   glPopClientAttrib();
@@ -604,7 +628,8 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
     // that holds it, as the bounding rectangle of them all when every part in it is stale: a splat reaching
     // over a part's edge is then drawn once for the rectangle instead of once for each part it reaches.
     // The first rectangle that fits the budget is taken, the part alone when none does.
-    bool fits = false;
+    bool fits = false, collected = false;
+    float collectedRect[4] = {0, 0, 0, 0};
     int a0 = 0, a1 = 0, b0 = 0, b1 = 0, p0 = p, p1 = p + 1, q0 = q, q1 = q + 1;
     for (int block = kBakeBlock; block >= 1; block /= 2) {
       p0 = p, p1 = p + 1, q0 = q, q1 = q + 1;
@@ -612,6 +637,17 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
         const int mp = parts[m] % side, mq = parts[m] / side;
         if (mp / block != p / block || mq / block != q / block || !stale(mp, mq, side)) continue;
         p0 = std::min(p0, mp), p1 = std::max(p1, mp + 1), q0 = std::min(q0, mq), q1 = std::max(q1, mq + 1);
+      }
+      // A part the view shows takes along the stale parts of its block that the view shows too, listed or
+      // not: they wait for a bake soon anyway, and in a larger rectangle fewer splats are drawn twice.
+      if (block > 1 && viewKnown_ && PartInView(i, j, p, q)) {
+        const int bx = p / block * block, by = q / block * block;
+        for (int y = by; y < std::min(side, by + block); ++y) {
+          for (int x = bx; x < std::min(side, bx + block); ++x) {
+            if (!stale(x, y, side) || !PartInView(i, j, x, y)) continue;
+            p0 = std::min(p0, x), p1 = std::max(p1, x + 1), q0 = std::min(q0, y), q1 = std::max(q1, y + 1);
+          }
+        }
       }
       bool whole = true;
       for (int y = q0; y < q1; ++y)
@@ -621,7 +657,20 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
       // Texel tx's pixel centre lies at world ox + (tx + 0.5 - 1) texel; a texel of slack each way.
       const float wx0 = ox + (static_cast<float>(a0) - 2) * texel, wx1 = ox + static_cast<float>(a1) * texel;
       const float wy0 = oy + (static_cast<float>(b0) - 2) * texel, wy1 = oy + static_cast<float>(b1) * texel;
-      CollectTileSplats(i, j, wx0, wy0, wx1, wy1, bakeSplats_);
+      // A smaller rectangle within the one whose splats were collected takes those of them that may reach
+      // it, in the same order: the splats a collection of its own would find.
+      if (collected && wx0 >= collectedRect[0] && wy0 >= collectedRect[1] && wx1 <= collectedRect[2] && wy1 <= collectedRect[3]) {
+        bakeSplats_.clear();
+        for (CTerrainSplat* sp : blockSplats_) {
+          const float r = kTurnedReach * sp->halfSize;
+          if (sp->x + r >= wx0 && sp->x - r <= wx1 && sp->y + r >= wy0 && sp->y - r <= wy1) bakeSplats_.push_back(sp);
+        }
+      } else {
+        CollectTileSplats(i, j, wx0, wy0, wx1, wy1, blockSplats_);
+        bakeSplats_ = blockSplats_;
+        collected = true;
+        collectedRect[0] = wx0, collectedRect[1] = wy0, collectedRect[2] = wx1, collectedRect[3] = wy1;
+      }
       // While the splats it may draw last, and past them while its time lasts, a pass goes on; the pass is
       // drawn when it ends, so its time so far is foreseen from the splats it holds. The first part of a
       // pass is baked whatever it costs.

@@ -81,13 +81,11 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
       // messages show the key was let go just before: SDL dropped that release.
       // SDL's modifiers stay held after such a dropped release of Shift or Ctrl: the X server's message
       // tells what was held.
-      const bool struckAgain = x11kb::TakeStruckAgain();
-      bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-      bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-      x11kb::TakePressModifiers(shift, ctrl);
-      if (e.key.repeat != 0 && !struckAgain) return;
+      x11kb::NotedPress press{false, (e.key.keysym.mod & KMOD_SHIFT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0};
+      x11kb::TakePress(press);
+      if (e.key.repeat != 0 && !press.struckAgain) return;
       if (e.key.repeat != 0) input::NoteKeyReleased(e.key.keysym.scancode);
-      input::NoteKeyPressed(e.key.keysym.scancode, shift, ctrl);
+      input::NoteKeyPressed(e.key.keysym.scancode, press.shift, press.ctrl);
       return;
     }
     case SDL_KEYUP:

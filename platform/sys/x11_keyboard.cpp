@@ -17,14 +17,9 @@ namespace {
 
 // By X key code: released since the key's last press.
 std::array<bool, 256> g_released{};
-// The last message noted was a press of a key released since its press before.
-bool g_struckAgain = false;
-// The last message noted was a press; the modifiers held as it went down.
-struct PressModifiers {
-  bool known = false;
-  bool shift = false;
-  bool ctrl = false;
-} g_pressModifiers;
+// The last message noted was a press (known), and what it told.
+bool g_pressKnown = false;
+NotedPress g_press;
 
 }  // namespace
 
@@ -67,8 +62,7 @@ void WatchKeyReleases() {
 }
 
 void NoteSystemMessage(const SDL_SysWMmsg* msg) {
-  g_struckAgain = false;
-  g_pressModifiers.known = false;
+  g_pressKnown = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
   const XEvent& event = msg->msg.x11.event;
@@ -79,26 +73,19 @@ void NoteSystemMessage(const SDL_SysWMmsg* msg) {
     g_released[code] = true;
     return;
   }
-  g_struckAgain = g_released[code];
-  g_released[code] = false;
   // The state a key message carries is that of the modifiers just before it.
-  g_pressModifiers = PressModifiers{true, (event.xkey.state & ShiftMask) != 0, (event.xkey.state & ControlMask) != 0};
+  g_press = NotedPress{g_released[code], (event.xkey.state & ShiftMask) != 0, (event.xkey.state & ControlMask) != 0};
+  g_pressKnown = true;
+  g_released[code] = false;
 #else
   (void)msg;
 #endif
 }
 
-bool TakeStruckAgain() {
-  const bool struckAgain = g_struckAgain;
-  g_struckAgain = false;
-  return struckAgain;
-}
-
-bool TakePressModifiers(bool& shift, bool& ctrl) {
-  if (!g_pressModifiers.known) return false;
-  shift = g_pressModifiers.shift;
-  ctrl = g_pressModifiers.ctrl;
-  g_pressModifiers.known = false;
+bool TakePress(NotedPress& press) {
+  if (!g_pressKnown) return false;
+  press = g_press;
+  g_pressKnown = false;
   return true;
 }
 

@@ -27,14 +27,16 @@ void WatchKeyReleases();
 // Notes one of the X server's own messages, in the order SDL hands them on.
 void NoteSystemMessage(const SDL_SysWMmsg* msg);
 
-// For the key press message SDL made of the X server's message noted last: true when that was a press of
-// a key released since its last press, so that the press is a key struck again whatever SDL marked on it.
-// The answer is given once; any other message of the X server noted meanwhile makes it false.
-bool TakeStruckAgain();
+// What the X server's message of a key press tells of it.
+struct NotedPress {
+  bool struckAgain = false;  // the key was released since its last press, whatever SDL marked on it
+  bool shift = false;        // Shift and Ctrl were held as it went down
+  bool ctrl = false;
+};
 
-// For the same press message: true, with shift and ctrl set to whether Shift and Ctrl were held as the key
-// went down, when the X server's message of that press was noted last; false, and both untouched,
-// otherwise. Given once, as TakeStruckAgain.
-bool TakePressModifiers(bool& shift, bool& ctrl);
+// For the key press message SDL made of the X server's message noted last: true, with press filled, when
+// that message was the press's own; false, and press untouched, otherwise. The answer is given once; any
+// other message of the X server noted meanwhile makes it false.
+bool TakePress(NotedPress& press);
 
 }  // namespace x11kb

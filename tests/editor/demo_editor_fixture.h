@@ -4,6 +4,8 @@
 // 80 x 80 level. The demo's obstacle types, characters and models are then what a designer works with.
 #include <string>
 
+#include "characters/character.h"
+#include "frontend/playing_game_mode.h"
 #include "jas/globals.h"
 #include "render/model/model_desc.h"
 #include "terrain/physics_gravity.h"
@@ -39,6 +41,18 @@ class DemoEditorTest : public EditorGlTest {
     CModelDesc::ResetRegistry();
     ResetResourceCatalogueForTests();
     ClearFactions();
+  }
+
+  // A test play of a new 40 x 40 level from its one spawn point at (x, y): the playing mode on top, or null
+  // (with the test's failure) when none came.
+  CPlayingGameMode* TestPlayFrom(float x, float y) {
+    EditWorld().NewLevel("edge", 40, 40);
+    EditWorld().AddSpawn(x, y);
+    Tap('T', KEY_CONTROL);
+    for (int i = 0; i < 3 && dynamic_cast<CPlayingGameMode*>(manager_->Top()) == nullptr; ++i) Frame();
+    auto* playing = dynamic_cast<CPlayingGameMode*>(manager_->Top());
+    EXPECT_NE(playing, nullptr) << "no test play";
+    return playing;
   }
 
   float savedGravity_ = 0;

@@ -36,12 +36,8 @@ class TestPlayGroundTest : public editortest::DemoEditorTest, public ::testing::
 
 TEST_P(TestPlayGroundTest, ThePlayerStartsAndStaysWithItsWholeBodyOnTheGround) {
   const SpawnSpot& spot = GetParam();
-  EditWorld().NewLevel("edge", 40, 40);
-  EditWorld().AddSpawn(spot.x, spot.y);
-  Tap('T', KEY_CONTROL);
-  for (int i = 0; i < 3 && dynamic_cast<CPlayingGameMode*>(manager_->Top()) == nullptr; ++i) Frame();
-  auto* playing = dynamic_cast<CPlayingGameMode*>(manager_->Top());
-  ASSERT_NE(playing, nullptr) << "no test play";
+  CPlayingGameMode* playing = TestPlayFrom(spot.x, spot.y);
+  ASSERT_NE(playing, nullptr);
   CCharacter* player = playing->World().FindCharacter("player");
   ASSERT_NE(player, nullptr);
   const CTerrainMaps& terrain = playing->World().GetTerrain();

@@ -33,6 +33,8 @@
 #include "jas/globals.h"
 #include "objects/obstacle.h"
 #include "terrain/land_type.h"
+#include "tests/programs/read_back_settings.h"
+#include "tests/programs/program_scratch.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/frame_report.h"
@@ -160,11 +162,8 @@ class EditorEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!menuroad::OnPath("Xvfb") || !menuroad::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" / "EditorEndToEnd" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(scratch_);
+    scratch_ = FreshProgramScratch("EditorEndToEnd");
     fs::create_directories(scratch_ / "steps");
-    CopyDemoData(scratch_ / "Data");
     level_ = scratch_ / "Data" / "levels" / (std::string(kLevel) + ".lvl");
     ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
   }
@@ -177,15 +176,8 @@ class EditorEndToEndTest : public ::testing::Test {
   void StartGame(const std::string& run) {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     drawn_ = std::make_unique<DrawnFollower>(stderr_, 1);
-    ChildSpec spec;
-    // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
-    spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
-    spec.dropEnv = {"MORVANE_HEADLESS"};
-    spec.addEnv = {"MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                   "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name(),
-                   "MORVANE_OPEN_FILE=Data/characters/elder.npc", "MORVANE_FRAME_REPORT=1"};
-    spec.workDir = scratch_;
-    spec.stderrFile = stderr_;
+    const ChildSpec spec = GameOnDisplay(scratch_, stderr_, display_.Name(), kClass,
+                                         {"MORVANE_OPEN_FILE=Data/characters/elder.npc", "MORVANE_FRAME_REPORT=1"});
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
     road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass, [this] { return game_ && game_->Ended(); });
@@ -333,13 +325,7 @@ class EditorEndToEndTest : public ::testing::Test {
   void ReadSteps() {
     const fs::path previous = fs::current_path();
     fs::current_path(scratch_);
-    PendingGlobalVarsReady = true;
-    ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
-    for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"}) {
-      JasGlobalStore.Remove(name);
-      JasGlobalStore.DeclareFloat(name, 0);
-    }
-    ResetResourceCatalogueForTests();
+    ASSERT_TRUE(LoadReadBackSettings());
     for (const auto& entry : fs::directory_iterator(scratch_ / "steps")) {
       const std::string step = entry.path().stem().string();
       const std::string name = "zz_" + step;

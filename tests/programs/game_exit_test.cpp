@@ -350,8 +350,9 @@ TEST_F(GameExitTest, ABoxWaitingOnTheDisplayEndsWithTheGameAtTheFirstSigterm) {
 }
 
 // In play, Escape asks "Are you sure you want to quit?" in a box that holds the game while it waits: keys
-// struck at the game's window meanwhile are lost with the wait. "No" plays on; the window's close button, pressed while the question waits, ends the game as it does in play:
-// the box goes, the game is saved into its folder and the program ends.
+// struck at the game's window meanwhile are lost with the wait. "No" plays on; the window's close button,
+// pressed while the question waits, ends the game as it does in play: the box goes, the game is saved into
+// its folder and the program ends.
 TEST_F(GameExitTest, TheCloseButtonEndsTheGameWhileTheQuitQuestionWaitsAndNoPlaysOn) {
   CopyData(false);
   StderrPipe stderrPipe;

@@ -24,6 +24,8 @@
 #include <sys/types.h>
 
 #include "jas/globals.h"
+#include "tests/programs/read_back_settings.h"
+#include "tests/programs/program_scratch.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/frame_report.h"
@@ -74,11 +76,7 @@ class KeystrokesEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!menuroad::OnPath("Xvfb") || !menuroad::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" / "KeystrokesEndToEnd" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-    CopyDemoData(scratch_ / "Data");
+    scratch_ = FreshProgramScratch("KeystrokesEndToEnd");
     ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
   }
   void TearDown() override {
@@ -91,15 +89,7 @@ class KeystrokesEndToEndTest : public ::testing::Test {
   void StartGame() {
     stderr_ = scratch_ / "stderr.txt";
     drawn_ = std::make_unique<DrawnFollower>(stderr_, 1);
-    ChildSpec spec;
-    // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
-    spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
-    spec.dropEnv = {"MORVANE_HEADLESS"};
-    spec.addEnv = {"MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                   "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name(),
-                   "MORVANE_FRAME_REPORT=1"};
-    spec.workDir = scratch_;
-    spec.stderrFile = stderr_;
+    const ChildSpec spec = GameOnDisplay(scratch_, stderr_, display_.Name(), kClass, {"MORVANE_FRAME_REPORT=1"});
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
     road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass, [this] { return Ended(); });
@@ -176,13 +166,7 @@ class KeystrokesEndToEndTest : public ::testing::Test {
     SavedLevel saved;
     const fs::path previous = fs::current_path();
     fs::current_path(scratch_);
-    PendingGlobalVarsReady = true;
-    EXPECT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
-    for (const char* name : {"maps_time", "col_time", "update_time", "part_time", "light_time", "world_time"}) {
-      JasGlobalStore.Remove(name);
-      JasGlobalStore.DeclareFloat(name, 0);
-    }
-    ResetResourceCatalogueForTests();
+    EXPECT_TRUE(LoadReadBackSettings());
     fs::copy_file(file, scratch_ / "Data" / "levels" / "zz_read_back.lvl", fs::copy_options::overwrite_existing);
     auto world = std::make_unique<CActionWorld>(nullptr);
     CActionWorld::Current = world.get();

@@ -30,6 +30,7 @@
 
 #include <unistd.h>
 
+#include "tests/programs/program_scratch.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_morning.h"
@@ -167,12 +168,7 @@ class PlayEndToEndTest : public ::testing::Test {
   static constexpr long kReportEvery = 5;
   void SetUp() override {
     if (!menuroad::OnPath("Xvfb") || !menuroad::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    // A folder per test: ctest runs them side by side.
-    scratch_ = fs::path(MORVANE_BINARY_DIR) / "tests-programs" / "PlayEndToEnd" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-    CopyDemoData(scratch_ / "Data");
+    scratch_ = FreshProgramScratch("PlayEndToEnd");
     ASSERT_TRUE(display_.Start(scratch_)) << "no private X display";
   }
   void TearDown() override {
@@ -185,15 +181,9 @@ class PlayEndToEndTest : public ::testing::Test {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     reports_ = std::make_unique<ReportFollower>(stderr_);
     drawn_ = std::make_unique<DrawnFollower>(stderr_, kReportEvery);
-    ChildSpec spec;
-    // The bounds only stop a game that hangs: a test on a loaded machine waits for what it needs.
-    spec.argv = {"timeout", "-k", "300", "3600", std::string(MORVANE_BINARY_DIR) + "/morvane"};
-    spec.dropEnv = {"MORVANE_HEADLESS"};
-    spec.addEnv = {"MORVANE_FRAME_MARK=40", "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery), "MORVANE_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                   "SDL_VIDEO_X11_WMCLASS=" + std::string(kClass), "DISPLAY=" + display_.Name()};
-    spec.addEnv.insert(spec.addEnv.end(), moreEnv.begin(), moreEnv.end());
-    spec.workDir = scratch_;
-    spec.stderrFile = stderr_;
+    std::vector<std::string> env = {"MORVANE_FRAME_MARK=40", "MORVANE_FRAME_REPORT=" + std::to_string(kReportEvery)};
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    const ChildSpec spec = GameOnDisplay(scratch_, stderr_, display_.Name(), kClass, env);
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
     road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass, [this] { return game_ && game_->Ended(); });

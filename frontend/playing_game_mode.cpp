@@ -41,14 +41,16 @@ void PlaceClock(CActionClock& clock) {
 // correction of several units is far below a pixel.
 constexpr int kShareSteps = 12;
 
-// Whether the character's whole body would show on the screen with the camera's base point at `base`, and
-// overlap none of the panels' boxes (boxes that only touch it leave it whole).
+// Whether the character's whole body would show on the screen with the camera's base point at `base`, at
+// least CPlayingGameMode::kEdgeMargin pixels clear of the screen's edges, and overlap none of the panels'
+// boxes (boxes that only touch it leave it whole).
 bool BodyInView(const CCameraController& camera, const CVector3D& base, CCharacter& character,
                 const std::vector<std::array<float, 4>>& panels) {
+  constexpr float m = CPlayingGameMode::kEdgeMargin;
   float box[4];
-  if (!camera.ScreenBoxFrom(base, character.GetWorldMin(), character.GetWorldMax(), box) || box[0] < 0 ||
-      box[1] < 0 || box[2] > static_cast<float>(CCamera3D::GetScreenWidth()) ||
-      box[3] > static_cast<float>(CCamera3D::GetScreenHeight()))
+  if (!camera.ScreenBoxFrom(base, character.GetWorldMin(), character.GetWorldMax(), box) || box[0] < m ||
+      box[1] < m || box[2] > static_cast<float>(CCamera3D::GetScreenWidth()) - m ||
+      box[3] > static_cast<float>(CCamera3D::GetScreenHeight()) - m)
     return false;
   for (const std::array<float, 4>& panel : panels)
     if (box[0] < panel[2] && panel[0] < box[2] && box[1] < panel[3] && panel[1] < box[3]) return false;
@@ -184,8 +186,9 @@ void CPlayingGameMode::KeepCameraInMap() {
     if (edge < hi[axis]) d[axis] += edge - hi[axis];
     if (hi[axis] - lo[axis] > edge) d[axis] = edge * 0.5f - *target[axis];
   }
-  // The map gives way to the player: near a side, a correction that would take its body off the screen or
-  // under a panel is cut back to the largest share of it that keeps the body whole and seen.
+  // The map gives way to the player: near a side, a correction that would take its body off the screen, up
+  // to the screen's edge or under a panel is cut back to the largest share of it that keeps the body whole
+  // and seen.
   if (player != nullptr) {
     const CVector3D base = camera.basePoint;
     PanelBoxes(panels_);

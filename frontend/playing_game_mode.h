@@ -40,9 +40,14 @@ class CPlayingGameMode : public CGameMode {
 
   // Asks the stack to pop this mode (dropping any mode pending there).
   void RequestPop();
+  // How many pixels the camera keeps between the player's body and the screen's edges: a body pressed to
+  // the edge by the map reads as cut off.
+  static constexpr float kEdgeMargin = 6.0f;
+
   // Moves the camera target so that the view shows no ground outside [0, mapW - 2] x [0, mapH - 2], or
   // centres it on the map on an axis where the view is wider than that, as far as the player's body stays
-  // whole on the screen and clear of the panels drawn over the world. Needs the view set up (GL).
+  // whole on the screen, kEdgeMargin clear of its edges, and clear of the panels drawn over the world.
+  // Needs the view set up (GL).
   void KeepCameraInMap();
   // The screen boxes (left, top, right, bottom, pixels from the top-left corner) of what the mode's screen
   // draws over the world, as they stand: each window it holds (the clock, the status panel), and the money

@@ -101,27 +101,61 @@ void ScreenBoxOf(const CCameraController& camera, const CVector3D& min, const CV
 
 // With MORVANE_FRAME_REPORT=N every N-th frame of a game played says, for each character of the world,
 // where it stands, the health it has left, where its feet show on the screen and the screen box of its
-// drawn body (in the view of that frame's draw); then, for each screen marker over a character that the
+// drawn body, all as that frame's draw showed them; then, for each screen marker over a character that the
 // frame drew, the character's name and the marker's box as drawn; and then the screen's size and the
 // seconds of game time played so far: a test can follow a long game by it, and wait for the game's time
 // rather than its own.
-void ReportFrame(long played, double playedSeconds) {
-  static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
-  if (every <= 0 || played % every != 0) return;
+long ReportEvery() { return static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0)); }
+
+// A character as a frame's draw showed it.
+struct DrawnCharacter {
+  std::string name;
+  float x = 0, y = 0;
+  double health = 0;  // left
+  float feet[2] = {-1.0f, -1.0f};
+  float body[4] = {0, 0, 0, 0};
+};
+
+// The characters of the last frame's draw, and whether they are this frame's: the world's update, which
+// comes after the draw, moves them, and the camera follows only at the next draw.
+std::vector<DrawnCharacter> g_drawnCharacters;
+bool g_charactersDrawn = false;
+
+void TakeCharacters(std::vector<DrawnCharacter>& out) {
+  out.clear();
   CActionWorld& world = CPlayingGameMode::Active.back()->World();
   for (int i = 0; i < world.GetCharacterCount(); ++i) {
     CCharacter* c = world.GetCharacter(i);
     if (c == nullptr) continue;
-    float screen[2] = {-1.0f, -1.0f};
-    WorldToScreen(world.GetCamera(), c->GetX(), c->GetY(), c->GetZ(), screen);
-    float body[4];
-    ScreenBoxOf(world.GetCamera(), c->GetWorldMin(), c->GetWorldMax(), body);
+    DrawnCharacter& d = out.emplace_back();
+    d.name = c->name;
+    d.x = c->GetX(), d.y = c->GetY();
+    WorldToScreen(world.GetCamera(), c->GetX(), c->GetY(), c->GetZ(), d.feet);
+    ScreenBoxOf(world.GetCamera(), c->GetWorldMin(), c->GetWorldMax(), d.body);
     // Looked up, not made: the report changes nothing of the character.
     TStat* health = c->stats.Find("health");
-    const double left = (health != nullptr ? health->GetValue() : 0.0) - c->damage;
+    d.health = (health != nullptr ? health->GetValue() : 0.0) - c->damage;
+  }
+}
+
+// Right after a frame's draw, while the report is asked for.
+void NoteDrawnCharacters() {
+  g_charactersDrawn = false;
+  if (ReportEvery() <= 0 || CPlayingGameMode::Active.empty()) return;
+  TakeCharacters(g_drawnCharacters);
+  g_charactersDrawn = true;
+}
+
+void ReportFrame(long played, double playedSeconds) {
+  const long every = ReportEvery();
+  if (every <= 0 || played % every != 0) return;
+  CActionWorld& world = CPlayingGameMode::Active.back()->World();
+  // A frame whose draw showed no game (the first of one) reports the characters as they stand.
+  if (!g_charactersDrawn) TakeCharacters(g_drawnCharacters);
+  for (const DrawnCharacter& c : g_drawnCharacters) {
     std::fprintf(stderr, "morvane: frame %ld character %s %.3f %.3f %.1f %.0f %.0f %.0f %.0f %.0f %.0f\n", played,
-                 ReadableText(c->name).c_str(), c->GetX(), c->GetY(), left, screen[0], screen[1], body[0], body[1],
-                 body[2], body[3]);
+                 ReadableText(c.name).c_str(), c.x, c.y, c.health, c.feet[0], c.feet[1], c.body[0], c.body[1],
+                 c.body[2], c.body[3]);
   }
   // The markers as that frame's draw showed them: the world's update, which comes after the draw, may have
   // moved or deleted them and their characters since.
@@ -140,7 +174,7 @@ void ReportFrame(long played, double playedSeconds) {
 // a test that moves the pointer can wait until the program has drawn a frame with it there, and one that
 // types until each key has reached it, however slowly it draws.
 void ReportDrawn(long drawn) {
-  static const long every = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
+  const long every = ReportEvery();
   if (every <= 0 || drawn % every != 0) return;
   std::fprintf(stderr, "morvane: drawn %ld keys %ld\n", drawn, input::KeyPressesNoted());
   std::fflush(stderr);
@@ -163,6 +197,7 @@ void MarkFrame() {
   ++played;
   playedSeconds += GameWindow().frameTime;
   ReportFrame(played, playedSeconds);
+  g_charactersDrawn = false;
   if (mark > 0 && played == mark) {
     std::fprintf(stderr, "morvane: frame %ld done\n", played);
     PrintMarkGlobals();
@@ -277,6 +312,7 @@ FramePass RunFramePass() {
     // A failure ends the loop at its next pass; the other calls of this frame still run.
     if (!DrawGLScene()) LoopError("DrawGLScene Failed.");
     if (!MainDrawFrame(w.frameTime)) LoopError("MainDrawFrame Failed.");
+    NoteDrawnCharacters();
     if (!MainUpdate(w.frameTime)) LoopError("MainUpdate Failed.");
   }
   SwapGameWindowBuffers();

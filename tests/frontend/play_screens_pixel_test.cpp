@@ -68,6 +68,20 @@ class PlayPixelTest : public playtest::PlayTest {
     WritePng((std::string(MORVANE_BINARY_DIR) + "/" + name).c_str(), kWidth, kHeight,
              ReadGlFrame(0, 0, kWidth, kHeight));
   }
+  // A 32 x 24 field with `count` grunts standing on its middle row, 8 units apart from x = 8.
+  std::vector<CCharacter*> FieldOfGrunts(int count) {
+    world_->NewLevel("field", 32, 24);
+    CActionWorld::Current = world_.get();
+    std::vector<CCharacter*> grunts;
+    for (int i = 0; i < count; ++i) {
+      CCharacter* c = world_->MakeCharacter(0);
+      c->stats.warnOnCreate = false;
+      EXPECT_TRUE(c->LoadNpc("grunt"));
+      c->SetPosition(8.0f * static_cast<float>(i + 1), 12.0f);
+      grunts.push_back(c);
+    }
+    return grunts;
+  }
 };
 
 TEST_F(PlayPixelTest, TheHudShowsItsBackgroundPaintBarBlinkAndMoney) {
@@ -181,15 +195,8 @@ TEST_F(PlayPixelTest, AnOffScreenTargetsMarkerSitsOnTheBorderTurnedTowardsIt) {
 }
 
 TEST_F(PlayPixelTest, OfThreeCharactersMarkersTheOneWhoseCharacterGoesFadesOutWithinHalfASecond) {
-  world_->NewLevel("field", 32, 24);
-  CActionWorld::Current = world_.get();
-  CCharacter* chars[3];
-  for (int i = 0; i < 3; ++i) {
-    chars[i] = world_->MakeCharacter(0);
-    chars[i]->stats.warnOnCreate = false;
-    ASSERT_TRUE(chars[i]->LoadNpc("grunt"));
-    chars[i]->SetPosition(8.0f * static_cast<float>(i + 1), 12.0f);
-  }
+  const std::vector<CCharacter*> chars = FieldOfGrunts(3);
+  ASSERT_FALSE(HasFailure());
   CIndicatorManager& m = world_->GetIndicators();
   ASSERT_TRUE(m.MakeOverCharacter("g", 0.1f, 0, "grunt", false, CColorRGBA{1, 0, 1, 1}, true, 20, nullptr));
   for (int i = 0; i < 40; ++i) m.Update(0.02f);
@@ -275,15 +282,8 @@ TEST_F(PlayPixelTest, TheDrawnOrderNeverHoldsAMarkerDeletedSinceTheDraw) {
 // pixels, even once that character is gone and the update has emptied the drawn order; a marker faded
 // out is not among them.
 TEST_F(PlayPixelTest, TheMarkersDrawnStayAsDrawnThroughTheUpdateAfterTheDraw) {
-  world_->NewLevel("field", 32, 24);
-  CActionWorld::Current = world_.get();
-  CCharacter* chars[2];
-  for (int i = 0; i < 2; ++i) {
-    chars[i] = world_->MakeCharacter(0);
-    chars[i]->stats.warnOnCreate = false;
-    ASSERT_TRUE(chars[i]->LoadNpc("grunt"));
-    chars[i]->SetPosition(8.0f * static_cast<float>(i + 1), 12.0f);
-  }
+  const std::vector<CCharacter*> chars = FieldOfGrunts(2);
+  ASSERT_FALSE(HasFailure());
   CIndicatorManager& m = world_->GetIndicators();
   ASSERT_TRUE(m.MakeOverCharacter("g", 0.1f, 0, "grunt", false, CColorRGBA{1, 0, 1, 1}, true, 20, nullptr));
   ASSERT_TRUE(m.MakeAtPosition("p", 0.1f, 0, CVector3D(24, 12, 0), CColorRGBA{1, 0, 0, 1}, true, 20, nullptr));
@@ -367,7 +367,7 @@ TEST_F(PlayPixelTest, TheCameraShowsNoGroundBeyondTheMapAndCentresWhereTheViewIs
 
 // At the map's far sides, where keeping the view to the map would take the player off the screen or under
 // the clock, the map gives way just as far as the player needs: it stands on the screen, at the edge the map
-// pressed it to, the screen's or the top of the clock.
+// pressed it to, the screen's (the camera's margin inside it) or the top of the clock.
 // (The near sides cannot press this body, a point on the ground, off: the view's corners keep to 0.)
 TEST_F(PlayPixelTest, AtTheMapsFarSidesTheCameraKeepsThePlayerOnTheScreen) {
   ASSERT_TRUE(Start("T", true));
@@ -389,12 +389,14 @@ TEST_F(PlayPixelTest, AtTheMapsFarSidesTheCameraKeepsThePlayerOnTheScreen) {
     ASSERT_TRUE(playing->Draw());
     const std::array<double, 4> body = ScreenBoxOf(camera.combined, playing->player->GetWorldMin(),
                                                    playing->player->GetWorldMax(), kWidth, kHeight);
-    EXPECT_GE(body[0], 0);
-    EXPECT_GE(body[1], 0);
-    EXPECT_LE(body[2], kWidth);
-    EXPECT_LE(body[3], p.overClock ? clockTop : kHeight);
-    const double floor = p.overClock ? clockTop : kHeight;
-    const double gap = std::min(p.right ? kWidth - body[2] : 1e9, p.bottom ? floor - body[3] : 1e9);
+    // The camera finds the box in floats: a hundredth of a pixel over is the same place.
+    constexpr double m = CPlayingGameMode::kEdgeMargin, slack = 0.01;
+    const double floor = p.overClock ? clockTop : kHeight - m;
+    EXPECT_GE(body[0], m - slack);
+    EXPECT_GE(body[1], m - slack);
+    EXPECT_LE(body[2], kWidth - m + slack);
+    EXPECT_LE(body[3], floor + slack);
+    const double gap = std::min(p.right ? kWidth - m - body[2] : 1e9, p.bottom ? floor - body[3] : 1e9);
     EXPECT_LT(gap, 1.0) << "the map gave way further than the player needs";
   }
 }

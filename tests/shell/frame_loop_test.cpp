@@ -5,6 +5,7 @@
 #include "collision/rigid_body.h"
 #include "collision/overlap_penalty.h"
 #include "frontend/main_menu_mode.h"
+#include "frontend/playing_game_mode.h"
 #include "frontend/new_game_mode.h"
 #include "gui/root.h"
 #include "jas/globals.h"
@@ -26,11 +27,18 @@
 #include "terrain/physics_gravity.h"
 #include "world/class_guids.h"
 #include "world/action_world.h"
+#include "world/camera_controller.h"
 #include "world/factions.h"
 
 #include <GL/gl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -414,6 +422,79 @@ TEST_F(FrameLoopTest, EscapeYesEndsTheGameAndTheMenusEndTheProgram) {
   for (int guard = 0; !IsFrameLoopDone() && guard < 1000; ++guard) RunFramePass();
   EXPECT_TRUE(IsFrameLoopDone());
   EXPECT_TRUE(GameModeManager().Empty());
+}
+
+// What the program writes on stderr while it lives, kept in a file.
+class StderrToFile {
+ public:
+  explicit StderrToFile(const std::string& path) : path_(path) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StderrToFile() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  std::vector<std::string> Lines() const {
+    std::fflush(stderr);
+    std::ifstream in(path_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  std::string path_;
+  int saved_ = -1;
+};
+
+// The frame report shows each character as the frame's draw showed it, not where the update after the
+// draw took it: a player walking right is reported where the frame's camera was put on it.
+TEST_F(FrameLoopTest, TheFrameReportShowsThePlayerWhereTheFramesDrawShowedIt) {
+  EnterNewGame("Reporter");
+  RunFrames(2);
+  ASSERT_FALSE(CPlayingGameMode::Active.empty());
+  CActionWorld& world = CPlayingGameMode::Active.back()->World();
+  CCharacter* player = world.FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  // The middle of the meadow, where the camera is put on the player itself.
+  player->SetPosition(30.0f, 30.0f);
+  g_nowMs += 20.0;
+  RunFrames(1);
+  setenv("MORVANE_FRAME_REPORT", "1", 1);
+  struct Unset {
+    ~Unset() { unsetenv("MORVANE_FRAME_REPORT"); }
+  } unset;
+  std::vector<std::string> lines;
+  {
+    StderrToFile capture("frame_report.txt");
+    input::test::InjectKeys({'D'});
+    for (int i = 0; i < 20; ++i) {
+      g_nowMs += 20.0;
+      RunFrames(1);
+      const CVector3D drawnAt = world.GetCamera().basePoint;
+      lines = capture.Lines();
+      float x = -1, y = -1;
+      for (const std::string& line : lines) {
+        long frame = 0;
+        char name[64] = {};
+        float px = 0, py = 0;
+        if (std::sscanf(line.c_str(), "morvane: frame %ld character %63s %f %f", &frame, name, &px, &py) == 4 &&
+            std::string(name) == "player")
+          x = px, y = py;
+      }
+      ASSERT_GE(x, 0.0f) << "no player in the report";
+      EXPECT_NEAR(x, drawnAt.x, 1e-3) << "frame " << i;
+      EXPECT_NEAR(y, drawnAt.y, 1e-3) << "frame " << i;
+    }
+    input::test::InjectKeys({});
+  }
+  // The player walked: a report of the place after each update would have been ahead of the camera.
+  EXPECT_GT(player->GetX(), 30.5f);
 }
 
 TEST_F(FrameLoopTest, AQuitMessageEndsTheLoop) {

@@ -2,6 +2,8 @@
 // The editor on the demo as it ships: its data copied into the scratch game root, its own settings (camera,
 // folders) and factions loaded, and the editor opened over them with the camera on the middle of its
 // 80 x 80 level. The demo's obstacle types, characters and models are then what a designer works with.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "characters/character.h"
@@ -16,6 +18,13 @@
 #include "world/resource_catalogue.h"
 
 namespace editortest {
+
+// A spawn point on a new 40 x 40 level (see TestPlayFrom), named for the test it makes.
+struct SpawnSpot {
+  const char* where;
+  float x, y;
+};
+inline std::string SpawnSpotName(const ::testing::TestParamInfo<SpawnSpot>& info) { return info.param.where; }
 
 class DemoEditorTest : public EditorGlTest {
  protected:

@@ -13,10 +13,7 @@
 
 namespace {
 
-struct SpawnSpot {
-  const char* where;
-  float x, y;
-};
+using editortest::SpawnSpot;
 
 constexpr SpawnSpot kSpawns[] = {
     {"last_cell_north_west", 0.3f, 0.3f},     {"last_cell_north", 20.0f, 0.3f},
@@ -64,6 +61,6 @@ TEST_P(TestPlayGroundTest, ThePlayerStartsAndStaysWithItsWholeBodyOnTheGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewLevelSidesAndCorners, TestPlayGroundTest, ::testing::ValuesIn(kSpawns),
-                         [](const ::testing::TestParamInfo<SpawnSpot>& info) { return std::string(info.param.where); });
+                         editortest::SpawnSpotName);
 
 }  // namespace

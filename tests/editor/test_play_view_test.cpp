@@ -14,10 +14,7 @@
 
 namespace {
 
-struct SpawnSpot {
-  const char* where;
-  float x, y;  // on a 40 x 40 level
-};
+using editortest::SpawnSpot;
 
 // At the edge, where the map presses the player against the screen's sides, and a little inside, where it
 // would press it under a panel short of them.
@@ -55,6 +52,6 @@ TEST_P(TestPlayViewTest, TheFirstDrawnFrameShowsThePlayersWholeBodyClearOfThePan
 }
 
 INSTANTIATE_TEST_SUITE_P(NewLevelSides, TestPlayViewTest, ::testing::ValuesIn(kSpawns),
-                         [](const ::testing::TestParamInfo<SpawnSpot>& info) { return std::string(info.param.where); });
+                         editortest::SpawnSpotName);
 
 }  // namespace

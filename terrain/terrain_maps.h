@@ -323,6 +323,11 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   };
   // The whole of tile (i, j)'s texture in one pass.
   void BakeTileTexture(int i, int j);
+  // A run of bakes: the frame-buffer area the passes draw in is saved at the first pass and drawn back at
+  // the end of the run, once, instead of at every pass. Runs do not nest: an inner begin and end do nothing.
+  // True when this begin opened the run.
+  bool BeginBakeRun();
+  void EndBakeRun(bool opened);
   // The common start of both updates: tile size, part grid, stale parts and meshes. False without tiles.
   bool RefreshTiles();
   // Bakes the stale parts of the tiles under the world rectangle, nearest its centre first, while the
@@ -407,6 +412,8 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Seconds a bake pass takes per splat drawn, as the last passes took them: how many parts a pass may
   // take on within the time left.
   double bakeSecondsPerSplat_ = 2e-6;
+  // A run of bakes is open, and the frame-buffer area of its passes is saved.
+  bool bakeRun_ = false, bakeRunSaved_ = false;
   std::vector<WaitingPart> waitingParts_;
   // Each land type's sketch by index, with the land type it was taken from (remade when another takes the
   // index).

@@ -330,7 +330,11 @@ void CTerrainMaps::RebuildVertexSplats(int v) {
 void CTerrainMaps::BeginTileBake(int i, int j, bool clear) {
   CScreenFX& fx = ScreenFX();
   CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
-  fx.SetPreserveScreen(true);
+  if (bakeRun_ && !bakeRunSaved_) {
+    fx.SaveScreenArea(tileSize_, tileSize_);
+    bakeRunSaved_ = true;
+  }
+  fx.SetPreserveScreen(!bakeRun_);
   fx.SetDrawTargetFirst(!clear);
   fx.BeginRenderToTexture(tile.texture);
   glDisable(GL_LIGHTING);
@@ -342,6 +346,19 @@ void CTerrainMaps::BeginTileBake(int i, int j, bool clear) {
 void CTerrainMaps::EndTileBake() {
   glPopMatrix();
   ScreenFX().EndRenderToTexture();
+}
+
+bool CTerrainMaps::BeginBakeRun() {
+  if (bakeRun_) return false;
+  bakeRun_ = true;
+  bakeRunSaved_ = false;
+  return true;
+}
+
+void CTerrainMaps::EndBakeRun(bool opened) {
+  if (!opened) return;
+  if (bakeRunSaved_) ScreenFX().RestoreScreenArea();
+  bakeRun_ = bakeRunSaved_ = false;
 }
 
 void CTerrainMaps::ApplyTileTransform(int i, int j) const {
@@ -809,6 +826,7 @@ void CTerrainMaps::UpdateTiles() {
   if (!RefreshTiles() || glwin::ContextGeneration() == 0) return;
   BakeBudget unbounded = BakeBudget::Unbounded();
   std::vector<int> parts;
+  const bool run = BeginBakeRun();
   for (int i = 0; i < tilesAcross_; ++i) {
     for (int j = 0; j < tilesDown_; ++j) {
       const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
@@ -822,6 +840,7 @@ void CTerrainMaps::UpdateTiles() {
         BakeTileParts(i, j, parts, unbounded);
     }
   }
+  EndBakeRun(run);
 }
 
 bool CTerrainMaps::UpdateVisibleTiles(std::int64_t& splatBudget, double& seconds) {
@@ -832,7 +851,9 @@ bool CTerrainMaps::UpdateVisibleTiles(std::int64_t& splatBudget, double& seconds
   seconds -= std::chrono::duration<double>(Clock::now() - start).count();
   const DrawWindow& w = drawWindow_;
   BakeBudget budget{splatBudget, seconds};
+  const bool run = BeginBakeRun();
   const bool done = BakeStaleParts(w.x0, w.y0, w.x1, w.y1, budget);
+  EndBakeRun(run);
   splatBudget = budget.splats;
   seconds = budget.seconds;
   return done;
@@ -1118,6 +1139,7 @@ void CTerrainMaps::BakePendingMarks() {
   std::vector<float> bounds(count * 4);
   for (std::size_t m = 0; m < count; ++m) pendingMarks_[m]->GetExtent(&bounds[m * 4], &bounds[m * 4 + 2]);
   const float s = tileWorldSize_;
+  const bool run = BeginBakeRun();
   std::vector<std::vector<CDecal*>> perTile(tiles_.size());
   for (std::size_t c = 0; c < tiles_.size(); ++c) {
     const int row = static_cast<int>(c) / tilesAcross_, col = static_cast<int>(c) % tilesAcross_;
@@ -1149,5 +1171,6 @@ void CTerrainMaps::BakePendingMarks() {
       EndTileBake();
     }
   }
+  EndBakeRun(run);
   ClearPendingMarks();
 }

@@ -337,7 +337,11 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // first whatever it costs and each next while the budget's splats last or its time lasts for it; the
   // list keeps the parts baked. The splats drawn and the pass's time are taken from the budget. True when
   // every listed part was baked.
-  bool BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget);
+  // Left open, the pass's drawing may still go on in the GL when the call returns (its copy into the tile
+  // not yet made): FinishBakePass ends it, as the next pass does before it draws, once its own rectangles
+  // are chosen and their arrays made. Its time is taken from the budget as it is spent.
+  bool BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget, bool leaveOpen = false);
+  void FinishBakePass(BakeBudget& budget);
   // Writes a sketch of their ground into the blank stale parts that the view shows of the tiles drawn.
   void SketchBlankParts();
   // Parts [p0, p1) of row q of tile (i, j) in their land types' colours (see LandTypeSketch), blended
@@ -349,8 +353,38 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   CColorRGBA LandTypeSketch(int index);
   // The splats of tile (i, j)'s bake that may reach the world rectangle, in drawing order.
   void CollectTileSplats(int i, int j, float x0, float y0, float x1, float y1, std::vector<CTerrainSplat*>& out) const;
-  // Both passes of tile (i, j)'s bake over the collected splats, under the tile transform.
-  void DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats) const;
+  // What both passes of a bake draw: each pass's splats' corners, texture coordinates and colours batch by
+  // batch, with each batch's texture and where it starts.
+  struct BakeArrays {
+    struct Pass {
+      int count = 0;  // splats the pass draws
+      std::vector<float> vertices, texCoords, colours;
+      std::vector<unsigned> indices;
+      std::vector<CTexture*> batchTextures;
+      std::vector<int> batchStart;
+      // Scratch of the making.
+      std::vector<const CTerrainSplat*> drawn;
+      std::vector<float> turns;
+      std::vector<CTexture*> slotTextures;
+      std::vector<std::vector<int>> slotBatches;
+      std::vector<int> boxes, latest, batchOf, next, spans;
+    } passes[2];
+    std::vector<float> allTurns;
+  };
+  // A rectangle of a tile's parts baked in a pass: its texels [a0, a1) x [b0, b1), and its splats in
+  // drawing order with their arrays.
+  struct BakeRect {
+    int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    std::vector<CTerrainSplat*> splats;
+    BakeArrays arrays;
+  };
+  // Both passes of tile (i, j)'s bake over the collected splats, under the tile transform: the arrays are
+  // made without the GL, then drawn.
+  void MakeBakeArrays(int i, int j, const std::vector<CTerrainSplat*>& splats, BakeArrays& out) const;
+  static void DrawBakeArrays(const BakeArrays& arrays);
+  void DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats);
+  // The splats are left as drawn in the shine pass, as drawing them one by one leaves them.
+  static void MarkSpecularPass(const std::vector<CTerrainSplat*>& splats);
   // The texel range [t0, t1) of part p along a side.
   int PartTexel(int p) const { return p * tileSize_ / partsPerSide_; }
   // The tiles [c0, c1) x [r0, r1) whose squares meet the world rectangle.
@@ -412,6 +446,12 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Seconds a bake pass takes per splat drawn, as the last passes took them: how many parts a pass may
   // take on within the time left.
   double bakeSecondsPerSplat_ = 2e-6;
+  // Of that, the seconds a pass's end waited for the GL per splat: what a pass left drawing still costs.
+  double rasterSecondsPerSplat_ = 0.5e-6;
+  // A pass is left open (drawing), with its splats and the seconds it took until then.
+  bool passOpen_ = false;
+  std::int64_t openPassSplats_ = 0;
+  double openPassSeconds_ = 0;
   // A run of bakes is open, and the frame-buffer area of its passes is saved.
   bool bakeRun_ = false, bakeRunSaved_ = false;
   std::vector<WaitingPart> waitingParts_;
@@ -428,6 +468,9 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // How far any splat has reached from its vertex (centre offset plus its rotated half-size), per axis.
   float splatReach_ = 0.0f;
   std::vector<CTerrainSplat*> bakeSplats_, blockSplats_;
+  BakeArrays bakeArrays_;
+  // The rectangles of the pass being baked (kept between passes for their storage).
+  std::vector<std::unique_ptr<BakeRect>> bakeRects_;
   WaterSheet waterSheet_;
 
   CTexture* sky_ = nullptr;

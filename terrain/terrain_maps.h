@@ -337,11 +337,12 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // first whatever it costs and each next while the budget's splats last or its time lasts for it; the
   // list keeps the parts baked. The splats drawn and the pass's time are taken from the budget. True when
   // every listed part was baked.
-  // Left open, the pass's drawing may still go on in the GL when the call returns (its copy into the tile
-  // not yet made): FinishBakePass ends it, as the next pass does before it draws, once its own rectangles
-  // are chosen and their arrays made. Its time is taken from the budget as it is spent.
+  // The GL draws each rectangle while the next is chosen and its arrays made. Left open, the pass's
+  // drawing may still go on in the GL when the call returns (its copy into the tile not yet made):
+  // FinishBakePass ends it, as the next pass does once its first rectangle is ready to draw. Time is taken
+  // from the budget as it is spent; FinishBakePass answers its own.
   bool BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget, bool leaveOpen = false);
-  void FinishBakePass(BakeBudget& budget);
+  double FinishBakePass(BakeBudget& budget);
   // Writes a sketch of their ground into the blank stale parts that the view shows of the tiles drawn.
   void SketchBlankParts();
   // Parts [p0, p1) of row q of tile (i, j) in their land types' colours (see LandTypeSketch), blended
@@ -370,13 +371,6 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
       std::vector<int> boxes, latest, batchOf, next, spans;
     } passes[2];
     std::vector<float> allTurns;
-  };
-  // A rectangle of a tile's parts baked in a pass: its texels [a0, a1) x [b0, b1), and its splats in
-  // drawing order with their arrays.
-  struct BakeRect {
-    int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
-    std::vector<CTerrainSplat*> splats;
-    BakeArrays arrays;
   };
   // Both passes of tile (i, j)'s bake over the collected splats, under the tile transform: the arrays are
   // made without the GL, then drawn.
@@ -469,8 +463,6 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   float splatReach_ = 0.0f;
   std::vector<CTerrainSplat*> bakeSplats_, blockSplats_;
   BakeArrays bakeArrays_;
-  // The rectangles of the pass being baked (kept between passes for their storage).
-  std::vector<std::unique_ptr<BakeRect>> bakeRects_;
   WaterSheet waterSheet_;
 
   CTexture* sky_ = nullptr;

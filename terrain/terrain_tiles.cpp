@@ -658,11 +658,11 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
   const float texel = s / (t - 2);
   const float ox = static_cast<float>(i) * s, oy = static_cast<float>(j) * s;
   std::int64_t drawn = 0;
-  Clock::time_point start = Clock::now();
-  // The rectangles are chosen and their arrays made first, while the GL may still draw the pass before;
-  // the rectangles of a pass draw on other tiles' parts than that pass's, so nothing waits for it.
+  const Clock::time_point start = Clock::now();
+  // Each rectangle is chosen and its arrays made while the GL draws the one before (or the pass before,
+  // which is copied into its tile only once the first rectangle is ready).
   bool begun = false;
-  std::size_t rects = 0;
+  double finishing = 0;
   for (std::size_t n = 0; n < parts.size(); ++n) {
     const int p = parts[n] % side, q = parts[n] / side;
     if (!stale(p, q, side)) continue;  // baked with an earlier rectangle
@@ -724,11 +724,25 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
       if (fits) break;
     }
     if (!fits) break;
-    if (rects == bakeRects_.size()) bakeRects_.push_back(std::make_unique<BakeRect>());
-    BakeRect& rect = *bakeRects_[rects++];
-    rect.a0 = a0, rect.a1 = a1, rect.b0 = b0, rect.b1 = b1;
-    rect.splats = bakeSplats_;
-    MakeBakeArrays(i, j, rect.splats, rect.arrays);
+    MakeBakeArrays(i, j, bakeSplats_, bakeArrays_);
+    if (!begun) {
+      finishing += FinishBakePass(budget);
+      // The rest of the texture is drawn first and copied back as it was; each rectangle of parts clears
+      // and draws only inside its own texels.
+      BeginTileBake(i, j, false);
+      glPushAttrib(GL_SCISSOR_BIT);
+      glEnable(GL_SCISSOR_TEST);
+    }
+    // Texel rows run downwards in the pass, from the bottom in the frame buffer.
+    glScissor(a0, tileSize_ - b1, a1 - a0, b1 - b0);
+    ClearTileQuad(tileSize_);
+    glPushMatrix();
+    ApplyTileTransform(i, j);
+    DrawBakeArrays(bakeArrays_);
+    glPopMatrix();
+    MarkSpecularPass(bakeSplats_);
+    // The GL starts drawing the rectangle now; the copy that ends the pass waits for it.
+    glFlush();
     drawn += static_cast<std::int64_t>(bakeSplats_.size());
     begun = true;
     for (int y = q0; y < q1; ++y) {
@@ -741,41 +755,22 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
   const std::size_t listed = parts.size();
   parts.erase(std::remove_if(parts.begin(), parts.end(), [&](int part) { return stale(part % side, part / side, side); }),
               parts.end());
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // The wait for the pass before was taken from the budget as it ended.
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count() - finishing;
   budget.splats -= drawn;
   budget.seconds -= seconds;
-  FinishBakePass(budget);
-  // The rest of the texture is drawn first and copied back as it was; each rectangle of parts clears and
-  // draws only inside its own texels.
-  start = Clock::now();
-  BeginTileBake(i, j, false);
-  glPushAttrib(GL_SCISSOR_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  for (std::size_t n = 0; n < rects; ++n) {
-    const BakeRect& rect = *bakeRects_[n];
-    // Texel rows run downwards in the pass, from the bottom in the frame buffer.
-    glScissor(rect.a0, tileSize_ - rect.b1, rect.a1 - rect.a0, rect.b1 - rect.b0);
-    ClearTileQuad(tileSize_);
-    glPushMatrix();
-    ApplyTileTransform(i, j);
-    DrawBakeArrays(rect.arrays);
-    glPopMatrix();
-    MarkSpecularPass(rect.splats);
+  if (begun) {
+    glPopAttrib();
+    passOpen_ = true;
+    openPassSplats_ = drawn;
+    openPassSeconds_ = seconds;
   }
-  glPopAttrib();
-  // The GL starts drawing the pass now; the copy that ends it waits for it.
-  glFlush();
-  const double drawing = std::chrono::duration<double>(Clock::now() - start).count();
-  budget.seconds -= drawing;
-  passOpen_ = true;
-  openPassSplats_ = drawn;
-  openPassSeconds_ = seconds + drawing;
   if (!leaveOpen) FinishBakePass(budget);
   return parts.size() == listed;
 }
 
-void CTerrainMaps::FinishBakePass(BakeBudget& budget) {
-  if (!passOpen_) return;
+double CTerrainMaps::FinishBakePass(BakeBudget& budget) {
+  if (!passOpen_) return 0;
   const Clock::time_point start = Clock::now();
   EndTileBake();
   const double waited = std::chrono::duration<double>(Clock::now() - start).count();
@@ -790,6 +785,7 @@ void CTerrainMaps::FinishBakePass(BakeBudget& budget) {
   }
   openPassSplats_ = 0;
   openPassSeconds_ = 0;
+  return waited;
 }
 
 void CTerrainMaps::BuildTileMesh(CTerrainTile& tile, float x0, float y0) {

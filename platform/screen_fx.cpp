@@ -232,6 +232,35 @@ void CScreenFX::BeginRenderToTexture(CTexture* target) {
   }
 }
 
+void CScreenFX::SaveScreenArea(int width, int height) {
+  if (target_ != nullptr || keptW_ > 0 || width <= 0 || height <= 0) return;
+  EnsureTextures();
+  keptW_ = std::min(width, kWorkSize);
+  keptH_ = std::min(height, kWorkSize);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  BindTexture(holder_);
+  CopyFrameToBound(0, 0, 0, 0, keptW_, keptH_);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+void CScreenFX::RestoreScreenArea() {
+  if (target_ != nullptr || keptW_ <= 0) return;
+  const int w = keptW_, h = keptH_;
+  keptW_ = keptH_ = 0;
+  SaveGLState();
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  PassProjection(w, h);
+  PlainTexturing();
+  {
+    NearestFiltersWhileBound kept(holder_);
+    DrawIntoPassArea(w, h, h, static_cast<float>(w) / kWorkSize, static_cast<float>(h) / kWorkSize);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  RestoreGLState();
+}
+
 void CScreenFX::EndRenderToTexture() {
   if (target_ == nullptr) return;
   const int w = target_->GetWidth(), h = target_->GetHeight();

@@ -29,6 +29,13 @@ class CScreenFX {
   void EndRenderToTexture();
   bool IsPassOpen() const { return target_ != nullptr; }
 
+  // For a run of passes made without preserving the screen: SaveScreenArea keeps the frame-buffer area
+  // (0, 0)-(width, height) (at most the work size) as a pass's start would, and RestoreScreenArea draws it
+  // back as a pass's end would, once for the whole run. Nothing is restored without a save; a save while
+  // one is kept, or while a pass is open, is ignored.
+  void SaveScreenArea(int width, int height);
+  void RestoreScreenArea();
+
   // Closes a pass left open, then releases the work textures (at program exit).
   void Shutdown();
 
@@ -66,6 +73,8 @@ class CScreenFX {
   bool texturesMade_ = false;
   CTexture* target_ = nullptr;
   SavedState saved_;
+  // The size of the area SaveScreenArea kept (0 x 0: none is kept).
+  int keptW_ = 0, keptH_ = 0;
 };
 
 // The program's one frame-buffer helper.

@@ -323,6 +323,11 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   };
   // The whole of tile (i, j)'s texture in one pass.
   void BakeTileTexture(int i, int j);
+  // A run of bakes: the frame-buffer area the passes draw in is saved at the first pass and drawn back at
+  // the end of the run, once, instead of at every pass. Runs do not nest: an inner begin and end do nothing.
+  // True when this begin opened the run.
+  bool BeginBakeRun();
+  void EndBakeRun(bool opened);
   // The common start of both updates: tile size, part grid, stale parts and meshes. False without tiles.
   bool RefreshTiles();
   // Bakes the stale parts of the tiles under the world rectangle, nearest its centre first, while the
@@ -332,7 +337,12 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // first whatever it costs and each next while the budget's splats last or its time lasts for it; the
   // list keeps the parts baked. The splats drawn and the pass's time are taken from the budget. True when
   // every listed part was baked.
-  bool BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget);
+  // The GL draws each rectangle while the next is chosen and its arrays made. Left open, the pass's
+  // drawing may still go on in the GL when the call returns (its copy into the tile not yet made):
+  // FinishBakePass ends it, as the next pass does once its first rectangle is ready to draw. Time is taken
+  // from the budget as it is spent; FinishBakePass answers its own.
+  bool BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget, bool leaveOpen = false);
+  double FinishBakePass(BakeBudget& budget);
   // Writes a sketch of their ground into the blank stale parts that the view shows of the tiles drawn.
   void SketchBlankParts();
   // Parts [p0, p1) of row q of tile (i, j) in their land types' colours (see LandTypeSketch), blended
@@ -344,8 +354,31 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   CColorRGBA LandTypeSketch(int index);
   // The splats of tile (i, j)'s bake that may reach the world rectangle, in drawing order.
   void CollectTileSplats(int i, int j, float x0, float y0, float x1, float y1, std::vector<CTerrainSplat*>& out) const;
-  // Both passes of tile (i, j)'s bake over the collected splats, under the tile transform.
-  void DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats) const;
+  // What both passes of a bake draw: each pass's splats' corners, texture coordinates and colours batch by
+  // batch, with each batch's texture and where it starts.
+  struct BakeArrays {
+    struct Pass {
+      int count = 0;  // splats the pass draws
+      std::vector<float> vertices, texCoords, colours;
+      std::vector<unsigned> indices;
+      std::vector<CTexture*> batchTextures;
+      std::vector<int> batchStart;
+      // Scratch of the making.
+      std::vector<const CTerrainSplat*> drawn;
+      std::vector<float> turns;
+      std::vector<CTexture*> slotTextures;
+      std::vector<std::vector<int>> slotBatches;
+      std::vector<int> boxes, latest, batchOf, next, spans;
+    } passes[2];
+    std::vector<float> allTurns;
+  };
+  // Both passes of tile (i, j)'s bake over the collected splats, under the tile transform: the arrays are
+  // made without the GL, then drawn.
+  void MakeBakeArrays(int i, int j, const std::vector<CTerrainSplat*>& splats, BakeArrays& out) const;
+  static void DrawBakeArrays(const BakeArrays& arrays);
+  void DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats);
+  // The splats are left as drawn in the shine pass, as drawing them one by one leaves them.
+  static void MarkSpecularPass(const std::vector<CTerrainSplat*>& splats);
   // The texel range [t0, t1) of part p along a side.
   int PartTexel(int p) const { return p * tileSize_ / partsPerSide_; }
   // The tiles [c0, c1) x [r0, r1) whose squares meet the world rectangle.
@@ -407,6 +440,14 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Seconds a bake pass takes per splat drawn, as the last passes took them: how many parts a pass may
   // take on within the time left.
   double bakeSecondsPerSplat_ = 2e-6;
+  // Of that, the seconds a pass's end waited for the GL per splat: what a pass left drawing still costs.
+  double rasterSecondsPerSplat_ = 0.5e-6;
+  // A pass is left open (drawing), with its splats and the seconds it took until then.
+  bool passOpen_ = false;
+  std::int64_t openPassSplats_ = 0;
+  double openPassSeconds_ = 0;
+  // A run of bakes is open, and the frame-buffer area of its passes is saved.
+  bool bakeRun_ = false, bakeRunSaved_ = false;
   std::vector<WaitingPart> waitingParts_;
   // Each land type's sketch by index, with the land type it was taken from (remade when another takes the
   // index).
@@ -421,6 +462,7 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // How far any splat has reached from its vertex (centre offset plus its rotated half-size), per axis.
   float splatReach_ = 0.0f;
   std::vector<CTerrainSplat*> bakeSplats_, blockSplats_;
+  BakeArrays bakeArrays_;
   WaterSheet waterSheet_;
 
   CTexture* sky_ = nullptr;

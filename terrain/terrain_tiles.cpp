@@ -330,7 +330,11 @@ void CTerrainMaps::RebuildVertexSplats(int v) {
 void CTerrainMaps::BeginTileBake(int i, int j, bool clear) {
   CScreenFX& fx = ScreenFX();
   CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
-  fx.SetPreserveScreen(true);
+  if (bakeRun_ && !bakeRunSaved_) {
+    fx.SaveScreenArea(tileSize_, tileSize_);
+    bakeRunSaved_ = true;
+  }
+  fx.SetPreserveScreen(!bakeRun_);
   fx.SetDrawTargetFirst(!clear);
   fx.BeginRenderToTexture(tile.texture);
   glDisable(GL_LIGHTING);
@@ -342,6 +346,19 @@ void CTerrainMaps::BeginTileBake(int i, int j, bool clear) {
 void CTerrainMaps::EndTileBake() {
   glPopMatrix();
   ScreenFX().EndRenderToTexture();
+}
+
+bool CTerrainMaps::BeginBakeRun() {
+  if (bakeRun_) return false;
+  bakeRun_ = true;
+  bakeRunSaved_ = false;
+  return true;
+}
+
+void CTerrainMaps::EndBakeRun(bool opened) {
+  if (!opened) return;
+  if (bakeRunSaved_) ScreenFX().RestoreScreenArea();
+  bakeRun_ = bakeRunSaved_ = false;
 }
 
 void CTerrainMaps::ApplyTileTransform(int i, int j) const {
@@ -386,7 +403,7 @@ void CTerrainMaps::CollectTileSplats(int i, int j, float x0, float y0, float x1,
   std::sort(out.begin(), out.end(), [](const CTerrainSplat* a, const CTerrainSplat* b) { return DrawsBefore(a, b); });
 }
 
-void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats) const {
+void CTerrainMaps::MakeBakeArrays(int i, int j, const std::vector<CTerrainSplat*>& splats, BakeArrays& out) const {
   // Each splat's corners are turned and placed here, not by the GL matrix, so that a pass goes to GL as a
   // few vertex arrays. Splats whose pixels cannot meet may be drawn in either order: a pixel's colour comes
   // from the splats over it, in their order, alone. So each pass is sorted into batches of one texture,
@@ -394,41 +411,32 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
   // over a pixel of its own (or is that batch), and each batch is one draw, its triangles blended in their
   // order: every pixel sees its splats in drawing order, and the picture is that of the splats drawn one
   // by one. The plain way keeps runs of splats that share a texture in drawing order.
-  static std::vector<const CTerrainSplat*> drawn;
-  static std::vector<float> vertices, texCoords, colours, turns, allTurns;
-  static std::vector<CTexture*> batchTextures, slotTextures;
-  static std::vector<std::vector<int>> slotBatches;
-  static std::vector<int> boxes, latest, batchOf, batchStart, next, spans;
-  static std::vector<unsigned> indices;
+  std::vector<float>& allTurns = out.allTurns;
   constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
   const float scale = CTerrainSplat::preview ? 0.4f : 1.0f;
   // World units onto pass pixels, as the tile transform maps them.
   const float t = static_cast<float>(tileSize_), s = tileWorldSize_;
   const float toPixels = (t - 2) / s;
   const float ox = static_cast<float>(i) * s, oy = static_cast<float>(j) * s;
-  glEnable(GL_TEXTURE_2D);
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
   // Both passes turn a splat alike: its cosine and sine are found in the first.
   allTurns.resize(splats.size() * 2);
   for (int pass = 0; pass < 2; ++pass) {
     const bool specular = pass == 1;
-    if (specular) {
-      glBlendFunc(GL_ONE, GL_ONE);
-      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    } else {
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    }
+    BakeArrays::Pass& result = out.passes[pass];
+    std::vector<const CTerrainSplat*>& drawn = result.drawn;
+    std::vector<float>&vertices = result.vertices, &texCoords = result.texCoords, &colours = result.colours,
+                       &turns = result.turns;
+    std::vector<CTexture*>&batchTextures = result.batchTextures, &slotTextures = result.slotTextures;
+    std::vector<std::vector<int>>& slotBatches = result.slotBatches;
+    std::vector<int>&boxes = result.boxes, &latest = result.latest, &batchOf = result.batchOf,
+                     &batchStart = result.batchStart, &next = result.next, &spans = result.spans;
+    std::vector<unsigned>& indices = result.indices;
+    result.count = 0;
     // The splats the pass draws, in drawing order, with the cosine and sine of their turns.
     drawn.clear(), turns.clear();
     float sizes = 0;
     for (std::size_t n = 0; n < splats.size(); ++n) {
-      CTerrainSplat* sp = splats[n];
-      sp->specularPass = specular;
+      const CTerrainSplat* sp = splats[n];
       if (specular && sp->specularIntensity < CTerrainSplat::kMinSpecular) continue;
       drawn.push_back(sp);
       if (!specular) {
@@ -440,6 +448,7 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
       sizes += sp->halfSize;
     }
     const int count = static_cast<int>(drawn.size());
+    result.count = count;
     if (count == 0) continue;
     // Where each may draw, on a grid of square cells of a few pixels (pixel x covers pass x to x + 1): a
     // splat a few cells wide, so that a large one costs no more to place than a small one. Pixels outside
@@ -574,22 +583,54 @@ void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*
         colours[at * 4] = colour.r, colours[at * 4 + 1] = colour.g, colours[at * 4 + 2] = colour.b, colours[at * 4 + 3] = colour.a;
       }
     }
-    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-    glColorPointer(4, GL_FLOAT, 0, colours.data());
+  }
+}
+
+void CTerrainMaps::DrawBakeArrays(const BakeArrays& arrays) {
+  glEnable(GL_TEXTURE_2D);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      glBlendFunc(GL_ONE, GL_ONE);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    } else {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    }
+    const BakeArrays::Pass& made = arrays.passes[pass];
+    if (made.count == 0) continue;
+    const std::vector<int>& batchStart = made.batchStart;
+    const int batches = static_cast<int>(made.batchTextures.size());
+    glVertexPointer(2, GL_FLOAT, 0, made.vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, made.texCoords.data());
+    glColorPointer(4, GL_FLOAT, 0, made.colours.data());
     for (int b = 0; b < batches; ++b) {
       const int first = batchStart[static_cast<std::size_t>(b)], end = batchStart[static_cast<std::size_t>(b) + 1];
-      BindTexture(batchTextures[static_cast<std::size_t>(b)]);
+      BindTexture(made.batchTextures[static_cast<std::size_t>(b)]);
       if (plainBakes)
         glDrawArrays(GL_TRIANGLES, 6 * first, 6 * (end - first));
       else
         glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(first) * 4, static_cast<GLuint>(end) * 4 - 1, 6 * (end - first),
-                            GL_UNSIGNED_INT, &indices[static_cast<std::size_t>(first) * 6]);
+                            GL_UNSIGNED_INT, &made.indices[static_cast<std::size_t>(first) * 6]);
     }
   }
   glPopClientAttrib();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void CTerrainMaps::DrawBakePasses(int i, int j, const std::vector<CTerrainSplat*>& splats) {
+  MakeBakeArrays(i, j, splats, bakeArrays_);
+  DrawBakeArrays(bakeArrays_);
+  MarkSpecularPass(splats);
+}
+
+void CTerrainMaps::MarkSpecularPass(const std::vector<CTerrainSplat*>& splats) {
+  for (CTerrainSplat* sp : splats) sp->specularPass = true;
 }
 
 void CTerrainMaps::BakeTileTexture(int i, int j) {
@@ -605,8 +646,11 @@ void CTerrainMaps::BakeTileTexture(int i, int j) {
   std::fill(tile.blankParts.begin(), tile.blankParts.end(), 0);
 }
 
-bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget) {
-  if (parts.empty()) return true;
+bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudget& budget, bool leaveOpen) {
+  if (parts.empty()) {
+    if (!leaveOpen) FinishBakePass(budget);
+    return true;
+  }
   CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
   const auto stale = [&tile](int p, int q, int side) { return tile.staleParts[static_cast<std::size_t>(q * side + p)] != 0; };
   const int side = partsPerSide_;
@@ -615,12 +659,10 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
   const float ox = static_cast<float>(i) * s, oy = static_cast<float>(j) * s;
   std::int64_t drawn = 0;
   const Clock::time_point start = Clock::now();
-  // The rest of the texture is drawn first and copied back as it was; each rectangle of parts clears and
-  // draws only inside its own texels.
-  BeginTileBake(i, j, false);
-  glPushAttrib(GL_SCISSOR_BIT);
-  glEnable(GL_SCISSOR_TEST);
+  // Each rectangle is chosen and its arrays made while the GL draws the one before (or the pass before,
+  // which is copied into its tile only once the first rectangle is ready).
   bool begun = false;
+  double finishing = 0;
   for (std::size_t n = 0; n < parts.size(); ++n) {
     const int p = parts[n] % side, q = parts[n] / side;
     if (!stale(p, q, side)) continue;  // baked with an earlier rectangle
@@ -675,19 +717,32 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
       // drawn when it ends, so its time so far is foreseen from the splats it holds. The first part of a
       // pass is baked whatever it costs.
       const std::int64_t after = drawn + static_cast<std::int64_t>(bakeSplats_.size());
-      const double foreseen = static_cast<double>(after) * bakeSecondsPerSplat_;
+      const double foreseen = static_cast<double>(after) * bakeSecondsPerSplat_ +
+                              static_cast<double>(openPassSplats_) * rasterSecondsPerSplat_;
       fits = (block == 1 ? drawn < budget.splats : after <= budget.splats) || foreseen <= budget.seconds ||
              (!begun && block == 1);
       if (fits) break;
     }
     if (!fits) break;
+    MakeBakeArrays(i, j, bakeSplats_, bakeArrays_);
+    if (!begun) {
+      finishing += FinishBakePass(budget);
+      // The rest of the texture is drawn first and copied back as it was; each rectangle of parts clears
+      // and draws only inside its own texels.
+      BeginTileBake(i, j, false);
+      glPushAttrib(GL_SCISSOR_BIT);
+      glEnable(GL_SCISSOR_TEST);
+    }
     // Texel rows run downwards in the pass, from the bottom in the frame buffer.
     glScissor(a0, tileSize_ - b1, a1 - a0, b1 - b0);
     ClearTileQuad(tileSize_);
     glPushMatrix();
     ApplyTileTransform(i, j);
-    DrawBakePasses(i, j, bakeSplats_);
+    DrawBakeArrays(bakeArrays_);
     glPopMatrix();
+    MarkSpecularPass(bakeSplats_);
+    // The GL starts drawing the rectangle now; the copy that ends the pass waits for it.
+    glFlush();
     drawn += static_cast<std::int64_t>(bakeSplats_.size());
     begun = true;
     for (int y = q0; y < q1; ++y) {
@@ -697,20 +752,40 @@ bool CTerrainMaps::BakeTileParts(int i, int j, std::vector<int>& parts, BakeBudg
       }
     }
   }
-  glPopAttrib();
-  EndTileBake();
   const std::size_t listed = parts.size();
   parts.erase(std::remove_if(parts.begin(), parts.end(), [&](int part) { return stale(part % side, part / side, side); }),
               parts.end());
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // The wait for the pass before was taken from the budget as it ended.
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count() - finishing;
   budget.splats -= drawn;
   budget.seconds -= seconds;
-  // Passes of a few splats mostly time their own overhead; those of many tell the cost of a splat.
-  if (drawn >= kTimedPassSplats) {
-    const double perSplat = seconds / static_cast<double>(drawn);
-    bakeSecondsPerSplat_ = 0.5 * bakeSecondsPerSplat_ + 0.5 * perSplat;
+  if (begun) {
+    glPopAttrib();
+    passOpen_ = true;
+    openPassSplats_ = drawn;
+    openPassSeconds_ = seconds;
   }
+  if (!leaveOpen) FinishBakePass(budget);
   return parts.size() == listed;
+}
+
+double CTerrainMaps::FinishBakePass(BakeBudget& budget) {
+  if (!passOpen_) return 0;
+  const Clock::time_point start = Clock::now();
+  EndTileBake();
+  const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+  budget.seconds -= waited;
+  passOpen_ = false;
+  // Passes of a few splats mostly time their own overhead; those of many tell the cost of a splat, and
+  // the wait at their end that of the GL's drawing still to come after the next pass is chosen.
+  if (openPassSplats_ >= kTimedPassSplats) {
+    const double splats = static_cast<double>(openPassSplats_);
+    bakeSecondsPerSplat_ = 0.5 * bakeSecondsPerSplat_ + 0.5 * (openPassSeconds_ + waited) / splats;
+    rasterSecondsPerSplat_ = 0.5 * rasterSecondsPerSplat_ + 0.5 * waited / splats;
+  }
+  openPassSplats_ = 0;
+  openPassSeconds_ = 0;
+  return waited;
 }
 
 void CTerrainMaps::BuildTileMesh(CTerrainTile& tile, float x0, float y0) {
@@ -809,6 +884,7 @@ void CTerrainMaps::UpdateTiles() {
   if (!RefreshTiles() || glwin::ContextGeneration() == 0) return;
   BakeBudget unbounded = BakeBudget::Unbounded();
   std::vector<int> parts;
+  const bool run = BeginBakeRun();
   for (int i = 0; i < tilesAcross_; ++i) {
     for (int j = 0; j < tilesDown_; ++j) {
       const CTerrainTile& tile = *tiles_[static_cast<std::size_t>(j * tilesAcross_ + i)];
@@ -822,6 +898,7 @@ void CTerrainMaps::UpdateTiles() {
         BakeTileParts(i, j, parts, unbounded);
     }
   }
+  EndBakeRun(run);
 }
 
 bool CTerrainMaps::UpdateVisibleTiles(std::int64_t& splatBudget, double& seconds) {
@@ -832,7 +909,9 @@ bool CTerrainMaps::UpdateVisibleTiles(std::int64_t& splatBudget, double& seconds
   seconds -= std::chrono::duration<double>(Clock::now() - start).count();
   const DrawWindow& w = drawWindow_;
   BakeBudget budget{splatBudget, seconds};
+  const bool run = BeginBakeRun();
   const bool done = BakeStaleParts(w.x0, w.y0, w.x1, w.y1, budget);
+  EndBakeRun(run);
   splatBudget = budget.splats;
   seconds = budget.seconds;
   return done;
@@ -892,10 +971,14 @@ bool CTerrainMaps::BakeStaleParts(float x0, float y0, float x1, float y1, BakeBu
         parts.push_back(waiting[m].part);
         waiting[m].part = -1;
       }
-      if (!budget.Lasts()) return false;
-      if (!BakeTileParts(index % tilesAcross_, index / tilesAcross_, parts, budget)) return false;
+      // Each pass is left drawing while the next is chosen; the last is finished here.
+      if (!budget.Lasts() || !BakeTileParts(index % tilesAcross_, index / tilesAcross_, parts, budget, true)) {
+        FinishBakePass(budget);
+        return false;
+      }
     }
   }
+  FinishBakePass(budget);
   return true;
 }
 
@@ -1118,6 +1201,7 @@ void CTerrainMaps::BakePendingMarks() {
   std::vector<float> bounds(count * 4);
   for (std::size_t m = 0; m < count; ++m) pendingMarks_[m]->GetExtent(&bounds[m * 4], &bounds[m * 4 + 2]);
   const float s = tileWorldSize_;
+  const bool run = BeginBakeRun();
   std::vector<std::vector<CDecal*>> perTile(tiles_.size());
   for (std::size_t c = 0; c < tiles_.size(); ++c) {
     const int row = static_cast<int>(c) / tilesAcross_, col = static_cast<int>(c) % tilesAcross_;
@@ -1149,5 +1233,6 @@ void CTerrainMaps::BakePendingMarks() {
       EndTileBake();
     }
   }
+  EndBakeRun(run);
   ClearPendingMarks();
 }

@@ -229,6 +229,34 @@ TEST_F(ScreenFxTest, EmptyPassLeavesTheTargetAndASecondBeginIsIgnored) {
   ReleaseTexture(other->GetName());
 }
 
+// A run of passes that do not preserve the screen, the area they paint over saved once before them and
+// drawn back once after them: each pass fills its own target, and the screen comes back as it was, as
+// after passes that each save and restore it.
+TEST_F(ScreenFxTest, PassesBetweenASaveAndARestoreOfTheScreenAreaLeaveTheScreen) {
+  CTexture* first = CreateAnonymousTexture(64, 64);
+  CTexture* second = CreateAnonymousTexture(64, 64);
+  fx_.RestoreScreenArea();  // nothing saved: nothing drawn
+  EXPECT_EQ(PatternMismatches(0, 0, 128, 128), 0);
+  fx_.SaveScreenArea(64, 64);
+  fx_.SaveScreenArea(32, 32);  // ignored while an area is kept
+  fx_.SetPreserveScreen(false);
+  fx_.BeginRenderToTexture(first);
+  fx_.SaveScreenArea(64, 64);  // ignored while a pass is open
+  FillPassRect(0, 0, 64, 64, 1, 0, 0);
+  fx_.EndRenderToTexture();
+  fx_.BeginRenderToTexture(second);
+  FillPassRect(0, 0, 64, 64, 0, 1, 0);
+  fx_.EndRenderToTexture();
+  EXPECT_GT(PatternMismatches(0, 0, 64, 64), 0) << "the passes left the screen's corner as it was";
+  fx_.RestoreScreenArea();
+  fx_.SetPreserveScreen(true);
+  EXPECT_EQ(At(TexturePixels(first), 64, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(At(TexturePixels(second), 64, 5, 5), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(PatternMismatches(0, 0, 128, 128), 0);
+  ReleaseTexture(first->GetName());
+  ReleaseTexture(second->GetName());
+}
+
 TEST_F(ScreenFxTest, SettersReturnThePreviousModeAndShutdownReleasesTheWorkTextures) {
   EXPECT_TRUE(fx_.SetPreserveScreen(false));
   EXPECT_FALSE(fx_.SetPreserveScreen(true));

@@ -62,8 +62,9 @@ bool MainDrawFrame(float dt) {
 
   GuiRoot().RunFrame(Mouse(), dt);
 
-  // The editor reads the same chord for its level information: the overlay comes or goes with it.
-  if (Keyboard().PressesWith(KEY_CONTROL, 'I') > 0) g_overlayOn = !g_overlayOn;
+  // Each Ctrl+I flips the overlay, several struck within one frame too. (The editor reads the same chord
+  // for its level information.)
+  if (Keyboard().PressesWith(KEY_CONTROL, 'I') % 2 != 0) g_overlayOn = !g_overlayOn;
   if (g_overlayOn) DrawOverlay(frameStartMs);
   return true;
 }

@@ -255,6 +255,21 @@ TEST_F(FrameLoopTest, CtrlIFlipsTheOverlayOncePerPressAndIAloneDoesNothing) {
   RunFrames(2);
   EXPECT_FALSE(mainmodule::OverlayOn());
   EXPECT_TRUE(msgbox::Recorded().empty());
+  input::test::InjectKeys({});
+  RunFrames(1);
+  // Ctrl+I struck twice, then three times, with no delay: all within one frame, each strike flips it.
+  for (const int strikes : {2, 3}) {
+    SCOPED_TRACE(strikes);
+    const bool before = mainmodule::OverlayOn();
+    input::test::StrikeKey(KEY_LCONTROL, true);
+    for (int s = 0; s < strikes; ++s) {
+      input::test::StrikeKey('I', true);
+      input::test::StrikeKey('I', false);
+    }
+    input::test::StrikeKey(KEY_LCONTROL, false);
+    RunFrames(2);
+    EXPECT_EQ(mainmodule::OverlayOn(), strikes % 2 == 0 ? before : !before);
+  }
 }
 
 TEST_F(FrameLoopTest, TheOverlayDrawsTextAtTheBottomLeft) {

@@ -105,7 +105,11 @@ void ScreenBoxOf(const CCameraController& camera, const CVector3D& min, const CV
 // frame drew, the character's name and the marker's box as drawn; and then the screen's size and the
 // seconds of game time played so far: a test can follow a long game by it, and wait for the game's time
 // rather than its own.
-long ReportEvery() { return static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0)); }
+// Read at each start-up; 0: no report.
+long g_reportEvery = 0;
+// Frames of a game played so far, and their game time.
+long g_played = 0;
+double g_playedSeconds = 0.0;
 
 // A character as a frame's draw showed it.
 struct DrawnCharacter {
@@ -138,17 +142,16 @@ void TakeCharacters(std::vector<DrawnCharacter>& out) {
   }
 }
 
-// Right after a frame's draw, while the report is asked for.
+// Right after the draw of a frame the report will describe.
 void NoteDrawnCharacters() {
   g_charactersDrawn = false;
-  if (ReportEvery() <= 0 || CPlayingGameMode::Active.empty()) return;
+  if (g_reportEvery <= 0 || CPlayingGameMode::Active.empty() || (g_played + 1) % g_reportEvery != 0) return;
   TakeCharacters(g_drawnCharacters);
   g_charactersDrawn = true;
 }
 
 void ReportFrame(long played, double playedSeconds) {
-  const long every = ReportEvery();
-  if (every <= 0 || played % every != 0) return;
+  if (g_reportEvery <= 0 || played % g_reportEvery != 0) return;
   CActionWorld& world = CPlayingGameMode::Active.back()->World();
   // A frame whose draw showed no game (the first of one) reports the characters as they stand.
   if (!g_charactersDrawn) TakeCharacters(g_drawnCharacters);
@@ -174,8 +177,7 @@ void ReportFrame(long played, double playedSeconds) {
 // a test that moves the pointer can wait until the program has drawn a frame with it there, and one that
 // types until each key has reached it, however slowly it draws.
 void ReportDrawn(long drawn) {
-  const long every = ReportEvery();
-  if (every <= 0 || drawn % every != 0) return;
+  if (g_reportEvery <= 0 || drawn % g_reportEvery != 0) return;
   std::fprintf(stderr, "morvane: drawn %ld keys %ld\n", drawn, input::KeyPressesNoted());
   std::fflush(stderr);
 }
@@ -189,17 +191,15 @@ void MarkFrame() {
     const char* value = std::getenv("MORVANE_FRAME_MARK");
     return value ? std::strtol(value, nullptr, 10) : 0L;
   }();
-  static long played = 0;
-  static double playedSeconds = 0.0;
   ++g_framesRun;
   ReportDrawn(g_framesRun);
   if (CPlayingGameMode::Active.empty()) return;
-  ++played;
-  playedSeconds += GameWindow().frameTime;
-  ReportFrame(played, playedSeconds);
+  ++g_played;
+  g_playedSeconds += GameWindow().frameTime;
+  ReportFrame(g_played, g_playedSeconds);
   g_charactersDrawn = false;
-  if (mark > 0 && played == mark) {
-    std::fprintf(stderr, "morvane: frame %ld done\n", played);
+  if (mark > 0 && g_played == mark) {
+    std::fprintf(stderr, "morvane: frame %ld done\n", g_played);
     PrintMarkGlobals();
     std::fflush(stderr);
   }
@@ -334,6 +334,7 @@ FramePass RunFramePass() {
 
 bool GameStartUp() {
   g_pacing = ButtonPacing{};
+  g_reportEvery = static_cast<long>(EnvNumber("MORVANE_FRAME_REPORT", 0));
   // The font and the settings are read from Data/ as the window opens, so the root comes first.
   if (!EnterGameRoot()) return false;
   InstallOutOfMemoryHandler();

@@ -32,13 +32,10 @@
 
 #include <GL/gl.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -439,37 +436,22 @@ TEST_F(FrameLoopTest, EscapeYesEndsTheGameAndTheMenusEndTheProgram) {
   EXPECT_TRUE(GameModeManager().Empty());
 }
 
-// What the program writes on stderr while it lives, kept in a file.
-class StderrToFile {
- public:
-  explicit StderrToFile(const std::string& path) : path_(path) {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
+// A game started with the frame report of every frame asked for, as a test of the program asks for it.
+class FrameReportTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    setenv("MORVANE_FRAME_REPORT", "1", 1);
+    GameFixture::SetUp();
   }
-  ~StderrToFile() {
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
+  void TearDown() override {
+    GameFixture::TearDown();
+    unsetenv("MORVANE_FRAME_REPORT");
   }
-  std::vector<std::string> Lines() const {
-    std::fflush(stderr);
-    std::ifstream in(path_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  std::string path_;
-  int saved_ = -1;
 };
 
 // The frame report shows each character as the frame's draw showed it, not where the update after the
 // draw took it: a player walking right is reported where the frame's camera was put on it.
-TEST_F(FrameLoopTest, TheFrameReportShowsThePlayerWhereTheFramesDrawShowedIt) {
+TEST_F(FrameReportTest, TheFrameReportShowsThePlayerWhereTheFramesDrawShowedIt) {
   EnterNewGame("Reporter");
   RunFrames(2);
   ASSERT_FALSE(CPlayingGameMode::Active.empty());
@@ -480,33 +462,30 @@ TEST_F(FrameLoopTest, TheFrameReportShowsThePlayerWhereTheFramesDrawShowedIt) {
   player->SetPosition(30.0f, 30.0f);
   g_nowMs += 20.0;
   RunFrames(1);
-  setenv("MORVANE_FRAME_REPORT", "1", 1);
-  struct Unset {
-    ~Unset() { unsetenv("MORVANE_FRAME_REPORT"); }
-  } unset;
-  std::vector<std::string> lines;
-  {
-    StderrToFile capture("frame_report.txt");
-    input::test::InjectKeys({'D'});
-    for (int i = 0; i < 20; ++i) {
-      g_nowMs += 20.0;
-      RunFrames(1);
-      const CVector3D drawnAt = world.GetCamera().basePoint;
-      lines = capture.Lines();
-      float x = -1, y = -1;
-      for (const std::string& line : lines) {
-        long frame = 0;
-        char name[64] = {};
-        float px = 0, py = 0;
-        if (std::sscanf(line.c_str(), "morvane: frame %ld character %63s %f %f", &frame, name, &px, &py) == 4 &&
-            std::string(name) == "player")
-          x = px, y = py;
-      }
-      ASSERT_GE(x, 0.0f) << "no player in the report";
-      EXPECT_NEAR(x, drawnAt.x, 1e-3) << "frame " << i;
-      EXPECT_NEAR(y, drawnAt.y, 1e-3) << "frame " << i;
-    }
-    input::test::InjectKeys({});
+  constexpr int kFrames = 20;
+  std::vector<CVector3D> drawnAt;
+  ::testing::internal::CaptureStderr();
+  input::test::InjectKeys({'D'});
+  for (int i = 0; i < kFrames; ++i) {
+    g_nowMs += 20.0;
+    RunFrames(1);
+    drawnAt.push_back(world.GetCamera().basePoint);
+  }
+  input::test::InjectKeys({});
+  std::istringstream report(::testing::internal::GetCapturedStderr());
+  std::vector<std::array<float, 2>> reported;
+  for (std::string line; std::getline(report, line);) {
+    long frame = 0;
+    char name[64] = {};
+    float x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "morvane: frame %ld character %63s %f %f", &frame, name, &x, &y) == 4 &&
+        std::string(name) == "player")
+      reported.push_back({x, y});
+  }
+  ASSERT_EQ(reported.size(), drawnAt.size()) << "a report a frame";
+  for (int i = 0; i < kFrames; ++i) {
+    EXPECT_NEAR(reported[i][0], drawnAt[i].x, 1e-3) << "frame " << i;
+    EXPECT_NEAR(reported[i][1], drawnAt[i].y, 1e-3) << "frame " << i;
   }
   // The player walked: a report of the place after each update would have been ahead of the camera.
   EXPECT_GT(player->GetX(), 30.5f);

@@ -185,10 +185,7 @@ void CScreenFX::CopyScreenToTexture(double x0, double y0, double x1, double y1, 
   // A scaled copy goes through the screen's bottom-left corner: each tile of the source is drawn there
   // scaled, and the result copied into the target.
   const int savedW = std::min(dw, kWorkSize), savedH = std::min(dh, kWorkSize);
-  if (preserveScreen_) {
-    BindTexture(holder_);
-    CopyFrameToBound(0, 0, 0, 0, savedW, savedH);
-  }
+  if (preserveScreen_) KeepCorner(savedW, savedH);
   BindTexture(copier_);
   SetFilters(linearFilter_ ? GL_LINEAR : GL_NEAREST);
   CCamera3D::SetOrtho2D(1, 1);
@@ -221,10 +218,7 @@ void CScreenFX::BeginRenderToTexture(CTexture* target) {
   SaveGLState();
   const int w = target->GetWidth(), h = target->GetHeight();
   PassProjection(w, h);
-  if (preserveScreen_) {
-    BindTexture(holder_);
-    CopyFrameToBound(0, 0, 0, 0, std::min(w, kWorkSize), std::min(h, kWorkSize));
-  }
+  if (preserveScreen_) KeepCorner(std::min(w, kWorkSize), std::min(h, kWorkSize));
   if (drawTargetFirst_) {
     PlainTexturing();
     NearestFiltersWhileBound bound(target);
@@ -239,8 +233,7 @@ void CScreenFX::SaveScreenArea(int width, int height) {
   keptH_ = std::min(height, kWorkSize);
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  BindTexture(holder_);
-  CopyFrameToBound(0, 0, 0, 0, keptW_, keptH_);
+  KeepCorner(keptW_, keptH_);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
@@ -252,11 +245,7 @@ void CScreenFX::RestoreScreenArea() {
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   PassProjection(w, h);
-  PlainTexturing();
-  {
-    NearestFiltersWhileBound kept(holder_);
-    DrawIntoPassArea(w, h, h, static_cast<float>(w) / kWorkSize, static_cast<float>(h) / kWorkSize);
-  }
+  DrawKeptCorner(w, h, h);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   RestoreGLState();
 }
@@ -269,13 +258,22 @@ void CScreenFX::EndRenderToTexture() {
   if (preserveScreen_) {
     const int savedW = std::min(w, kWorkSize), savedH = std::min(h, kWorkSize);
     PassProjection(w, h);
-    PlainTexturing();
-    NearestFiltersWhileBound bound(holder_);
     // Only the saved part comes back; for a target above the holder's size the rest keeps the pass's pixels.
-    DrawIntoPassArea(savedW, savedH, h, static_cast<float>(savedW) / kWorkSize, static_cast<float>(savedH) / kWorkSize);
+    DrawKeptCorner(savedW, savedH, h);
   }
   target_ = nullptr;
   RestoreGLState();
+}
+
+void CScreenFX::KeepCorner(int w, int h) {
+  BindTexture(holder_);
+  CopyFrameToBound(0, 0, 0, 0, w, h);
+}
+
+void CScreenFX::DrawKeptCorner(int w, int h, int passH) {
+  PlainTexturing();
+  NearestFiltersWhileBound bound(holder_);
+  DrawIntoPassArea(w, h, passH, static_cast<float>(w) / kWorkSize, static_cast<float>(h) / kWorkSize);
 }
 
 void CScreenFX::Shutdown() {

@@ -62,6 +62,10 @@ class CScreenFX {
   // y0..y1, y counted upwards from the bottom of the screen.
   static void DrawTexturedRect(double a, double b, double c, double d, double texW, double texH, double x0,
                                double y0, double x1, double y1);
+  // The frame buffer's corner (0, 0)-(w, h) into the holder; and the holder's corner drawn back there, under
+  // a pass projection of height passH.
+  void KeepCorner(int w, int h);
+  void DrawKeptCorner(int w, int h, int passH);
 
   CTexture* holder_ = nullptr;
   CTexture* copier_ = nullptr;

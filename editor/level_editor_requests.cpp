@@ -15,7 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/readable_text.h"
-#include "platform/sys/process_signals.h"
+#include "platform/sys/events.h"
 #include "platform/texture.h"
 #include "world/action_world.h"
 #include "world/class_guids.h"
@@ -158,7 +158,7 @@ void CLevelEditor::HandleOpen(float) {
     if (!loaded) {
       // A level read in part must never be saved over its file: the editor starts afresh instead.
       // A read given up for the game's quit is no error to show.
-      if (msgbox::Recorded().size() == boxesBefore && !procsignals::TerminationAsked())
+      if (msgbox::Recorded().size() == boxesBefore && !QuitAsked())
         ShowMessageBox("LevelIO Error", "The level " + ReadableText(name) + " could not be read.",
                        MsgButtons::Ok, MsgIcon::Warning);
       StartDefaultLevel();

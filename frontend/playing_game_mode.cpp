@@ -12,8 +12,8 @@
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/sys/events.h"
 #include "platform/sys/input.h"
-#include "platform/sys/process_signals.h"
 #include "runtime/action_scripts.h"
 #include "world/action_universe.h"
 #include "world/action_world.h"
@@ -102,7 +102,7 @@ bool CPlayingGameMode::Begin() {
       worldSpoiled_ = true;
       // A load given up for the game's quit is no error: nothing to say, and the game ends as asked (the
       // saved game as it was), back where it was started from if it went on.
-      if (procsignals::TerminationAsked()) {
+      if (QuitAsked()) {
         player = nullptr;
         RequestPop();
         return true;

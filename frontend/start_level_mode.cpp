@@ -4,7 +4,7 @@
 #include "frontend/playing_game_mode.h"
 #include "jas/globals.h"
 #include "platform/message_box.h"
-#include "platform/sys/process_signals.h"
+#include "platform/sys/events.h"
 #include "world/resource_catalogue.h"
 
 CStartLevelMode::CStartLevelMode(CGameModeManager* manager, const std::string& name, bool isNewGame)
@@ -23,7 +23,7 @@ bool CStartLevelMode::Begin() {
     const std::string name = level != nullptr ? *level : std::string();
     if (level == nullptr || !world.LoadLevel(name, "")) {
       // Given up for the game's quit: no error, and no game is started on the part read.
-      if (procsignals::TerminationAsked()) return true;
+      if (QuitAsked()) return true;
       ShowMessageBox("Level Loading Errror!", "Failed Loading Starting Level: " + name, MsgButtons::Ok,
                      MsgIcon::None);
       return false;

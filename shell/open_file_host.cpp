@@ -14,15 +14,19 @@
 #include "platform/sys/events.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gl_window.h"
+#include "shell/frame_loop.h"
 #include "shell/game_window.h"
 
 namespace {
 
 // The dialog's frames in the game window: the window's messages as the frame loop takes them (a quit ends
 // the dialog and, after it, the loop), the frame shown, the mouse and keys rolled over as after a frame.
+// A quit asked for and not yet taken (a signal, the window's close still in the queue) ends the dialog at
+// once and is left for the frame loop; so is one taken by an earlier dialog of the same frame.
 class CGameWindowModalHost : public CModalHost {
  public:
   bool TakeInput() override {
+    if (QuitAsked() || IsFrameLoopDone()) return false;
     WindowEvent event;
     while (PollWindowEvent(event)) {
       if (event.kind == WindowEventKind::Quit) {

@@ -19,7 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/readable_text.h"
-#include "platform/sys/process_signals.h"
+#include "platform/sys/events.h"
 #include "runtime/action_scripts.h"
 #include "terrain/land_type.h"
 #include "world/action_world.h"
@@ -73,7 +73,7 @@ class ReadStop {
     if (note_ != nullptr) Begin(what + " " + std::to_string(i + 1) + " of " + std::to_string(n));
   }
   // Once the game is asked to quit the read gives up where it stands, failing with a note that says so.
-  bool Quitting() { return procsignals::TerminationAsked() && !Fail("the game is quitting"); }
+  bool Quitting() { return QuitAsked() && !Fail("the game is quitting"); }
 
  private:
   std::istream& in_;
@@ -93,7 +93,7 @@ void HoldForTests(const std::string& name) {
   if (hold == nullptr || std::string(hold) != "1") return;
   std::fprintf(stderr, "morvane: reading level %s held until a quit is asked\n", ReadableText(name).c_str());
   std::fflush(stderr);
-  while (!procsignals::TerminationAsked()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (!QuitAsked()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 }  // namespace

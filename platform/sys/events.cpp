@@ -2,15 +2,23 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "platform/sys/input.h"
+#include "platform/sys/process_signals.h"
 #include "platform/sys/x11_keyboard.h"
 
 namespace {
 
 // SDL's quit event carries no exit code; the code of the last posted quit waits here.
 int g_postedExitCode = 0;
+
+// What QuitAsked found at its last look at the queue, and when it looks again.
+bool g_quitWaits = false;
+std::chrono::steady_clock::time_point g_nextQuitLook{};
 
 bool ButtonOf(Uint8 sdlButton, MouseButton& button) {
   switch (sdlButton) {
@@ -34,6 +42,9 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
       out.kind = WindowEventKind::Quit;
       out.exitCode = g_postedExitCode;
       g_postedExitCode = 0;
+      // Taken: the loop that took it is on its way out.
+      g_quitWaits = false;
+      g_nextQuitLook = {};
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -123,10 +134,31 @@ void PostQuitEvent(int exitCode) {
   SDL_PushEvent(&e);
 }
 
+bool QuitAsked() {
+  if (procsignals::TerminationAsked()) return true;
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < g_nextQuitLook) return g_quitWaits;
+  g_nextQuitLook = now + std::chrono::milliseconds(10);
+  SDL_PumpEvents();
+  g_quitWaits = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+  if (!g_quitWaits) {
+    std::vector<SDL_Event> window(
+        static_cast<std::size_t>(std::max(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT))));
+    const int got = window.empty() ? 0
+                                   : SDL_PeepEvents(window.data(), static_cast<int>(window.size()), SDL_PEEKEVENT,
+                                                    SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < got && !g_quitWaits; ++i) g_quitWaits = window[i].window.event == SDL_WINDOWEVENT_CLOSE;
+  }
+  return g_quitWaits;
+}
+
 void FlushWindowEvents() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  g_quitWaits = false;
+  g_nextQuitLook = {};
 }
 
 void DropPressesMadeWhileABoxWaited() {

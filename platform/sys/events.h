@@ -36,6 +36,13 @@ void PostQuitEvent(int exitCode);
 // Drops every waiting message; used by tests that drive the loop themselves.
 void FlushWindowEvents();
 
+// Whether the game has been asked to quit and has not yet taken the request: a SIGTERM or SIGINT came, or
+// the window's close or a quit message waits in the queue. Work that holds the frame loop up (a level's
+// read, a dialog's frames of its own) asks it, gives up and lets the loop take the quit as it does in play.
+// It looks at the window's newest messages without taking any (at most every few milliseconds: a read may
+// ask for every item).
+bool QuitAsked();
+
 // Drops the key and button presses that reached the game's window while a box on the display waited for
 // its answer. They were struck at the box (the box of another process that a desktop without a window
 // manager gives no keyboard focus), not at the game, which would otherwise take them the moment the box

@@ -164,6 +164,31 @@ long LastReportedFrame(const std::string& text) { return LastReported(text, "mor
 // The key presses the game had taken by its last report.
 long LastReportedKeys(const std::string& text) { return LastReported(text, " keys "); }
 
+// From the main menu into the level editor ("Kerrow").
+bool IntoTheEditor(menuroad::Road& road) {
+  return road.ClickMenuButton(3) && road.WaitFor(menuroad::IsEditor, patience::kHangBound);
+}
+
+// The editor's level list (Ctrl+O): pressed until it shows, as the first press may come before the
+// editor's first frame.
+bool OpenTheLevelList(menuroad::Road& road) {
+  const auto listShown = [](const XWindowPixels& f) {
+    return menuroad::Near(f, 400, 300, 245, 245, 245, 25) && menuroad::Near(f, 300, 400, 245, 245, 245, 25);
+  };
+  return road.WaitFor(listShown, patience::kHangBound, [&] { road.Key("ctrl+o"); });
+}
+
+// F12's dump in its box on the display: pressed until the game takes it, as the first presses may come
+// before its first frame. False when the game ended first.
+bool ShowTheDump(menuroad::Road& road, StderrPipe& stderrPipe, ChildProcess& game) {
+  const bool shown = Until([&] {
+    if (game.Ended() || (stderrPipe.Holds("Action Dump:") && BoxShown("Action Dump"))) return true;
+    if (!stderrPipe.Holds("Action Dump:")) road.Key("F12");
+    return false;
+  });
+  return shown && !game.Ended();
+}
+
 class GameExitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -337,14 +362,8 @@ TEST_F(GameExitTest, ABoxWaitingOnTheDisplayEndsWithTheGameAtTheFirstSigterm) {
     ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {}, true));
     menuroad::Road road(display_.Name(), WindowClass());
     ASSERT_FALSE(road.Window().empty()) << "the game's window did not come; the game " << Standing(game);
-    const bool shown = Until([&] {
-      if (game.Ended() || (stderrPipe.Holds("Action Dump:") && BoxShown("Action Dump"))) return true;
-      // Pressed until the game takes it: the first presses may come before its first frame.
-      if (!stderrPipe.Holds("Action Dump:")) road.Key("F12");
-      return false;
-    });
-    ASSERT_TRUE(shown && !game.Ended()) << "no box came; the game " << Standing(game) << "; its stderr:\n"
-                                        << stderrPipe.GameText();
+    ASSERT_TRUE(ShowTheDump(road, stderrPipe, game)) << "no box came; the game " << Standing(game)
+                                                     << "; its stderr:\n" << stderrPipe.GameText();
     endsWithItsBox(game, "Action Dump");
   }
 }
@@ -453,14 +472,8 @@ TEST_F(GameExitTest, ASigtermInTheMiddleOfALoadEndsTheGameWithItsFilesAsTheyWere
     std::function<bool(menuroad::Road&, StderrPipe&)> loaded;
   };
   const auto openInEditor = [](menuroad::Road& road) {
-    if (!road.ClickMenuButton(3) || !road.WaitFor(menuroad::IsEditor, patience::kHangBound)) return false;
-    // The level list: pressed until it shows, as the first press may come before the editor's first frame.
-    const auto listShown = [](const XWindowPixels& f) {
-      return menuroad::Near(f, 400, 300, 245, 245, 245, 25) && menuroad::Near(f, 300, 400, 245, 245, 245, 25);
-    };
-    if (!road.WaitFor(listShown, patience::kHangBound, [&] { road.Key("ctrl+o"); })) return false;
-    // The first row (the meadow, the only level), then Open.
-    return road.Click(200, 167) && road.Click(525, 475);
+    // The first row of the level list (the meadow, the only level), then Open.
+    return IntoTheEditor(road) && OpenTheLevelList(road) && road.Click(200, 167) && road.Click(525, 475);
   };
   const auto playing = [](menuroad::Road&, StderrPipe& pipe) { return pipe.Holds(" character player "); };
   const auto editing = [](menuroad::Road& road, StderrPipe&) {
@@ -502,6 +515,127 @@ TEST_F(GameExitTest, ASigtermInTheMiddleOfALoadEndsTheGameWithItsFilesAsTheyWere
     for (const auto& [name, bytes] : before)
       EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " was changed or removed";
     for (const auto& entry : after) EXPECT_TRUE(before.contains(entry.first)) << entry.first << " was added";
+  }
+}
+
+// Whether the screen shows the editor's file dialog: its column headers' pale cyan below the row that
+// names the folder, across the list.
+bool FileDialogShown(const XWindowPixels& f) {
+  return menuroad::Near(f, 300, 158, 211, 255, 255, 12) && menuroad::Near(f, 600, 158, 211, 255, 255, 12) &&
+         menuroad::Near(f, 300, 140, 255, 255, 255, 12);
+}
+
+// Whether the conversation window stands over the lower half of the (night-dark) meadow: its pale text area.
+bool ConversationShown(const XWindowPixels& f) {
+  int pale = 0;
+  for (int y = 350; y < 440; y += 2)
+    for (int x = 60; x < 740; x += 2) pale += menuroad::Near(f, x, y, 172, 172, 190, 24) ? 1 : 0;
+  return pale > 340 * 45 * 3 / 4;
+}
+
+// The game's own windows that hold its frame loop up or stand over it, each left open in turn, and each way
+// a person or the system asks the game to quit: SIGTERM, SIGINT (Ctrl+C) and the window's close button.
+// Whichever it is, the game ends well inside the grace of a quit, never by the grace's running out: the
+// editor's file dialogs (frames of their own) and a level's read held after its header give up as the quit
+// comes, and the quit goes on as it does in play; the level list and the conversation window stand in the
+// frame loop, and a game played is saved as it ends. A box on the display (F12's dump) goes with the game
+// at a signal, and is taken away by the window's close.
+TEST_F(GameExitTest, EveryWayOutEndsTheGameWhicheverOfItsWindowsIsOpen) {
+  CopyData(false);
+  // The meadow's morning begins with a talk: the conversation window opens as the game starts.
+  const fs::path script = scratch_ / "Data" / "scripts" / "meadow.gus";
+  std::string morning = ReadFile(script);
+  const std::string dawn = "#sequence \"dawn\";\n";
+  ASSERT_NE(morning.find(dawn), std::string::npos);
+  morning.insert(morning.find(dawn) + dawn.size(), "# load_event(\"demo_guardian\");\n");
+  std::ofstream(script, std::ios::trunc) << morning;
+  const fs::path saves = scratch_ / "Data" / "saves" / "Tobble";
+
+  using Road = menuroad::Road;
+  const auto inEditor = [](const std::function<bool(Road&)>& then) {
+    return [then](Road& road, StderrPipe&, ChildProcess&) { return IntoTheEditor(road) && then(road); };
+  };
+  // Level Info from the toolbar's button, then one of its file buttons.
+  const auto levelInfoFile = [](int x, int y) {
+    return [x, y](Road& road) {
+      const auto infoShown = [](const XWindowPixels& f) { return menuroad::Near(f, 450, 255, 255, 255, 255, 12); };
+      return road.WaitFor(infoShown, patience::kHangBound, [&] { road.Click(300, 20); }) && road.Click(x, y) &&
+             road.WaitFor(FileDialogShown, patience::kHangBound);
+    };
+  };
+  struct Opened {
+    const char* name;
+    std::vector<std::string> env;
+    std::function<bool(Road&, StderrPipe&, ChildProcess&)> open;
+    bool box = false;    // a box on the display, which a signal takes away with the game
+    bool saved = false;  // a game played, saved as it ends
+  };
+  const Opened windows[] = {
+      {"the character tool's file dialog",
+       {},
+       inEditor([](Road& road) {
+         return road.Key("F4") && road.WaitFor(FileDialogShown, patience::kHangBound, [&] { road.Click(500, 400); });
+       })},
+      {"Level Info's On Load file dialog", {}, inEditor(levelInfoFile(369, 317))},
+      {"Level Info's water file dialog", {}, inEditor(levelInfoFile(408, 347))},
+      {"the level list", {}, inEditor(OpenTheLevelList)},
+      {"the conversation window",
+       {},
+       [](Road& road, StderrPipe&, ChildProcess&) {
+         return road.NewGame() && road.WaitFor(ConversationShown, patience::kHangBound);
+       },
+       false, true},
+      {"F12's dump",
+       {},
+       [](Road& road, StderrPipe& stderrPipe, ChildProcess& game) { return ShowTheDump(road, stderrPipe, game); },
+       true},
+      {"the start level's read, held",
+       {"MORVANE_LEVEL_READ_HOLD=1"},
+       [](Road& road, StderrPipe& stderrPipe, ChildProcess& game) {
+         return road.NewGame() && Until([&] {
+                  return game.Ended() || stderrPipe.Holds("morvane: reading level meadow held until a quit is asked");
+                }) && !game.Ended();
+       }},
+  };
+  struct Way {
+    const char* name;
+    int signal;  // 0: the window's close button
+  };
+  const Way ways[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"the window's close", 0}};
+
+  for (const Opened& window : windows) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(window.name) + ", " + way.name);
+      RemoveSavedGames(scratch_ / "Data");
+      StderrPipe stderrPipe;
+      ASSERT_TRUE(stderrPipe.Ok());
+      ChildProcess game;
+      ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, window.env, true));
+      Road road(display_.Name(), WindowClass(), [&] { return game.Ended(); });
+      if (!window.box) {
+        ASSERT_TRUE(road.ToMainMenu()) << "the main menu did not come; the game " << Standing(game);
+      }
+      ASSERT_TRUE(window.open(road, stderrPipe, game) && !game.Ended())
+          << "it did not open; the game " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+
+      if (way.signal != 0) {
+        game.Signal(way.signal);
+      } else {
+        ASSERT_TRUE(AskToClose(road.Window()));
+      }
+      const bool ended = Until([&] { return game.Ended(); });
+      if (!ended) game.Signal(SIGKILL);
+      ASSERT_TRUE(ended) << "the game was still there";
+      const std::string text = stderrPipe.GameText();
+      EXPECT_EQ(text.find("did not end the game in time"), std::string::npos) << "the quit waited out its grace:\n"
+                                                                            << text;
+      const ChildExit end = game.Wait();
+      if (window.box && way.signal != 0)
+        EXPECT_TRUE(!end.exited && end.signal == way.signal) << "the game " << end.Description();
+      else
+        EXPECT_TRUE(ChildEndedWith(end, 0, text));
+      EXPECT_EQ(fs::exists(saves / "lump.sav"), window.saved) << "saved as it ended";
+    }
   }
 }
 

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/sys/input.h"
@@ -19,6 +21,8 @@ int g_postedExitCode = 0;
 // What QuitAsked found at its last look at the queue, and when it looks again.
 bool g_quitWaits = false;
 std::chrono::steady_clock::time_point g_nextQuitLook{};
+// The thread that takes the window's messages: only it may have SDL read them from the display.
+std::atomic<std::thread::id> g_messageThread{};
 
 bool ButtonOf(Uint8 sdlButton, MouseButton& button) {
   switch (sdlButton) {
@@ -112,6 +116,7 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
 
 bool PollWindowEvent(WindowEvent& event) {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  g_messageThread.store(std::this_thread::get_id());
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     // The X server's own messages only tell what the key messages after them are; they are no window
@@ -136,7 +141,7 @@ void PostQuitEvent(int exitCode) {
 
 bool QuitAsked() {
   if (procsignals::TerminationAsked()) return true;
-  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  if (!SDL_WasInit(SDL_INIT_EVENTS) || std::this_thread::get_id() != g_messageThread.load()) return false;
   const auto now = std::chrono::steady_clock::now();
   if (now < g_nextQuitLook) return g_quitWaits;
   g_nextQuitLook = now + std::chrono::milliseconds(10);
@@ -155,6 +160,7 @@ bool QuitAsked() {
 
 void FlushWindowEvents() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  g_messageThread.store(std::this_thread::get_id());
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   g_quitWaits = false;
@@ -195,6 +201,14 @@ void PushMouseMove(int x, int y) {
   e.type = SDL_MOUSEMOTION;
   e.motion.x = x;
   e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+void PushWindowClose() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
   SDL_PushEvent(&e);
 }
 

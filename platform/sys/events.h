@@ -40,7 +40,7 @@ void FlushWindowEvents();
 // the window's close or a quit message waits in the queue. Work that holds the frame loop up (a level's
 // read, a dialog's frames of its own) asks it, gives up and lets the loop take the quit as it does in play.
 // It looks at the window's newest messages without taking any (at most every few milliseconds: a read may
-// ask for every item).
+// ask for every item), and only from the thread that takes them; other threads see the signals alone.
 bool QuitAsked();
 
 // Drops the key and button presses that reached the game's window while a box on the display waited for
@@ -59,4 +59,6 @@ void CloseQueue();
 void PushMouseButton(MouseButton button, bool down, int clicks);
 // Queues a pointer move to (x, y) in client pixels.
 void PushMouseMove(int x, int y);
+// Queues the window's close request, as a window manager's close button sends it.
+void PushWindowClose();
 }  // namespace events_test

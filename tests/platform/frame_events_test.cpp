@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -49,6 +53,39 @@ TEST(WindowMessages, TheSecondPressOfADoubleClickIsOnlyTheDoubleClick) {
   for (int polls = 0; polls < 8 && !quit; ++polls) quit = PollWindowEvent(e) && e.kind == WindowEventKind::Quit;
   EXPECT_TRUE(quit);
   glwin::Destroy();
+}
+
+// Work that holds the frame loop up (a level's read, a dialog's own frames) asks whether a quit waits: the
+// window's close or a quit message in the queue is seen there and left for the loop, which takes it as in
+// play; once the loop has taken the quit message, none is asked for any more.
+TEST(WindowMessages, AQuitWaitingInTheQueueIsSeenAndLeftForTheLoop) {
+  ASSERT_TRUE(events_test::OpenQueue());
+  FlushWindowEvents();
+  EXPECT_FALSE(QuitAsked()) << "nothing waits";
+  // QuitAsked looks at the queue a few milliseconds apart: asked until it has looked.
+  const auto seen = [] {
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    while (!QuitAsked()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  const auto taken = [](WindowEventKind kind) {
+    WindowEvent e;
+    for (int polls = 0; polls < 8; ++polls)
+      if (PollWindowEvent(e) && e.kind == kind) return true;
+    return false;
+  };
+  events_test::PushWindowClose();
+  EXPECT_TRUE(seen()) << "the window's close";
+  EXPECT_TRUE(taken(WindowEventKind::Close)) << "the close was not left in the queue";
+  FlushWindowEvents();
+  PostQuitEvent(0);
+  EXPECT_TRUE(seen()) << "the quit message";
+  EXPECT_TRUE(taken(WindowEventKind::Quit)) << "the quit was not left in the queue";
+  EXPECT_FALSE(QuitAsked()) << "the quit was taken";
+  events_test::CloseQueue();
 }
 
 TEST(KeyboardQuery, TheXServerKnowsEveryKeyAndNoneIsHeld) {

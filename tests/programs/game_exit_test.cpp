@@ -576,6 +576,14 @@ TEST_F(GameExitTest, EveryWayOutEndsTheGameWhicheverOfItsWindowsIsOpen) {
        inEditor([](Road& road) {
          return road.Key("F4") && road.WaitFor(FileDialogShown, patience::kHangBound, [&] { road.Click(500, 400); });
        })},
+      {"a region's file dialog",
+       {},
+       inEditor([](Road& road) {
+         // A region closed at its first corner, then the action tool's click inside it.
+         return road.Key("F5") && road.Click(500, 350) && road.Click(650, 350) && road.Click(650, 500) &&
+                road.Click(500, 500) && road.Click(500, 350) && road.Click(440, 20) &&
+                road.WaitFor(FileDialogShown, patience::kHangBound, [&] { road.Click(575, 425); });
+       })},
       {"Level Info's On Load file dialog", {}, inEditor(levelInfoFile(369, 317))},
       {"Level Info's water file dialog", {}, inEditor(levelInfoFile(408, 347))},
       {"the level list", {}, inEditor(OpenTheLevelList)},

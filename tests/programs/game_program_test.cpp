@@ -660,6 +660,42 @@ TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
       << Joined(run.stderrLines);
 }
 
+// A terrain detail in the settings that the ground cannot be drawn at (400 asked for 40 GB of textures,
+// and the game grew without drawing another frame) is brought to the nearest level it can be drawn at,
+// said once in a line that names the setting and the value, and the new game plays; one it can be drawn
+// at is played as it stands, without a word.
+TEST_F(GameProgramTest, ATerrainDetailTheGroundCannotBeDrawnAtIsBroughtInRangeWithOneLineAndTheGamePlays) {
+  const struct {
+    const char* value;
+    const char* line;  // empty: nothing is said
+  } cases[] = {
+      {"400", "Global Var Error: gfx_terrain_detail is 400, but the terrain is drawn at 1 to 64: 64 is used."},
+      {"0", "Global Var Error: gfx_terrain_detail is 0, but the terrain is drawn at 1 to 64: 1 is used."},
+      {"-7", "Global Var Error: gfx_terrain_detail is -7, but the terrain is drawn at 1 to 64: 1 is used."},
+      {"40", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const fs::path folder = scratch_ / (std::string("detail") + c.value);
+    const fs::path data = folder / "Data";
+    fs::create_directories(folder);
+    CopyDemoData(data);
+    const fs::path settings = data / "global_vars" / "vell_globals.jas";
+    std::vector<std::string> lines = ReadFileLines(settings);
+    for (std::string& line : lines)
+      if (line.find("gfx_terrain_detail") != std::string::npos)
+        line = std::string(R"(add_var( "gfx_terrain_detail", "int", )") + c.value + " );";
+    WriteLines(settings, lines);
+    const RunResult run = RunGame(GameRun(folder), folder / "stderr.txt");
+    EXPECT_TRUE(run.reachedMark) << run.Ending();
+    EXPECT_TRUE(run.EndedWith(0));
+    std::vector<std::string> expected;
+    if (*c.line != '\0') expected.push_back(c.line);
+    expected.push_back(kFrameLine);
+    EXPECT_EQ(run.stderrLines, expected) << Joined(run.stderrLines);
+  }
+}
+
 // Broken settings and no sound card: each problem reaches the terminal once, in the game's own words, and
 // the repeats of the one that comes every frame are counted once at the end.
 TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtTheEnd) {

@@ -204,6 +204,15 @@ void WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) out << line << "\n";
 }
 
+// The settings line that adds the global `name` in the game root's Data/ replaced by `line`.
+void ReplaceSetting(const fs::path& data, const std::string& name, const std::string& line) {
+  const fs::path settings = data / "global_vars" / "vell_globals.jas";
+  std::vector<std::string> lines = ReadFileLines(settings);
+  for (std::string& old : lines)
+    if (old.find("\"" + name + "\"") != std::string::npos) old = line;
+  WriteLines(settings, lines);
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::ostringstream out;
   for (const std::string& line : lines) out << line << "\n";
@@ -647,11 +656,7 @@ TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheC
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
   const fs::path data = scratch_ / "Data";
   CopyDemoData(data);
-  const fs::path settings = data / "global_vars" / "vell_globals.jas";
-  std::vector<std::string> lines = ReadFileLines(settings);
-  for (std::string& line : lines)
-    if (line.find("sp_start_level") != std::string::npos) line = R"(add_var( "sp_start_level", "string", "nowhere" );)";
-  WriteLines(settings, lines);
+  ReplaceSetting(data, "sp_start_level", R"(add_var( "sp_start_level", "string", "nowhere" );)");
   const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
   EXPECT_FALSE(run.reachedMark);
   EXPECT_TRUE(run.EndedWith(kExitFailure));
@@ -680,12 +685,8 @@ TEST_F(GameProgramTest, ATerrainDetailTheGroundCannotBeDrawnAtIsBroughtInRangeWi
     const fs::path data = folder / "Data";
     fs::create_directories(folder);
     CopyDemoData(data);
-    const fs::path settings = data / "global_vars" / "vell_globals.jas";
-    std::vector<std::string> lines = ReadFileLines(settings);
-    for (std::string& line : lines)
-      if (line.find("gfx_terrain_detail") != std::string::npos)
-        line = std::string(R"(add_var( "gfx_terrain_detail", "int", )") + c.value + " );";
-    WriteLines(settings, lines);
+    ReplaceSetting(data, "gfx_terrain_detail",
+                   std::string(R"(add_var( "gfx_terrain_detail", "int", )") + c.value + " );");
     const RunResult run = RunGame(GameRun(folder), folder / "stderr.txt");
     EXPECT_TRUE(run.reachedMark) << run.Ending();
     EXPECT_TRUE(run.EndedWith(0));

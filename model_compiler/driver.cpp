@@ -85,6 +85,8 @@ bool CompileAllModels() {
 
 int RunCompilerDialogue() {
   DeclareCompilerFolders();
+  // A script that builds the models learns from the status whether every one of them was made.
+  bool allMade = true;
   for (;;) {
     ConsoleLine("Type \"cmplall\" to compile all models in the");
     ConsoleLine("  Data/models/intermediate/ directory.");
@@ -93,10 +95,10 @@ int RunCompilerDialogue() {
     ConsoleReadLine(line);
     ConsoleLine();
     if (line == "cmplall") {
-      CompileAllModels();
+      allMade = CompileAllModels() && allMade;
       break;
     }
-    CompileModel(line);
+    allMade = CompileModel(line) && allMade;
     ConsoleLine();
     const int key = ConsoleReadKey([] { ConsoleLine("Continue compiling (y/n)?"); });
     ConsoleLine();
@@ -105,5 +107,5 @@ int RunCompilerDialogue() {
   }
   ConsoleLine();
   ConsoleReadKey([] { ConsoleLine("Press any key to exit."); });
-  return 0;
+  return allMade ? 0 : 1;
 }

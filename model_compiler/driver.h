@@ -23,5 +23,6 @@ bool CompileModel(std::string name);
 // folder itself), in name order, then sums up.
 bool CompileAllModels();
 
-// The console dialogue; returns the program's exit status, 0.
+// The console dialogue; returns the program's exit status: 0 when every compile asked for made its model,
+// 1 when any failed (a "cmplall" that found no script too).
 int RunCompilerDialogue();

@@ -50,7 +50,7 @@ class CModel : public CRenderable, public CDisplayList {
   ~CModel() override;
 
   // Renderable slots. A plain model is drawn at the origin of its caller's transform (identity matrix);
-  // derived models supply their own matrix.
+  // derived models supply their own matrix. An unlinked model draws nothing (said once on stderr).
   void Draw(CDrawParams& params) override;
   void DrawStrokes(CVector3D eye) override;
   void DrawShadowVolume(CVector3D light, bool depthPass) override;
@@ -127,6 +127,7 @@ class CModel : public CRenderable, public CDisplayList {
   std::vector<std::unique_ptr<CShadowVolumeList>> spareVolumes_;  // dropped entries, kept for reuse
   std::int32_t drawCountdown_ = 2;
   bool purgePending_ = true;
+  bool unlinkedReported_ = false;  // an unlinked draw has been reported
   CModelDesc* desc_ = nullptr;
   CVertexList vertices_;
   CModelAnimationState animation_;

@@ -2,7 +2,8 @@
 // from vertex arrays while the pose changes and from display lists once it stands still.
 #include <GL/gl.h>
 
-#include "platform/font.h"
+#include <cstdio>
+
 #include "render/draw_params.h"
 #include "render/model/model.h"
 
@@ -82,9 +83,13 @@ void CModel::Draw(CDrawParams& params) {
   if (desc_ != nullptr) {
     desc_->Draw(*this, params);
     drawCountdown_ = 2;
-  } else {
-    glColor4f(1, 1, 1, 1);
-    FontPrint(0, 0, 0, "MODEL DRAWING ERROR: Model not linked to Desc.");
+  } else if (!unlinkedReported_) {
+    // A model with no description (a character whose file named none that loaded) has nothing to show:
+    // text written here would lie on the ground under the world's matrix, letters many units tall across
+    // the view. It is said once, where the program's other reports go.
+    std::fprintf(stderr, "MODEL DRAWING ERROR: Model not linked to Desc.\n");
+    std::fflush(stderr);
+    unlinkedReported_ = true;
   }
   purgePending_ = true;
 }

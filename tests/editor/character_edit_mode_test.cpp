@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "characters/character.h"
 #include "platform/file_handler.h"
 #include "platform/keys.h"
 #include "tests/editor/edit_mode_fixture.h"
+#include "tests/render/dam_writer.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/open_file_answer.h"
 
@@ -220,6 +222,57 @@ TEST_F(CharacterModeTest, SpawnPointsAreRefusedWhereThePlayersBodyWouldNotStandW
     if (c.added) {
       EXPECT_EQ(EditWorld().GetSpawns().back(), (CSpawnPoint{p.x, p.y}));
     }
+  }
+}
+
+// A character whose file gives it no model (the file stops at a bad radius, names a model that is not
+// there, or names none) is drawn as nothing: the view with it and the view after Ctrl+Z took it away are
+// the same, where an unlinked model once wrote its error in letters many units tall across the ground.
+// The editor goes on answering: a character with a model placed on the same spot is drawn there.
+TEST_F(CharacterModeTest, ACharacterWithoutAModelIsDrawnAsNothingAndTheEditorGoesOn) {
+  // A cube glowing white, whatever the light.
+  damtest::Model cube = damtest::Cube(0.6f);
+  damtest::Material& glow = cube.materials[0];
+  glow.emission[0] = glow.emission[1] = glow.emission[2] = 1;
+  Write("Data/models/cube.dam", damtest::Write(cube));
+  struct Case {
+    const char* what;
+    const char* file;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a radius of 0", "#general\n*rad = 0;\n", false},
+      {"a model that is not there", "#general\n*name = \"lost\";\n*model = \"nowhere\";\n", false},
+      {"no model", "#general\n*name = \"bare\";\n", false},
+      {"a model", "#general\n*name = \"boxed\";\n*model = \"cube\";\n*model_scale = 2;\n", true},
+  };
+  // The view that shows it: the land hidden, so that whatever the character draws shows on black.
+  Editor().viewSwitches[CLevelEditor::kLand] = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("Data/characters/probe.npc", c.file);
+    const int before = Characters();
+    {
+      OpenFileAnswer answer(Path("Data/characters/probe.npc").string());
+      ClickAt(40, 40);
+    }
+    ASSERT_EQ(Characters(), before + 1);
+    MoveTo(kWidth - 5, kHeight - 5);
+    DrawnFrame();
+    const std::vector<unsigned char> with = ReadGlFrame(0, 0, kWidth, kHeight);
+    Tap('Z', KEY_CONTROL);
+    ASSERT_EQ(Characters(), before);
+    DrawnFrame();
+    const editortest::ScreenBox box = ChangedBox(ReadGlFrame(0, 0, kWidth, kHeight), with);
+    if (c.drawn) {
+      // A cube of 2.4 units stands about the middle of the view.
+      EXPECT_FALSE(box.Empty());
+      EXPECT_LT(std::abs(box.CentreX() - kWidth / 2), 60) << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+      EXPECT_LT(box.x1 - box.x0, 150) << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+    } else {
+      EXPECT_TRUE(box.Empty()) << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+    }
+    msgbox::ClearRecorded();
   }
 }
 

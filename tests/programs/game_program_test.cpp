@@ -204,6 +204,15 @@ void WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) out << line << "\n";
 }
 
+// The settings line that adds the global `name` in the game root's Data/ replaced by `line`.
+void ReplaceSetting(const fs::path& data, const std::string& name, const std::string& line) {
+  const fs::path settings = data / "global_vars" / "vell_globals.jas";
+  std::vector<std::string> lines = ReadFileLines(settings);
+  for (std::string& old : lines)
+    if (old.find("\"" + name + "\"") != std::string::npos) old = line;
+  WriteLines(settings, lines);
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::ostringstream out;
   for (const std::string& line : lines) out << line << "\n";
@@ -647,17 +656,45 @@ TEST_F(GameProgramTest, TenMinutesOfWanderingThroughTheBanditsHillThePondAndTheC
 TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
   const fs::path data = scratch_ / "Data";
   CopyDemoData(data);
-  const fs::path settings = data / "global_vars" / "vell_globals.jas";
-  std::vector<std::string> lines = ReadFileLines(settings);
-  for (std::string& line : lines)
-    if (line.find("sp_start_level") != std::string::npos) line = R"(add_var( "sp_start_level", "string", "nowhere" );)";
-  WriteLines(settings, lines);
+  ReplaceSetting(data, "sp_start_level", R"(add_var( "sp_start_level", "string", "nowhere" );)");
   const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
   EXPECT_FALSE(run.reachedMark);
   EXPECT_TRUE(run.EndedWith(kExitFailure));
   EXPECT_EQ(run.stderrLines, (std::vector<std::string>{"Level Loading Errror!: Failed Loading Starting Level: nowhere",
                                                         "MAIN LOOP ERROR: MainUpdate Failed."}))
       << Joined(run.stderrLines);
+}
+
+// A terrain detail in the settings that the ground cannot be drawn at (400 asked for 40 GB of textures,
+// and the game grew without drawing another frame) is brought to the nearest level it can be drawn at,
+// said once in a line that names the setting and the value, and the new game plays; one it can be drawn
+// at is played as it stands, without a word.
+TEST_F(GameProgramTest, ATerrainDetailTheGroundCannotBeDrawnAtIsBroughtInRangeWithOneLineAndTheGamePlays) {
+  const struct {
+    const char* value;
+    const char* line;  // empty: nothing is said
+  } cases[] = {
+      {"400", "Global Var Error: gfx_terrain_detail is 400, but the terrain is drawn at 1 to 64: 64 is used."},
+      {"0", "Global Var Error: gfx_terrain_detail is 0, but the terrain is drawn at 1 to 64: 1 is used."},
+      {"-7", "Global Var Error: gfx_terrain_detail is -7, but the terrain is drawn at 1 to 64: 1 is used."},
+      {"40", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const fs::path folder = scratch_ / (std::string("detail") + c.value);
+    const fs::path data = folder / "Data";
+    fs::create_directories(folder);
+    CopyDemoData(data);
+    ReplaceSetting(data, "gfx_terrain_detail",
+                   std::string(R"(add_var( "gfx_terrain_detail", "int", )") + c.value + " );");
+    const RunResult run = RunGame(GameRun(folder), folder / "stderr.txt");
+    EXPECT_TRUE(run.reachedMark) << run.Ending();
+    EXPECT_TRUE(run.EndedWith(0));
+    std::vector<std::string> expected;
+    if (*c.line != '\0') expected.push_back(c.line);
+    expected.push_back(kFrameLine);
+    EXPECT_EQ(run.stderrLines, expected) << Joined(run.stderrLines);
+  }
 }
 
 // Broken settings and no sound card: each problem reaches the terminal once, in the game's own words, and

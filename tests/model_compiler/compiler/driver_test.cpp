@@ -2,6 +2,9 @@
 // model, all of them, or failing to write, and the summaries of a compile of every script.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "jas/globals.h"
 #include "tests/model_compiler/compiler/compiler_fixture.h"
 #include "tests/model_compiler/compiler/compiler_process.h"
@@ -45,7 +48,7 @@ TEST_F(DriverTest, PipedDialogueCompilesOneModelWithoutADisplay) {
 TEST_F(DriverTest, ContinuingAsksAgainAfterThreeBlankLines) {
   Models();
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "Cube.JAS\nyCMPLALL\nN");
-  EXPECT_TRUE(run.EndedWith(0));
+  EXPECT_TRUE(run.EndedWith(1));
   // The command word in capitals is a model name like any other.
   EXPECT_EQ(run.out, kPrompt + Good("cube") + kContinue + "\n\n\n" + kPrompt +
                          "\nCompiling cmplall.\n\nJAS Parsing Error: Could Not Open data/models/intermediate/cmplall.jas.\n"
@@ -58,15 +61,49 @@ TEST_F(DriverTest, CompileAllGoesStraightToTheExitPrompt) {
   Models();
   BrokenModel("b_broken");
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "cmplall\n");
-  EXPECT_TRUE(run.EndedWith(0));
+  EXPECT_TRUE(run.EndedWith(1));
   EXPECT_EQ(run.out, kPrompt + Broken("b_broken") + Good("cube") + "One model was not compiled successfully.\n" + kExit);
 }
 
 TEST_F(DriverTest, InputThatEndsEarlyStillEnds) {
   Models();
-  for (const char* input : {"", "cube"}) {
+  // No name at all names no model that could be made.
+  for (const auto& [input, status] : {std::pair{"", 1}, std::pair{"cube", 0}}) {
     const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), input);
-    EXPECT_TRUE(run.EndedWith(0)) << input;
+    EXPECT_TRUE(run.EndedWith(status)) << input;
+  }
+}
+
+TEST_F(DriverTest, TheStatusSaysWhetherEveryModelAskedForWasMade) {
+  // A script that builds the models reads the status; any model not made in the session makes it 1.
+  struct Case {
+    std::vector<std::string> scripts;  // the model scripts in the frame folder; cube's frame is always there
+    const char* input;
+    int status;
+  };
+  const Case cases[] = {
+      {{"cube"}, "cube\nn\n\n", 0},
+      {{"cube", "b_broken"}, "b_broken\nn\n\n", 1},
+      {{"cube", "b_broken"}, "b_broken\nycube\nn\n\n", 1},
+      {{"cube", "b_broken"}, "cube\nyb_broken\nn\n\n", 1},
+      {{"cube", "b_broken"}, "cube\nycube\nn\n\n", 0},
+      {{"cube"}, "cmplall\n\n", 0},
+      {{"cube", "b_broken"}, "cmplall\n\n", 1},
+      {{"b_broken", "c_broken"}, "cmplall\n\n", 1},
+      {{}, "cmplall\n\n", 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root_ / "Data/models");
+    WriteFrame("cube", mbytes::Cube());
+    for (const std::string& name : c.scripts) {
+      if (name == "cube")
+        Models();
+      else
+        BrokenModel(name);
+    }
+    std::string scripts;
+    for (const std::string& name : c.scripts) scripts += name + " ";
+    EXPECT_TRUE(ctest::RunCompiler(root_.Path(), c.input).EndedWith(c.status)) << scripts << "/ " << c.input;
   }
 }
 
@@ -138,7 +175,7 @@ TEST_F(DriverTest, AWriteThatFailsKeepsTheOldFile) {
   WriteScript("big", "add_anim( \"x\", \"big\", 1 ); normal_type( \"default\" );");
   ctest::WriteBytes(Model("big.dam"), "the old model");
   const ctest::CompilerRun run = ctest::RunCompiler(root_.Path(), "big\nn\n\n", 2048);
-  EXPECT_TRUE(run.EndedWith(0));
+  EXPECT_TRUE(run.EndedWith(1));
   EXPECT_EQ(run.out, kPrompt + "\nCompiling big.\nError writing model data to file.\n" + kContinue + kExit);
   EXPECT_EQ(run.err, "CFileHandler::CreateFile( ) Error: Could Not Create: data/models/big.dam\n");
   EXPECT_EQ(ModelFile("big"), "the old model");

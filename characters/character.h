@@ -179,6 +179,9 @@ class CCharacter : public CReplicatedObject,
   // The once-a-frame step: requests, the top control, motion, terrain contact, the grasper's sub-steps,
   // death, regeneration, bleeding and the player's upkeep.
   void Update(float dt) override;
+  // Held (the level being edited): the character stands on the ground where it is placed and breathes;
+  // it neither moves, turns, fights nor heals.
+  void UpdateHeld(float dt) override;
   // Makes the request's control, pushes it and initialises it with its script text; false when no maker
   // knows the type or makes nothing (nothing pushed), when its .gus file cannot be had (pushed, not
   // initialised), or when its Init fails.
@@ -198,6 +201,8 @@ class CCharacter : public CReplicatedObject,
   // The body's tracks from what the character does: the strike while its timer runs, else breathing and
   // the run directions from the motion; then the squash around the model's step and the shape's height.
   void UpdateBodyAnimation(float dt);
+  // A shape that moved is redrawn where it now stands.
+  void MarkMovedShape();
   // A footstep of the land type underfoot every ch_step_interval seconds of moving; a rolling body turns.
   void UpdateFootsteps(float dt);
   // How far the running strike has come, 0..1 (a strike that never ends counts as done).

@@ -85,6 +85,19 @@ void CCharacter::DrainControlRequests() {
   }
 }
 
+void CCharacter::MarkMovedShape() {
+  if (GetShape() != nullptr && GetShape()->IsMoved()) {
+    CRenderable::MarkMoved();
+    renderCountdown = 2;
+  }
+}
+
+void CCharacter::UpdateHeld(float dt) {
+  KeepOnGround(this);
+  MarkMovedShape();
+  UpdateBodyAnimation(dt);
+}
+
 void CCharacter::Update(float dt) {
   DrainControlRequests();
   if (!controls.empty() && controlsActive != 0) controls.back()->Update(dt);
@@ -103,10 +116,7 @@ void CCharacter::Update(float dt) {
   SetFriction(friction);
   SetRollingFriction(friction);
 
-  if (GetShape() != nullptr && GetShape()->IsMoved()) {
-    CRenderable::MarkMoved();
-    renderCountdown = 2;
-  }
+  MarkMovedShape();
 
   UpdateContact(dt, this, this, this);
 

@@ -110,6 +110,9 @@ class CCollidable : public CMaskHolder, public CDrawable, public CUpdatable {
   // The update of every concrete shape: with a rigid body, prepares the next displacement and, while the
   // body is airborne, lifts the base height by its vertical speed.
   void Update(float dt) override;
+  // The update in a held world (the level being edited): what shows the object and nothing that moves,
+  // turns, wears out or removes it. Most objects have nothing to show.
+  virtual void UpdateHeld(float dt) {}
 
   // ---- dispatchers: the vertical test, then the slot for the other's kind ----
   // When both heights are positive and the extents do not meet: false, 0, 0 and 0 (the time-of-impact

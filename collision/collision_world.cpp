@@ -145,7 +145,11 @@ void CCollisionWorld::InsertPending() {
 void CCollisionWorld::Update(float dt) {
   double t0 = Now();
   InsertPending();
-  Step(dt);
+  if (!held_) {
+    Step(dt);
+  } else if (tree_ != nullptr) {
+    tree_->Refresh();
+  }
   InsertPending();
   double now = Now();
   WriteProfileTime("col_time", now - t0);
@@ -154,8 +158,12 @@ void CCollisionWorld::Update(float dt) {
   Walk(objects_, objectWalkNext_, [&](CCollidable* obj) {
     walkCurrent_ = obj;
     walkCurrentGone_ = false;
-    if (CRigidBody* body = obj->GetRigidBody()) body->Update(dt);
-    obj->Update(dt);
+    if (held_) {
+      obj->UpdateHeld(dt);
+    } else {
+      if (CRigidBody* body = obj->GetRigidBody()) body->Update(dt);
+      obj->Update(dt);
+    }
     if (!walkCurrentGone_) obj->ClearChangedThisFrame();
   });
   walkCurrent_ = nullptr;

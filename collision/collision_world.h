@@ -45,8 +45,14 @@ class CCollisionWorld {
   // object without a body.
   bool AddBody(CCollidable* obj);
   // The frame: insertions, the collision step, the body and object updates, the removals; col_time and
-  // update_time receive the milliseconds of the first and second half.
+  // update_time receive the milliseconds of the first and second half. A held world steps nothing and
+  // updates no body: its objects stay as they stand (see SetHeld).
   void Update(float dt);
+  // Held, the world keeps every object where, as and as long as it stands: the frame refiles in the tree
+  // what was moved from outside (the level editor's drags) and runs each object's UpdateHeld instead of
+  // the collision step and the body and object updates.
+  void SetHeld(bool held) { held_ = held; }
+  bool IsHeld() const { return held_; }
   // The collision step alone: overlaps, displacements, swept impacts (by mode), motion.
   void Step(float dt);
   // Enters the pending objects, the last added first.
@@ -80,6 +86,7 @@ class CCollisionWorld {
   CQuadtree* tree_ = nullptr;
   TCursorList<CImpactRecord> impacts_;
   int resolveMode_ = 2;
+  bool held_ = false;
   std::vector<CCollidable*> pending_;
   TCursorList<CCollidable> objects_;
   TCursorList<CCollidable> bodies_;

@@ -40,6 +40,7 @@ class TAttachedShape : public Shape {
   void Draw() override;
   float GetDepth() const override;
   void Update(float dt) override;
+  void UpdateHeld(float dt) override;
 
  private:
   void DeleteOwnerThatGoesWithTheShape();
@@ -255,4 +256,9 @@ template <class Shape>
 void TAttachedShape<Shape>::Update(float dt) {
   CCollidable::Update(dt);
   if (owner_ != nullptr) owner_->Update(dt);
+}
+
+template <class Shape>
+void TAttachedShape<Shape>::UpdateHeld(float dt) {
+  if (owner_ != nullptr) owner_->UpdateHeld(dt);
 }

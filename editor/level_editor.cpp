@@ -93,6 +93,8 @@ CActionWorld& CLevelEditor::GetWorld() const { return universe->GetWorld(); }
 
 void CLevelEditor::Begin() {
   CActionWorld& world = GetWorld();
+  // What the level holds stays as the designer places it: only edits move, turn or remove it.
+  world.editing = true;
   world.LoadTypeDescriptions(GetResourceCatalogue());
   BuildToolbar();
   BuildModeColumn();
@@ -109,7 +111,10 @@ void CLevelEditor::StartDefaultLevel() {
   CActionWorld::Current = &world;
 }
 
-void CLevelEditor::End() { GetWorld().UnloadTypeDescriptions(GetResourceCatalogue()); }
+void CLevelEditor::End() {
+  GetWorld().editing = false;
+  GetWorld().UnloadTypeDescriptions(GetResourceCatalogue());
+}
 
 CVector3D CLevelEditor::GroundPoint(int screenX, int screenY) const {
   // The ground the editor looks at stands at the height of the camera target.

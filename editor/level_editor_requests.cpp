@@ -2,6 +2,7 @@
 // its dialog in the middle of the screen, waits for the answer, carries it out and deletes the dialog. The
 // property dialogs are made by the obstacle and light modes, which put them into their slots first.
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,27 +155,38 @@ void CLevelEditor::HandleOpen(float) {
     const std::size_t boxesBefore = msgbox::Recorded().size();
     // The modes kept the mouse while the panel was open.
     CancelActiveMode();
-    const bool loaded = world.LoadLevel(name, "");
-    if (!loaded) {
-      // A level read in part must never be saved over its file: the editor starts afresh instead.
+    // The level being edited, kept whole to come back if the chosen one cannot be read.
+    const std::string keptName = world.levelName;
+    std::ostringstream keptFile;
+    const bool kept = world.IsLevelWhole() && world.WriteLevelFile(keptFile);
+    if (world.LoadLevel(name, "")) {
+      ClearHistory();
+      // A region needs three points to be an area; the editor drops those that have fewer.
+      if (CClassObjectList* regions = world.GetClassObjectList(kRegionClassGuid)) {
+        std::vector<CLevelObject*> doomed;
+        for (int i = 0; i < regions->GetObjectCount(); ++i)
+          if (auto* region = dynamic_cast<CRegion*>(regions->GetObjectAt(i)); region && region->vertices.size() < 3)
+            doomed.push_back(region);
+        for (CLevelObject* region : doomed) world.DeleteLevelObject(region);
+      }
+      saved = true;
+    } else {
       // A read given up for the game's quit is no error to show.
       if (msgbox::Recorded().size() == boxesBefore && !QuitAsked())
         ShowMessageBox("LevelIO Error", "The level " + ReadableText(name) + " could not be read.",
                        MsgButtons::Ok, MsgIcon::Warning);
-      StartDefaultLevel();
+      // A level read in part must never be saved over its file: the level being edited comes back as it
+      // was, with its history and its unsaved edits, or, should it not, the editor starts afresh.
+      std::istringstream in(std::move(keptFile).str());
+      std::string stop;
+      if (!kept || !world.ReadLevel(in, keptName, "", stop)) {
+        StartDefaultLevel();
+        ClearHistory();
+        saved = true;
+      }
     }
     world.SetCharactersActive(false);
-    ClearHistory();
     ClearObstacleSelection();
-    // A region needs three points to be an area; the editor drops those that have fewer.
-    if (CClassObjectList* regions = world.GetClassObjectList(kRegionClassGuid)) {
-      std::vector<CLevelObject*> doomed;
-      for (int i = 0; i < regions->GetObjectCount(); ++i)
-        if (auto* region = dynamic_cast<CRegion*>(regions->GetObjectAt(i)); region && region->vertices.size() < 3)
-          doomed.push_back(region);
-      for (CLevelObject* region : doomed) world.DeleteLevelObject(region);
-    }
-    saved = true;
   } else if (!panel.cancelButton.clicked) {
     return;
   }

@@ -74,6 +74,8 @@ void CLightEditMode::MouseInput(const CMouse& mouse, float, float) {
 }
 
 void CLightEditMode::Place(float x, float y) {
+  // Like an obstacle, a light is placed only over the map.
+  if (!editor->GetWorld().GetTerrain().IsInsideExtent(x, y)) return;
   editor->Snapshot();
   auto* light = dynamic_cast<CLightObject*>(editor->GetWorld().CreateObject(kLightObjectClassGuid));
   if (light == nullptr) return;
@@ -105,8 +107,12 @@ void CLightEditMode::Move(const CMouse& mouse, float x, float y) {
     grabbed.Reset();
     return;
   }
-  held->position[0] += x - editor->GroundX(static_cast<float>(mouse.lastX));
-  held->position[1] += y - editor->GroundY(static_cast<float>(mouse.lastY));
+  float nx = held->position[0] + x - editor->GroundX(static_cast<float>(mouse.lastX));
+  float ny = held->position[1] + y - editor->GroundY(static_cast<float>(mouse.lastY));
+  // A drag toward the void stops at the ground's edge: the light stays over the map.
+  editor->GetWorld().GetTerrain().MoveOntoGround(nx, ny, 0.0f);
+  held->position[0] = nx;
+  held->position[1] = ny;
 }
 
 void CLightEditMode::Delete(float x, float y) {

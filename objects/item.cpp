@@ -118,7 +118,25 @@ void CItem::UpdateItem(float dt) {
   SetRollingFriction(friction);
 
   UpdateContact(dt, this, this, this);
+  UpdateShown(dt);
 
+  if (desc.removed != 0) MarkForRemoval();
+  age += dt;
+  const float t = LifeFraction();
+  if (t > 0.75f) {
+    castsShadows = false;
+    model.castsShadows = false;
+    model.strokeOpacity = (1.0f - t) * 4.0f;
+  }
+  if (t > 1.0f) MarkForRemoval();
+}
+
+void CItem::UpdateHeld(float dt) {
+  KeepOnGround(this);
+  UpdateShown(dt);
+}
+
+void CItem::UpdateShown(float dt) {
   AnimateDeformed(model, dt);
   if (model.localBoxDirty) {
     model.RefreshLocalBox();
@@ -134,16 +152,6 @@ void CItem::UpdateItem(float dt) {
   lightHolder.position[0] = GetX();
   lightHolder.position[1] = GetY();
   lightHolder.position[2] = GetZ();
-
-  if (desc.removed != 0) MarkForRemoval();
-  age += dt;
-  const float t = LifeFraction();
-  if (t > 0.75f) {
-    castsShadows = false;
-    model.castsShadows = false;
-    model.strokeOpacity = (1.0f - t) * 4.0f;
-  }
-  if (t > 1.0f) MarkForRemoval();
 }
 
 void CItem::Draw(CDrawParams& params) {

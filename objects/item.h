@@ -132,8 +132,15 @@ class CItem : public TClassObject<CItem>,
   CTexture* texture = nullptr;
   CLightSpiritSet lightHolder;
 
+  // Held (the level being edited): it stands on the ground and animates; it neither rolls nor ages.
+  void UpdateHeld(float dt) override;
+
  protected:
   void UpdateItem(float dt) override;
+
+ private:
+  // The model's animation and box, the marks that redraw it where it stands, its lamp's place.
+  void UpdateShown(float dt);
 };
 
 // The item class's creator: the first call with a GUID makes and registers it (done at static

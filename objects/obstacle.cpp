@@ -226,6 +226,19 @@ void CObstacle::Update(float dt) {
   }
   UpdateMotion(dt);
   UpdateGround(dt);
+  FollowLamp();
+}
+
+void CObstacle::UpdateHeld(float dt) {
+  UpdateModel(dt);
+  if (CCollidable* shape = GetShape(); shape != nullptr && IsMobile(shape))
+    KeepOnGround(this);
+  else
+    UpdateGround(dt);
+  FollowLamp();
+}
+
+void CObstacle::FollowLamp() {
   CCollidable* shape = GetShape();
   if (lightHolder != nullptr && desc != nullptr && shape != nullptr && shape->IsMoved()) {
     // The model is drawn turned by minus the heading; the lamp follows it.

@@ -88,6 +88,9 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   // Drawn outside the scene: the model under the obstacle's matrix with default parameters.
   void Draw() override;
   void Update(float dt) override;
+  // Held (the level being edited): the model animates and the obstacle keeps to the ground as it is
+  // shaped; nothing wears it out, hides, turns or slides it.
+  void UpdateHeld(float dt) override;
   void OnCollide(CCollidable* other) override;
   void SetMoved(bool on) override {
     CWorldObject::SetMoved(on);
@@ -151,6 +154,8 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   void UpdateModel(float dt);
   // Keeps an immobile obstacle standing in the ground and a mobile one in contact with it.
   void UpdateGround(float dt);
+  // A lamp the description gives the obstacle follows it when it moved.
+  void FollowLamp();
   // Grows or shrinks the shape (size factor, radius or outline) by f.
   void ScaleShape(float f);
 

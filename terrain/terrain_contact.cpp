@@ -176,3 +176,13 @@ void CTerrainRef::UpdateContact(float dt, CWorldObject* object, CDamageTarget* d
   }
   PlaceOnGround(object, shape, h);
 }
+
+void CTerrainRef::KeepOnGround(CWorldObject* object) {
+  CTerrainMaps* terrain = GetTerrain();
+  if (terrain == nullptr || object == nullptr) return;
+  CCollidable* shape = object->GetShape();
+  const float h = terrain->GetGroundHeight(object->GetX(), object->GetY());
+  if (shape != nullptr && shape->GetBaseHeight() == h) return;
+  object->SetMoved(true);
+  object->SetBaseHeight(h);
+}

@@ -250,6 +250,11 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // Set while a game is played (the playing mode's Begin to its End): the ambient follows the clock and
   // games may be saved.
   bool playing = false;
+  // Set by the level editor while the level is edited. Unless a game is played in it (a test play) the
+  // world then holds what the level holds: the collision world is held (CCollisionWorld::SetHeld) and the
+  // level objects' own updates wait, so that only the designer's edits move, turn or remove an object or
+  // run out a lifetime; water, particles, lights and animation run on.
+  bool editing = false;
   std::string levelName;
   // The level's global script, queued for loading when the level is loaded from a save folder.
   std::string levelScriptName;

@@ -1,6 +1,6 @@
 // One frame of the world: the update that moves it on and the draw that shows it. While a dialogue is
 // open the world stands still (and scripts run at time scale 0), but the camera shake, the graphics
-// switches, the world's GUI and the draw go on.
+// switches, the world's GUI and the draw go on. While a level is edited its objects stay as placed.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -74,6 +74,8 @@ void CActionWorld::Update(float dt) {
   }
 
   if (conversation_.Event().IsEnded()) {
+    const bool held = editing && !playing;
+    collision_.SetHeld(held);
     {
       CProfiledPart timed("maps_time");
       terrain_.Update(dt);
@@ -90,7 +92,8 @@ void CActionWorld::Update(float dt) {
     {
       CProfiledPart timed("world_time");
       // An object's update may add or remove level objects: the length is read again at every step.
-      for (int i = 0; i < GetLevelObjectCount(); ++i) GetLevelObject(i)->Update(dt);
+      if (!held)
+        for (int i = 0; i < GetLevelObjectCount(); ++i) GetLevelObject(i)->Update(dt);
     }
     if (playing) ApplyTimeOfDay(clock_.time);
     outline_.Update(dt);

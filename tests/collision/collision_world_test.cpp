@@ -37,6 +37,7 @@ class CHookedCircle : public CCircleShape {
     CCircleShape::Update(dt);
     Note("update");
   }
+  void UpdateHeld(float) override { Note("held"); }
   bool removeOnOverlap = false;
   bool removeOnCollide = false;
   CCollisionWorld* worldRemovesOnCollide = nullptr;
@@ -170,6 +171,29 @@ TEST_F(CollisionWorldTest, ResolveModes) {
     EXPECT_FLOAT_EQ(b->GetCX(), c.x) << c.mode;
     EXPECT_FLOAT_EQ(b->GetDX(), 1.0f) << c.mode;  // the displacement is prepared in every mode
   }
+}
+
+// A held world (the level being edited) moves, meets and removes nothing by itself: each object gets only
+// its held update, and one moved from outside is filed anew in the tree. Let go, the world runs again.
+TEST_F(CollisionWorldTest, AHeldWorldKeepsEveryObjectAsItStands) {
+  world.SetHeld(true);
+  CHookedCircle* ball = Ball("ball", 10, 10, 0.5f, 120, 0);
+  CHookedCircle* other = Ball("other", 10.5f, 10, 1.0f);
+  other->removeOnOverlap = true;
+  for (int i = 0; i < 3; ++i) world.Update(1.0f / 60);
+  EXPECT_EQ(ball->GetCX(), 10);
+  EXPECT_EQ(ball->GetRigidBody()->Velocity().x, 120);
+  EXPECT_EQ(world.ObjectCount(), 2);
+  const std::vector<std::string> held = {"other added", "ball added", "ball held",  "other held",
+                                         "ball held",   "other held", "ball held",  "other held"};
+  EXPECT_EQ(events, held);
+  ball->SetCentre(60, 60);
+  ball->SetMoved(true);
+  world.Update(1.0f / 60);
+  CheckTree();
+  world.SetHeld(false);
+  world.Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(ball->GetCX(), 62);
 }
 
 TEST_F(CollisionWorldTest, SweptImpactStopsAtTheWall) {

@@ -59,6 +59,12 @@ class RequestTest : public EditorTest {
     dialog->result = answer;
     ASSERT_TRUE(Frame());
   }
+  // The level in the world, header and body, as a level file holds it.
+  std::string LevelBytes() {
+    std::ostringstream out;
+    EXPECT_TRUE(EditWorld().WriteLevelFile(out));
+    return std::move(out).str();
+  }
   bool LevelFileExists(const std::string& name) const {
     return worldtest::fs::exists(root_ / "Data" / "levels" / (name + ".lvl"));
   }
@@ -573,28 +579,48 @@ TEST_F(RequestTest, OpenNeedsAChosenRowAndDropsRegionsOfTwoPoints) {
   EXPECT_FALSE(Editor().Undo());
 }
 
-TEST_F(RequestTest, ALevelThatCannotBeReadLeavesTheDefaultLevelAndNoHistory) {
-  // A level file cut short in its body.
+TEST_F(RequestTest, ALevelThatCannotBeReadLeavesTheLevelBeingEditedAsItWas) {
   const std::string whole = Read("Data/levels/other.lvl");
-  Write("Data/levels/broken.lvl", whole.substr(0, whole.size() - 40));
-  Editor().Snapshot();
-  Request(CLevelEditor::kRequestOpen);
-  CLevelOpenPanel* panel = Editor().openPanel;
-  ASSERT_NE(panel, nullptr);
-  for (int r = 0; r < panel->list.GetRowCount(); ++r)
-    if (panel->list.GetCell(0, r) == "broken") panel->list.selectedRow = r;
-  panel->openButton.clicked = true;
-  ASSERT_TRUE(Frame());
-  EXPECT_EQ(Editor().openPanel, nullptr);
-  EXPECT_EQ(EditWorld().levelName, "default");
-  EXPECT_EQ(EditWorld().GetTerrain().GetCols(), 80);
-  EXPECT_EQ(CActionWorld::Current.Get(), &EditWorld());
-  EXPECT_FALSE(Editor().Undo());
-  ASSERT_FALSE(msgbox::Recorded().empty());
-  EXPECT_EQ(msgbox::Recorded().back().caption, "LevelIO Error");
-  // Saving now writes the default level, never the level that failed.
-  EXPECT_TRUE(Editor().Save());
-  EXPECT_EQ(Read("Data/levels/broken.lvl"), whole.substr(0, whole.size() - 40));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"cut short in its body", whole.substr(0, whole.size() - 40)}, {"cut short in its header", "\4\0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("Data/levels/broken.lvl", c.bytes);
+    // The level being edited, with an edit not saved yet.
+    EditWorld().NewLevel("mine", 30, 20);
+    Editor().ClearHistory();
+    Editor().Snapshot();
+    EditWorld().AddSpawn(5, 6);
+    const std::string before = LevelBytes();
+    const bool defaultFileBefore = LevelFileExists("default");
+    msgbox::ClearRecorded();
+
+    Request(CLevelEditor::kRequestOpen);
+    CLevelOpenPanel* panel = Editor().openPanel;
+    ASSERT_NE(panel, nullptr);
+    for (int r = 0; r < panel->list.GetRowCount(); ++r)
+      if (panel->list.GetCell(0, r) == "broken") panel->list.selectedRow = r;
+    panel->openButton.clicked = true;
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Editor().openPanel, nullptr);
+    ASSERT_FALSE(msgbox::Recorded().empty());
+    EXPECT_EQ(msgbox::Recorded().back().caption, "LevelIO Error");
+
+    EXPECT_EQ(EditWorld().levelName, "mine");
+    EXPECT_TRUE(LevelBytes() == before) << "the level being edited changed";
+    EXPECT_EQ(CActionWorld::Current.Get(), &EditWorld());
+    EXPECT_FALSE(Editor().saved);
+    // Saving writes the level being edited, never the level that failed nor a default one.
+    EXPECT_TRUE(Editor().Save());
+    EXPECT_TRUE(LevelFileExists("mine"));
+    EXPECT_TRUE(Read("Data/levels/broken.lvl") == c.bytes);
+    EXPECT_EQ(LevelFileExists("default"), defaultFileBefore);
+    // Its history is still there: the edit undoes.
+    ASSERT_TRUE(Editor().Undo());
+    EXPECT_TRUE(EditWorld().GetSpawns().empty());
+  }
 }
 
 TEST_F(RequestTest, LevelInfoStoresThePlayersInOrderAndRecordsAnUndoStep) {

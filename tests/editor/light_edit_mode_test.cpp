@@ -221,6 +221,34 @@ TEST_F(LightModeTest, ADragMovesTheFirstLightByTheGroundCoveredEachFrameInOneUnd
   EXPECT_FLOAT_EQ(Lights()[0]->position[0], start.x);
 }
 
+// With the camera on the level's corner, the void lies beside the map: a click there places no light, and
+// a light dragged out toward it stops at the ground's edge.
+TEST_F(LightModeTest, LightsArePlacedAndDraggedOnlyOverTheMap) {
+  Editor().cameraTarget[0] = Editor().cameraTarget[1] = 3;
+  DrawnFrame();
+  const CTerrainMaps& terrain = EditWorld().GetTerrain();
+  int voidX = -1, mapX = -1;
+  for (int x = kViewLeft; x < kWidth; x += 10) {
+    const CVector3D g = Ground(x, 400);
+    if (g.x < -2) voidX = x;
+    if (mapX < 0 && g.x > 2 && terrain.IsInsideExtent(g.x, g.y)) mapX = x;
+  }
+  ASSERT_GE(voidX, 0);
+  ASSERT_GE(mapX, 0);
+  const int steps = Steps();
+  Click(voidX, 400);
+  EXPECT_TRUE(Lights().empty()) << "placed in the void";
+  EXPECT_EQ(Steps(), steps);
+  Click(mapX, 400);
+  ASSERT_EQ(Lights().size(), 1u);
+  Tap('M');
+  Drag(CMouse::kLeft, mapX, 400, voidX, 400);
+  CLightObject* light = Lights()[0];
+  EXPECT_LT(light->position[0], Ground(mapX, 400).x) << "not dragged";
+  EXPECT_GE(light->position[0], 0.0f);
+  EXPECT_TRUE(terrain.IsInsideExtent(light->position[0] + 0.01f, light->position[1]));
+}
+
 TEST_F(LightModeTest, DeletingTakesTheFirstLightUnderTheReleaseAndEmptyGroundRecordsNothing) {
   LightUnder(400, 300);
   CLightObject* second = LightUnder(400, 300);

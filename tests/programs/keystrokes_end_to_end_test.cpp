@@ -133,6 +133,13 @@ class KeystrokesEndToEndTest : public ::testing::Test {
     ASSERT_GT(gamePid_, 0) << "the game's window names no process";
   }
   bool Ended() const { return game_ == nullptr || game_->Ended(); }
+  // Starts the game and opens the editor ("Kerrow"), the pointer then away from its controls.
+  void StartEditor() {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_TRUE(road_->ClickMenuButton(3));
+    ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, patience::kHangBound)) << ReadFile(stderr_);
+    Run("mousemove 700 40");
+  }
 
   void Run(const std::string& xdotool) { ASSERT_TRUE(road_->Focus() && road_->Run(xdotool)) << xdotool; }
   void SeenByAFrame() {
@@ -271,10 +278,7 @@ TEST_F(KeystrokesEndToEndTest, ANewGameNameOfKeysStruckTwiceEachWithNoDelay) {
 // In the editor: Ctrl+N, a level's name and sizes, Ctrl+I, the players in Level Info and Ctrl+S, the chords
 // struck quickly and the fields typed with no delay; the saved level holds what was typed.
 TEST_F(KeystrokesEndToEndTest, TheEditorsFieldsAndCtrlShortcutsStruckWithNoDelay) {
-  StartGame();
-  ASSERT_TRUE(road_->ClickMenuButton(3));  // Kerrow
-  ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, patience::kHangBound)) << ReadFile(stderr_);
-  Run("mousemove 700 40");
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
 
   // Ctrl+N within one frame: the New Level dialog (nothing to save).
   Strike({"key --delay 0 ctrl+n"});
@@ -355,10 +359,7 @@ TEST_F(KeystrokesEndToEndTest, OnTheNewGameScreenCtrlIShowsTheTimingsAndANameFol
 // F-keys struck together with no delay: the mode of the last one struck is taken, also when they were
 // struck while New Level waited.
 TEST_F(KeystrokesEndToEndTest, OfTheModeKeysStruckTogetherTheLastStruckPicks) {
-  StartGame();
-  ASSERT_TRUE(road_->ClickMenuButton(3));  // Kerrow
-  ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, patience::kHangBound)) << ReadFile(stderr_);
-  Run("mousemove 700 40");
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
   SeenByAFrame();
   ASSERT_EQ(SunkMode(Screenshot("editor.png")), 0);
   const struct {
@@ -382,10 +383,7 @@ TEST_F(KeystrokesEndToEndTest, OfTheModeKeysStruckTogetherTheLastStruckPicks) {
 // nothing without Shift): OK says it was left out and makes no level; the name left ends in a blank once its
 // last two letters are taken back, and is refused; mended, it makes its level.
 TEST_F(KeystrokesEndToEndTest, ALevelNameSaysWhatItLeftOutAndNoFileNameEndsInABlank) {
-  StartGame();
-  ASSERT_TRUE(road_->ClickMenuButton(3));  // Kerrow
-  ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, patience::kHangBound)) << ReadFile(stderr_);
-  Run("mousemove 700 40");
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
   Strike({"key --delay 0 ctrl+n"});
   Click(440, 270);
   Strike({"type --delay 0 'M a\\b'"});

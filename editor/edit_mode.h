@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 #include "gui/color.h"
 #include "gui/image.h"
@@ -57,13 +58,19 @@ class CEditMode {
 
 // A tool button of a radio group: a click (or its key, pressed with Ctrl up while the button is attached
 // and updated) stores its value in the group variable, and the button whose value the variable holds shows
-// sunk.
+// sunk. Of the group's keys struck within one frame, the one struck last picks, whatever the order in which
+// the buttons are updated.
 template <class T>
 class TRadioToolButton : public CImageButton {
  public:
-  TRadioToolButton() = default;
+  TRadioToolButton() { Members().push_back(this); }
   TRadioToolButton(T* groupVariable, T buttonValue, std::uint8_t hotKey)
-      : group(groupVariable), value(buttonValue), key(hotKey) {}
+      : group(groupVariable), value(buttonValue), key(hotKey) {
+    Members().push_back(this);
+  }
+  ~TRadioToolButton() override { std::erase(Members(), this); }
+  TRadioToolButton(const TRadioToolButton&) = delete;
+  TRadioToolButton& operator=(const TRadioToolButton&) = delete;
 
   void OnClick() override {
     if (group != nullptr) *group = value;
@@ -71,7 +78,7 @@ class TRadioToolButton : public CImageButton {
   }
   void Update(float dt) override {
     CGuiClickable::Update(dt);
-    if (key != 0 && Keyboard().IsHotKeyPressed(key)) OnClick();
+    if (KeyPicks()) OnClick();
     if (group != nullptr && *group == value) SetPressed(true);
   }
 
@@ -79,6 +86,24 @@ class TRadioToolButton : public CImageButton {
   T value{};
   // 0: no key.
   std::uint8_t key = 0;
+
+ private:
+  // The buttons in being, to find those of one group.
+  static std::vector<TRadioToolButton*>& Members() {
+    static std::vector<TRadioToolButton*> members;
+    return members;
+  }
+  // Its key pressed this frame, and no key of another button of the group struck after it.
+  bool KeyPicks() const {
+    const CKeyboard& keys = Keyboard();
+    if (key == 0 || !keys.IsHotKeyPressed(key)) return false;
+    const int order = keys.LastPressOrder(key);
+    for (const TRadioToolButton* other : Members())
+      if (other != this && group != nullptr && other->group == group && other->key != 0 && other->key != key &&
+          keys.IsHotKeyPressed(other->key) && keys.LastPressOrder(other->key) > order)
+        return false;
+    return true;
+  }
 };
 
 // The rubber band of a drag on the ground plane, in world units.

@@ -92,9 +92,16 @@ void CLandEditMode::Draw() {
 }
 
 void CLandEditMode::Update(float) {
+  // Of the palette keys struck within one frame, the one struck last picks.
   const int keys[kPanelCount] = {'1', '2', '3', '4'};
-  for (int i = 0; i < kPanelCount; ++i)
-    if (built && Keyboard().IsPressed(keys[i])) activePanel = panels[i].get();
+  int latest = 0;
+  for (int i = 0; i < kPanelCount; ++i) {
+    const int order = Keyboard().LastPressOrder(keys[i]);
+    if (built && order > 0 && order >= latest) {
+      activePanel = panels[i].get();
+      latest = order;
+    }
+  }
   if (!Mouse().IsDown(CMouse::kLeft)) strokeRecorded = false;
   if (activePanel != nullptr && editor->Contains(activePanel)) editor->BringToFront(activePanel);
   editor->GetWorld().GetTerrain().SetSplatPreview(smallSplatToggle.on);

@@ -117,6 +117,17 @@ void CLevelEditor::HandleNewLevel(float) {
   if (answer & kDialogOk) {
     dialog.CommitFields();
     const std::string name = dialog.levelName;
+    // Keys that typed nothing into the name: the level would be made under what was left, without a word.
+    if (const std::string& leftOut = dialog.nameField.LeftOut(); !leftOut.empty()) {
+      std::string listed;
+      for (std::size_t i = 0; i < leftOut.size(); i += Utf8CharBytes(leftOut, i))
+        listed += (listed.empty() ? "" : " ") + leftOut.substr(i, Utf8CharBytes(leftOut, i));
+      dialog.nameField.ForgetLeftOut();
+      ShowMessageBox("Input Error",
+                     "A level name cannot hold these characters, and they were left out of it: " + listed,
+                     MsgButtons::Ok, MsgIcon::Error);
+      return;
+    }
     if (!CFileHandler::IsValidFileName(name, false, false)) {
       ShowMessageBox("Input Error", "Invalid Name", MsgButtons::Ok, MsgIcon::Error);
       return;

@@ -52,6 +52,8 @@ bool CNewGameMode::Begin() {
   nameField.boundBuffer = name.data();
   nameField.SetWidthInChars(kNameLength);
   nameField.SetText(kOfferedName);
+  // What is typed at once follows the offered name, as BackSpace takes it away from its end.
+  nameField.SetCursor(nameField.GetLength());
   nameField.SetPosition(120, h - 250);
   playButton.SetPosition(20, h - 200);
   backButton.SetPosition(20, h - 150);

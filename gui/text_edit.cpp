@@ -116,8 +116,10 @@ void CTextEdit::Update(float dt) {
   repeatTimer_ -= dt;
   if (!focused_) return;
   CKeyboard& keys = Keyboard();
+  // The editing keys act with Ctrl held as well; a key that types leaves its Ctrl chords to the program's
+  // shortcuts, since struck with Ctrl it types nothing (below): Ctrl+I shows the frame timings over a name.
   for (int key = 0; key < CKeyboard::kKeyCount; ++key)
-    if (TakesKey(key)) keys.Take(key);
+    if (TakesKey(key)) keys.Take(key, CTextEdit::TakesKey(key));
   // A key struck with Ctrl held is half of a Ctrl shortcut, not a character: Ctrl+N while New Level waits
   // puts no n into the name, though Ctrl was let go before the frame. The editing keys still act.
   for (const KeyPress& press : keys.Presses())
@@ -205,7 +207,17 @@ void CTextField::CopyOut() {
 
 void CTextField::Update(float dt) {
   CTextEdit::Update(dt);
-  if (IsFocused()) CopyOut();
+  if (!IsFocused()) return;
+  CopyOut();
+  // Each character once; a few dozen say enough.
+  constexpr std::size_t kMaxLeftOut = 64;
+  const std::string& untypable = Keyboard().Untypable();
+  for (std::size_t i = 0; i < untypable.size();) {
+    const std::size_t n = Utf8CharBytes(untypable, i);
+    const std::string c = untypable.substr(i, n);
+    if (leftOut_.find(c) == std::string::npos && leftOut_.size() + n <= kMaxLeftOut) leftOut_ += c;
+    i += n;
+  }
 }
 
 bool CTextField::TakesKey(int key) const {

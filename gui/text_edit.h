@@ -11,7 +11,10 @@
 // so a key struck twice within one frame acts twice; a key the arrays alone show pressed (its press not
 // reported) acts after them, as one frame's key state gives it. While focused, the field takes the keys
 // it acts on from the rest of the program (CKeyboard::Take): a letter typed into a name is no shortcut.
-// Nor is a shortcut typed: in a frame polled with Ctrl down no key types a character.
+// Nor is a shortcut typed: in a frame polled with Ctrl down no key types a character, and a Ctrl chord of a
+// key that types stays the program's (Ctrl+I switches the frame timings over a focused field too).
+#include <string>
+
 #include "gui/color.h"
 #include "gui/element.h"
 #include "gui/interfaces.h"
@@ -107,6 +110,11 @@ class CTextField : public CTextEdit {
   // fit are dropped) and copies out.
   void Update(float dt) override;
   bool LoseFocus() override;
+  // The characters typed at the focused field that the game's keyboard layout cannot type, so that the
+  // field typed nothing for them (CKeyboard::Untypable): each once, in the order first typed, until
+  // ForgetLeftOut. The field's owner says which were left out of the text.
+  const std::string& LeftOut() const { return leftOut_; }
+  void ForgetLeftOut() { leftOut_.clear(); }
 
   char* boundBuffer = nullptr;
 
@@ -117,4 +125,7 @@ class CTextField : public CTextEdit {
   bool TakesKey(int key) const override;
   void TypeKey(const KeyPress& press) override;
   void TypeUnreportedKeys() override;
+
+ private:
+  std::string leftOut_;
 };

@@ -162,7 +162,9 @@ std::string CFileHandler::NameInFolder(std::string path, const std::string& fold
 }
 
 bool CFileHandler::IsValidFileName(const std::string& name, bool allowDot, bool allowSeparators) {
-  if (name.empty() || name[0] == '.' || name[0] == ' ') return false;
+  // A blank at the end would not show in a list of names, and many tools drop it: "M " and "M" would be
+  // two files that look one.
+  if (name.empty() || name[0] == '.' || name[0] == ' ' || name.back() == ' ') return false;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     switch (c) {

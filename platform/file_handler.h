@@ -86,9 +86,9 @@ class CFileHandler {
   // level information's choosers take only files under their folder (RelativeToFolder in editor/).
   static std::string NameInFolder(std::string path, const std::string& folder);
 
-  // A name a user typed: not empty, not starting with "." or a blank, none of  " : < > |, no control
-  // byte, dots only when allowDot, "\" or "/" only when allowSeparators and never two in a row. A name
-  // allowed separators must also pass the confinement rule.
+  // A name a user typed: not empty, not starting with "." or a blank nor ending in a blank, none of
+  // " : < > |, no control byte, dots only when allowDot, "\" or "/" only when allowSeparators and never two
+  // in a row. A name allowed separators must also pass the confinement rule.
   static bool IsValidFileName(const std::string& name, bool allowDot, bool allowSeparators);
 
   // Asks for an existing file. filter: description and pattern pairs, each NUL-terminated, ending

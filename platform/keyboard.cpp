@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/sys/input.h"
@@ -26,6 +27,25 @@ constexpr TypedKey kPunctuation[] = {
 // No poll ever took a key at this count.
 constexpr long long kNeverTaken = -2;
 
+// The characters of text typed that no key of the fixed layout types, each a whole UTF-8 sequence.
+std::string NotInTheLayout(const std::string& typed) {
+  static const auto typable = [] {
+    std::array<bool, 128> table{};
+    for (int key = 0; key < CKeyboard::kKeyCount; ++key)
+      for (bool shift : {false, true})
+        if (const char c = CKeyboard::CharOfKey(key, shift, false); c > 0) table[static_cast<std::size_t>(c)] = true;
+    return table;
+  }();
+  std::string left;
+  for (std::size_t i = 0; i < typed.size();) {
+    const std::size_t n = Utf8CharBytes(typed, i);
+    const auto lead = static_cast<unsigned char>(typed[i]);
+    if (lead >= 0x80 || !typable[lead]) left.append(typed, i, n);
+    i += n;
+  }
+  return left;
+}
+
 }  // namespace
 
 char CKeyboard::CharOfKey(int key, bool shift, bool withControl) {
@@ -48,8 +68,11 @@ void CKeyboard::Poll(float dt) {
   unsigned char keys[kKeyCount];
   pressCount_ = 0;
   std::memset(reported_, 0, sizeof(reported_));
+  const std::string typed = input::TakeTypedText();
+  untypable_.clear();
   if (!input::ReadKeys(keys, dt, presses_, kMaxPresses, &pressCount_)) return;
   std::memcpy(now, keys, sizeof(now));
+  untypable_ = NotInTheLayout(typed);
   // The keyboard state can run ahead of the messages: a key read down while its press message still
   // waited in the queue (behind a mouse button's message, which gets a frame of its own) has typed from
   // the arrays, and its message, taken a frame later, is dropped.
@@ -80,11 +103,13 @@ void CKeyboard::Clear() {
   pressCount_ = 0;
   std::memset(reported_, 0, sizeof(reported_));
   std::memset(typedAhead_, 0, sizeof(typedAhead_));
+  untypable_.clear();
   ReleaseTaken();
 }
 
 int CKeyboard::PressesWith(int modifier, int key) const {
-  if (!InRange(key) || IsTaken(key) || (modifier != KEY_CONTROL && modifier != KEY_SHIFT)) return 0;
+  if (!InRange(key) || (modifier != KEY_CONTROL && modifier != KEY_SHIFT)) return 0;
+  if (modifier == KEY_CONTROL ? chordTakenAt_[key] >= polls_ - 1 : IsTaken(key)) return 0;
   int count = 0;
   for (int i = 0; i < pressCount_; ++i) {
     const KeyPress& p = presses_[i];
@@ -94,12 +119,23 @@ int CKeyboard::PressesWith(int modifier, int key) const {
   return count;
 }
 
-void CKeyboard::Take(int key) {
-  if (InRange(key)) takenAt_[key] = polls_;
+int CKeyboard::LastPressOrder(int key) const {
+  if (!IsPressed(key)) return 0;
+  if (IsPressedUnreported(key)) return pressCount_ + 1;
+  for (int i = pressCount_ - 1; i >= 0; --i)
+    if (presses_[i].key == key) return i + 1;
+  return 0;
+}
+
+void CKeyboard::Take(int key, bool withCtrl) {
+  if (!InRange(key)) return;
+  takenAt_[key] = polls_;
+  if (withCtrl) chordTakenAt_[key] = polls_;
 }
 
 void CKeyboard::ReleaseTaken() {
   for (long long& at : takenAt_) at = kNeverTaken;
+  for (long long& at : chordTakenAt_) at = kNeverTaken;
 }
 
 void CKeyboard::GetTypedChars(char* out, bool withControl) const {

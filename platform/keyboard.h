@@ -17,8 +17,17 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/keys.h"
+
+// The bytes of the character of UTF-8 text that starts at `at`: its first byte and the continuation bytes
+// after it.
+inline std::size_t Utf8CharBytes(std::string_view text, std::size_t at) {
+  std::size_t n = 1;
+  while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
 
 // A key going down, as the window reported it between two polls, with whether Shift and Ctrl were held at
 // that moment. The poll itself only sees which keys are down when it runs, and that cannot tell a Shift let
@@ -59,6 +68,11 @@ class CKeyboard {
   // that is a command of its own: Ctrl+N asks for a new level, it never answers a question's No, even when
   // Ctrl was let go before the frame read the keys.
   bool IsHotKeyPressed(int key) const { return IsPressed(key) && PressesWith(KEY_CONTROL, key) == 0; }
+  // Where the key's last press this frame stands among the frame's presses, so that of several keys struck
+  // within one frame the one struck last can be told: 1 for the first press reported, and so on; a press
+  // the arrays alone show (no press reported) counts as after every reported one. 0 when the key is not
+  // pressed this frame.
+  int LastPressOrder(int key) const;
 
   // The characters typed this frame (US layout) and a NUL: at most kMaxTypedChars + 1 bytes. Enter and
   // Tab give "\n" and "\t" only when withControl is set. Each press the window reported before the poll
@@ -82,6 +96,10 @@ class CKeyboard {
   bool IsPressedUnreported(int key) const {
     return InRange(key) && now[key] != 0 && last[key] == 0 && !reported_[key];
   }
+  // The characters the keys struck since the poll before meant, as the system's own keyboard layout gives
+  // them, that the fixed layout here cannot type (UTF-8, in the order typed): a letter of another alphabet,
+  // a backslash without Shift. A field types nothing for them, and can say so.
+  const std::string& Untypable() const { return untypable_; }
   // The characters of the keys pressed with no reported press: the second part of GetTypedChars.
   void GetUnreportedChars(char* out, bool withControl) const;
   // The character a key types (US layout), 0 for none; Enter and Tab type only with withControl.
@@ -90,8 +108,10 @@ class CKeyboard {
   // An entry field with the keyboard focus takes the key for this frame and the next: IsDown, WasDown and
   // IsPressed say it is up. A field takes its keys in every frame it is updated with the focus; the next
   // frame counts too, since a shortcut may be read before the field in a frame. ReleaseTaken (a field
-  // losing the focus) and Clear give every key back at once.
-  void Take(int key);
+  // losing the focus) and Clear give every key back at once. A field that types nothing for the key struck
+  // with Ctrl held (a letter) leaves its Ctrl chords to the program: withCtrl is false, and PressesWith
+  // still counts them; a key the field acts on with Ctrl held too (an editing key) is taken whole.
+  void Take(int key, bool withCtrl = true);
   void ReleaseTaken();
   bool IsTaken(int key) const { return InRange(key) && takenAt_[key] >= polls_ - 1; }
 
@@ -103,6 +123,7 @@ class CKeyboard {
   // Writes the characters of the unreported presses from out[n] on, within kMaxTypedChars; the new count.
   int PutUnreportedChars(char* out, int n, bool withControl) const;
 
+  std::string untypable_;
   // The presses reported between the last poll and the one before, and the keys among them.
   KeyPress presses_[kMaxPresses];
   int pressCount_ = 0;
@@ -112,6 +133,8 @@ class CKeyboard {
   // The polls so far, and the poll count when each key was last taken by an entry field.
   long long polls_ = 0;
   long long takenAt_[kKeyCount];
+  // The same for the key's Ctrl chords.
+  long long chordTakenAt_[kKeyCount];
 };
 
 // The program's keyboard.

@@ -103,6 +103,9 @@ void Translate(const SDL_Event& e, WindowEvent& out) {
       input::NoteKeyPressed(e.key.keysym.scancode, press.shift, press.ctrl);
       return;
     }
+    case SDL_TEXTINPUT:
+      input::NoteTextTyped(e.text.text);
+      return;
     case SDL_KEYUP:
       // When the window with the focus goes, SDL lets go of every key it held and addresses the releases
       // to that window: they say nothing about the keyboard.

@@ -161,6 +161,13 @@ bool IsHeldThroughRebuild(int scancode) {
 
 long g_pressesNoted = 0;
 
+// The text typed since the last TakeTypedText, as the system's layout gave it.
+constexpr std::size_t kMaxTypedText = 256;
+std::string& TypedText() {
+  static std::string text;
+  return text;
+}
+
 int& CursorCounter() {
   static int count = 0;
   return count;
@@ -200,6 +207,25 @@ void NoteKeyPressed(int scancode, bool shift, bool ctrl) {
 }
 
 long KeyPressesNoted() { return g_pressesNoted; }
+
+void NoteTextTyped(const char* utf8) {
+  if (utf8 == nullptr) return;
+  std::string& text = TypedText();
+  // Whole characters only.
+  const std::string_view typed(utf8);
+  for (std::size_t i = 0; i < typed.size();) {
+    const std::size_t n = Utf8CharBytes(typed, i);
+    if (text.size() + n > kMaxTypedText) break;
+    text.append(typed, i, n);
+    i += n;
+  }
+}
+
+std::string TakeTypedText() {
+  std::string text;
+  text.swap(TypedText());
+  return text;
+}
 
 void NoteKeyReleased(int scancode) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
@@ -333,9 +359,20 @@ void StrikeKey(int key, bool down) {
   PushKeyEvent(key, down);
 }
 
+void PushTextEvent(const char* utf8) {
+  if (utf8 == nullptr || !SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_Window* window = glwin::SdlWindow();
+  e.text.windowID = window ? SDL_GetWindowID(window) : 0;
+  SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+  SDL_PushEvent(&e);
+}
+
 void Reset() {
   Injection() = Injected{};
   Taps().fill(0);
+  TypedText().clear();
   Pending().count = 0;
   g_queuedModifiers = 0;
   Held() = HeldThroughRebuild{};

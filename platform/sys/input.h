@@ -2,6 +2,7 @@
 // The keyboard and cursor side of the window layer. Game code reads keys through CKeyboard, which polls
 // here once per frame.
 #include <initializer_list>
+#include <string>
 
 #include "platform/keyboard.h"
 
@@ -22,6 +23,13 @@ bool ReadKeys(unsigned char keys[256], float elapsed, KeyPress* presses = nullpt
 // window that no longer exists).
 void NoteKeyPressed(int scancode, bool shift = false, bool ctrl = false);
 void NoteKeyReleased(int scancode);
+// The window's message pump reports here the text each key typed as the system's own keyboard layout
+// gives it (UTF-8). The game types with a fixed layout of its own; the text tells what a key meant where
+// that layout has no character for it (a letter of another alphabet, a backslash), so that a field can say
+// what it left out.
+void NoteTextTyped(const char* utf8);
+// The text noted since the last call (cut at a few hundred bytes), and the record starts again.
+std::string TakeTypedText();
 // The presses noted so far: a program's report of it lets a test that types wait until each key has reached
 // the game, not only until frames were drawn after it was sent.
 long KeyPressesNoted();
@@ -71,6 +79,8 @@ void PushKeyEvent(int key, bool down, KeyFlag flag = KeyFlag::None);
 // A key going down or up as on a real keyboard: the injected keyboard holds it (or no longer does; the
 // other keys and the focus stay) and its message is queued.
 void StrikeKey(int key, bool down);
+// Queues the message of text typed, as the system's layout gives it for a key struck.
+void PushTextEvent(const char* utf8);
 void Reset();  // back to the real keyboard, no keys down or held through a rebuild; cursor count 0
 }  // namespace test
 

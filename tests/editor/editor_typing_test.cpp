@@ -9,8 +9,10 @@
 
 #include "editor/editor_dialogs.h"
 #include "platform/keys.h"
+#include "platform/sys/input.h"
 #include "terrain/terrain_maps.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/box_texts.h"
 #include "tests/support/key_strokes.h"
 
 namespace {
@@ -255,6 +257,136 @@ TEST_F(TypingTest, ANameTypedIntoAFieldPicksNoTool) {
   KeyFrame(keys);
   EXPECT_EQ(Editor().landMode.tool, CLandEditMode::kFill);
   EXPECT_EQ(EditWorld().levelName, "default");
+}
+
+// Keys whose characters the game's layout cannot type put nothing into the New Level name: OK says which
+// were left out and keeps the dialog with the name as typed. A name ending in a blank is refused; the name
+// mended is made.
+TEST_F(TypingTest, ANewLevelNameSaysWhatItLeftOutAndNeverEndsInABlank) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  CNewLevelDialog* d = OpenNewLevel();
+  ASSERT_NE(d, nullptr);
+  Focus(d->nameField);
+  // What a display of another layout sends for "Mööр é" and then "a\b": each key's press where the game
+  // knows the key, and each key's text. The backslash key types nothing without Shift here.
+  const struct {
+    int key;
+    const char* text;
+  } typed[] = {{'M', "M"}, {0, "ö"}, {0, "ö"}, {0, "р"}, {KEY_SPACE, " "}, {0, "é"},
+               {'A', "a"}, {KEY_BACKSLASH, "\\"}, {'B', "b"}};
+  for (const auto& t : typed) {
+    const bool capital = t.text[0] >= 'A' && t.text[0] <= 'Z';
+    if (capital) keys.Down(KEY_LSHIFT);
+    if (t.key != 0) keys.Tap(t.key);
+    if (capital) keys.Up(KEY_LSHIFT);
+    input::test::PushTextEvent(t.text);
+  }
+  KeyFrame(keys);
+  EXPECT_STREQ(d->levelName, "M ab");
+  EXPECT_EQ(d->nameField.LeftOut(), "öрé\\");
+  msgbox::ClearRecorded();
+  auto answerOk = [&] {
+    keys.Tap(KEY_RETURN);
+    KeyFrame(keys);
+    KeyFrame(keys);
+  };
+  answerOk();
+  EXPECT_EQ(TakeBoxTexts(),
+            std::vector<std::string>{"A level name cannot hold these characters, and they were left out of it: "
+                                     "ö р é \\"});
+  ASSERT_EQ(Editor().newLevelDialog, d);
+  EXPECT_STREQ(d->levelName, "M ab");
+  EXPECT_EQ(EditWorld().levelName, "default");
+  // The name as it was left, but its last two letters: it ends in a blank.
+  Focus(d->nameField);
+  d->nameField.SetCursor(d->nameField.GetLength());
+  keys.Tap(KEY_BACK).Tap(KEY_BACK);
+  KeyFrame(keys);
+  EXPECT_STREQ(d->levelName, "M ");
+  answerOk();
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Invalid Name"});
+  ASSERT_EQ(Editor().newLevelDialog, d);
+  EXPECT_EQ(EditWorld().levelName, "default");
+  Focus(d->nameField);
+  d->nameField.SetCursor(d->nameField.GetLength());
+  keys.Tap(KEY_BACK);
+  KeyFrame(keys);
+  answerOk();
+  EXPECT_TRUE(TakeBoxTexts().empty());
+  EXPECT_EQ(Editor().newLevelDialog, nullptr);
+  EXPECT_EQ(EditWorld().levelName, "M");
+}
+
+// Keys of one group struck within one frame, with no delay between them: the key struck last picks,
+// whatever the order in which the group's buttons are updated. The mode keys pick also while New Level
+// waits, and the mode is taken once the dialog has gone.
+TEST_F(TypingTest, OfAGroupsKeysStruckWithinAFrameTheLastStruckPicks) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  enum Group { kMode, kWaterTool, kRegionTool, kLandPalette };
+  CLevelEditor& e = Editor();
+  auto picked = [&e](Group group) -> int {
+    switch (group) {
+      case kMode:
+        for (int i = 0; i < CLevelEditor::kModeCount; ++i)
+          if (e.selectedMode == e.ModeAt(i)) return i;
+        return -1;
+      case kWaterTool: return e.waterMode.tool;
+      case kRegionTool: return e.regionMode.tool;
+      case kLandPalette:
+        for (int i = 0; i < CLandEditMode::kPanelCount; ++i)
+          if (e.landMode.activePanel == e.landMode.panels[i].get()) return i;
+        return -1;
+    }
+    return -1;
+  };
+  constexpr int kF1 = KEY_F1, kF2 = KEY_F2, kF3 = KEY_F3, kF4 = KEY_F4, kF5 = KEY_F5, kF6 = KEY_F6;
+  const struct {
+    const char* what;
+    int mode;  // entered before the keys
+    bool dialog;
+    std::initializer_list<int> struck;
+    Group group;
+    int picks;
+  } cases[] = {
+      {"F3, F6", CLevelEditor::kLand, false, {kF3, kF6}, kMode, CLevelEditor::kLight},
+      {"F4, F6", CLevelEditor::kLand, false, {kF4, kF6}, kMode, CLevelEditor::kLight},
+      {"F6, F4", CLevelEditor::kLand, false, {kF6, kF4}, kMode, CLevelEditor::kCharacter},
+      {"F2, F5", CLevelEditor::kLand, false, {kF2, kF5}, kMode, CLevelEditor::kRegion},
+      {"F3, F6, F3", CLevelEditor::kLand, false, {kF3, kF6, kF3}, kMode, CLevelEditor::kObstacle},
+      {"F1 to F6", CLevelEditor::kWater, false, {kF1, kF2, kF3, kF4, kF5, kF6}, kMode, CLevelEditor::kLight},
+      {"F6 to F1", CLevelEditor::kWater, false, {kF6, kF5, kF4, kF3, kF2, kF1}, kMode, CLevelEditor::kLand},
+      {"F1 to F6 while New Level waits", CLevelEditor::kLand, true, {kF1, kF2, kF3, kF4, kF5, kF6}, kMode,
+       CLevelEditor::kLight},
+      {"water P, F, M, L", CLevelEditor::kWater, false, {'P', 'F', 'M', 'L'}, kWaterTool, CWaterEditMode::kHeight},
+      {"water L, M, F, P", CLevelEditor::kWater, false, {'L', 'M', 'F', 'P'}, kWaterTool, CWaterEditMode::kPour},
+      {"region 1, 3", CLevelEditor::kRegion, false, {'1', '3'}, kRegionTool, CRegionEditMode::kAction},
+      {"region 3, 1", CLevelEditor::kRegion, false, {'3', '1'}, kRegionTool, CRegionEditMode::kEdit},
+      {"land palettes 1, 4", CLevelEditor::kLand, false, {'1', '4'}, kLandPalette, 3},
+      {"land palettes 4, 1", CLevelEditor::kLand, false, {'4', '1'}, kLandPalette, 0},
+      {"land palettes 3, 2, 4, 2", CLevelEditor::kLand, false, {'3', '2', '4', '2'}, kLandPalette, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.selectedMode = e.ModeAt(c.mode);
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(e.enteredMode, e.ModeAt(c.mode));
+    if (c.dialog) {
+      ASSERT_NE(OpenNewLevel(), nullptr);
+    }
+    KeyFrame(keys);
+    for (int key : c.struck) keys.Tap(key);
+    KeyFrame(keys);
+    KeyFrame(keys);
+    EXPECT_EQ(picked(c.group), c.picks);
+    if (!c.dialog) continue;
+    keys.Tap(KEY_ESCAPE);
+    KeyFrame(keys);
+    KeyFrame(keys);
+    ASSERT_EQ(e.requests, 0);
+    EXPECT_EQ(e.enteredMode, e.ModeAt(c.picks));
+  }
 }
 
 }  // namespace

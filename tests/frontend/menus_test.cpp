@@ -145,6 +145,8 @@ TEST_F(MenuTest, TheNewGameScreenOffersTobbleInATwentyCharacterField) {
   EXPECT_EQ(screen->nameField.height, 22);
   EXPECT_EQ(screen->nameField.x, 120);
   EXPECT_TRUE(screen->nameField.IsFocused());
+  // What is typed at once follows the offered name.
+  EXPECT_EQ(screen->nameField.GetCursor(), 6);
   EXPECT_EQ(screen->playButton.y, 400);
   EXPECT_EQ(screen->backButton.y, 450);
   EXPECT_EQ(screen->TypedName(), "Tobble");
@@ -164,7 +166,8 @@ TEST_F(MenuTest, PlayStartsANewGameOnlyUnderANameThatNamesOneSaveFolder) {
     const char* name;
     bool plays;
   } cases[] = {{"", false},          {".", false},           {"..", false},      {"a/b", false},
-               {"a\\b", false},      {"x.y", false},         {" x", false},      {"Level Editor", false},
+               {"a\\b", false},      {"x.y", false},         {" x", false},      {"x ", false},
+               {"Level Editor", false},
                {"level editor", false}, {"LEVEL EDITOR", false}, {"Wren", true}, {"Kept", true},
                {"two words", true}};
   for (const auto& c : cases) {
@@ -279,7 +282,7 @@ TEST_F(MenuTest, ALetterTypedWithThePlayClickStaysOutOfTheStartedName) {
   Keyboard().now[static_cast<int>('B')] = 1;
   GuiFrame(*manager_);
   Keyboard().now[static_cast<int>('B')] = 0;
-  EXPECT_EQ(screen->TypedName(), "bTobble");
+  EXPECT_EQ(screen->TypedName(), "Tobbleb");
 }
 
 // Keys struck into the name through the window's messages, the keyboard polled once a frame: every press

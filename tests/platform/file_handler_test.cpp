@@ -140,7 +140,8 @@ TEST(FileNames, IsValidFileName) {
       {"a\\b", false, true, true},     {"a/b", false, true, true},      {"", true, true, false},
       {".hidden", true, true, false},  {" lead", true, true, false},    {"in side", false, false, true},
       {"a\"b", true, true, false},     {"c:x", true, true, false},      {"a<b", true, true, false},
-      {"a>b", true, true, false},      {"a|b", true, true, false},
+      {"a>b", true, true, false},      {"a|b", true, true, false},      {"M ", true, true, false},
+      {"trail ", false, false, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CFileHandler::IsValidFileName(c.name, c.allowDot, c.allowSeparators), c.valid)

@@ -430,6 +430,57 @@ TEST_F(ChordTest, BadArguments) {
   EXPECT_EQ(Poll(), "");
 }
 
+// Where each key's last press of a frame stands among the frame's presses: the key struck last of several
+// can be told, a key struck twice counts by its later press, and a key not pressed stands nowhere.
+TEST_F(ChordTest, TheOrderOfAFramesPressesIsKept) {
+  Poll();
+  keys.Tap(KEY_F3).Tap(KEY_F6).Tap('A').Tap(KEY_F3);
+  Poll();
+  EXPECT_GT(kb.LastPressOrder(KEY_F3), kb.LastPressOrder(KEY_F6));
+  EXPECT_GT(kb.LastPressOrder(KEY_F6), 0);
+  EXPECT_GT(kb.LastPressOrder('A'), kb.LastPressOrder(KEY_F6));
+  EXPECT_EQ(kb.LastPressOrder(KEY_F4), 0);
+  EXPECT_EQ(kb.LastPressOrder(-1), 0);
+  keys.Tap(KEY_F6);
+  Poll();
+  EXPECT_GT(kb.LastPressOrder(KEY_F6), 0);
+  EXPECT_EQ(kb.LastPressOrder(KEY_F3), 0);
+}
+
+// A key an entry field takes for what it types leaves its Ctrl chords to the program; one it acts on with
+// Ctrl held as well is taken whole. Shift chords are the field's either way.
+TEST_F(ChordTest, AFieldThatTypesAKeyLeavesItsCtrlChordsToTheProgram) {
+  Poll();
+  keys.Down(KEY_LCONTROL).Tap('I').Tap(KEY_HOME).Up(KEY_LCONTROL).Down(KEY_LSHIFT).Tap('I').Up(KEY_LSHIFT);
+  Poll();
+  kb.Take('I', false);
+  kb.Take(KEY_HOME, true);
+  EXPECT_EQ(kb.PressesWith(KEY_CONTROL, 'I'), 1);
+  EXPECT_EQ(kb.PressesWith(KEY_CONTROL, KEY_HOME), 0);
+  EXPECT_EQ(kb.PressesWith(KEY_SHIFT, 'I'), 0);
+  EXPECT_FALSE(kb.IsPressed('I'));
+  EXPECT_FALSE(kb.IsHotKeyPressed('I'));
+}
+
+// What the system's layout typed that the game's own cannot: letters of other alphabets, a backslash, a
+// double quote, a percent sign; every character the game's layout types is left out of it.
+TEST_F(ChordTest, TheTextTypedThatTheLayoutCannotTypeIsKeptForAFrame) {
+  Poll();
+  for (const char* text : {"M", "\xc3\xb6", " ", "\xd1\x80", "a", "\\", "|", "\"", "%", "~", "\xc3\xa9"})
+    input::test::PushTextEvent(text);
+  Poll();
+  EXPECT_EQ(kb.Untypable(), "\xc3\xb6\xd1\x80\\\"%\xc3\xa9");
+  Poll();
+  EXPECT_EQ(kb.Untypable(), "");
+  // Without the focus nothing is kept.
+  input::test::InjectFocus(false);
+  input::test::PushTextEvent("\xc3\xb6");
+  Poll();
+  input::test::InjectFocus(true);
+  Poll();
+  EXPECT_EQ(kb.Untypable(), "");
+}
+
 // A key an entry field takes reads up to the rest of the program in that frame and the next, whatever the
 // keyboard holds, and down to the field; given back, or not taken again, it reads as the keyboard holds it.
 TEST_F(KeyboardTest, AKeyTakenByAnEntryFieldReadsUpElsewhereForThatFrameAndTheNext) {

@@ -65,6 +65,32 @@ std::set<std::string> WaitForNewNames(const fs::path& folder, const std::set<std
   return added;
 }
 
+// The frame timings' white lines at the bottom left of the window.
+bool TimingsShown(const XWindowPixels& f) {
+  if (f.Empty()) return false;
+  int white = 0;
+  for (int y = f.height - 105; y < f.height - 5; ++y)
+    for (int x = 30; x < 330; ++x) white += menuroad::Near(f, x, y, 255, 255, 255, 8) ? 1 : 0;
+  return white > 300;
+}
+
+// The editor's mode whose button in the left column shows sunk (its left edge in the shadow colour, the
+// others' lit), -1 when not one alone does. The buttons stand 40 apart from y = 60.
+int SunkMode(const XWindowPixels& f) {
+  if (f.Empty()) return -1;
+  int brightness[6];
+  for (int i = 0; i < 6; ++i) {
+    const unsigned char* p = f.At(1, 60 + 40 * i + 20);
+    brightness[i] = p[0] + p[1] + p[2];
+  }
+  int darkest = 0;
+  for (int i = 1; i < 6; ++i)
+    if (brightness[i] < brightness[darkest]) darkest = i;
+  for (int i = 0; i < 6; ++i)
+    if (i != darkest && brightness[i] < brightness[darkest] + 60) return -1;
+  return darkest;
+}
+
 // What a saved level holds, read back by the world library.
 struct SavedLevel {
   bool read = false;
@@ -107,6 +133,13 @@ class KeystrokesEndToEndTest : public ::testing::Test {
     ASSERT_GT(gamePid_, 0) << "the game's window names no process";
   }
   bool Ended() const { return game_ == nullptr || game_->Ended(); }
+  // Starts the game and opens the editor ("Kerrow"), the pointer then away from its controls.
+  void StartEditor() {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_TRUE(road_->ClickMenuButton(3));
+    ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, patience::kHangBound)) << ReadFile(stderr_);
+    Run("mousemove 700 40");
+  }
 
   void Run(const std::string& xdotool) { ASSERT_TRUE(road_->Focus() && road_->Run(xdotool)) << xdotool; }
   void SeenByAFrame() {
@@ -185,6 +218,36 @@ class KeystrokesEndToEndTest : public ::testing::Test {
     return saved;
   }
 
+  // Waits until the game's stderr holds `line` (a box's text is written there as the box comes up).
+  bool SaidOnStderr(const std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    while (ReadFile(stderr_).find(line) == std::string::npos) {
+      if (Ended() || std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+  // Answers the box captioned `caption` with a click on its OK, the one button, centred below the text.
+  void AnswerBox(const std::string& caption) {
+    menuroad::Found box;
+    const auto deadline = std::chrono::steady_clock::now() + patience::kHangBound;
+    while (box.window == 0 && !Ended() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+      box = menuroad::FindTitled(caption);
+    }
+    ASSERT_NE(box.window, 0u) << "no box " << caption;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(road_->Run("windowraise " + std::to_string(box.window) + " sleep 0.3 mousemove " +
+                           std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + box.height * 72 / 100) +
+                           " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1"));
+    while (menuroad::FindTitled(caption).window != 0) {
+      ASSERT_FALSE(Ended()) << ReadFile(stderr_);
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the box " << caption << " stays";
+      std::this_thread::sleep_for(100ms);
+    }
+    SeenByAFrame();
+  }
+
   static constexpr const char* kClass = "morvane-keystrokes-e2e";
   fs::path scratch_;
   fs::path stderr_;
@@ -215,10 +278,7 @@ TEST_F(KeystrokesEndToEndTest, ANewGameNameOfKeysStruckTwiceEachWithNoDelay) {
 // In the editor: Ctrl+N, a level's name and sizes, Ctrl+I, the players in Level Info and Ctrl+S, the chords
 // struck quickly and the fields typed with no delay; the saved level holds what was typed.
 TEST_F(KeystrokesEndToEndTest, TheEditorsFieldsAndCtrlShortcutsStruckWithNoDelay) {
-  StartGame();
-  ASSERT_TRUE(road_->ClickMenuButton(3));  // Kerrow
-  ASSERT_TRUE(road_->WaitFor(menuroad::IsEditor, patience::kHangBound)) << ReadFile(stderr_);
-  Run("mousemove 700 40");
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
 
   // Ctrl+N within one frame: the New Level dialog (nothing to save).
   Strike({"key --delay 0 ctrl+n"});
@@ -273,6 +333,81 @@ TEST_F(KeystrokesEndToEndTest, TheEditorsFieldsAndCtrlShortcutsStruckWithNoDelay
   EXPECT_EQ(saved.rows, 300);
   EXPECT_EQ(saved.minPlayers, 33);
   EXPECT_EQ(saved.maxPlayers, 100);
+}
+
+// On the New Game screen, whose name field holds the focus: Ctrl+I shows and hides the frame timings and
+// types nothing, and a name typed at once follows the offered one.
+TEST_F(KeystrokesEndToEndTest, OnTheNewGameScreenCtrlIShowsTheTimingsAndANameFollowsTheOfferedOne) {
+  StartGame();
+  ASSERT_TRUE(road_->ClickMenuButton(0));
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsNewGame, patience::kHangBound)) << ReadFile(stderr_);
+  Run("mousemove 700 40");
+  SeenByAFrame();
+  EXPECT_FALSE(TimingsShown(Screenshot("new_game.png")));
+  Strike({"key --delay 0 ctrl+i"});
+  EXPECT_TRUE(TimingsShown(Screenshot("timings_shown.png"))) << "Ctrl+I showed no timings";
+  Strike({"key --delay 0 ctrl+i"});
+  EXPECT_FALSE(TimingsShown(Screenshot("timings_hidden.png"))) << "Ctrl+I hid no timings";
+  Strike({"type --delay 0 Wren"});
+  Screenshot("name_typed.png");
+  const fs::path saves = scratch_ / "Data" / "saves";
+  const std::set<std::string> before = Names(saves);
+  ASSERT_TRUE(road_->Click(40, 600 - 200 + 15));
+  EXPECT_EQ(WaitForNewNames(saves, before, [this] { return Ended(); }), std::set<std::string>{"TobbleWren"});
+}
+
+// F-keys struck together with no delay: the mode of the last one struck is taken, also when they were
+// struck while New Level waited.
+TEST_F(KeystrokesEndToEndTest, OfTheModeKeysStruckTogetherTheLastStruckPicks) {
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  SeenByAFrame();
+  ASSERT_EQ(SunkMode(Screenshot("editor.png")), 0);
+  const struct {
+    const char* keys;
+    bool underNewLevel;
+    int mode;  // 0 land .. 5 light
+  } cases[] = {
+      {"F3 F6", false, 5},          {"F4 F6", false, 5},       {"F6 F4", false, 3}, {"F2 F5", false, 4},
+      {"F3 F6 F3", false, 2},       {"F1 F2 F3 F4 F5 F6", true, 5}, {"F6 F5 F4 F3 F2 F1", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    if (c.underNewLevel) Strike({"key --delay 0 ctrl+n"});
+    Strike({std::string("key --delay 0 ") + c.keys});
+    if (c.underNewLevel) Strike({"key --delay 0 Escape"});
+    EXPECT_EQ(SunkMode(Screenshot(std::string("mode_") + c.keys + ".png")), c.mode);
+  }
+}
+
+// A level name typed with a character the game's keyboard layout cannot type (a backslash, which types
+// nothing without Shift): OK says it was left out and makes no level; the name left ends in a blank once its
+// last two letters are taken back, and is refused; mended, it makes its level.
+TEST_F(KeystrokesEndToEndTest, ALevelNameSaysWhatItLeftOutAndNoFileNameEndsInABlank) {
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  Strike({"key --delay 0 ctrl+n"});
+  Click(440, 270);
+  Strike({"type --delay 0 'M a\\b'"});
+  Screenshot("name_typed.png");
+  const fs::path levels = scratch_ / "Data" / "levels";
+  const std::set<std::string> before = Names(levels);
+  // The box holds the game's frames: the click waits for none.
+  ASSERT_TRUE(road_->Click(468, 368));
+  EXPECT_TRUE(SaidOnStderr("Input Error: A level name cannot hold these characters, and they were left out of "
+                           "it: \\"))
+      << ReadFile(stderr_);
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("Input Error"));
+  EXPECT_EQ(Names(levels), before);
+  // "M ab" is left: without its last two letters it ends in a blank.
+  Click(440, 270);
+  Strike({"key --delay 0 End BackSpace BackSpace"});
+  ASSERT_TRUE(road_->Click(468, 368));
+  EXPECT_TRUE(SaidOnStderr("Input Error: Invalid Name")) << ReadFile(stderr_);
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("Input Error"));
+  EXPECT_EQ(Names(levels), before);
+  Click(440, 270);
+  Strike({"key --delay 0 End BackSpace"});
+  Click(468, 368);
+  EXPECT_EQ(WaitForNewNames(levels, before, [this] { return Ended(); }), std::set<std::string>{"M.lvl"});
 }
 
 }  // namespace

@@ -269,6 +269,44 @@ TEST_F(FrameLoopTest, CtrlIFlipsTheOverlayOncePerPressAndIAloneDoesNothing) {
   }
 }
 
+// On the New Game screen the name field holds the focus and takes the letters: I alone types into the
+// name, and Ctrl+I, which types nothing, flips the overlay as anywhere else.
+TEST_F(FrameLoopTest, CtrlIFlipsTheOverlayOverTheFocusedNewGameName) {
+  OpenNewGameScreen();
+  auto* screen = dynamic_cast<CNewGameMode*>(GameModeManager().Top());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->nameField.IsFocused());
+  input::test::InjectKeys({});
+  RunFrames(1);
+  const struct {
+    const char* what;
+    bool ctrl;
+    int strikes;
+    bool flips;
+    const char* name;
+  } cases[] = {
+      {"I alone types into the name", false, 1, false, "Tobblei"},
+      {"Ctrl+I flips the overlay and types nothing", true, 1, true, "Tobblei"},
+      {"Ctrl+I again flips it back", true, 1, true, "Tobblei"},
+      {"Ctrl+I struck three times within a frame flips it three times", true, 3, true, "Tobblei"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool before = mainmodule::OverlayOn();
+    if (c.ctrl) input::test::StrikeKey(KEY_LCONTROL, true);
+    for (int s = 0; s < c.strikes; ++s) {
+      input::test::StrikeKey('I', true);
+      input::test::StrikeKey('I', false);
+    }
+    if (c.ctrl) input::test::StrikeKey(KEY_LCONTROL, false);
+    RunFrames(2);
+    EXPECT_EQ(mainmodule::OverlayOn(), c.flips ? !before : before);
+    EXPECT_EQ(std::string(screen->nameField.GetText()), c.name);
+  }
+  EXPECT_TRUE(screen->nameField.IsFocused());
+  EXPECT_TRUE(msgbox::Recorded().empty());
+}
+
 TEST_F(FrameLoopTest, TheOverlayDrawsTextAtTheBottomLeft) {
   EnterNewGame();
   RunFrames(2);

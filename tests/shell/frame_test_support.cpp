@@ -72,7 +72,7 @@ void GameFixture::RunFrames(int n) {
   ASSERT_EQ(FramesRun(), target);
 }
 
-void GameFixture::EnterNewGame(const char* name) {
+void GameFixture::OpenNewGameScreen() {
   RunFrames(1);  // installs the intro
   // A tap of Enter on the intro, then on the splash: pressed at the end of one frame, seen by the next.
   for (int screen = 0; screen < 2; ++screen) {
@@ -85,8 +85,12 @@ void GameFixture::EnterNewGame(const char* name) {
   ASSERT_NE(menu, nullptr) << "the main menu is not up";
   menu->newGameButton.OnClick();
   RunFrames(1);
+  ASSERT_NE(dynamic_cast<CNewGameMode*>(GameModeManager().Top()), nullptr) << "the new-game screen is not up";
+}
+
+void GameFixture::EnterNewGame(const char* name) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewGameScreen());
   auto* newGame = dynamic_cast<CNewGameMode*>(GameModeManager().Top());
-  ASSERT_NE(newGame, nullptr) << "the new-game screen is not up";
   newGame->nameField.SetText(name);
   newGame->nameField.CopyOut();
   // The game's random numbers go on from where the menus left them; the level starts them afresh, so that

@@ -24,6 +24,9 @@ class GameFixture : public ::testing::Test {
 
   // Runs passes of the loop until n more frames have run (window messages take passes of their own).
   void RunFrames(int n);
+  // Goes through the menus to the New Game screen as a player does: Enter ends the intro and the splash,
+  // then "New Game".
+  void OpenNewGameScreen();
   // Goes through the menus into a new game as a player does: Enter ends the intro and the splash, then
   // "New Game" and "Play" with the name typed. The start level is then running under the playing mode.
   void EnterNewGame(const char* name = "Tobble");

@@ -201,6 +201,7 @@ void CItem::PickUp(CCollidable* other) {
     BindJasFloat(context.Bindings(), "x", &x);
     BindJasFloat(context.Bindings(), "y", &y);
     BindJasFloat(context.Bindings(), "z", &z);
+    desc.NameScript(context, "on_pick_up");
     context.Run(std::string_view(script));
   }
   player->AddInventoryItem(desc);
@@ -217,6 +218,7 @@ float CItem::ApplyDamage(float amount, std::int32_t typeBits) {
   std::string type = DamageTypeName(typeBits);
   BindJasFloat(context.Bindings(), "damage", &damage);
   BindJasString(context.Bindings(), "type", &type);
+  desc.NameScript(context, "on_damage");
   context.Run(std::string_view(script));
   return damage;
 }

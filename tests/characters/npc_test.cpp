@@ -8,6 +8,7 @@
 #include "collision/rigid_body.h"
 #include "tests/characters/character_fixture.h"
 #include "tests/render/dam_writer.h"
+#include "tests/support/script_mistake.h"
 
 namespace {
 
@@ -112,12 +113,7 @@ TEST_F(NpcTest, EveryFailureIsReportedUnderTheFilePathAndStopsTheFile) {
 // of the file where its reading stopped: a general block missing a ";" no longer drops the keys after it
 // without a word. The file reads on.
 TEST_F(NpcTest, AMistakeInATermsScriptNamesTheFileTheTermAndTheLine) {
-  const struct {
-    const char* what;
-    std::string text;
-    std::string term;
-    std::string stop;
-  } cases[] = {
+  const ScriptMistake cases[] = {
       {"a general block missing a ;", "#general\n*name = \"guard\";\n*mass = 4\n*model = \"x\";\n", "general",
        "line 3, column 1: *mass = 4"},
       {"an attribute's name missing a )", "// strength\n#attribute\nadd(\"str\", \"ength\";\n#base\n4;\n", "attribute",
@@ -136,7 +132,7 @@ TEST_F(NpcTest, AMistakeInATermsScriptNamesTheFileTheTermAndTheLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string name = path + " #" + c.term;
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + name});
-    EXPECT_EQ(err, "JAS Parsing Error: Error In " + name + "\n" + name + ": reading stopped at " + c.stop + "\n");
+    EXPECT_EQ(err, ScriptStopReport(name, c.stop));
     EXPECT_EQ(ch_->onDamageScript, "\nreached\n") << "the file stopped at " << c.text;
   }
   // The scripts kept from the file are named alike when they run.

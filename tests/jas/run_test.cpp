@@ -8,6 +8,7 @@
 #include "jas/builtins_core.h"
 #include "platform/message_box.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/script_mistake.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(JasRun, ANamedScriptSaysWhereInItsFileItStoppedOnceForEachCause) {
       EXPECT_TRUE(env.LastRunFailed());
       if (run == 0) {
         EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + name});
-        EXPECT_EQ(err, "JAS Parsing Error: Error In " + name + "\n" + name + ": reading stopped at " + c.stop + "\n");
+        EXPECT_EQ(err, ScriptStopReport(name, c.stop));
       } else {
         // The same script stopping at the same place: counted, not shown or written again.
         EXPECT_TRUE(TakeBoxTexts().empty());

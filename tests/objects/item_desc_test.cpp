@@ -9,6 +9,7 @@
 #include "objects/item_desc.h"
 #include "runtime/context.h"
 #include "tests/objects/objects_fixture.h"
+#include "tests/support/script_mistake.h"
 #include "world/class_guids.h"
 
 namespace {
@@ -125,12 +126,7 @@ TEST_F(ItemDescTest, FailuresAreBoxedUnderTheFilesPathAndStopTheReading) {
 // line of the file where its reading stopped, also for the scripts the item keeps and runs later.
 TEST_F(ItemDescTest, AMistakeInAScriptNamesTheFileTheTermAndTheLine) {
   const std::string path = "Data/items/t.itm";
-  const struct {
-    const char* what;
-    std::string text;
-    std::string term;
-    std::string stop;
-  } cases[] = {
+  const ScriptMistake cases[] = {
       {"a general block missing a )", "#general\n*name = \"x\";\n*mass = add(1, 2;\n", "general",
        "line 3, column 1: *mass = add(1, 2;"},
       {"an unknown built-in on creation", "#general\n*name = \"x\";\n\n#on_creation\nfloting_text_make(1);\n",

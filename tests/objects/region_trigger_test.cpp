@@ -5,6 +5,7 @@
 
 #include "collision/rigid_body.h"
 #include "tests/objects/region_fixture.h"
+#include "tests/support/script_mistake.h"
 
 namespace regiontest {
 namespace {
@@ -256,15 +257,13 @@ std::vector<std::string> ScriptReports(const std::vector<std::string>& reports) 
 // region is counted, not shown again; the game goes on.
 TEST_F(RegionTest, AMistakeInARegionsScriptNamesItsFileOnceAndTheFramesGoOn) {
   msgbox::ResetOnceKeys();
-  const struct {
-    const char* what;
-    std::string text;
-    std::string stop;
-  } cases[] = {
+  const ScriptMistake cases[] = {
       {"an unknown built-in", "#char_over \"\";\n#action region_note(\"over\");\n#action\n  floting_text_make(\"hi\");\n",
-       "line 4, column 3:   floting_text_make(\"hi\");"},
-      {"a string never closed", "#char_over \"\";\n#action region_note(\"over);\n", "line 2, column 9:  region_note(\"over);"},
-      {"a missing )", "#char_over \"\";\n#action region_note(\"over\";\n", "line 2, column 9:  region_note(\"over\";"},
+       "action", "line 4, column 3:   floting_text_make(\"hi\");"},
+      {"a string never closed", "#char_over \"\";\n#action region_note(\"over);\n", "action",
+       "line 2, column 9:  region_note(\"over);"},
+      {"a missing )", "#char_over \"\";\n#action region_note(\"over\";\n", "action",
+       "line 2, column 9:  region_note(\"over\";"},
   };
   float x = 10;
   for (const auto& c : cases) {
@@ -275,7 +274,7 @@ TEST_F(RegionTest, AMistakeInARegionsScriptNamesItsFileOnceAndTheFramesGoOn) {
     MakeRegion(Square(x, 10, x + 4, 14), c.text, file);
     Standing("Ann", x + 2, 12);
     Frames(24, kFrame);
-    const std::string name = "Data/regions/" + file + ".drd #action";
+    const std::string name = "Data/regions/" + file + ".drd #" + c.term;
     EXPECT_EQ(ScriptReports(TakeBoxTexts()), std::vector<std::string>{"Error In " + name});
     EXPECT_EQ(ScriptReports(Lines(testing::internal::GetCapturedStderr())),
               (std::vector<std::string>{"JAS Parsing Error: Error In " + name, name + ": reading stopped at " + c.stop}));

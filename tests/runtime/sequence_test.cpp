@@ -4,6 +4,7 @@
 
 #include "runtime/context.h"
 #include "tests/runtime/runtime_test_support.h"
+#include "tests/support/script_mistake.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(SequenceScripts, AMistakeInAnOperationNamesItsFileAndSequenceAndTheLine) 
       if (tick == 0) {
         const std::string name = path + " #sequence \"main\"";
         EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + name});
-        EXPECT_EQ(err, "JAS Parsing Error: Error In " + name + "\n" + name + ": reading stopped at " + c.stop + "\n");
+        EXPECT_EQ(err, ScriptStopReport(name, c.stop));
       } else {
         EXPECT_TRUE(TakeBoxTexts().empty());
         EXPECT_EQ(err, "");

@@ -60,22 +60,20 @@ void ReportJasRunFailure(const std::string& name, std::string_view text, std::si
   if constexpr (jasprofile::kConsole) {
     WriteJasConsoleError(std::cout, message);
     if (readable && !name.empty()) WriteJasStopPlace(std::cerr, name, text, offset, place);
-    return;
-  }
-  // A script without a name cannot be told from another: its box comes every time.
-  if (name.empty()) {
+  } else if (name.empty()) {
+    // A script without a name cannot be told from another: its box comes every time.
     ReportJasError(message);
-    return;
+  } else {
+    const std::string key =
+        "jas run\n" + name + '\0' + std::to_string(offset) + '\0' + std::string(readable ? text : std::string_view());
+    const bool first = !msgbox::OnceKeyShown(key);
+    MsgBoxRequest box;
+    box.caption = "JAS Parsing Error";
+    box.text = message;
+    box.icon = MsgIcon::Warning;
+    ShowMessageBoxOnce(key, box);
+    if (first && readable) WriteJasStopPlace(std::cerr, name, text, offset, place);
   }
-  const std::string key =
-      "jas run\n" + name + '\0' + std::to_string(offset) + '\0' + std::string(readable ? text : std::string_view());
-  const bool first = !msgbox::OnceKeyShown(key);
-  MsgBoxRequest box;
-  box.caption = "JAS Parsing Error";
-  box.text = message;
-  box.icon = MsgIcon::Warning;
-  ShowMessageBoxOnce(key, box);
-  if (first && readable) WriteJasStopPlace(std::cerr, name, text, offset, place);
 }
 
 #if MORVANE_JAS_GAME_EXTRAS

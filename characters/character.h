@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "controls/char_control.h"
 #include "effects/light_spirits.h"
 #include "gui/color.h"
+#include "jas/errors.h"
 #include "objects/damage_interfaces.h"
 #include "objects/item_desc.h"
 #include "platform/object_handle.h"
@@ -41,6 +43,7 @@
 #include "world/link_set.h"
 
 class CActionWorld;
+class CJasFramework;
 class CCharacterView;
 class CParticleRef;
 class CRigidBody;
@@ -229,7 +232,13 @@ class CCharacter : public CReplicatedObject,
   bool LoadNpc(const std::string& npcFileName);
   // The general block: its keys bound, run, then applied. False, nothing applied, when the run fails or
   // rad is not a finite number above 0.
-  bool ReadGeneral(std::istream& in);
+  // `name` and `place` say what the block is and where it stands in its file (see CJasFramework::SetName).
+  bool ReadGeneral(std::istream& in, const std::string& name = {}, CJasTextPlace place = {});
+  // What a script of the definition file's term is called ("<file> #<term>") and where its text stands.
+  std::string NpcScriptName(const std::string& term) const { return npcPath + " #" + term; }
+  CJasTextPlace NpcScriptPlace(const std::string& term) const;
+  // Gives the context the name and place of the term's script.
+  void NameNpcScript(CJasFramework& context, const std::string& term) const;
   // The radius of the body a new character has once the .npc file of that name is read: its general
   // block's rad, or the radius it is made with when the file gives it none. What the editor knows of the
   // player before there is one. Changes nothing; a file that does not open gets no box (the game reports it
@@ -264,6 +273,10 @@ class CCharacter : public CReplicatedObject,
   std::uint16_t deathMode = 3;
   std::string onDamageScript;
   std::string onDeathScript;
+  // The definition file read last (its path), and where the script terms kept from it (on_damage,
+  // on_death, action, control) stand in it: a script that does not read is reported by the file's line.
+  std::string npcPath;
+  std::map<std::string, CJasTextPlace> scriptPlaces;
   float hardness = 3.5f;
   float colDamIgnore = 15.0f;
   float colDamCap = 500.0f;

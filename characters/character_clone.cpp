@@ -51,6 +51,8 @@ void CloneCharacter(CCharacter* source, CCharacter* copy) {
   c.deathMode = s.deathMode;
   c.onDamageScript = s.onDamageScript;
   c.onDeathScript = s.onDeathScript;
+  c.npcPath = s.npcPath;
+  c.scriptPlaces = s.scriptPlaces;
   c.hardness = s.hardness;
   c.colDamIgnore = s.colDamIgnore;
   c.colDamCap = s.colDamCap;

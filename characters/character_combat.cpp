@@ -129,6 +129,7 @@ bool CCharacter::Examine() {
   CJasContext context;
   if (!controls.empty()) controls.back()->RegisterBuiltins(context);
   std::istringstream script(interactAction);
+  NameNpcScript(context, "action");
   if (!context.Run(script)) return false;
   if (!interactEvent.empty())
     if (CActionWorld* world = GetWorld()) world->QueueEvent(interactEvent, false);

@@ -56,6 +56,7 @@ float CCharacter::RunDamageScript(float amount, std::int32_t typeBits) {
   BindJasDouble(context.Bindings(), "health", &health);
   BindJasDouble(context.Bindings(), "damage", &hit);
   BindJasString(context.Bindings(), "type", &type);
+  NameNpcScript(context, "on_damage");
   context.Run(onDamageScript);
   const float diff = static_cast<float>(health - (healthStat - damage));
   damage -= diff;

@@ -78,6 +78,7 @@ void CCharacter::FinishDying() {
   if (!onDeathScript.empty()) {
     CJasContext context;
     if (!controls.empty()) controls.back()->RegisterBuiltins(context);
+    NameNpcScript(context, "on_death");
     context.Run(onDeathScript);
   }
 

@@ -29,11 +29,12 @@ constexpr int kLevelUpParticles = 4;
 
 // The text of a request's script file: path_script + source + ".gus", whole. A source that is not a plain
 // relative name (a "..", absolute or drive form from a record or a script) is refused like a missing file.
-bool ReadControlScript(const std::string& source, std::string& text) {
+bool ReadControlScript(const std::string& source, std::string& text, std::string& path) {
   if (!IsPlainRelativeName(source)) return false;
   const std::string* folder = JasGlobalStore.GetString("path_script");
   if (folder == nullptr) return false;
-  std::ifstream in(ResolvePath(*folder + source + ".gus"), std::ios::binary);
+  path = *folder + source + ".gus";
+  std::ifstream in(ResolvePath(path), std::ios::binary);
   if (!in.is_open()) return false;
   text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
@@ -58,10 +59,13 @@ bool CCharacter::MakeControl(const CControlRequest& request) {
     text = request.source;
     label = "inline";
   } else if (request.source.empty()) {
+    // The control block of the definition file: its sequences are named by that file and its lines.
     text = localControlScript;
     label = "local";
+    control->textFile = NpcScriptName("control");
+    control->textPlace = NpcScriptPlace("control");
   } else {
-    if (!ReadControlScript(request.source, text)) return false;
+    if (!ReadControlScript(request.source, text, control->textFile)) return false;
     label = request.source;
   }
   return control->Init(text, label);

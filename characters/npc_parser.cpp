@@ -43,8 +43,9 @@ struct GeneralKeys {
 
   // Runs the block with every key bound (a block may set any of them, and a key the run does not know is
   // an error of the script); false when the run fails or rad is not a finite number above 0.
-  bool Run(std::istream& in) {
+  bool Run(std::istream& in, const std::string& scriptName, CJasTextPlace place) {
     CJasContext context;
+    context.SetName(scriptName, place);
     CJasBindings& b = context.Bindings();
     BindJasString(b, "name", &name);
     BindJasString(b, "faction", &faction);
@@ -109,13 +110,15 @@ class CNpcRadiusReader : public CDedReader {
     } else if (term == "general") {
       GeneralKeys keys;
       std::istringstream in(IsBlank(body) ? std::string() : body);
-      if (!keys.Run(in)) return false;
+      if (!keys.Run(in, TermScriptName(term), BodyPlace())) return false;
       radius = keys.rad;
     }
     return true;
   }
 
   float radius = CCharacter::kNewBodyRadius;
+
+  void SetFileName(const std::string& path) { fileName_ = path; }
 };
 
 }  // namespace
@@ -137,15 +140,19 @@ bool CNpcParser::ReadStream(std::istream& stream) {
   return true;
 }
 
-bool CNpcParser::EvaluateString(const std::string& body, std::string& target) {
+bool CNpcParser::EvaluateString(const std::string& term, const std::string& body, std::string& target) {
   CJasContext context;
-  std::istringstream in("*s=" + body);
+  const std::string assign = "*s=";
+  context.SetName(TermScriptName(term), JasPlaceAfter(BodyPlace(), assign.size()));
+  std::istringstream in(assign + body);
   return context.RunWithString(in, &target, "s");
 }
 
-bool CNpcParser::EvaluateNumber(const std::string& body, double& target) {
+bool CNpcParser::EvaluateNumber(const std::string& term, const std::string& body, double& target) {
   CJasContext context;
-  std::istringstream in("*num=" + body);
+  const std::string assign = "*num=";
+  context.SetName(TermScriptName(term), JasPlaceAfter(BodyPlace(), assign.size()));
+  std::istringstream in(assign + body);
   return context.RunWithNumber(in, &target, "num");
 }
 
@@ -171,7 +178,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
   if (term == "general") {
     SetBlock(kGeneral);
     std::istringstream in(body);
-    if (!ch.ReadGeneral(in)) {
+    if (!ch.ReadGeneral(in, TermScriptName(term), BodyPlace())) {
       Error("Could Not Interpret General Character Info:\n" + body);
       return false;
     }
@@ -180,6 +187,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
   if (term == "on_damage" || term == "on_death") {
     SetBlock(kScript);
     (term == "on_damage" ? ch.onDamageScript : ch.onDeathScript) = body;
+    ch.scriptPlaces[term] = BodyPlace();
     return true;
   }
   if (term == "attribute") {
@@ -188,7 +196,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
     attributeHelp_.clear();
     attributeBase_ = 0.0;
     attributeStep_ = 0.0;
-    if (!EvaluateString(body, attributeName_)) {
+    if (!EvaluateString(term, body, attributeName_)) {
       Error("Could Not Interpret Attribute Name:\n" + body);
       return false;
     }
@@ -199,7 +207,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
       Error("Help Text Declared Outside Of An Attribute Block:\n" + body);
       return false;
     }
-    if (!EvaluateString(body, attributeHelp_)) {
+    if (!EvaluateString(term, body, attributeHelp_)) {
       Error("Could Not Interpret Attribute Help Text:\n" + body);
       return false;
     }
@@ -212,7 +220,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
                    : "Attribute Level Step Declared Outside Of An Attribute Block:\n" + body);
       return false;
     }
-    if (!EvaluateNumber(body, isBase ? attributeBase_ : attributeStep_)) {
+    if (!EvaluateNumber(term, body, isBase ? attributeBase_ : attributeStep_)) {
       Error(isBase ? "Could Not Interpret Attribute Base Value:\n" + body
                    : "Could Not Interpret Attribute Level Step:\n" + body);
       return false;
@@ -231,6 +239,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
       return false;
     }
     ch.interactAction = body;
+    ch.scriptPlaces[term] = BodyPlace();
     return true;
   }
   if (term == "event") {
@@ -252,7 +261,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
   if (term == "control") {
     SetBlock(kControl);
     std::string typeName;
-    if (!EvaluateString(body, typeName)) {
+    if (!EvaluateString(term, body, typeName)) {
       Error("Could Not Interpret Control Name:\n" + body);
       return false;
     }
@@ -275,6 +284,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
       ch.interactEvent = body;
     } else {
       ch.localControlScript = body;
+      ch.scriptPlaces["control"] = BodyPlace();
     }
     scriptMode_ = kNoScript;
     separator_ = "\n#";
@@ -292,6 +302,8 @@ bool CCharacter::LoadNpc(const std::string& npcFileName) {
   if (&npcFileName != &npcName) npcName = npcFileName;
   const std::string* folder = JasGlobalStore.GetString("path_character");
   const std::string path = (folder != nullptr ? *folder : std::string()) + npcName + ".npc";
+  npcPath = path;
+  scriptPlaces.clear();
   CNpcParser parser(this);
   // The name comes from records, scripts and the editor: it stays inside path_character (sub-folders
   // are fine); any other name opens nothing.
@@ -303,12 +315,23 @@ float CCharacter::NpcBodyRadius(const std::string& npcFileName) {
   CNpcRadiusReader reader;
   if (!IsPlainRelativeName(npcFileName)) return reader.radius;
   const std::string* folder = JasGlobalStore.GetString("path_character");
-  CInputFile file(ResolvePath((folder != nullptr ? *folder : std::string()) + npcFileName + ".npc"));
+  const std::string path = (folder != nullptr ? *folder : std::string()) + npcFileName + ".npc";
+  reader.SetFileName(path);
+  CInputFile file(ResolvePath(path));
   if (file.IsOpen()) reader.ReadStream(file);
   return reader.radius;
 }
 
-bool CCharacter::ReadGeneral(std::istream& in) {
+CJasTextPlace CCharacter::NpcScriptPlace(const std::string& term) const {
+  const auto found = scriptPlaces.find(term);
+  return found != scriptPlaces.end() ? found->second : CJasTextPlace{};
+}
+
+void CCharacter::NameNpcScript(CJasFramework& context, const std::string& term) const {
+  context.SetName(NpcScriptName(term), NpcScriptPlace(term));
+}
+
+bool CCharacter::ReadGeneral(std::istream& in, const std::string& scriptName, CJasTextPlace place) {
   GeneralKeys keys;
   keys.name = name;
   keys.hardness = hardness;
@@ -322,7 +345,7 @@ bool CCharacter::ReadGeneral(std::istream& in) {
   keys.ccSounds = targetSensor.strikeSounds;
   keys.levelSound = levelSound;
   keys.levelParticle = levelParticle;
-  if (!keys.Run(in)) return false;
+  if (!keys.Run(in, scriptName, place)) return false;
 
   name = keys.name;
   hardness = keys.hardness;

@@ -40,9 +40,10 @@ class CNpcParser : public CDedReader {
   int GetScriptMode() const { return scriptMode_; }
 
  private:
-  // Runs "*<variable>=" + body in a fresh context and reads the variable back; false when the run fails.
-  static bool EvaluateString(const std::string& body, std::string& target);
-  static bool EvaluateNumber(const std::string& body, double& target);
+  // Runs "*<variable>=" + body in a fresh context named after the term and reads the variable back; false
+  // when the run fails.
+  bool EvaluateString(const std::string& term, const std::string& body, std::string& target);
+  bool EvaluateNumber(const std::string& term, const std::string& body, double& target);
   void CommitAttribute();
 
   int block_ = kNone;

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "jas/errors.h"
+
 class CCharacter;
 class CJasBindings;
 class CJasContext;
@@ -46,6 +48,10 @@ class CCharControl {
   std::string name;
   std::string source;
   bool flag = false;
+  // The file the script text the next Init reads comes from, and where it stands there (a control block of
+  // a definition file): what its runs are named by.
+  std::string textFile;
+  CJasTextPlace textPlace;
 
  protected:
   // The common form of reading parameters: a fresh context with the owner's this_* built-ins, the

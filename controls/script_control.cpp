@@ -196,6 +196,7 @@ CScriptControl::~CScriptControl() {
 }
 
 bool CScriptControl::Init(const std::string& scriptText, const std::string& sourceName) {
+  SetTextOrigin(textFile, textPlace);
   return CSequenceScript::LoadText(scriptText, sourceName);
 }
 

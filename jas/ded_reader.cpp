@@ -42,6 +42,7 @@ bool CDedReader::Open(const std::string& path) {
 }
 
 bool CDedReader::ReadStream(std::istream& stream) {
+  at_ = start_.line > 0 ? start_ : CJasTextPlace{1, 1};
   std::string termName;
   std::string body;
   while (ReadTerm(stream, termName, body)) {
@@ -53,16 +54,38 @@ bool CDedReader::ReadStream(std::istream& stream) {
 bool CDedReader::ReadTerm(std::istream& stream, std::string& termName, std::string& body) {
   if (!FindMarker(stream)) return false;
   if (!ReadName(stream, termName)) return false;
+  bodyPlace_ = at_;
   ReadBody(stream, body);
+  return true;
+}
+
+void CDedReader::Advance(char c) {
+  if (c == '\n') {
+    ++at_.line;
+    at_.column = 1;
+  } else {
+    ++at_.column;
+  }
+}
+
+int CDedReader::Take(std::istream& stream) {
+  const int c = stream.get();
+  if (c != std::char_traits<char>::eof()) Advance(static_cast<char>(c));
+  return c;
+}
+
+bool CDedReader::TakeFollowing(std::istream& stream, const std::string& rest) {
+  if (!FollowedBy(stream, rest)) return false;
+  for (char c : rest) Advance(c);
   return true;
 }
 
 bool CDedReader::FindMarker(std::istream& stream) {
   if (marker_.empty()) return true;
   for (;;) {
-    int c = stream.get();
+    int c = Take(stream);
     if (c == std::char_traits<char>::eof()) return false;
-    if (static_cast<char>(c) == marker_[0] && FollowedBy(stream, marker_.substr(1))) return true;
+    if (static_cast<char>(c) == marker_[0] && TakeFollowing(stream, marker_.substr(1))) return true;
   }
 }
 
@@ -76,20 +99,22 @@ bool CDedReader::ReadName(std::istream& stream, std::string& termName) {
       return termName.empty();
     }
     if (!IsNameChar(c)) return true;
-    termName.push_back(static_cast<char>(stream.get()));
+    termName.push_back(static_cast<char>(Take(stream)));
   }
 }
 
 void CDedReader::ReadBody(std::istream& stream, std::string& body) {
   body.clear();
   for (;;) {
-    int c = stream.get();
+    const CJasTextPlace before = at_;
+    int c = Take(stream);
     if (c == std::char_traits<char>::eof()) return;
     char ch = static_cast<char>(c);
     if (!separator_.empty() && ch == separator_[0]) {
       if (FollowedBy(stream, separator_.substr(1))) {
         // The next term starts at this line break.
         stream.seekg(-static_cast<std::streamoff>(separator_.size()), std::ios::cur);
+        at_ = before;
         return;
       }
     }

@@ -5,6 +5,8 @@
 #include <istream>
 #include <string>
 
+#include "jas/errors.h"
+
 class CDedReader {
  public:
   CDedReader();
@@ -24,13 +26,32 @@ class CDedReader {
   // A warning box captioned "DED Parsing Error In " + the file name.
   void Error(const std::string& message);
 
+  // Where the text the next ReadStream reads stands in its file (a block of a character file read again
+  // as a sequence text); the text's own start when not given.
+  void SetStartPlace(CJasTextPlace place) { start_ = place; }
+  // Where the body of the term read last begins in the file: its scripts name that line when they do
+  // not read.
+  CJasTextPlace BodyPlace() const { return bodyPlace_; }
+  // The file's name, the term's name after it: what a script of the term is called in reports.
+  std::string TermScriptName(const std::string& termName) const { return fileName_ + " #" + termName; }
+
  protected:
   std::string marker_;
   std::string separator_;
   std::string fileName_;
 
  private:
+  // Counts a character taken: the line and column the reading is at.
+  void Advance(char c);
+  // Takes one character from the stream, keeping count of the line and column it leaves the reading at.
+  int Take(std::istream& stream);
+  // Takes `rest` when the stream continues with it (see FollowedBy in the source).
+  bool TakeFollowing(std::istream& stream, const std::string& rest);
   bool FindMarker(std::istream& stream);
   bool ReadName(std::istream& stream, std::string& termName);
   void ReadBody(std::istream& stream, std::string& body);
+
+  CJasTextPlace start_{1, 1};
+  CJasTextPlace at_{1, 1};
+  CJasTextPlace bodyPlace_{1, 1};
 };

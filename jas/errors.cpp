@@ -12,8 +12,16 @@ void WriteJasConsoleError(std::ostream& out, const std::string& message) {
   out << "JAS Parsing Error: " << message << '\n' << std::flush;
 }
 
-void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
+void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_view text, std::size_t offset,
+                       CJasTextPlace place) {
+  // Only what the file gives is shown and counted.
+  const std::size_t added = std::min(static_cast<std::size_t>(std::max(place.added, 0)), text.size());
+  if (added > 0 && offset <= added) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n", added);
+    offset = first == std::string_view::npos ? added : first;
+  }
+  text.remove_prefix(added);
+  offset = std::min(offset - added, text.size());
   const std::size_t lineStart = text.rfind('\n', offset == 0 ? std::string_view::npos : offset - 1);
   const std::size_t from = lineStart == std::string_view::npos || offset == 0 ? 0 : lineStart + 1;
   const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + from, '\n'));
@@ -28,7 +36,14 @@ void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_v
     shown += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c);
   }
   if (to - from > kShown) shown += "...";
-  out << name << ": reading stopped at line " << line << ", column " << (offset - from + 1) << ": " << shown << '\n'
+  std::size_t column = offset - from + 1;
+  std::size_t fileLine = line;
+  if (place.line > 0) {
+    fileLine = static_cast<std::size_t>(place.line) + line - 1;
+    // The text's first line starts where the text stands in its line of the file.
+    if (line == 1) column += static_cast<std::size_t>(std::max(place.column, 1)) - 1;
+  }
+  out << name << ": reading stopped at line " << fileLine << ", column " << column << ": " << shown << '\n'
       << std::flush;
 }
 
@@ -37,6 +52,28 @@ void ReportJasError(std::string message) {
     WriteJasConsoleError(std::cout, message);
   else
     ShowMessageBox("JAS Parsing Error", message, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void ReportJasRunFailure(const std::string& name, std::string_view text, std::size_t offset, CJasTextPlace place,
+                         bool readable) {
+  const std::string message = "Error In " + name;
+  if constexpr (jasprofile::kConsole) {
+    WriteJasConsoleError(std::cout, message);
+    if (readable && !name.empty()) WriteJasStopPlace(std::cerr, name, text, offset, place);
+  } else if (name.empty()) {
+    // A script without a name cannot be told from another: its box comes every time.
+    ReportJasError(message);
+  } else {
+    const std::string key =
+        "jas run\n" + name + '\0' + std::to_string(offset) + '\0' + std::string(readable ? text : std::string_view());
+    const bool first = !msgbox::OnceKeyShown(key);
+    MsgBoxRequest box;
+    box.caption = "JAS Parsing Error";
+    box.text = message;
+    box.icon = MsgIcon::Warning;
+    ShowMessageBoxOnce(key, box);
+    if (first && readable) WriteJasStopPlace(std::cerr, name, text, offset, place);
+  }
 }
 
 #if MORVANE_JAS_GAME_EXTRAS

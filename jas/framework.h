@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "jas/errors.h"
 #include "jas/profile.h"
 #include "jas/value.h"
 
@@ -164,7 +165,12 @@ class CJasFramework {
   JasVarMap& Variables() { return Flatten(); }
   const JasVarMap& Variables() const { return Flatten(); }
   const std::string& Name() const { return m_name; }
-  void SetName(std::string name) { m_name = std::move(name); }
+  // The name says what runs (a file, and the term or sequence of it); `place`, where the text that runs
+  // stands in that file, so that the terminal names the file's own line when the text does not read.
+  void SetName(std::string name, CJasTextPlace place = {}) {
+    m_name = std::move(name);
+    m_place = place;
+  }
 
  private:
   JasVarMap& Flatten() const;
@@ -177,6 +183,7 @@ class CJasFramework {
   mutable JasVarMap m_variables;
   mutable CJasSharedLayers m_shared;
   std::string m_name;
+  CJasTextPlace m_place;
   bool m_lastRunFailed = false;
 };
 

@@ -52,7 +52,8 @@ bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBinding
   m_lastRunFailed = !readable || RunJasProgram(text, m_variables, &m_shared, false) != 1;
   if (observer != nullptr) [[unlikely]]
     observer->EndText();
-  if (m_lastRunFailed) ReportJasError("Error In " + m_name);
+  // A named script says where its reading stopped; the box still names it alone.
+  if (m_lastRunFailed) ReportJasRunFailure(m_name, text, JasLastRunCounters().stoppedAt, m_place, readable);
 
   bindings.ReadBackAll();
   m_variables.clear();
@@ -63,16 +64,12 @@ bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBinding
 }
 
 bool CJasFramework::RunFile(std::string path, CJasBindings& bindings, std::string containerName) {
-  m_name = path;
+  // The whole file runs: its lines are the text's own.
+  SetName(path);
   CInputFile file(ResolvePath(path));
   if (!file.IsOpen()) {
     ReportJasError("Could Not Open " + path + ".");
     return false;
   }
-  std::string text;
-  if (!ReadRestOfStream(file, text)) return Run(file, bindings, containerName);  // fails as unreadable
-  const bool ran = Run(std::string_view(text), bindings, containerName);
-  // The box names the file; the terminal says where in it reading stopped, so the person can mend it.
-  if (m_lastRunFailed) WriteJasStopPlace(std::cerr, path, text, JasLastRunCounters().stoppedAt);
-  return ran;
+  return Run(file, bindings, containerName);
 }

@@ -209,6 +209,7 @@ void CItem::PickUp(CCollidable* other) {
     BindJasFloat(context.Bindings(), "x", &x);
     BindJasFloat(context.Bindings(), "y", &y);
     BindJasFloat(context.Bindings(), "z", &z);
+    desc.NameScript(context, "on_pick_up");
     context.Run(std::string_view(script));
   }
   player->AddInventoryItem(desc);
@@ -225,6 +226,7 @@ float CItem::ApplyDamage(float amount, std::int32_t typeBits) {
   std::string type = DamageTypeName(typeBits);
   BindJasFloat(context.Bindings(), "damage", &damage);
   BindJasString(context.Bindings(), "type", &type);
+  desc.NameScript(context, "on_damage");
   context.Run(std::string_view(script));
   return damage;
 }

@@ -75,13 +75,14 @@ class CItemReader : public CDedReader {
     const std::string body = IsBlank(rawBody) ? std::string() : rawBody;
     if (term == "general") {
       std::istringstream in(body);
-      if (desc_.ReadGeneral(in)) return true;
+      if (desc_.ReadGeneral(in, TermScriptName(term), BodyPlace())) return true;
       Error("Could Not Interpret General Item Info:\n" + body);
       return false;
     }
     if (term == "on_creation") {
       CJasContext context;
       desc_.RegisterBuiltins(context);
+      context.SetName(TermScriptName(term), BodyPlace());
       context.Run(std::string_view(body));
       if (!context.LastRunFailed()) return true;
       Error("Could Not Interpret Item #ON_CREATION Script:\n" + body);
@@ -89,6 +90,7 @@ class CItemReader : public CDedReader {
     }
     if (std::string* script = ScriptOf(term)) {
       *script = body;
+      desc_.scriptPlaces[term] = BodyPlace();
       return true;
     }
     Error(".itm Parser Could Not Interpret Term: " + term + ", With Contents:\n" + body);
@@ -148,14 +150,22 @@ bool CItemDesc::Load(const std::string& name) {
   fileName = name;
   const std::string* folder = JasGlobalStore.GetString("path_item");
   const std::string path = (folder != nullptr ? *folder : std::string()) + name + ".itm";
+  filePath = path;
+  scriptPlaces.clear();
   CItemReader reader(*this);
   // Item names come from levels, saves and scripts: they stay inside path_item.
   if (folder == nullptr || !IsPlainRelativeName(name)) return reader.Refuse(path);
   return reader.Open(path);
 }
 
-bool CItemDesc::ReadGeneral(std::istream& body) {
+void CItemDesc::NameScript(CJasFramework& context, const std::string& term) const {
+  const auto found = scriptPlaces.find(term);
+  context.SetName(filePath + " #" + term, found != scriptPlaces.end() ? found->second : CJasTextPlace{});
+}
+
+bool CItemDesc::ReadGeneral(std::istream& body, const std::string& name, CJasTextPlace place) {
   CJasContext context;
+  context.SetName(name, place);
   CJasBindings& b = context.Bindings();
   std::int32_t packed = GetPackedColour(colour);
   BindJasString(b, "name", &itemName);

@@ -9,6 +9,7 @@
 // `unequip`, which are kept as the item's scripts.
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 
 #include "gui/color.h"
@@ -35,8 +36,11 @@ class CItemDesc : public CSequenceScript {
   // reported as a file that could not be opened. False after the reader's box when the file cannot be
   // read, a `general` or `on_creation` body fails, or a term is unknown; what ran before stays.
   bool Load(const std::string& name);
-  // Runs a `general` body with the keys bound; true when the run succeeded.
-  bool ReadGeneral(std::istream& body);
+  // Runs a `general` body with the keys bound; true when the run succeeded. `name` and `place` say what
+  // the block is and where it stands in its file (see CJasFramework::SetName).
+  bool ReadGeneral(std::istream& body, const std::string& name = {}, CJasTextPlace place = {});
+  // Gives the context the name ("<file> #<term>") and place of the term's script kept from the file.
+  void NameScript(CJasFramework& context, const std::string& term) const;
 
   // The record inside a saved object: the file name and a NUL, the sequence-script record, a 0 byte.
   bool Save(std::ostream& out) override;
@@ -70,6 +74,9 @@ class CItemDesc : public CSequenceScript {
   std::string pickUpScript;
   std::string equipScript;
   std::string unequipScript;
+  // The file read last (its path), and where its script terms stand in it, for reporting a mistake.
+  std::string filePath;
+  std::map<std::string, CJasTextPlace> scriptPlaces;
   // Set by kill_this: the item leaves the world, the inventory drops the entry at its next compaction.
   std::uint8_t removed = 0;
 };

@@ -240,6 +240,7 @@ bool CRegion::RunActions(const std::vector<CRegionAction>& list) {
       CJasContext context;
       context.AddRunScope(std::make_unique<CCurrentRegionScope>(this));
       context.ShareTable(RegionBuiltinTable());
+      context.SetName(action.name, action.place);
       if (!context.Run(action.text) || context.LastRunFailed()) return false;
     } else if (action.kind == CRegionAction::kEvent) {
       if (CActionWorld* world = CActionWorld::Current) world->QueueEvent(action.text, false);

@@ -30,7 +30,9 @@ CRegionReader::CRegionReader(const std::string& path, CRegion* region) : path_(p
 
 bool CRegionReader::ReadCharacterName(const std::string& term, const std::string& body, std::string& name) {
   CJasContext context;
-  std::istringstream in("*s=" + body);
+  const std::string assign = "*s=";
+  context.SetName(TermScriptName(term), JasPlaceAfter(BodyPlace(), assign.size()));
+  std::istringstream in(assign + body);
   if (context.RunWithString(in, &name, "s") && !context.LastRunFailed()) return true;
   Error("Could Not Interpret Character Name For " + term + " Trigger:\n" + body);
   return false;
@@ -75,7 +77,7 @@ bool CRegionReader::ParseTerm(const std::string& termName, const std::string& bo
       Error("Action Term:\n" + body + kNoCategory);
       return false;
     }
-    category_->push_back({body, CRegionAction::kScript});
+    category_->push_back({body, CRegionAction::kScript, TermScriptName(term), BodyPlace()});
     return true;
   }
   // An event or its text with no category to go to fails alike.

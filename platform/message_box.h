@@ -59,6 +59,9 @@ void PresetAnswers(std::vector<MsgAnswer> answers);
 // broken at its last space that fits (where it reaches the edge when none does), and a text taller than
 // the screen keeps the lines that fit and ends with one saying how many more the terminal has.
 std::string FitToScreen(const std::string& text, int width, int height);
+// Whether a box was shown under this once-key (ShowMessageBoxOnce), so that what goes with its first
+// showing is said once too.
+bool OnceKeyShown(const std::string& key);
 // Forgets which once-keys were shown and which causes were logged, with their counts.
 void ResetOnceKeys();
 // One line per cause that came again after it was logged: its log line and how many more times it came,

@@ -174,11 +174,14 @@ bool LoadGlobalScript(const std::string& name) {
   if (!IsPlainRelativeName(name)) return false;
   const std::string* folder = JasGlobalStore.Get<std::string>("path_script", kJasGlobalString);
   if (folder == nullptr) return false;
-  CInputFile file(ResolvePath(*folder + name + ".gus"));
+  const std::string path = *folder + name + ".gus";
+  CInputFile file(ResolvePath(path));
   if (!file.IsOpen()) return false;
   std::string text;
   if (!ReadRestOfStream(file, text)) return false;
   auto script = std::make_unique<CActionScript>();
+  // The runs of its operations name the file, as the person who wrote it knows it.
+  script->SetTextOrigin(path, {});
   if (!script->LoadText(text, name)) return false;
   std::unique_ptr<CActionScript>& slot = State().scripts[name];
   Dispose(std::exchange(slot, std::move(script)));

@@ -25,6 +25,7 @@ void CSequenceReader::FinishBlock() {
   }
   script_.Sequences()[current_.name] = current_;
   current_.operations.clear();
+  current_.places.clear();
 }
 
 bool CSequenceReader::ParseTerm(const std::string& termName, const std::string& body) {
@@ -32,7 +33,9 @@ bool CSequenceReader::ParseTerm(const std::string& termName, const std::string& 
   if (term == "sequence") {
     if (open_) FinishBlock();
     CJasContext context;
-    std::istringstream in("*s=" + body);
+    const std::string assign = "*s=";
+    context.SetName(script_.TextName() + " #" + term, JasPlaceAfter(BodyPlace(), assign.size()));
+    std::istringstream in(assign + body);
     if (!context.RunWithString(in, &current_.name, "s")) {
       Error("Could Not Interpret Sequence Name:\n" + body);
       return false;
@@ -48,6 +51,7 @@ bool CSequenceReader::ParseTerm(const std::string& termName, const std::string& 
   if (term.empty()) {
     if (open_) {
       current_.operations.push_back(body);
+      current_.places.push_back(BodyPlace());
       return true;
     }
     Error("Sequence Operation\n" + body + "\nGiven Outside Of Sequence.");

@@ -41,7 +41,10 @@ CSequenceScript::CSequenceScript(const CSequenceScript& other)
     : m_wait(&m_waitRecord),
       m_stack(other.m_stack),
       m_sequences(other.m_sequences),
-      m_locals(other.m_locals) {
+      m_locals(other.m_locals),
+      m_source(other.m_source),
+      m_textFile(other.m_textFile),
+      m_textPlace(other.m_textPlace) {
   m_waitRecord.time = other.m_wait->time;
   m_waitRecord.mode = other.m_wait->mode;
 }
@@ -51,6 +54,9 @@ CSequenceScript& CSequenceScript::operator=(const CSequenceScript& other) {
   m_stack = other.m_stack;
   m_sequences = other.m_sequences;
   m_locals = other.m_locals;
+  m_source = other.m_source;
+  m_textFile = other.m_textFile;
+  m_textPlace = other.m_textPlace;
   m_waitRecord.time = other.m_wait->time;
   m_waitRecord.mode = other.m_wait->mode;
   m_wait = &m_waitRecord;
@@ -74,21 +80,32 @@ void CSequenceScript::Tick(float dt) {
     // a tick) starts the sequence over.
     if (top.operations.empty()) break;
     if (top.position < 0 || static_cast<std::size_t>(top.position) >= top.operations.size()) top.position = 0;
-    const std::string text = top.operations[static_cast<std::size_t>(top.position)];
-    RunOperation(text);
+    const std::size_t at = static_cast<std::size_t>(top.position);
+    const std::string text = top.operations[at];
+    RunOperation(text, OperationName(top), at < top.places.size() ? top.places[at] : CJasTextPlace{});
     // The operation may have jumped, pushed or popped: the increment goes to whatever is on top now.
     if (!m_stack.empty() && m_stack.back().position < std::numeric_limits<std::int32_t>::max())
       ++m_stack.back().position;
   }
-  if (count > kMaxOperationsPerTick)
-    ShowMessageBox("Script Error", "Infinite Loop Suspected", MsgButtons::Ok, MsgIcon::Warning);
+  if (count > kMaxOperationsPerTick && !m_stack.empty()) {
+    // A sequence that never waits reaches the limit in every tick: its box comes once, naming it, and the
+    // terminal counts the ticks after.
+    const std::string name = OperationName(m_stack.back());
+    MsgBoxRequest box;
+    box.caption = "Script Error In " + name;
+    box.text = "Infinite Loop Suspected";
+    box.icon = MsgIcon::Warning;
+    ShowMessageBoxOnce("sequence loop\n" + name, box);
+  }
   if (m_wait->mode != 0) m_wait->time -= dt;
 }
 
 bool CSequenceScript::LoadText(const std::string& text, const std::string& source) {
   RunOperation("");
+  m_source = source;
   std::istringstream in(text);
   CSequenceReader reader(*this, source);
+  reader.SetStartPlace(m_textPlace);
   return reader.ReadStream(in);
 }
 
@@ -132,8 +149,14 @@ int CSequenceScript::GetWaitState() {
   return 0;
 }
 
-bool CSequenceScript::RunOperation(const std::string& text) {
+std::string CSequenceScript::OperationName(const CSequence& sequence) const {
+  const std::string& text = TextName();
+  return (text.empty() ? std::string() : text + " ") + "#sequence \"" + sequence.name + "\"";
+}
+
+bool CSequenceScript::RunOperation(const std::string& text, const std::string& name, CJasTextPlace place) {
   CJasContext context;
+  context.SetName(name, place);
   m_wait->Clear();
   RegisterBuiltins(context);
   // Read in place: the text stays with the caller for the whole run (a tick runs a copy of the operation,

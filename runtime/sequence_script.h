@@ -11,17 +11,21 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "jas/errors.h"
 #include "jas/globals.h"
 
 class CJasContext;
 
-// One named sequence: its operation texts and the index of the operation to run next.
+// One named sequence: its operation texts and the index of the operation to run next, with where each
+// operation stands in the file it was read from (none for an operation given otherwise).
 struct CSequence {
   std::vector<std::string> operations;
   std::int32_t position = 0;
   std::string name;
+  std::vector<CJasTextPlace> places;
 };
 
 // What a sequence waits for: mode 0 nothing, 1 a blocking wait of `time` seconds, 2 a time limit on an
@@ -52,11 +56,21 @@ class CSequenceScript {
   ~CSequenceScript();
 
   // Runs operations of the top sequence until a wait blocks, the top sequence has nothing to run, or
-  // 300 operations have run ("Infinite Loop Suspected" then); then counts an active wait down by dt.
+  // 300 operations have run ("Infinite Loop Suspected" then, once for the sequence, later ticks that
+  // reach the limit only counted: the game stays playable); then counts an active wait down by dt.
   virtual void Tick(float dt);
   // Replaces sequences and stack by those of the text (the stack then holds its first block); `source`
-  // names the text in error captions. Local variables are kept. False after the reader's box.
+  // names the text in error captions and in the names of its operations' runs. Local variables are kept.
+  // False after the reader's box.
   virtual bool LoadText(const std::string& text, const std::string& source);
+  // The file the text the next LoadText reads comes from (with the term it stands in, when it is a part of
+  // a larger file) and where it stands there: what the runs of its operations are named by.
+  void SetTextOrigin(std::string file, CJasTextPlace place) {
+    m_textFile = std::move(file);
+    m_textPlace = place;
+  }
+  // The file the text came from, else its source name.
+  const std::string& TextName() const { return m_textFile.empty() ? m_source : m_textFile; }
   // The stack (names and positions), the wait record and the local variables.
   virtual bool Save(std::ostream& out);
   // The counterpart of Save onto the sequences loaded before; a saved name the text lacks becomes an
@@ -67,8 +81,13 @@ class CSequenceScript {
   // -1 blocked, 1 a time limit ran out, 0 otherwise.
   virtual int GetWaitState();
 
-  // Runs one operation text in a fresh context with a cleared wait record.
-  bool RunOperation(const std::string& text);
+  // Runs one operation text in a fresh context with a cleared wait record; the run carries `name` (see
+  // OperationName) and where the text stands in its file, for the report of a mistake.
+  bool RunOperation(const std::string& text, const std::string& name = {}, CJasTextPlace place = {});
+  // What a run of the sequence's operations is called: the text's file (or source) and the sequence, as
+  //   Data/scripts/meadow.gus #sequence "dawn"
+  std::string OperationName(const CSequence& sequence) const;
+  const std::string& Source() const { return m_source; }
 
   std::vector<CSequence>& Stack() { return m_stack; }
   std::map<std::string, CSequence>& Sequences() { return m_sequences; }
@@ -85,6 +104,9 @@ class CSequenceScript {
   std::map<std::string, CSequence> m_sequences;
   CJasGlobals m_locals;
   CSequenceWait m_waitRecord;
+  std::string m_source;
+  std::string m_textFile;
+  CJasTextPlace m_textPlace;
 };
 
 // The script whose operation runs now (or ran last), which the sequence built-ins act on; null once

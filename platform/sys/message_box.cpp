@@ -193,6 +193,12 @@ void PresetAnswers(std::vector<MsgAnswer> answers) {
   State().preset.assign(answers.begin(), answers.end());
 }
 
+bool OnceKeyShown(const std::string& key) {
+  BoxState& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  return s.onceKeys.count(key) != 0;
+}
+
 void ResetOnceKeys() {
   BoxState& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);

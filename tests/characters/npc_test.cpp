@@ -8,6 +8,7 @@
 #include "collision/rigid_body.h"
 #include "tests/characters/character_fixture.h"
 #include "tests/render/dam_writer.h"
+#include "tests/support/script_mistake.h"
 
 namespace {
 
@@ -106,6 +107,42 @@ TEST_F(NpcTest, EveryFailureIsReportedUnderTheFilePathAndStopsTheFile) {
     EXPECT_EQ(Caption(), "DED Parsing Error In " + path);
     EXPECT_EQ(ch_->onDamageScript, "") << "the file went on after " << c.text;
   }
+}
+
+// A script of a term that does not read is named by the file and the term, and the terminal gets the line
+// of the file where its reading stopped: a general block missing a ";" no longer drops the keys after it
+// without a word. The file reads on.
+TEST_F(NpcTest, AMistakeInATermsScriptNamesTheFileTheTermAndTheLine) {
+  const ScriptMistake cases[] = {
+      {"a general block missing a ;", "#general\n*name = \"guard\";\n*mass = 4\n*model = \"x\";\n", "general",
+       "line 3, column 1: *mass = 4"},
+      {"an attribute's name missing a )", "// strength\n#attribute\nadd(\"str\", \"ength\";\n#base\n4;\n", "attribute",
+       "line 3, column 1: add(\"str\", \"ength\";"},
+      {"an unknown built-in for a base", "#attribute\n\"strength\";\n#base floting_text_make(1);\n", "base",
+       "line 3, column 7:  floting_text_make(1);"},
+      {"a help text never closed", "#attribute\n\"strength\";\n#help\n\n  \"How hard.;\n", "help",
+       "line 5, column 3:   \"How hard.;"},
+  };
+  const std::string path = "Data/characters/test.npc";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgbox::ClearRecorded();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Load(c.text + "#on_damage\nreached\n"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string name = path + " #" + c.term;
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + name});
+    EXPECT_EQ(err, ScriptStopReport(name, c.stop));
+    EXPECT_EQ(ch_->onDamageScript, "\nreached\n") << "the file stopped at " << c.text;
+  }
+  // The scripts kept from the file are named alike when they run.
+  ASSERT_TRUE(Load("#general\n*name = \"guard\";\n#interaction\n#action\nnop();\nnop(;\n"));
+  msgbox::ClearRecorded();
+  testing::internal::CaptureStderr();
+  ch_->Examine();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + path + " #action"});
+  EXPECT_NE(err.find(path + " #action: reading stopped at line 6, column 1: nop(;\n"), std::string::npos) << err;
 }
 
 TEST_F(NpcTest, AnUnreadableRadiusAppliesNothingOfTheGeneralBlock) {

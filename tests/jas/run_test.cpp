@@ -8,6 +8,7 @@
 #include "jas/builtins_core.h"
 #include "platform/message_box.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/script_mistake.h"
 
 namespace {
 
@@ -149,6 +150,51 @@ TEST_F(JasRun, AScriptThatStopsReadingSaysWhereOnce) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(env.RunFile(path, bindings, ""));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A script kept in a term of a larger file is named after the file and the term; where its reading stopped
+// is said in the file's own lines, once for each cause, however often the script runs again.
+TEST_F(JasRun, ANamedScriptSaysWhereInItsFileItStoppedOnceForEachCause) {
+  msgbox::ResetOnceKeys();
+  const std::string name = "Data/characters/guard.npc #general";
+  const struct {
+    const char* what;
+    std::string text;
+    CJasTextPlace place;
+    std::string stop;
+  } cases[] = {
+      {"a missing )", "\n*a = 1;\n*b = add(1, 2;\n*c = 3;", {7, 9}, "line 9, column 1: *b = add(1, 2;"},
+      {"an unknown built-in", " floting_text_make(\"hi\", 1, 2);", {3, 2}, "line 3, column 3:  floting_text_make(\"hi\", 1, 2);"},
+      {"a string never closed", "\n*a = 1;\n  *b = \"open;\n*c = 3;\n", {12, 9}, "line 14, column 3:   *b = \"open;"},
+      {"no place in a file", "*a = 1;\n*b = ;", {}, "line 2, column 1: *b = ;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double a = 0;
+    env.SetName(name, c.place);
+    for (int run = 0; run < 3; ++run) {
+      CJasBindings one;
+      BindJasDouble(one, "a", &a);
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(env.Run(std::string_view(c.text), one, ""));
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(env.LastRunFailed());
+      if (run == 0) {
+        EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + name});
+        EXPECT_EQ(err, ScriptStopReport(name, c.stop));
+      } else {
+        // The same script stopping at the same place: counted, not shown or written again.
+        EXPECT_TRUE(TakeBoxTexts().empty());
+        EXPECT_EQ(err, "");
+      }
+    }
+    EXPECT_EQ(a, c.text.find("*a = 1;") != std::string::npos ? 1.0 : 0.0);
+  }
+  const std::vector<std::string> repeats = msgbox::RepeatReport();
+  ASSERT_EQ(repeats.size(), 4u);
+  for (const std::string& line : repeats)
+    EXPECT_EQ(line, "JAS Parsing Error: Error In " + name + " (repeated 2 more times)");
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(JasRun, FailingBuiltinDoesNotEndTheRun) {

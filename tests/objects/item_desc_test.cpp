@@ -5,9 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "objects/item.h"
 #include "objects/item_desc.h"
 #include "runtime/context.h"
 #include "tests/objects/objects_fixture.h"
+#include "tests/support/script_mistake.h"
+#include "world/class_guids.h"
 
 namespace {
 
@@ -117,6 +120,46 @@ TEST_F(ItemDescTest, FailuresAreBoxedUnderTheFilesPathAndStopTheReading) {
   CItemDesc desc;
   EXPECT_FALSE(desc.Load("t"));
   EXPECT_EQ(desc.itemName, "kept");
+}
+
+// A script of the file that does not read is named by the file and its term, and the terminal gets the
+// line of the file where its reading stopped, also for the scripts the item keeps and runs later.
+TEST_F(ItemDescTest, AMistakeInAScriptNamesTheFileTheTermAndTheLine) {
+  const std::string path = "Data/items/t.itm";
+  const ScriptMistake cases[] = {
+      {"a general block missing a )", "#general\n*name = \"x\";\n*mass = add(1, 2;\n", "general",
+       "line 3, column 1: *mass = add(1, 2;"},
+      {"an unknown built-in on creation", "#general\n*name = \"x\";\n\n#on_creation\nfloting_text_make(1);\n",
+       "on_creation", "line 5, column 1: floting_text_make(1);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgbox::ClearRecorded();
+    WriteItem("t", c.text);
+    CItemDesc desc;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(desc.Load("t"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "JAS Parsing Error: Error In " + path + " #" + c.term);
+    EXPECT_NE(err.find(path + " #" + c.term + ": reading stopped at " + c.stop + "\n"), std::string::npos) << err;
+  }
+  // A kept script, run when the item takes damage.
+  WriteItem("t", "#general\n*name = \"x\";\n#on_damage\n*damage = 1;\n*damage = mult(damage 2);\n");
+  CItemDesc desc;
+  ASSERT_TRUE(desc.Load("t"));
+  auto* item = dynamic_cast<CItem*>(world_->CreateObject(kItemClassGuid));
+  ASSERT_NE(item, nullptr);
+  item->desc = desc;
+  msgbox::ClearRecorded();
+  testing::internal::CaptureStderr();
+  item->ApplyDamage(5, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"JAS Parsing Error: Error In " + path + " #on_damage"});
+  EXPECT_NE(err.find(path + " #on_damage: reading stopped at line 5, column 1: *damage = mult(damage 2);\n"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(ItemDescTest, NamesThatAreNotPlainOpenNothing) {

@@ -1,9 +1,11 @@
 // Regions in a world: the trigger cycle through whole world frames, physical regions, examining, the
 // sparkle and this_x / this_y.
 #include <cmath>
+#include <sstream>
 
 #include "collision/rigid_body.h"
 #include "tests/objects/region_fixture.h"
+#include "tests/support/script_mistake.h"
 
 namespace regiontest {
 namespace {
@@ -232,6 +234,72 @@ TEST_F(RegionTest, AFailingScriptStopsTheListAndTheContinuousListNeverRuns) {
   Frames(20, kFrame);
   EXPECT_TRUE(Notes().empty());
   EXPECT_EQ(region->continuousActions.size(), 1u);
+}
+
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What of the reports is about the regions' scripts (the world's frames also miss settings of the game).
+std::vector<std::string> ScriptReports(const std::vector<std::string>& reports) {
+  std::vector<std::string> kept;
+  for (const std::string& report : reports)
+    if (report.find("Data/regions/") != std::string::npos) kept.push_back(report);
+  return kept;
+}
+
+// A mistake in a region's script names the file and its term, says on the terminal the file's line where
+// reading stopped, and comes once: an action that fails every second while a character stands in the
+// region is counted, not shown again; the game goes on.
+TEST_F(RegionTest, AMistakeInARegionsScriptNamesItsFileOnceAndTheFramesGoOn) {
+  msgbox::ResetOnceKeys();
+  const ScriptMistake cases[] = {
+      {"an unknown built-in", "#char_over \"\";\n#action region_note(\"over\");\n#action\n  floting_text_make(\"hi\");\n",
+       "action", "line 4, column 3:   floting_text_make(\"hi\");"},
+      {"a string never closed", "#char_over \"\";\n#action region_note(\"over);\n", "action",
+       "line 2, column 9:  region_note(\"over);"},
+      {"a missing )", "#char_over \"\";\n#action region_note(\"over\";\n", "action",
+       "line 2, column 9:  region_note(\"over\";"},
+  };
+  float x = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = "r" + std::to_string(static_cast<int>(x));
+    msgbox::ClearRecorded();
+    testing::internal::CaptureStderr();
+    MakeRegion(Square(x, 10, x + 4, 14), c.text, file);
+    Standing("Ann", x + 2, 12);
+    Frames(24, kFrame);
+    const std::string name = "Data/regions/" + file + ".drd #" + c.term;
+    EXPECT_EQ(ScriptReports(TakeBoxTexts()), std::vector<std::string>{"Error In " + name});
+    EXPECT_EQ(ScriptReports(Lines(testing::internal::GetCapturedStderr())),
+              (std::vector<std::string>{"JAS Parsing Error: Error In " + name, name + ": reading stopped at " + c.stop}));
+    x += 10;
+  }
+  // Each runs on while its character stands there (the last one for three seconds: its first run and two
+  // more), and every run after the first is counted.
+  const std::vector<std::string> repeats = ScriptReports(msgbox::RepeatReport());
+  ASSERT_EQ(repeats.size(), 3u);
+  EXPECT_EQ(repeats[2], "JAS Parsing Error: Error In Data/regions/r30.drd #action (repeated 2 more times)");
+
+  // A trigger's name is a script of its term too.
+  CRegion region;
+  Write("Data/regions/named.drd", "// a gate\n#char_over add(\"A\", \"nn\";\n#action region_note(\"over\");\n");
+  msgbox::ClearRecorded();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(region.LoadSourceFile("named"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> texts = RecordedBoxTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0], "Error In Data/regions/named.drd #char_over");
+  EXPECT_NE(err.find("Data/regions/named.drd #char_over: reading stopped at line 2, column 12:  add(\"A\", \"nn\";\n"),
+            std::string::npos)
+      << err;
+  msgbox::ResetOnceKeys();
 }
 
 }  // namespace

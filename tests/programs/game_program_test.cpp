@@ -729,6 +729,43 @@ TEST_F(GameProgramTest, EachProblemReachesTheTerminalOnceAndRepeatsAreCountedAtT
   EXPECT_GE(std::atol(run.stderrLines[3].c_str() + countPrefix.size()), 99) << run.stderrLines[3];
 }
 
+// A modder's script with a mistake that never waits: its two boxes name its file and sequence, each comes
+// once (the terminal also gets the line where reading stopped), the game plays on to its mark and the
+// repeats are counted at the end.
+TEST_F(GameProgramTest, AFaultyScriptIsNamedOnceAndTheGamePlaysOn) {
+  const fs::path data = scratch_ / "Data";
+  CopyDemoData(data);
+  std::ofstream(data / "scripts" / "faulty.gus") << "// Never waits, and its second operation does not read.\n"
+                                                   "#sequence \"spin\";\n"
+                                                   "# avar(\"spins\", add(avar(\"spins\"), 1));\n"
+                                                   "# floting_text_make(\"hi\", 32, 29, 2);\n";
+  // The meadow's own script starts it as the level begins.
+  const fs::path meadow = data / "scripts" / "meadow.gus";
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadFileLines(meadow)) {
+    lines.push_back(line);
+    if (line == "#sequence \"dawn\";") lines.push_back("# script_load(\"faulty\");");
+  }
+  WriteLines(meadow, lines);
+  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
+  EXPECT_TRUE(run.EndedWith(0));
+  const std::string name = "Data/scripts/faulty.gus #sequence \"spin\"";
+  const std::string error = "JAS Parsing Error: Error In " + name;
+  const std::string loop = "Script Error In " + name + ": Infinite Loop Suspected";
+  ASSERT_EQ(run.stderrLines.size(), 6u) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines[0], error);
+  EXPECT_EQ(run.stderrLines[1], name + ": reading stopped at line 4, column 3:  floting_text_make(\"hi\", 32, 29, 2);");
+  EXPECT_EQ(run.stderrLines[2], loop);
+  EXPECT_EQ(run.stderrLines[3], kFrameLine);
+  // 150 faulty runs and one warning in each frame: at least the 99 frames after the first.
+  for (const auto& [index, line] : {std::pair<std::size_t, std::string>{4, error}, {5, loop}}) {
+    const std::string prefix = line + " (repeated ";
+    ASSERT_EQ(run.stderrLines[index].rfind(prefix, 0), 0u) << Joined(run.stderrLines);
+    EXPECT_GE(std::atol(run.stderrLines[index].c_str() + prefix.size()), 99) << run.stderrLines[index];
+  }
+}
+
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.
 TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
   // A copy of the program in bin/ below a copy of the demo data, so that the game it saves stays there.

@@ -136,17 +136,21 @@ TEST_F(ActionRuntime, TwoSequencesWithWaitsAndCallsAdvanceFrameByFrame) {
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }
 
-TEST_F(ActionRuntime, AScriptThatNeverWaitsIsWarnedOncePerTick) {
+// The warning names the script's file and sequence, once; the ticks after it are counted on the terminal.
+TEST_F(ActionRuntime, AScriptThatNeverWaitsIsWarnedOnceNamingItsFile) {
+  msgbox::ResetOnceKeys();
   ActionScripts::QueueLoad("spin");
   Frames(3, 0.02f);
   EXPECT_EQ(Avar("spins"), 900.0);
   const auto boxes = msgbox::Recorded();
-  ASSERT_EQ(boxes.size(), 3u);
-  for (const RecordedMsgBox& box : boxes) {
-    EXPECT_EQ(box.caption, "Script Error");
-    EXPECT_EQ(box.text, "Infinite Loop Suspected");
-    EXPECT_EQ(box.icon, MsgIcon::Warning);
-  }
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string caption = "Script Error In " + runtime_test::ScriptFolder() + "spin.gus #sequence \"spin\"";
+  EXPECT_EQ(boxes[0].caption, caption);
+  EXPECT_EQ(boxes[0].text, "Infinite Loop Suspected");
+  EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(msgbox::RepeatReport(),
+            std::vector<std::string>{caption + ": Infinite Loop Suspected (repeated 2 more times)"});
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(ActionRuntime, KillThisEndsTheScriptAfterTheRestOfItsTick) {

@@ -4,6 +4,7 @@
 
 #include "runtime/context.h"
 #include "tests/runtime/runtime_test_support.h"
+#include "tests/support/script_mistake.h"
 
 namespace {
 
@@ -61,6 +62,56 @@ TEST_F(SequenceScripts, TheReaderRefusesWhatIsNoSequenceText) {
   }
 }
 
+// An operation that does not read is named by its file and sequence, and the terminal gets the line of the
+// file where its reading stopped; the sequence goes on with its next operation. Each cause comes once.
+TEST_F(SequenceScripts, AMistakeInAnOperationNamesItsFileAndSequenceAndTheLine) {
+  const struct {
+    const char* what;
+    std::string operation;
+    std::string stop;
+  } cases[] = {
+      {"a missing )", "# avar(\"x\", add(1, 2);", "line 4, column 3:  avar(\"x\", add(1, 2);"},
+      {"an unknown built-in", "# floting_text_make(\"hi\", 1, 2);", "line 4, column 3:  floting_text_make(\"hi\", 1, 2);"},
+      {"a string never closed", "# avar(\"x\", 1);\n  avar(\"y, 2);", "line 5, column 3:   avar(\"y, 2);"},
+  };
+  const std::string path = "Data/scripts/test.gus";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgbox::ResetOnceKeys();
+    ActionScripts::Reset();
+    msgbox::ClearRecorded();
+    ASSERT_TRUE(script.LoadText("// a script\n#sequence \"main\";\n# avar(\"n\", add(avar(\"n\"), 1));\n" + c.operation +
+                                    "\n# avar(\"m\", add(avar(\"m\"), 1));\n# wait(1);\n",
+                                path));
+    for (int tick = 0; tick < 3; ++tick) {
+      testing::internal::CaptureStderr();
+      script.Tick(1.0f);
+      const std::string err = testing::internal::GetCapturedStderr();
+      if (tick == 0) {
+        const std::string name = path + " #sequence \"main\"";
+        EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Error In " + name});
+        EXPECT_EQ(err, ScriptStopReport(name, c.stop));
+      } else {
+        EXPECT_TRUE(TakeBoxTexts().empty());
+        EXPECT_EQ(err, "");
+      }
+    }
+    // Every tick ran the whole sequence: the mistake does not stop it.
+    EXPECT_EQ(Avar("n"), 3.0);
+    EXPECT_EQ(Avar("m"), 3.0);
+  }
+  // A sequence's name is a script of its term.
+  msgbox::ClearRecorded();
+  testing::internal::CaptureStderr();
+  script.LoadText("#sequence \"a\";\n# nop();\n\n#sequence add(\"b\", \"c\";\n# nop();\n", path);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> texts = RecordedBoxTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0], "Error In " + path + " #sequence");
+  EXPECT_NE(err.find(path + " #sequence: reading stopped at line 4, column "), std::string::npos) << err;
+  msgbox::ResetOnceKeys();
+}
+
 TEST_F(SequenceScripts, ATickRunsUntilAWaitAndWrapsAround) {
   Load("#sequence \"a\";\n# avar(\"n\", add(avar(\"n\"), 1));\n# avar(\"m\", add(avar(\"m\"), 1));\n# wait(1);\n");
   script.Tick(0.5f);
@@ -90,14 +141,25 @@ TEST_F(SequenceScripts, WaitsThatDoNotBlock) {
   }
 }
 
-TEST_F(SequenceScripts, TheOperationLimitWarnsEachTickAndResumes) {
+// The warning names the sequence and comes once: the ticks after it that reach the limit again are only
+// counted, so that a game on a display is not held on a box at every frame.
+TEST_F(SequenceScripts, TheOperationLimitWarnsOnceNamingTheSequenceAndResumes) {
+  msgbox::ResetOnceKeys();
   Load("#sequence \"a\";\n# avar(\"n\", add(avar(\"n\"), 1));\n");
   script.Tick(0.1f);
   EXPECT_EQ(Avar("n"), 300.0);
-  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Infinite Loop Suspected"});
+  const auto boxes = msgbox::Recorded();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Script Error In test #sequence \"a\"");
+  EXPECT_EQ(boxes[0].text, "Infinite Loop Suspected");
+  msgbox::ClearRecorded();
   script.Tick(0.1f);
-  EXPECT_EQ(Avar("n"), 600.0);
-  EXPECT_EQ(TakeBoxTexts().size(), 1u);
+  script.Tick(0.1f);
+  EXPECT_EQ(Avar("n"), 900.0);
+  EXPECT_TRUE(TakeBoxTexts().empty());
+  EXPECT_EQ(msgbox::RepeatReport(), std::vector<std::string>{
+                                        "Script Error In test #sequence \"a\": Infinite Loop Suspected (repeated 2 more times)"});
+  msgbox::ResetOnceKeys();
 
   // 299 operations and a blocking wait as the 300th: no warning.
   std::string text = "#sequence \"b\";\n";

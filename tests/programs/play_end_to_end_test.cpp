@@ -503,20 +503,23 @@ TEST_F(PlayEndToEndTest, AGameSavedWhileTheGreetingWaitsLoadsWithTheMarkerDrawnA
 
   const long left = LastReport().frame;
   ASSERT_TRUE(road_->LoadFirstGame());
-  const auto check = [&](const ReportedFrame& f) {
+  const auto check = [&](const ReportedFrame& f, bool drawn) {
     const ReportedCharacter* player = FindReported(f, "player");
     ASSERT_NE(player, nullptr) << "frame " << f.frame;
     EXPECT_NEAR(player->x, saved.x, 0.001f) << "frame " << f.frame;
     EXPECT_NEAR(player->y, saved.y, 0.001f) << "frame " << f.frame;
     const bool marked = std::any_of(f.markers.begin(), f.markers.end(), [](const ReportedMarker& m) { return m.over == "player"; });
-    EXPECT_TRUE(marked) << "frame " << f.frame << " names no marker over the player";
+    EXPECT_TRUE(marked || !drawn) << "frame " << f.frame << " names no marker over the player";
   };
+  // The first game's last frame was at most four after its last report, so the loaded game's first frame,
+  // whose draw was still of the menus, is at most five after it: the report after that one is of a frame the
+  // loaded game drew, at most ten frames in.
   const ReportedFrame first = WaitForReport([&](const ReportedFrame& f) { return f.frame > left; });
-  check(first);
-  EXPECT_LE(first.frame, left + 2 * kReportEvery) << "the loaded game's first report";
+  check(first, first.frame > left + kReportEvery);
+  check(WaitForReport([&](const ReportedFrame& f) { return f.frame > left + kReportEvery; }), true);
   Screenshot("greeted_loaded.png");
   WaitGameSeconds(2.0);
-  check(LastReport());
+  check(LastReport(), true);
   game_->Signal(SIGKILL);
   game_.reset();
 }

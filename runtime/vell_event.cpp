@@ -1,7 +1,9 @@
 #include "runtime/vell_event.h"
 
+#include <cstdint>
 #include <sstream>
 
+#include "platform/binary_stream.h"
 #include "platform/message_box.h"
 #include "runtime/context.h"
 #include "runtime/event_reader.h"
@@ -23,6 +25,11 @@ bool RunCode(const std::string& code, std::string* text = nullptr, double* numbe
     ran = context.Run(in);
   return ran && !context.LastRunFailed();
 }
+
+// The shortest prompt, response and choice records: their empty strings' NULs and their counts or indices.
+constexpr std::uint64_t kShortestPrompt = 3 + 4;
+constexpr std::uint64_t kShortestResponse = 4;
+constexpr std::uint64_t kShortestChoice = 2 + 8;
 
 }  // namespace
 
@@ -100,4 +107,71 @@ bool CVellEvent::ChooseResponse(int choiceIndex) {
     return true;
   }
   return GoToPrompt(choice.nextPrompt);
+}
+
+bool CVellEvent::Save(std::ostream& out) const {
+  WriteCString(out, name_);
+  WriteLeS32(out, static_cast<std::int32_t>(prompts_.size()));
+  for (const CVellPrompt& prompt : prompts_) {
+    WriteCString(out, prompt.nameCode);
+    WriteCString(out, prompt.textCode);
+    WriteCString(out, prompt.actionCode);
+    WriteLeS32(out, static_cast<std::int32_t>(prompt.responses.size()));
+    for (const CVellResponse& response : prompt.responses) {
+      WriteCString(out, response.guardCode);
+      WriteCString(out, response.targetCode);
+      WriteCString(out, response.textCode);
+      WriteCString(out, response.actionCode);
+    }
+  }
+  WriteCString(out, currentText_);
+  WriteLeS32(out, static_cast<std::int32_t>(choices_.size()));
+  for (const CVellChoice& choice : choices_) {
+    WriteCString(out, choice.nextPrompt);
+    WriteCString(out, choice.text);
+    WriteLeS32(out, choice.promptIndex);
+    WriteLeS32(out, choice.responseIndex);
+  }
+  out.put(ended_ ? 1 : 0);
+  return static_cast<bool>(out);
+}
+
+bool CVellEvent::Load(std::istream& in) {
+  *this = CVellEvent();
+  const auto fail = [this] {
+    ended_ = true;
+    choices_.clear();
+    return false;
+  };
+  std::int32_t count = 0;
+  if (!ReadCString(in, name_) || !ReadLeCount(in, count, kShortestPrompt)) return fail();
+  prompts_.resize(static_cast<std::size_t>(count));
+  for (CVellPrompt& prompt : prompts_) {
+    std::int32_t responses = 0;
+    if (!ReadCString(in, prompt.nameCode) || !ReadCString(in, prompt.textCode) || !ReadCString(in, prompt.actionCode) ||
+        !ReadLeCount(in, responses, kShortestResponse))
+      return fail();
+    prompt.responses.resize(static_cast<std::size_t>(responses));
+    for (CVellResponse& response : prompt.responses)
+      if (!ReadCString(in, response.guardCode) || !ReadCString(in, response.targetCode) ||
+          !ReadCString(in, response.textCode) || !ReadCString(in, response.actionCode))
+        return fail();
+  }
+  if (!ReadCString(in, currentText_) || !ReadLeCount(in, count, kShortestChoice)) return fail();
+  choices_.resize(static_cast<std::size_t>(count));
+  for (CVellChoice& choice : choices_) {
+    if (!ReadCString(in, choice.nextPrompt) || !ReadCString(in, choice.text) || !ReadLeS32(in, choice.promptIndex) ||
+        !ReadLeS32(in, choice.responseIndex))
+      return fail();
+    // A choice is taken by its prompt's and response's indices: both must name what the event holds.
+    if (choice.promptIndex < 0 || static_cast<std::size_t>(choice.promptIndex) >= prompts_.size() ||
+        choice.responseIndex < 0 ||
+        static_cast<std::size_t>(choice.responseIndex) >=
+            prompts_[static_cast<std::size_t>(choice.promptIndex)].responses.size())
+      return fail();
+  }
+  std::uint8_t ended = 0;
+  if (!ReadBytes(in, &ended, 1) || ended > 1) return fail();
+  ended_ = ended == 1;
+  return true;
 }

@@ -59,6 +59,14 @@ class CVellEvent {
   // Runs the offered response's actions, then ends the event or shows the prompt it leads to.
   bool ChooseResponse(int choiceIndex);
 
+  // The event as it stands: its definitions, the prompt on show with its evaluated text and choices, and
+  // whether it has ended. A game saved while it waits for an answer goes on with it as it was, nothing of
+  // it run again.
+  bool Save(std::ostream& out) const;
+  // False when the record is cut short or offers a choice that no response of the event backs; the event
+  // is then left ended, offering nothing.
+  bool Load(std::istream& in);
+
   const std::string& Name() const { return name_; }
   const std::string& CurrentText() const { return currentText_; }
   const std::vector<CVellChoice>& Choices() const { return choices_; }

@@ -32,6 +32,12 @@ void CActionClock::Update(float dt) {
 
 void CActionClock::UpdateText() { label.SetText(FormatTime(time).c_str()); }
 
+void CActionClock::SetTime(float minutes) {
+  time = minutes;
+  UpdateText();
+  CentreLabel(false);
+}
+
 std::string CActionClock::FormatTime(float minutes) {
   // Into one day by whole days; a time that is not a number at all reads as midnight.
   double m = std::isfinite(minutes) ? std::fmod(static_cast<double>(minutes), 1440.0) : 0.0;

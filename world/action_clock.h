@@ -25,6 +25,9 @@ class CActionClock : public CGuiWindow {
   void Update(float dt) override;
   // Formats the time into the label.
   void UpdateText();
+  // Sets the time and shows it at once, also while the clock stands still (a game loaded with a
+  // conversation waiting).
+  void SetTime(float minutes);
 
   // The text of a time: one day's hour on a 12-hour dial, the minutes in two digits, " a.m." or " p.m.".
   static std::string FormatTime(float minutes);

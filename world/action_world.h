@@ -172,6 +172,9 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // True when the event was read and began: the conversation window is open, the cursor shown (once per
   // dialogue) and the clock stopped. False changes nothing.
   bool StartEvent(const std::string& text, bool isFile);
+  // Shows an event already begun (or carried in a saved game) in the conversation window, as StartEvent
+  // does once it has read and begun its event.
+  void OpenEvent(const CVellEvent& event);
   // True when the window was open and has been closed (cursor hidden, clock running); the window's event
   // is emptied either way.
   bool EndEvent();
@@ -215,6 +218,10 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // folder ends with a separator; an empty level name stores the current level's.
   bool SaveGame(const std::string& folder, const std::string& levelName);
   bool LoadGame(const std::string& folder);
+  // The particles' block of a save: their count, then each one's kind and state.
+  void WriteParticles(std::ostream& out);
+  // Makes the block's particles in the scene; false when it is cut short or bad.
+  bool ReadParticles(std::istream& in);
 
   // ---- parts ----
   CTerrainMaps& GetTerrain() { return terrain_; }

@@ -419,6 +419,16 @@ void CIndicatorManager::Update(float dt) {
   }
 }
 
+void CIndicatorManager::ShowMarkersNow() {
+  Update(0.0f);
+  for (const std::unique_ptr<CIndicatorGroup>& group : groups_)
+    for (const std::unique_ptr<CIndicator>& marker : group->markers) {
+      marker->fade = 1.0f;
+      marker->fadeRate = 0.0f;
+      marker->groupFade = group->fade;
+    }
+}
+
 void CIndicatorManager::Draw() {
   float projection[16], modelview[16], clip[16];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);

@@ -14,7 +14,7 @@
 //   name\0, f32 fadeRate, f32 fade, f32 pulse, u8 atPosition,
 //   atPosition 0: characterName\0, u8 healthTint; else: f32 x, y, z,
 //   f32 size, f32 r, g, b, a, u8 keepOnScreen, texture name\0 (empty for none).
-// Markers are not stored: after a load every group makes its markers again.
+// Markers are not stored: after a load every group makes its markers again (ShowMarkersNow).
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -151,6 +151,10 @@ class CIndicatorManager : public CSceneDrawable {
   bool Save(std::ostream& out) const;
   // Clears, then reads a block. The groups read before a failure stay.
   bool Load(std::istream& in);
+  // Every group makes its markers at once, each as fully shown as its group: a game loaded shows them from
+  // its first frame, also one that a conversation holds still from there on (markers fading in would stay
+  // unseen until it ends).
+  void ShowMarkersNow();
 
   int GroupCount() const { return static_cast<int>(groups_.size()); }
   CIndicatorGroup& Group(int i) { return *groups_[static_cast<std::size_t>(i)]; }

@@ -1,17 +1,21 @@
 // Save games: a folder holding lump.sav (the level the game continues in, the time of day, the player, the
-// screen indicators, the script runtime's state and one flag) and a level file for every level saved into
-// it. A save changes the folder at one instant (its other level files carried over): whenever the program
-// dies, the folder holds the previous save or the new one, whole; nothing is written unless the save can be
-// made complete.
+// screen indicators, the script runtime's state, one flag and the conversation waiting, if any) and a
+// level file for every level saved into it. A save changes the folder at one instant (its other level
+// files carried over): whenever the program dies, the folder holds the previous save or the new one,
+// whole; nothing is written unless the save can be made complete.
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "characters/character.h"
 #include "platform/binary_stream.h"
 #include "platform/file_handler.h"
 #include "platform/input_file.h"
 #include "platform/paths.h"
+#include "render/particles/particle.h"
 #include "runtime/action_scripts.h"
 #include "world/action_world.h"
 #include "world/save_folder.h"
@@ -29,6 +33,38 @@ bool HoldsSavedGame(const std::string& folder) {
   return !path.empty() && std::filesystem::is_regular_file(ResolvePath(path + "/" + kLumpFile), error);
 }
 
+void CActionWorld::WriteParticles(std::ostream& out) {
+  std::vector<const CParticle*> kept;
+  for (int i = 0; i < particles_.ParticleCount(); ++i)
+    if (const CParticle* particle = particles_.GetParticle(i); particle->GetDesc() != nullptr) kept.push_back(particle);
+  WriteLeS32(out, static_cast<std::int32_t>(kept.size()));
+  for (const CParticle* particle : kept) {
+    WriteCString(out, particle->GetDesc()->GetName());
+    particle->SaveState(out);
+  }
+}
+
+bool CActionWorld::ReadParticles(std::istream& in) {
+  std::int32_t count = 0;
+  if (!ReadLeCount(in, count, 1 + CParticle::kStateBytes)) return false;
+  // A kind that does not load (its file gone since the save) is reported once; its particles are left out.
+  std::set<std::string> missing;
+  std::string kind;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!ReadCString(in, kind)) return false;
+    CParticle* particle = missing.contains(kind) ? nullptr : MakeParticles(kind).GetParticle();
+    if (particle == nullptr) {
+      missing.insert(kind);
+      constexpr auto kSkipped = static_cast<std::streamsize>(CParticle::kStateBytes);
+      if (!in.ignore(kSkipped) || in.gcount() != kSkipped) return false;
+    } else if (!particle->LoadState(in)) {
+      delete particle;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLevel) {
   if (!playing) return false;
   CCharacter* player = FindCharacter("player");
@@ -41,6 +77,18 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
   if (!lump || !player->Save(lump)) return false;
   if (!indicators_.Save(lump) || !ActionScripts::Save(lump)) return false;
   lump.put(nextLevel.empty() ? 0 : 1);
+  // The particles, so that a game loaded shows at once the fires and glows its scripts had made (a
+  // conversation holds the scripts still: without them the loaded game would show none until it ends).
+  // A game saved on its way into another level has none there yet.
+  if (nextLevel.empty())
+    WriteParticles(lump);
+  else
+    WriteLeS32(lump, 0);
+  // The conversation waiting for its answer, if one is: the loaded game is held by it from its first
+  // frame, as the saved one was, instead of taking a step of the world (and its conversation anew) first.
+  const bool waiting = nextLevel.empty() && IsEventOpen() && !conversation_.Event().IsEnded();
+  lump.put(waiting ? 1 : 0);
+  if (waiting && !conversation_.Event().Save(lump)) return false;
   if (!lump) return false;
 
   std::string level;
@@ -59,7 +107,7 @@ bool CActionWorld::LoadGame(const std::string& folder) {
 
   float minutes = 0;
   if (!ReadLeFloat(in, minutes)) return false;
-  clock_.time = minutes;
+  clock_.SetTime(minutes);
   ApplyTimeOfDay(minutes);
 
   CCharacter* player = MakeCharacter(0);
@@ -67,9 +115,22 @@ bool CActionWorld::LoadGame(const std::string& folder) {
     DeleteObject(player);
     return false;
   }
-  if (!indicators_.Load(in) || !ActionScripts::Load(in)) return false;
+  // Every body posed and measured as its first update would: a conversation carried in the save holds the
+  // world from the first frame, and a marker over a character stands on its measured height.
+  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->UpdateBodyAnimation(0.0f);
+  if (!indicators_.Load(in)) return false;
+  indicators_.ShowMarkersNow();
+  if (!ActionScripts::Load(in)) return false;
   const int flag = in.get();
   if (flag == std::char_traits<char>::eof()) return false;
   if (flag != 0 && !levelScriptName.empty()) ActionScripts::QueueLoad(levelScriptName);
+  // A save made before particles and conversations were kept ends here.
+  if (in.peek() == std::char_traits<char>::eof()) return true;
+  if (!ReadParticles(in)) return false;
+  const int waiting = in.get();
+  if (waiting == 0) return true;
+  CVellEvent event;
+  if (waiting != 1 || !event.Load(in)) return false;
+  if (!event.IsEnded()) OpenEvent(event);
   return true;
 }

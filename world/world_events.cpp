@@ -13,7 +13,6 @@
 void CActionWorld::QueueEvent(const std::string& text, bool isFile) { pendingEvent = PendingEvent{text, isFile}; }
 
 bool CActionWorld::StartEvent(const std::string& text, bool isFile) {
-  const bool wasRunning = !conversation_.Event().IsEnded();
   CVellEvent event;
   if (isFile) {
     // The name comes from a script or a save and becomes a file name in the event folder: nothing else.
@@ -26,6 +25,12 @@ bool CActionWorld::StartEvent(const std::string& text, bool isFile) {
   }
   // An event with nothing to show has ended at once: no window, cursor or clock change for it.
   if (!event.Begin()) return false;
+  OpenEvent(event);
+  return true;
+}
+
+void CActionWorld::OpenEvent(const CVellEvent& event) {
+  const bool wasRunning = !conversation_.Event().IsEnded();
   conversation_.SetEvent(event);
   if (!gui_.Contains(&conversation_)) gui_.AddChild(&conversation_);
   const float screenWidth = static_cast<float>(CCamera3D::GetScreenWidth());
@@ -38,7 +43,6 @@ bool CActionWorld::StartEvent(const std::string& text, bool isFile) {
   // The cursor is shown once per dialogue, so the one EndEvent that follows balances it.
   if (!wasRunning) input::ShowCursor(true);
   if (CActionClock::Current != nullptr) CActionClock::Current->stopped = true;
-  return true;
 }
 
 bool CActionWorld::EndEvent() {

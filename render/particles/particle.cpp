@@ -1,7 +1,12 @@
 #include "render/particles/particle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <istream>
+#include <ostream>
 
+#include "platform/binary_stream.h"
 #include "render/random.h"
 
 namespace {
@@ -59,6 +64,35 @@ void CParticle::Update(float dt) {
   position += velocity * dt;
   boundsDirty = true;
   angle = WrapAngle(angle + dt * spin);
+}
+
+bool CParticle::SaveState(std::ostream& out) const {
+  for (float value : {position.x, position.y, position.z, velocity.x, velocity.y, velocity.z, angle, spin, halfWidth,
+                      halfHeight, life, fadeInLeft, diffuse.a})
+    WriteLeFloat(out, value);
+  return static_cast<bool>(out);
+}
+
+bool CParticle::LoadState(std::istream& in) {
+  std::uint8_t bytes[kStateBytes];
+  if (!ReadBytes(in, bytes, kStateBytes)) return false;
+  float v[kStateBytes / 4];
+  for (std::size_t i = 0; i < kStateBytes / 4; ++i) {
+    v[i] = LoadLeFloat(bytes + 4 * i);
+    if (!std::isfinite(v[i])) return false;
+  }
+  position = CVector3D(v[0], v[1], v[2]);
+  velocity = CVector3D(v[3], v[4], v[5]);
+  angle = WrapAngle(v[6]);
+  spin = v[7];
+  halfWidth = v[8];
+  halfHeight = v[9];
+  life = v[10];
+  fadeInLeft = v[11];
+  if (const CParticleDesc* desc = GetDesc()) fadeInLeft = std::min(fadeInLeft, desc->fadeInTime);
+  diffuse.a = v[12];
+  boundsDirty = true;
+  return true;
 }
 
 CParticleManager::~CParticleManager() {

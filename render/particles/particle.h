@@ -15,7 +15,9 @@
 //     scene.AddBillboard(p);
 //     p->velocity.Set(0, 0, 2);
 //   }
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "gui/color.h"
@@ -92,6 +94,15 @@ class CParticle : public CBillboard,
 
   // Ages the particle (fade in, fade out, death) and moves and turns it by its velocity and spin.
   void Update(float dt);
+
+  // Its state as it stands (its kind is its description's, named by whoever saves it): place, velocity,
+  // turn, spin, size, the life and fade-in left and the opacity it is drawn with; little-endian floats,
+  // kStateBytes in all.
+  static constexpr std::size_t kStateBytes = 13 * 4;
+  bool SaveState(std::ostream& out) const;
+  // Reads the whole record before it takes any of it; false, nothing changed, when it is cut short or holds
+  // a number that is not finite. The fade-in left is kept no longer than its kind's.
+  bool LoadState(std::istream& in);
 
   // The description it was made from; null once that is gone.
   CParticleDesc* GetDesc() const { return CRefRegistrant<CParticleDesc>::GetOwner(); }

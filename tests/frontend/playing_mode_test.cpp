@@ -3,6 +3,7 @@
 // running game.
 #include <filesystem>
 
+#include "collision/rigid_body.h"
 #include "tests/frontend/play_fixture.h"
 #include "world/indicator_manager.h"
 
@@ -155,6 +156,46 @@ TEST_F(PlayTest, ALoadedGameRestoresThePlayerTheTimeAndTheIndicators) {
   EXPECT_EQ(indicators.Group(1).characterName, "player");
   EXPECT_TRUE(indicators.Group(1).healthTint);
   EXPECT_FALSE(indicators.Group(1).keepOnScreen);
+}
+
+// A conversation comes up while the player walks, and the game is left and saved with it waiting: loaded,
+// the game shows the conversation as it stood and the marker over the player from its first frame, and the
+// world stands still from there, the player where it stood, until the answer.
+TEST_F(PlayTest, AGameSavedWhileAConversationWaitsLoadsWithItWaitingAndTheWorldHeldFromTheStart) {
+  ASSERT_TRUE(Start("T", true));
+  ASSERT_TRUE(RunScript("indicator_char_make(\"hero\", 0.2, 4, \"player\", 1, 255, 0.9, 1, 12);"));
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(Step());  // the marker is in
+  CCharacter* player = PlayWorld().FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  player->GetBody()->Velocity() = CPlaneVector(1.5f, 0.5f);
+  ASSERT_TRUE(RunScript("run_event(\"#prompt \\\"hi\\\";\\n#text \\\"Welcome.\\\";\\n"
+                        "#response\\n#text \\\"Thanks.\\\";\\n\");"));
+  ASSERT_TRUE(Step());
+  ASSERT_TRUE(PlayWorld().IsEventOpen());
+  const float x = player->GetX(), y = player->GetY();
+  Quit();
+  ASSERT_TRUE(manager_->Empty());
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Are you sure you want to quit?"});
+
+  ASSERT_TRUE(Start("T", false));
+  CActionWorld& world = PlayWorld();
+  const auto markerShown = [&] {
+    CIndicatorManager& indicators = world.GetIndicators();
+    return indicators.GroupCount() == 1 && indicators.Group(0).markers.size() == 1u &&
+           indicators.Group(0).markers[0]->Alpha() > 0.8f;
+  };
+  EXPECT_TRUE(markerShown()) << "before the first frame";
+  ASSERT_TRUE(world.IsEventOpen());
+  EXPECT_EQ(world.GetConversationWindow().Event().CurrentText(), "Welcome.");
+  ASSERT_EQ(world.GetConversationWindow().Entries().size(), 1u);
+  player = world.FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
+  EXPECT_TRUE(world.IsEventOpen());
+  EXPECT_TRUE(markerShown()) << "while the conversation waits";
+  EXPECT_EQ(player->GetX(), x);
+  EXPECT_EQ(player->GetY(), y);
+  EXPECT_TRUE(TakeBoxTexts().empty());
 }
 
 // The save at the end fails (a file stands where its folder was); its box names the folder the game built

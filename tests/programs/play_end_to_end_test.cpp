@@ -468,6 +468,62 @@ TEST_F(PlayEndToEndTest, TheMorningGreetsSwirlsTheGroundAndShowsTheBitesDamage) 
   game_.reset();
 }
 
+// S held from the first spawn point into the camp's gate, until its greeting holds the world; the game is
+// left and saved while the greeting waits for its answer, and loaded again: from the loaded game's first
+// reported frame the marker over the player is drawn and the player stands where it was saved, and so it
+// stays while the greeting waits again.
+TEST_F(PlayEndToEndTest, AGameSavedWhileTheGreetingWaitsLoadsWithTheMarkerDrawnAndThePlayerWhereItStood) {
+  const fs::path lump = scratch_ / "Data" / "saves" / "Wren" / "lump.sav";
+  StartGame("greeted", {"MORVANE_FRAME_TIME=0.05"});
+  ASSERT_TRUE(road_->NewGame("Wren", TakenByTheGame()));
+  WaitForPlay();
+  WaitForReport([](const ReportedFrame& f) { return FindReported(f, "player") != nullptr; });
+  ASSERT_TRUE(road_->Focus());
+  // Held: the key still down, the player has not moved for a second of the game's time, south of the camp.
+  Shell("xdotool keydown s");
+  ReportedCharacter last;
+  double stillSince = -1;
+  WaitForReport([&](const ReportedFrame& f) {
+    const ReportedCharacter* player = FindReported(f, "player");
+    if (player == nullptr) return false;
+    const bool still = player->y > 36.0f && player->x == last.x && player->y == last.y;
+    if (!still) stillSince = -1;
+    else if (stillSince < 0) stillSince = f.time;
+    last = *player;
+    return stillSince >= 0 && f.time >= stillSince + 1.0;
+  });
+  Shell("xdotool keyup s");
+  Screenshot("greeted_held.png");
+  QuitWithYes(false, menuroad::IsNewGame);
+  Lump saved;
+  ASSERT_TRUE(ReadLump(lump, saved)) << ReadFile(stderr_);
+  EXPECT_NEAR(saved.x, last.x, 0.001f);
+  EXPECT_NEAR(saved.y, last.y, 0.001f);
+  ClickBack(menuroad::IsMainMenu);
+
+  const long left = LastReport().frame;
+  ASSERT_TRUE(road_->LoadFirstGame());
+  const auto check = [&](const ReportedFrame& f, bool drawn) {
+    const ReportedCharacter* player = FindReported(f, "player");
+    ASSERT_NE(player, nullptr) << "frame " << f.frame;
+    EXPECT_NEAR(player->x, saved.x, 0.001f) << "frame " << f.frame;
+    EXPECT_NEAR(player->y, saved.y, 0.001f) << "frame " << f.frame;
+    const bool marked = std::any_of(f.markers.begin(), f.markers.end(), [](const ReportedMarker& m) { return m.over == "player"; });
+    EXPECT_TRUE(marked || !drawn) << "frame " << f.frame << " names no marker over the player";
+  };
+  // The first game's last frame was at most four after its last report, so the loaded game's first frame,
+  // whose draw was still of the menus, is at most five after it: the report after that one is of a frame the
+  // loaded game drew, at most ten frames in.
+  const ReportedFrame first = WaitForReport([&](const ReportedFrame& f) { return f.frame > left; });
+  check(first, first.frame > left + kReportEvery);
+  check(WaitForReport([&](const ReportedFrame& f) { return f.frame > left + kReportEvery; }), true);
+  Screenshot("greeted_loaded.png");
+  WaitGameSeconds(2.0);
+  check(LastReport(), true);
+  game_->Signal(SIGKILL);
+  game_.reset();
+}
+
 // A saved game, and a new game under its name whose player the level's script fells a second in: the player
 // is told so on the screen; Escape and Yes go back to the new-game screen and save nothing, so that folder
 // holds no game. The game list then offers first another saved game (named after it), which loads.

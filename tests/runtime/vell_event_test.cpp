@@ -223,3 +223,87 @@ TEST_F(VellEventTest, TheDemoEventReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shop saved while it waits on its first prompt and read back into another event: the same text and
+// choices, nothing of it run again, and the way on is the same.
+TEST_F(VellEventTest, AnEventSavedWhileItWaitsReadsBackAsItStoodWithoutRunningAgain) {
+  ASSERT_TRUE(Read(kShop));
+  runtime_test::RunScript("avar(\"coins\", 7);");
+  ASSERT_TRUE(event_.Begin());
+  std::ostringstream out;
+  ASSERT_TRUE(event_.Save(out));
+  std::istringstream in(out.str());
+  CVellEvent loaded;
+  ASSERT_TRUE(loaded.Load(in));
+  EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << "the record is read to its end";
+  EXPECT_EQ(Avar("visits"), 1) << "the prompt's action did not run again";
+  EXPECT_EQ(loaded.Name(), event_.Name());
+  EXPECT_FALSE(loaded.IsEnded());
+  EXPECT_EQ(loaded.CurrentText(), "Welcome. You have 7 coins.");
+  ASSERT_EQ(loaded.Choices().size(), event_.Choices().size());
+  for (std::size_t i = 0; i < loaded.Choices().size(); ++i) {
+    EXPECT_EQ(loaded.Choices()[i].text, event_.Choices()[i].text);
+    EXPECT_EQ(loaded.Choices()[i].nextPrompt, event_.Choices()[i].nextPrompt);
+    EXPECT_EQ(loaded.Choices()[i].promptIndex, event_.Choices()[i].promptIndex);
+    EXPECT_EQ(loaded.Choices()[i].responseIndex, event_.Choices()[i].responseIndex);
+  }
+  ASSERT_EQ(loaded.Prompts().size(), 2u);
+  EXPECT_EQ(loaded.Prompts()[0].actionCode, event_.Prompts()[0].actionCode);
+  EXPECT_EQ(loaded.Prompts()[0].responses[0].guardCode, event_.Prompts()[0].responses[0].guardCode);
+  // "Buy a lamp" takes the coins and leads to the lamp, as in the event saved.
+  ASSERT_TRUE(loaded.ChooseResponse(0));
+  EXPECT_EQ(loaded.CurrentText(), "A lamp for you. 2 coins left.");
+  EXPECT_TRUE(loaded.IsEnded());
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+TEST_F(VellEventTest, ADamagedSavedEventFailsAndOffersNothing) {
+  ASSERT_TRUE(Read(kShop));
+  ASSERT_TRUE(event_.Begin());
+  std::ostringstream out;
+  ASSERT_TRUE(event_.Save(out));
+  const std::string good = out.str();
+  for (std::size_t cut = 0; cut < good.size(); ++cut) {
+    std::istringstream in(good.substr(0, cut));
+    CVellEvent loaded;
+    EXPECT_FALSE(loaded.Load(in)) << cut;
+    EXPECT_TRUE(loaded.IsEnded()) << cut;
+    EXPECT_TRUE(loaded.Choices().empty()) << cut;
+  }
+  // The last choice ("Goodbye", response 3 of prompt 0) pointed elsewhere: at a prompt or a response the
+  // event lacks, or with an ended flag that is no flag.
+  const std::size_t indices = good.size() - 1 - 8;
+  const auto changed = [&](std::size_t at, std::int32_t value) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+    return bytes;
+  };
+  std::string badFlag = good;
+  badFlag.back() = 2;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"prompt -1", changed(indices, -1)},
+      {"prompt 2 of 2", changed(indices, 2)},
+      {"response 4 of 4", changed(indices + 4, 4)},
+      {"response 0 of none (prompt 1)", changed(indices, 1)},
+      {"response -1", changed(indices + 4, -1)},
+      {"ended 2", badFlag},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.bytes);
+    CVellEvent loaded;
+    EXPECT_FALSE(loaded.Load(in)) << c.what;
+    EXPECT_TRUE(loaded.IsEnded()) << c.what;
+    EXPECT_FALSE(loaded.ChooseResponse(0)) << c.what;
+  }
+  // The same bytes unchanged read back.
+  std::istringstream in(changed(indices + 4, 3));
+  CVellEvent loaded;
+  EXPECT_TRUE(loaded.Load(in));
+}
+
+}  // namespace

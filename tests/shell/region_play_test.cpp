@@ -101,6 +101,41 @@ TEST_F(RegionPlayTest, TheDemoLevelsRegionsGreetCountAndStopThePlayer) {
   EXPECT_LT(furthest + 0.5f * player->GetShapeSize(), 33.4f + 0.05f);
 }
 
+// The gate greets once a game: answered, the greeting is not shown again at the next pass.
+TEST_F(RegionPlayTest, TheCampGateGreetsOnceAGame) {
+  Step(5);
+  CActionWorld* world = CActionWorld::Current;
+  ASSERT_NE(world, nullptr);
+  CCharacter* player = world->FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  const auto walkIntoTheGate = [&] {
+    Place(player, 32.0f, 36.3f);
+    Step(2);
+    EXPECT_FALSE(world->IsEventOpen());
+    const float from = player->GetY();
+    input::test::InjectKeys({'S'});
+    for (int i = 0; i < 150 && !world->IsEventOpen() && player->GetY() < from + 1.5f; ++i) Step(1);
+    input::test::InjectKeys({});
+  };
+  walkIntoTheGate();
+  ASSERT_TRUE(world->IsEventOpen());
+  EXPECT_EQ(world->GetConversationWindow().Event().Choices().size(), 1u);
+  // "Thanks.", the only answer (the one selected), as a left button let go in the conversation takes it.
+  CMouse click;
+  click.OnButton(CMouse::kLeft, true);
+  click.RollOver(0.0f);
+  click.OnButton(CMouse::kLeft, false);
+  world->GetConversationWindow().HandleMouse(click, 0.0f, 0.0f);
+  Step(2);
+  ASSERT_FALSE(world->IsEventOpen());
+  EXPECT_EQ(Avar("camp_greeted"), 1);
+
+  walkIntoTheGate();
+  EXPECT_GT(player->GetY(), 37.0f);  // into the gate again
+  Step(5);
+  EXPECT_FALSE(world->IsEventOpen());
+}
+
 TEST_F(RegionPlayTest, ARightClickWithinReachReadsTheNoticeBoard) {
   Step(5);
   CActionWorld* world = CActionWorld::Current;

@@ -100,4 +100,60 @@ TEST_F(SaveGameTest, ASaveWithoutAReadablePlayerLoadsItsLevelAndStopsThere) {
   EXPECT_EQ(other.GetCharacterCount(), 0);
 }
 
+// Particles made, moved and aged: a game saved with them loads with each of its kind where it stood, as it
+// moved, turned and faded, in the loading world's scene. A kind whose file is gone since is reported once
+// and its particles are left out; the rest load.
+TEST_F(SaveGameTest, TheParticlesComeBackAsTheyStoodAndAKindGoneSinceIsReportedOnce) {
+  fs::create_directories(Path("Data/characters"));
+  SetGlobalString("path_character", "Data/characters/");
+  Write("Data/characters/player.npc", "#general\n*name = \"player\";\n");
+  CCharacter* player = world_->MakeCharacter(0);
+  player->stats.warnOnCreate = false;
+  ASSERT_TRUE(player->LoadNpc("player"));
+  world_->playing = true;
+  Write("Data/particles/glow.jas", "*width = 0.5;\n*height = 0.25;\n*random_rotation = 1;\n*random_scale_factor = 2;\n"
+                                   "*min_life = 2;\n*max_life = 3;\n*fade_in_time = 1;\n*fade_out_time = 1;\n*texture = \"sky_01.tga\";\n");
+  Write("Data/particles/spark.jas",
+        "*width = 0.1;\n*height = 0.1;\n*min_life = 4;\n*max_life = 4;\n*texture = \"sky_01.tga\";\n");
+  for (const char* kind : {"glow", "spark", "glow", "spark"}) {
+    CParticle* particle = world_->MakeParticles(kind).GetParticle();
+    ASSERT_NE(particle, nullptr);
+    const float n = static_cast<float>(world_->GetParticles().ParticleCount());
+    particle->position = CVector3D(n, 2 * n, 0.5f);
+    particle->velocity = CVector3D(0.25f, -n, 1);
+    particle->spin = n;
+  }
+  world_->GetParticles().UpdateParticles(0.4f);
+  ASSERT_TRUE(world_->SaveGame("Data/saves/slot/", ""));
+  msgbox::ClearRecorded();
+
+  CActionWorld other(nullptr);
+  ASSERT_TRUE(other.LoadGame("Data/saves/slot/"));
+  const CParticleManager& saved = world_->GetParticles();
+  const CParticleManager& loaded = other.GetParticles();
+  ASSERT_EQ(loaded.ParticleCount(), saved.ParticleCount());
+  for (int i = 0; i < loaded.ParticleCount(); ++i) {
+    const CParticle& a = *saved.GetParticle(i);
+    const CParticle& b = *loaded.GetParticle(i);
+    EXPECT_EQ(b.GetDesc()->GetName(), a.GetDesc()->GetName()) << i;
+    EXPECT_EQ(b.position, a.position) << i;
+    EXPECT_EQ(b.velocity, a.velocity) << i;
+    EXPECT_FLOAT_EQ(b.angle, a.angle) << i;
+    EXPECT_EQ(b.spin, a.spin) << i;
+    EXPECT_EQ(b.halfWidth, a.halfWidth) << i;
+    EXPECT_EQ(b.halfHeight, a.halfHeight) << i;
+    EXPECT_EQ(b.life, a.life) << i;
+    EXPECT_EQ(b.fadeInLeft, a.fadeInLeft) << i;
+    EXPECT_EQ(b.diffuse, a.diffuse) << i;
+    EXPECT_EQ(b.GetScene(), &other.GetScene()) << i;
+  }
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+
+  fs::remove(Path("Data/particles/spark.jas"));
+  CActionWorld third(nullptr);
+  ASSERT_TRUE(third.LoadGame("Data/saves/slot/"));
+  EXPECT_EQ(third.GetParticles().ParticleCount(), 2);
+  EXPECT_EQ(RecordedBoxTexts().size(), 1u);
+}
+
 }  // namespace

@@ -3,7 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <istream>
+#include <ostream>
 
+#include "platform/binary_stream.h"
 #include "platform/camera.h"
 #include "platform/font.h"
 
@@ -114,4 +119,41 @@ void CFloatingTextManager::Draw() {
   for (const CFloatingText* t : visible) t->Draw();
   glPopAttrib();
   CCamera3D::PopMatrices();
+}
+
+namespace {
+// The numbers of a saved text, in their order: position, velocity, size, colour, duration, time left,
+// fade in and fade out.
+constexpr std::size_t kSavedNumbers = 3 + 3 + 1 + 4 + 4;
+}  // namespace
+
+bool CFloatingTextManager::Save(std::ostream& out) const {
+  WriteLeS32(out, static_cast<std::int32_t>(texts_.size()));
+  for (const CFloatingText& t : texts_) {
+    WriteCString(out, t.text);
+    out.put(t.world ? 1 : 0);
+    for (float value : {t.position.x, t.position.y, t.position.z, t.velocity.x, t.velocity.y, t.velocity.z, t.size,
+                        t.colour.r, t.colour.g, t.colour.b, t.colour.a, t.duration, t.remaining, t.fadeIn, t.fadeOut})
+      WriteLeFloat(out, value);
+  }
+  return static_cast<bool>(out);
+}
+
+bool CFloatingTextManager::Load(std::istream& in) {
+  std::int32_t count = 0;
+  // Each text takes at least its terminating zero, the world byte and its numbers.
+  if (!ReadLeCount(in, count, 2 + 4 * kSavedNumbers)) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::string text;
+    if (!ReadCString(in, text)) return false;
+    const int world = in.get();
+    if (world != 0 && world != 1) return false;
+    float v[kSavedNumbers];
+    for (float& value : v)
+      if (!ReadLeFloat(in, value) || !std::isfinite(value)) return false;
+    Add(text, CVector3D(v[0], v[1], v[2]), CVector3D(v[3], v[4], v[5]), v[6], CColorRGBA(v[7], v[8], v[9], v[10]),
+        v[11], v[13], v[14], world == 1);
+    if (!text.empty()) texts_.back().remaining = std::min(v[12], v[11]);
+  }
+  return true;
 }

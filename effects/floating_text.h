@@ -3,6 +3,7 @@
 // messages a script places at a world point (projected onto the screen every frame) or straight at a
 // screen position. Each world owns one manager, a scene drawable drawn after the scene passes; the world
 // update moves and ages the texts. Texts are drawn far ones first, each with a dark outline.
+#include <iosfwd>
 #include <list>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ class CFloatingTextManager : public CSceneDrawable {
   int TextCount() const { return static_cast<int>(texts_.size()); }
   const std::list<CFloatingText>& Texts() const { return texts_; }
   void Clear() { texts_.clear(); }
+
+  // Every text as it stands (its words, place, motion, colour and the time it has left), for a saved game:
+  // a game loaded shows the labels the saved one showed, each going on from where it was.
+  bool Save(std::ostream& out) const;
+  // The texts Save wrote, added after those held; false on a damaged or cut record (a text whose numbers
+  // are not finite among them), with the texts read before it kept.
+  bool Load(std::istream& in);
 
   // The half width of a text of that many characters at that size: the caption glyphs advance 13.5 of
   // their 24 units.

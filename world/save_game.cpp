@@ -1,8 +1,8 @@
 // Save games: a folder holding lump.sav (the level the game continues in, the time of day, the player, the
-// screen indicators, the script runtime's state, one flag and the conversation waiting, if any) and a
-// level file for every level saved into it. A save changes the folder at one instant (its other level
-// files carried over): whenever the program dies, the folder holds the previous save or the new one,
-// whole; nothing is written unless the save can be made complete.
+// screen indicators, the script runtime's state, one flag, the particles and floating texts, and the
+// conversation waiting, if any) and a level file for every level saved into it. A save changes the folder
+// at one instant (its other level files carried over): whenever the program dies, the folder holds the
+// previous save or the new one, whole; nothing is written unless the save can be made complete.
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -77,13 +77,16 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
   if (!lump || !player->Save(lump)) return false;
   if (!indicators_.Save(lump) || !ActionScripts::Save(lump)) return false;
   lump.put(nextLevel.empty() ? 0 : 1);
-  // The particles, so that a game loaded shows at once the fires and glows its scripts had made (a
-  // conversation holds the scripts still: without them the loaded game would show none until it ends).
-  // A game saved on its way into another level has none there yet.
-  if (nextLevel.empty())
+  // The particles and the floating texts, so that a game loaded shows at once the fires, glows and
+  // labels its scripts had made (a conversation holds the scripts still: without them the loaded game would
+  // show none until it ends). A game saved on its way into another level has none there yet.
+  if (nextLevel.empty()) {
     WriteParticles(lump);
-  else
+    floatingTexts_.Save(lump);
+  } else {
     WriteLeS32(lump, 0);
+    WriteLeS32(lump, 0);
+  }
   // The conversation waiting for its answer, if one is: the loaded game is held by it from its first
   // frame, as the saved one was, instead of taking a step of the world (and its conversation anew) first.
   const bool waiting = nextLevel.empty() && IsEventOpen() && !conversation_.Event().IsEnded();
@@ -126,7 +129,7 @@ bool CActionWorld::LoadGame(const std::string& folder) {
   if (flag != 0 && !levelScriptName.empty()) ActionScripts::QueueLoad(levelScriptName);
   // A save made before particles and conversations were kept ends here.
   if (in.peek() == std::char_traits<char>::eof()) return true;
-  if (!ReadParticles(in)) return false;
+  if (!ReadParticles(in) || !floatingTexts_.Load(in)) return false;
   const int waiting = in.get();
   if (waiting == 0) return true;
   CVellEvent event;

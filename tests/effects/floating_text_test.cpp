@@ -1,6 +1,8 @@
 // Floating texts: what Add keeps, how texts fade, age and go, and the three built-ins.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,69 @@ TEST(FloatingTextTest, TextsMoveAgeAndGoWhenTheirTimeIsUp) {
   EXPECT_EQ(m.Texts().front().text, "c");
   m.Clear();
   EXPECT_EQ(m.TextCount(), 0);
+}
+
+// A saved game keeps each text as it stands: read back, it shows the same words at the same place with the
+// same time left, and goes on from there.
+TEST(FloatingTextTest, TextsSavedComeBackAsTheyStoodAndADamagedRecordFails) {
+  CFloatingTextManager m;
+  m.Add("Good morning!", CVector3D(32, 29, 2.5f), CVector3D(0, 0, 0.25f), 28, CColorRGBA{1, 0.85f, 0.4f, 1}, 6, 1, 2,
+        true);
+  m.Add("-6", CVector3D(400, 300, 0.5f), CVector3D(0, -20, 0), 20, CColorRGBA{0, 1, 0, 0.5f}, 1, 0, 0.5f, false);
+  m.Update(0.75f);
+  std::ostringstream out;
+  ASSERT_TRUE(m.Save(out));
+  const std::string bytes = out.str();
+
+  CFloatingTextManager loaded;
+  std::istringstream in(bytes);
+  ASSERT_TRUE(loaded.Load(in));
+  EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
+  ASSERT_EQ(loaded.TextCount(), m.TextCount());
+  for (auto a = m.Texts().begin(), b = loaded.Texts().begin(); a != m.Texts().end(); ++a, ++b) {
+    EXPECT_EQ(b->text, a->text);
+    EXPECT_EQ(b->world, a->world) << a->text;
+    EXPECT_EQ(b->position, a->position) << a->text;
+    EXPECT_EQ(b->velocity, a->velocity) << a->text;
+    EXPECT_EQ(b->size, a->size) << a->text;
+    EXPECT_EQ(b->colour, a->colour) << a->text;
+    EXPECT_EQ(b->duration, a->duration) << a->text;
+    EXPECT_EQ(b->remaining, a->remaining) << a->text;
+    EXPECT_EQ(b->FadeFactor(), a->FadeFactor()) << a->text;
+    EXPECT_EQ(b->halfWidth, a->halfWidth) << a->text;
+  }
+  // Both go on as they would have: the damage number goes first.
+  m.Update(0.3f);
+  loaded.Update(0.3f);
+  EXPECT_EQ(loaded.TextCount(), 1);
+  EXPECT_EQ(loaded.TextCount(), m.TextCount());
+
+  const std::string nan = [] {
+    std::ostringstream o;
+    CFloatingTextManager one;
+    one.Add("x", CVector3D(std::nanf(""), 0, 0), CVector3D(), 10, CColorRGBA{}, 1, 0, 0, true);
+    one.Save(o);
+    return o.str();
+  }();
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {
+      {"cut inside a text", bytes.substr(0, bytes.size() - 3)},
+      {"cut after the count", bytes.substr(0, 4)},
+      {"a count beyond the bytes", std::string("\xff\xff\x00\x00", 4) + bytes.substr(4)},
+      {"a world byte that is neither 0 nor 1", [&] {
+         std::string b = bytes;
+         b[4 + std::string("Good morning!").size() + 1] = 7;
+         return b;
+       }()},
+      {"a number that is not finite", nan},
+  };
+  for (const auto& d : damaged) {
+    CFloatingTextManager bad;
+    std::istringstream damagedIn(d.bytes);
+    EXPECT_FALSE(bad.Load(damagedIn)) << d.what;
+  }
 }
 
 class FloatingTextBuiltinsTest : public worldtest::WorldTest {

@@ -1,5 +1,6 @@
 // Save games: nothing is written unless the save can be whole, a failed writer keeps the old files, and
 // damaged or hostile save files fail before they touch the level.
+#include "effects/floating_text.h"
 #include "platform/binary_stream.h"
 #include "runtime/action_state.h"
 #include "tests/support/size_limited_child.h"
@@ -154,6 +155,31 @@ TEST_F(SaveGameTest, TheParticlesComeBackAsTheyStoodAndAKindGoneSinceIsReportedO
   ASSERT_TRUE(third.LoadGame("Data/saves/slot/"));
   EXPECT_EQ(third.GetParticles().ParticleCount(), 2);
   EXPECT_EQ(RecordedBoxTexts().size(), 1u);
+}
+
+// The labels a game showed come back with it, each with the time it had left.
+TEST_F(SaveGameTest, TheFloatingTextsComeBackAsTheyStood) {
+  fs::create_directories(Path("Data/characters"));
+  SetGlobalString("path_character", "Data/characters/");
+  Write("Data/characters/player.npc", "#general\n*name = \"player\";\n");
+  CCharacter* player = world_->MakeCharacter(0);
+  player->stats.warnOnCreate = false;
+  ASSERT_TRUE(player->LoadNpc("player"));
+  world_->playing = true;
+  world_->GetFloatingTexts().Add("Good morning!", CVector3D(32, 29, 2.5f), CVector3D(0, 0, 0.25f), 28,
+                                 CColorRGBA{1, 0.85f, 0.4f, 1}, 6, 1, 2, true);
+  world_->GetFloatingTexts().Update(0.5f);
+  ASSERT_TRUE(world_->SaveGame("Data/saves/slot/", ""));
+
+  CActionWorld other(nullptr);
+  ASSERT_TRUE(other.LoadGame("Data/saves/slot/"));
+  ASSERT_EQ(other.GetFloatingTexts().TextCount(), 1);
+  const CFloatingText& saved = world_->GetFloatingTexts().Texts().front();
+  const CFloatingText& loaded = other.GetFloatingTexts().Texts().front();
+  EXPECT_EQ(loaded.text, "Good morning!");
+  EXPECT_EQ(loaded.position, saved.position);
+  EXPECT_EQ(loaded.remaining, saved.remaining);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
 }
 
 }  // namespace

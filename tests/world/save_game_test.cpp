@@ -22,6 +22,16 @@ class SaveGameTest : public WorldTest {
     Write("Data/saves/slot/lump.sav", std::string("meadow\0\0\0\x80\x42", 11));
     Write("Data/saves/slot/meadow.lvl", "the level as it was left");
   }
+  // A game being played, with a player read from its own plain .npc: what a save needs.
+  void PlayWithAPlayer() {
+    fs::create_directories(Path("Data/characters"));
+    SetGlobalString("path_character", "Data/characters/");
+    Write("Data/characters/player.npc", "#general\n*name = \"player\";\n");
+    CCharacter* player = world_->MakeCharacter(0);
+    player->stats.warnOnCreate = false;
+    ASSERT_TRUE(player->LoadNpc("player"));
+    world_->playing = true;
+  }
   // lump.sav bytes: a level name with its NUL, then what follows.
   static std::string Lump(const std::string& name, const std::string& rest = "") {
     return name + std::string(1, '\0') + rest;
@@ -105,13 +115,7 @@ TEST_F(SaveGameTest, ASaveWithoutAReadablePlayerLoadsItsLevelAndStopsThere) {
 // moved, turned and faded, in the loading world's scene. A kind whose file is gone since is reported once
 // and its particles are left out; the rest load.
 TEST_F(SaveGameTest, TheParticlesComeBackAsTheyStoodAndAKindGoneSinceIsReportedOnce) {
-  fs::create_directories(Path("Data/characters"));
-  SetGlobalString("path_character", "Data/characters/");
-  Write("Data/characters/player.npc", "#general\n*name = \"player\";\n");
-  CCharacter* player = world_->MakeCharacter(0);
-  player->stats.warnOnCreate = false;
-  ASSERT_TRUE(player->LoadNpc("player"));
-  world_->playing = true;
+  ASSERT_NO_FATAL_FAILURE(PlayWithAPlayer());
   Write("Data/particles/glow.jas", "*width = 0.5;\n*height = 0.25;\n*random_rotation = 1;\n*random_scale_factor = 2;\n"
                                    "*min_life = 2;\n*max_life = 3;\n*fade_in_time = 1;\n*fade_out_time = 1;\n*texture = \"sky_01.tga\";\n");
   Write("Data/particles/spark.jas",
@@ -159,13 +163,7 @@ TEST_F(SaveGameTest, TheParticlesComeBackAsTheyStoodAndAKindGoneSinceIsReportedO
 
 // The labels a game showed come back with it, each with the time it had left.
 TEST_F(SaveGameTest, TheFloatingTextsComeBackAsTheyStood) {
-  fs::create_directories(Path("Data/characters"));
-  SetGlobalString("path_character", "Data/characters/");
-  Write("Data/characters/player.npc", "#general\n*name = \"player\";\n");
-  CCharacter* player = world_->MakeCharacter(0);
-  player->stats.warnOnCreate = false;
-  ASSERT_TRUE(player->LoadNpc("player"));
-  world_->playing = true;
+  ASSERT_NO_FATAL_FAILURE(PlayWithAPlayer());
   world_->GetFloatingTexts().Add("Good morning!", CVector3D(32, 29, 2.5f), CVector3D(0, 0, 0.25f), 28,
                                  CColorRGBA{1, 0.85f, 0.4f, 1}, 6, 1, 2, true);
   world_->GetFloatingTexts().Update(0.5f);

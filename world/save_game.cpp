@@ -89,9 +89,11 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
   }
   // The conversation waiting for its answer, if one is: the loaded game is held by it from its first
   // frame, as the saved one was, instead of taking a step of the world (and its conversation anew) first.
+  // 2: the conversation with where its definitions stand in their file, so that a mistake met after the
+  // load is named by the file's line (1: a save made before that was kept).
   const bool waiting = nextLevel.empty() && IsEventOpen() && !conversation_.Event().IsEnded();
-  lump.put(waiting ? 1 : 0);
-  if (waiting && !conversation_.Event().Save(lump)) return false;
+  lump.put(waiting ? 2 : 0);
+  if (waiting && (!conversation_.Event().Save(lump) || !conversation_.Event().SaveOrigin(lump))) return false;
   if (!lump) return false;
 
   std::string level;
@@ -133,7 +135,8 @@ bool CActionWorld::LoadGame(const std::string& folder) {
   const int waiting = in.get();
   if (waiting == 0) return true;
   CVellEvent event;
-  if (waiting != 1 || !event.Load(in)) return false;
+  if ((waiting != 1 && waiting != 2) || !event.Load(in)) return false;
+  if (waiting == 2 && !event.LoadOrigin(in)) return false;
   if (!event.IsEnded()) OpenEvent(event);
   return true;
 }

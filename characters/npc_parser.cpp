@@ -251,11 +251,14 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
   if (term == "on_punch") {
     SetBlock(kPunch);
     ch.model.punchScript = body;
+    ch.scriptPlaces[term] = BodyPlace();
     return true;
   }
   if (term.rfind("on_spell_", 0) == 0) {
     SetBlock(kSpell);
     ch.model.spellHandlers[term.substr(9)] = body;
+    ch.model.spellOrigin.file = ScriptFile();
+    ch.model.spellOrigin.places[term.substr(9)] = BodyPlace();
     return true;
   }
   if (term == "control") {
@@ -282,6 +285,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
         return false;
       }
       ch.interactEvent = body;
+      ch.scriptPlaces["event"] = BodyPlace();
     } else {
       ch.localControlScript = body;
       ch.scriptPlaces["control"] = BodyPlace();

@@ -766,6 +766,34 @@ TEST_F(GameProgramTest, AFaultyScriptIsNamedOnceAndTheGamePlaysOn) {
   }
 }
 
+// A modder's conversation whose response has a guard that gives no number, loaded in the meadow's morning:
+// the box names the file, the prompt and the term, the terminal the file's line and that the conversation
+// was not opened, and the game plays on to its mark.
+TEST_F(GameProgramTest, AConversationWithAMistakeIsNamedByItsFileAndTheGamePlaysOn) {
+  const fs::path data = scratch_ / "Data";
+  CopyDemoData(data);
+  std::ofstream(data / "events" / "mine.ded") << "#prompt \"p\";\n#text \"Guarded.\";\n#response\n"
+                                                  "#text \"Yes.\";\n#guard \"yes\";\n";
+  const fs::path meadow = data / "scripts" / "meadow.gus";
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadFileLines(meadow)) {
+    lines.push_back(line);
+    if (line == "#sequence \"dawn\";") lines.push_back("# load_event(\"mine\");");
+  }
+  WriteLines(meadow, lines);
+  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
+  EXPECT_TRUE(run.EndedWith(0));
+  const std::string name = "Data/events/mine.ded #prompt \"p\" #response #guard";
+  EXPECT_EQ(run.stderrLines,
+            (std::vector<std::string>{"JAS Parsing Error: Error In " + name,
+                                      name + ": reading stopped at line 5, column 8:  \"yes\";",
+                                      "CVellEvent Error: Data/events/mine.ded #prompt \"p\" stopped at its mistake: "
+                                      "the conversation is not opened.",
+                                      kFrameLine}))
+      << Joined(run.stderrLines);
+}
+
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.
 TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
   // A copy of the program in bin/ below a copy of the demo data, so that the game it saves stays there.

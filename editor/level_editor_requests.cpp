@@ -162,6 +162,16 @@ void CLevelEditor::HandleOpen(float) {
       panel.openButton.clicked = panel.cancelButton.clicked = false;
       return;
     }
+    // A file put into the folder by hand may bear a name no level can have (a backslash, a control
+    // character): no level is read by it, and the list stays for another choice.
+    if (!IsBareFileName(name)) {
+      panel.openButton.clicked = panel.cancelButton.clicked = false;
+      ShowMessageBox("LevelIO Error",
+                     "The level " + ReadableText(name) +
+                         " cannot be opened: its file's name holds a character no level name may hold.",
+                     MsgButtons::Ok, MsgIcon::Warning);
+      return;
+    }
     CActionWorld& world = GetWorld();
     const std::size_t boxesBefore = msgbox::Recorded().size();
     // The modes kept the mouse while the panel was open.

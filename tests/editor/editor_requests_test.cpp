@@ -15,6 +15,7 @@
 #include "objects/obstacle_desc.h"
 #include "objects/region.h"
 #include "platform/keys.h"
+#include "platform/readable_text.h"
 #include "platform/texture.h"
 #include "terrain/terrain_maps.h"
 #include "tests/editor/editor_fixture.h"
@@ -577,6 +578,68 @@ TEST_F(RequestTest, OpenNeedsAChosenRowAndDropsRegionsOfTwoPoints) {
   EXPECT_EQ(regions, 1);
   EXPECT_TRUE(Editor().saved);
   EXPECT_FALSE(Editor().Undo());
+}
+
+// Level files put into the folder by hand, whose names hold bytes the font cannot draw: the list shows
+// each byte as an escape, so no two names look alike, and the row chosen opens its own file, however the
+// list was sorted. A name no level may have is refused with a box, and the list stays for another choice.
+TEST_F(RequestTest, TheLevelListShowsNamesOfBytesThatAreNoTextAsEscapesAndOpensTheFileChosen) {
+  const struct {
+    std::string name;
+    std::string shown;
+    int columns;  // 0: refused
+  } cases[] = {
+      {"caf", "caf", 24},
+      {"caf\xE9", "caf\\xE9", 28},
+      {"caf\xC3\xA9", "caf\\xC3\\xA9", 32},
+      {"caf ", "caf\\x20", 36},
+      {"back\\slash", "back\\x5Cslash", 0},
+      {std::string("ctl\x01"), "ctl\\x01", 0},
+  };
+  for (const auto& c : cases) {
+    EditWorld().NewLevel("made", c.columns > 0 ? c.columns : 20, 20);
+    std::ostringstream file;
+    ASSERT_TRUE(EditWorld().WriteLevelFile(file));
+    Write("Data/levels/" + c.name + ".lvl", file.str());
+  }
+  EditWorld().NewLevel("mine", 30, 20);
+  Editor().ClearHistory();
+  Editor().saved = true;
+  for (const bool sorted : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.shown + (sorted ? " sorted" : ""));
+      msgbox::ClearRecorded();
+      Request(CLevelEditor::kRequestOpen);
+      CLevelOpenPanel* panel = Editor().openPanel;
+      ASSERT_NE(panel, nullptr);
+      if (sorted) panel->list.SortRowsByColumn(0, true);
+      int row = -1;
+      for (int r = 0; r < panel->list.GetRowCount(); ++r)
+        if (panel->list.GetCell(0, r) == c.shown) row = r;
+      ASSERT_GE(row, 0) << "no row shows it";
+      panel->list.selectedRow = row;
+      EXPECT_EQ(panel->GetSelectedName(), c.name);
+      panel->openButton.clicked = true;
+      ASSERT_TRUE(Frame());
+      if (c.columns > 0) {
+        EXPECT_EQ(Editor().openPanel, nullptr);
+        EXPECT_EQ(EditWorld().levelName, c.name);
+        EXPECT_EQ(EditWorld().GetTerrain().GetCols(), c.columns);
+        EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts().front();
+        continue;
+      }
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{"LevelIO Error: The level " + ReadableText(c.name) +
+                                                     " cannot be opened: its file's name holds a character no level "
+                                                     "name may hold."});
+      // The list stays, answering: Cancel closes it with the level as it was.
+      ASSERT_EQ(Editor().openPanel, panel);
+      EXPECT_FALSE(panel->openButton.clicked);
+      panel->cancelButton.clicked = true;
+      ASSERT_TRUE(Frame());
+      EXPECT_EQ(Editor().openPanel, nullptr);
+      EXPECT_EQ(Editor().requests, 0);
+    }
+  }
 }
 
 TEST_F(RequestTest, ALevelThatCannotBeReadLeavesTheLevelBeingEditedAsItWas) {

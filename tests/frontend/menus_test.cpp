@@ -408,6 +408,46 @@ TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {
   }
 }
 
+// Saved games whose folder names hold bytes the font cannot draw: the list shows each byte as an escape,
+// so no two names look alike, and the row chosen loads its own game, under its own name.
+TEST_F(MenuTest, TheGameListShowsNamesOfBytesThatAreNoTextAsEscapesAndLoadsTheGameChosen) {
+  ASSERT_TRUE(Start("Wren", true));
+  Quit();
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"Wren", "Wren"},
+      {"Wr\xE9n", "Wr\\xE9n"},
+      {"Wr\xC3\xA9n", "Wr\\xC3\\xA9n"},
+      {"Wren ", "Wren\\x20"},
+  };
+  for (const auto& c : cases)
+    if (c.name != "Wren") fs::copy(Path("Data/saves/Wren"), Path("Data/saves/" + c.name), fs::copy_options::recursive);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CSelectGameMode* list = Through<CSelectGameMode>(OpenMainMenu()->loadGameButton);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    int row = -1;
+    for (int r = 0; r < list->fileList.list.GetRowCount(); ++r) {
+      shown.push_back(list->fileList.list.GetCell(0, r));
+      if (shown.back() == c.shown) row = r;
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Wr\\xC3\\xA9n", "Wr\\xE9n", "Wren", "Wren\\x20"}));
+    ASSERT_GE(row, 0);
+    list->fileList.list.selectedRow = row;
+    msgbox::ClearRecorded();
+    list->loadButton.OnClick();
+    ASSERT_TRUE(manager_->Update(0.02f));
+    ASSERT_NE(Playing(), nullptr) << BoxTexts();
+    EXPECT_EQ(Playing()->saveName, c.name);
+    EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts();
+    Quit();
+  }
+}
+
 class OptionsTest : public MenuTest {
  protected:
   COptionsMode* OpenOptions() { return Through<COptionsMode>(OpenMainMenu()->optionsButton); }

@@ -837,6 +837,91 @@ TEST_F(RequestTest, AnObstacleNameTypedBeforeCancelIsKept) {
   EXPECT_EQ(obstacle->name, "gate_post");
 }
 
+// Letters typed past the obstacle name's 18 characters go into no name: either answer (both keep the name
+// typed) says which were left out and keeps the dialog, with the name as it was left; the next answer is
+// taken.
+TEST_F(RequestTest, AnObstacleNameTypedPastItsFieldSaysWhatWasLeftOutForEitherAnswer) {
+  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
+  CObstacleDesc::Require("post");
+  CObstacleDesc::LoadPending();
+  CObstacleDesc* post = CObstacleDesc::Find("post");
+  ASSERT_NE(post, nullptr);
+  for (const int answer : {kDialogOk, kDialogCancel}) {
+    SCOPED_TRACE(answer);
+    CObstacle* obstacle = EditWorld().MakeObstacle(10, 10, post->index);
+    ASSERT_NE(obstacle, nullptr);
+    obstacle->SetName("post_a");
+    // As the obstacle mode's properties tool opens it.
+    Editor().OpenPropertyDialog(obstacle);
+    ASSERT_TRUE(Frame());
+    CObstaclePropertiesDialog* d = Editor().obstacleDialog;
+    ASSERT_NE(d, nullptr);
+    CTextField& field = d->nameField;
+    Click(static_cast<int>(field.ToScreenX(5)), static_cast<int>(field.ToScreenY(5)));
+    ASSERT_TRUE(field.IsFocused());
+    Tap(KEY_END);
+    for (const char key : std::string("BCDEFGHIJKLMNO")) Tap(key);
+    EXPECT_EQ(obstacle->name, "post_abcdefghijklm");
+    msgbox::ClearRecorded();
+    Answer(d, answer);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Input Error: An obstacle name cannot hold more than 18 "
+                                                   "characters, and these were left out of it: \"no\""});
+    ASSERT_EQ(Editor().obstacleDialog, d);
+    EXPECT_EQ(d->result, 0);
+    EXPECT_EQ(obstacle->name, "post_abcdefghijklm");
+    msgbox::ClearRecorded();
+    Answer(d, answer);
+    EXPECT_EQ(Editor().obstacleDialog, nullptr);
+    EXPECT_EQ(Editor().requests, 0);
+    EXPECT_EQ(obstacle->name, "post_abcdefghijklm");
+    EXPECT_TRUE(msgbox::Recorded().empty());
+  }
+}
+
+// A name longer than the field (given by a script) is shown by its start, and the obstacle keeps it whole
+// whichever answer closes the dialog, until the name in the field is changed.
+TEST_F(RequestTest, AnObstacleNameLongerThanItsFieldStaysWholeUntilItIsChanged) {
+  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
+  CObstacleDesc::Require("post");
+  CObstacleDesc::LoadPending();
+  CObstacleDesc* post = CObstacleDesc::Find("post");
+  ASSERT_NE(post, nullptr);
+  CObstacle* obstacle = EditWorld().MakeObstacle(10, 10, post->index);
+  ASSERT_NE(obstacle, nullptr);
+  const std::string whole = "the_gate_post_by_the_old_mill";
+  const struct {
+    const char* what;
+    bool edited;
+    int answer;
+    std::string name;
+  } cases[] = {
+      {"OK", false, kDialogOk, whole},
+      {"Cancel", false, kDialogCancel, whole},
+      {"its last letter taken back, OK", true, kDialogOk, whole.substr(0, 17)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    obstacle->SetName(whole);
+    // As the obstacle mode's properties tool opens it.
+    Editor().OpenPropertyDialog(obstacle);
+    ASSERT_TRUE(Frame());
+    CObstaclePropertiesDialog* d = Editor().obstacleDialog;
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->nameField.GetText(), whole.substr(0, 18).c_str());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(obstacle->name, whole);
+    if (c.edited) {
+      Click(static_cast<int>(d->nameField.ToScreenX(5)), static_cast<int>(d->nameField.ToScreenY(5)));
+      Tap(KEY_END);
+      Tap(KEY_BACK);
+    }
+    Answer(d, c.answer);
+    EXPECT_EQ(Editor().obstacleDialog, nullptr);
+    EXPECT_EQ(obstacle->name, c.name);
+  }
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts().front();
+}
+
 TEST_F(RequestTest, ClosingTheEditorDeletesEveryOpenDialog) {
   Request(CLevelEditor::kRequestLevelInfo | CLevelEditor::kRequestAmbientLight | CLevelEditor::kRequestNewLevel);
   EXPECT_NE(Editor().levelInfoDialog, nullptr);

@@ -285,6 +285,38 @@ TEST_F(MenuTest, ALetterTypedWithThePlayClickStaysOutOfTheStartedName) {
   EXPECT_EQ(screen->TypedName(), "Tobbleb");
 }
 
+// Letters typed past the player name's 20 characters go into no name: Play says which were left out and
+// starts nothing, the screen up with the name as it was left; Play again starts the game under it.
+TEST_F(MenuTest, APlayerNameTypedPastItsFieldSaysWhatWasLeftOutBeforeAGameStarts) {
+  CNewGameMode* screen = OpenNewGame();
+  ASSERT_NE(screen, nullptr);
+  Keyboard().Clear();
+  Mouse() = CMouse();
+  GuiFrame(*manager_);
+  for (const char key : std::string("ABCDEFGHIJKLMNOP")) {
+    Keyboard().now[static_cast<int>(key)] = 1;
+    GuiFrame(*manager_);
+    Keyboard().now[static_cast<int>(key)] = 0;
+    GuiFrame(*manager_);
+  }
+  EXPECT_EQ(screen->TypedName(), "Tobbleabcdefghijklmn");
+  msgbox::ClearRecorded();
+  screen->playButton.OnClick();
+  EXPECT_EQ(BoxTexts(),
+            "Input Error: A player name cannot hold more than 20 characters, and these were left out of it: \"op\"\n");
+  EXPECT_EQ(manager_->PendingMode(), nullptr);
+  EXPECT_TRUE(manager_->Update(0.02f));
+  EXPECT_EQ(manager_->Top(), screen);
+  EXPECT_EQ(screen->TypedName(), "Tobbleabcdefghijklmn");
+  msgbox::ClearRecorded();
+  screen->playButton.OnClick();
+  auto* start = dynamic_cast<CStartLevelMode*>(manager_->PendingMode());
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->saveName, "Tobbleabcdefghijklmn");
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts();
+  manager_->RequestPop();
+}
+
 // Keys struck into the name through the window's messages, the keyboard polled once a frame: every press
 // counts once, two of one key within a frame as well, BackSpace and the arrows as well as letters, and each
 // capital stays one however the frames split Shift from its letter.

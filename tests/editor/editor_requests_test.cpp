@@ -730,6 +730,22 @@ TEST_F(RequestTest, LevelInfoShowsTheWaterTextureBelowItsFolderAndSetsTheScript)
   EXPECT_EQ(EditWorld().levelScriptName, "");
 }
 
+// A script or texture whose file name holds bytes the font cannot draw: its button shows them as escapes,
+// and the level takes the name itself.
+TEST_F(RequestTest, LevelInfoShowsANameOfBytesThatAreNoTextAsEscapesAndTakesTheNameItself) {
+  Request(CLevelEditor::kRequestLevelInfo);
+  CLevelInfoDialog* d = Editor().levelInfoDialog;
+  ASSERT_NE(d, nullptr);
+  d->SetScriptName("dawn\xE9");
+  EXPECT_STREQ(d->scriptButton.GetCaption(), "dawn\\xE9");
+  d->SetWaterTextureName("ripple\xC3\xA9.tga");
+  EXPECT_STREQ(d->waterButton.GetCaption(), "ripple\\xC3\\xA9.tga");
+  EXPECT_EQ(d->waterTextureName, "ripple\xC3\xA9.tga");
+  d->SetWaterTextureName("water_ripple.tga");
+  Answer(d, kDialogOk);
+  EXPECT_EQ(EditWorld().levelScriptName, "dawn\xE9");
+}
+
 // The name shown lies below the texture folder only where the texture does: none shows "", and a texture
 // from elsewhere (here with a name shorter than the folder) shows its whole name. OK on a name that does
 // not load leaves the water as it was.

@@ -221,7 +221,11 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // ---- save games (save_game.cpp) ----
   // folder ends with a separator; an empty level name stores the current level's.
   bool SaveGame(const std::string& folder, const std::string& levelName);
+  // Reads the game saved in the folder; a save that fails to read tells the terminal, once, what it was
+  // reading, at which byte of lump.sav, and what it found.
   bool LoadGame(const std::string& folder);
+  // LoadGame's reading of an open lump.sav; `stop` as for ReadLevel.
+  bool ReadGame(std::istream& in, const std::string& folder, std::string& stop);
   // The particles' block of a save: their count, then each one's kind and state.
   void WriteParticles(std::ostream& out);
   // Makes the block's particles in the scene; false when it is cut short or bad.

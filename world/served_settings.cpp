@@ -13,11 +13,11 @@ namespace {
 constexpr double kNoEnd = std::numeric_limits<double>::infinity();
 
 // The camera looks down at a tilt; the far edge of its view, half the field of view beyond the tilt, stays
-// this far below the horizon, or the ground it shows runs out to the horizon (and past it the view turns
-// over: the screen goes black). A field of view of 0 or below shows nothing, and one of 180 degrees or more
-// turns the view inside out.
-constexpr double kFarEdgeMostDegrees = 80.0;
-constexpr double kFovLeast = 1.0, kFovMost = 150.0, kFovFallback = 40.0;
+// this far from straight down: further, the view reaches out towards the horizon and most of the screen shows
+// the black beyond the level's edge (at 90 degrees and past it the view turns over and all of it is black). A
+// field of view of 0 or below shows nothing, and a wide one leaves no room to tilt.
+constexpr double kFarEdgeMostDegrees = 70.0;
+constexpr double kFovLeast = 1.0, kFovMost = 120.0, kFovFallback = 40.0;
 constexpr double kTiltFallback = 30.0;
 
 // A settings value that its readers take as it stands.

@@ -723,7 +723,7 @@ TEST_F(GameProgramTest, AbsurdSettingsAndParticleLivesAreServedWithOneLineEachAn
             (std::vector<std::string>{
                 settings + "cam_play_screen_height is 0, but the screen shows 5 to 300 units of ground: 5 is used.",
                 settings + "ch_max_skills is 1000000000, but a character holds at most 100 skill slots: 100 is used.",
-                settings + "cam_fov is -40, but at a tilt of 30 degrees the camera's view spans 1 to 100 degrees: 1 "
+                settings + "cam_fov is -40, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 1 "
                            "is used.",
                 fire + "min_life is 1000000000, but a particle lives at most 600 seconds: 600 is used.",
                 fire + "max_life is 1000000000, but a particle lives at most 600 seconds: 600 is used.", kFrameLine}))

@@ -59,8 +59,8 @@ TEST_F(ServedSettingsTest, TheDemoSettingsAreServedAsTheyStandWithoutAWord) {
 TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSettingAndTheValue) {
   const std::string f = kFile + ": ";
   const std::string detail = ", but the terrain is drawn at 1 to 64: ";
-  const std::string fov = ", but at a tilt of 30 degrees the camera's view spans 1 to 100 degrees: ";
-  const std::string tilt = ", but with a view of 40 degrees the camera tilts 0 to 60 degrees: ";
+  const std::string fov = ", but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: ";
+  const std::string tilt = ", but with a view of 40 degrees the camera tilts 0 to 50 degrees: ";
   const std::string height = ", but the screen shows 5 to 300 units of ground: ";
   const std::string gravity = ", but gravity pulls at -100 to 0 units a second squared: ";
   const std::string penalty = ", but the overlap penalty is 0 to 1000: ";
@@ -84,16 +84,16 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
       {"gfx_terrain_detail", "wrong", 4, f + "gfx_terrain_detail is \"x\"" + detail + "4 is used."},
       {"cam_fov", "-5", 1, f + "cam_fov is -5" + fov + "1 is used."},
       {"cam_fov", "0", 1, f + "cam_fov is 0" + fov + "1 is used."},
-      {"cam_fov", "1e9", 100, f + "cam_fov is 1000000000" + fov + "100 is used."},
-      {"cam_fov", "1e38", 100, f + "cam_fov is 1e+38" + fov + "100 is used."},
-      {"cam_fov", "1e999", 100, f + "cam_fov is inf" + fov + "100 is used."},
+      {"cam_fov", "1e9", 80, f + "cam_fov is 1000000000" + fov + "80 is used."},
+      {"cam_fov", "1e38", 80, f + "cam_fov is 1e+38" + fov + "80 is used."},
+      {"cam_fov", "1e999", 80, f + "cam_fov is inf" + fov + "80 is used."},
       {"cam_fov", "+nan", 40, f + "cam_fov is nan" + fov + "40 is used."},
       {"cam_fov", "wrong", 40, f + "cam_fov is \"x\"" + fov + "40 is used."},
       {"cam_tilt", "-5", 0, f + "cam_tilt is -5" + tilt + "0 is used."},
       {"cam_tilt", "0", 0, ""},
-      {"cam_tilt", "1e9", 60, f + "cam_tilt is 1000000000" + tilt + "60 is used."},
-      {"cam_tilt", "1e38", 60, f + "cam_tilt is 1e+38" + tilt + "60 is used."},
-      {"cam_tilt", "1e999", 60, f + "cam_tilt is inf" + tilt + "60 is used."},
+      {"cam_tilt", "1e9", 50, f + "cam_tilt is 1000000000" + tilt + "50 is used."},
+      {"cam_tilt", "1e38", 50, f + "cam_tilt is 1e+38" + tilt + "50 is used."},
+      {"cam_tilt", "1e999", 50, f + "cam_tilt is inf" + tilt + "50 is used."},
       {"cam_tilt", "+nan", 30, f + "cam_tilt is nan" + tilt + "30 is used."},
       {"cam_tilt", "wrong", 30, f + "cam_tilt is \"x\"" + tilt + "30 is used."},
       {"cam_play_screen_height", "-5", 5, f + "cam_play_screen_height is -5" + height + "5 is used."},
@@ -160,22 +160,22 @@ TEST_F(ServedSettingsTest, TheFieldOfViewAndTheTiltAreServedSoThatTheViewEndsBel
     double fovServed, tiltServed;
     std::vector<std::string> boxes;
   } cases[] = {
-      {"150", "5", 150, 5, {}},
-      {"120", "30", 100, 30,
-       {kFile + ": cam_fov is 120, but at a tilt of 30 degrees the camera's view spans 1 to 100 degrees: 100 is used."}},
-      {"40", "75", 40, 60,
-       {kFile + ": cam_tilt is 75, but with a view of 40 degrees the camera tilts 0 to 60 degrees: 60 is used."}},
-      {"1e9", "1e9", 150, 5,
-       {kFile + ": cam_fov is 1000000000, but the camera's view spans 1 to 150 degrees: 150 is used.",
-        kFile + ": cam_tilt is 1000000000, but with a view of 150 degrees the camera tilts 0 to 5 degrees: 5 is used."}},
+      {"120", "10", 120, 10, {}},
       {"3", "0", 3, 0, {}},
-      {"-5", "75", 1, 75, {kFile + ": cam_fov is -5, but at a tilt of 75 degrees the camera's view spans 1 to 10 "
-                                   "degrees: 1 is used."}},
-      {"60", "75", 60, 50,
-       {kFile + ": cam_tilt is 75, but with a view of 60 degrees the camera tilts 0 to 50 degrees: 50 is used."}},
-      {"1e9", "30", 100, 30,
-       {kFile + ": cam_fov is 1000000000, but at a tilt of 30 degrees the camera's view spans 1 to 100 degrees: "
-                "100 is used."}},
+      {"120", "30", 80, 30,
+       {kFile + ": cam_fov is 120, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 80 is used."}},
+      {"60", "55", 60, 40,
+       {kFile + ": cam_tilt is 55, but with a view of 60 degrees the camera tilts 0 to 40 degrees: 40 is used."}},
+      {"40", "75", 40, 50,
+       {kFile + ": cam_tilt is 75, but with a view of 40 degrees the camera tilts 0 to 50 degrees: 50 is used."}},
+      {"-5", "60", 1, 60,
+       {kFile + ": cam_fov is -5, but at a tilt of 60 degrees the camera's view spans 1 to 20 degrees: 1 is used."}},
+      {"1e9", "30", 80, 30,
+       {kFile + ": cam_fov is 1000000000, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 80 "
+                "is used."}},
+      {"1e9", "1e9", 120, 10,
+       {kFile + ": cam_fov is 1000000000, but the camera's view spans 1 to 120 degrees: 120 is used.",
+        kFile + ": cam_tilt is 1000000000, but with a view of 120 degrees the camera tilts 0 to 10 degrees: 10 is used."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fov) + " " + c.tilt);

@@ -210,9 +210,9 @@ TEST_F(SaveGameTest, AFailedReadSaysWhereItStoppedAndWhatStoodThere) {
       {"cut before the conversation's flag", with(n - 1, ""),
        at + "the conversation's flag at byte " + std::to_string(n - 1) + ": the file ends."},
       {"a conversation's flag of 7", with(n - 1, "\x07"),
-       at + "the conversation's flag at byte " + std::to_string(n - 1) + ": 7 where 0 or 1 belongs."},
+       at + "the conversation's flag at byte " + std::to_string(n - 1) + ": 7 where 0, 1 or 2 belongs."},
       {"a conversation's flag of 255", with(n - 1, "\xFF"),
-       at + "the conversation's flag at byte " + std::to_string(n - 1) + ": 255 where 0 or 1 belongs."},
+       at + "the conversation's flag at byte " + std::to_string(n - 1) + ": 255 where 0, 1 or 2 belongs."},
       {"a conversation flagged but not there", with(n - 1, "\x01"),
        at + "the conversation at byte " + std::to_string(n) + "."},
   };

@@ -35,10 +35,10 @@ void DropInPlace(std::vector<std::string>& names, std::vector<Entry>& list, std:
 }
 
 // The splats of a land type, sized between min_rad and max_rad times their base size and strayed by up to
-// jitter times their size: at 0 or below a splat covers nothing and the ground shows black through it; a
-// splat many times its base size, or one strayed far off its vertex, leaves the ground baked in flat
-// patches or black.
-constexpr CServedRange kSplatSize{0.5, 10, "a splat measures", 1, "times its base size"};
+// jitter times their size: at 0 or below a splat covers nothing, and below its base size splats no longer
+// meet their neighbours' and the ground shows black between them; a splat many times its base size, or one
+// strayed far off its vertex, leaves the ground baked in flat patches or black.
+constexpr CServedRange kSplatSize{1, 10, "a splat measures", 1, "times its base size"};
 constexpr CServedRange kJitter{0, 1, "a splat strays", 0.1, "times its size"};
 // A footstep's loudness: 0 silent, 1 full.
 constexpr CServedRange kFootstepVolume{0, 1, "a footstep sounds at", 1, "of its full loudness"};
@@ -124,7 +124,9 @@ bool CLandType::Load(const std::string& landTypeName, CAudioSystem* audio) {
 void CLandType::ServeValues(const std::string& path) {
   static const std::string kCaption = "JAS Parsing Error";
   ServeField(kCaption, path, "min_rad", min_rad, kSplatSize);
-  ServeField(kCaption, path, "max_rad", max_rad, kSplatSize);
+  // A largest size below the smallest would size the splats below it: it is served from the smallest up.
+  const CServedRange largest{min_rad, kSplatSize.high, kSplatSize.what, min_rad, kSplatSize.unit};
+  ServeField(kCaption, path, "max_rad", max_rad, largest);
   ServeField(kCaption, path, "jitter", jitter, kJitter);
   ServeField(kCaption, path, "footstep_volume", footstep_volume, kFootstepVolume);
   ServeField(kCaption, path, "speed", speed, kSpeed);

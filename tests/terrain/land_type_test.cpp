@@ -103,7 +103,7 @@ TEST_F(LandTypeTest, AFileSetsEveryFieldItNames) {
 *spec_textures = {"sp.tga"};
 *spec_intensities = {0.5, 0.75};
 *particles = {"dust_01", "dust_02"};
-*height_offset = 0.01; *min_rad = 0.8; *max_rad = 1.5; *random_rotation = 1; *jitter = 0.2;
+*height_offset = 0.01; *min_rad = 1.2; *max_rad = 1.5; *random_rotation = 1; *jitter = 0.2;
 *footprints = 1; *footstep_volume = 0.7; *speed = 0.9; *traction = 0.6; *grav_mult = 1.1;
 *damage = 2; *hardness = 0.4; *absorbency = 0.3; *dig_mult = 2.5; *temperature = 270; *paintable = 0;
 *attributes = "stone damp";
@@ -118,7 +118,7 @@ TEST_F(LandTypeTest, AFileSetsEveryFieldItNames) {
   EXPECT_EQ(t->spec_intensities, (std::vector<float>{0.5f, 0.75f}));
   EXPECT_EQ(t->particles, (std::vector<std::string>{"dust_01", "dust_02"}));
   EXPECT_FLOAT_EQ(t->height_offset, 0.01f);
-  EXPECT_EQ(t->min_rad, 0.8f);
+  EXPECT_EQ(t->min_rad, 1.2f);
   EXPECT_EQ(t->max_rad, 1.5f);
   EXPECT_EQ(t->random_rotation, 1);
   EXPECT_EQ(t->jitter, 0.2f);

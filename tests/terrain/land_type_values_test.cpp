@@ -29,7 +29,7 @@ class LandTypeValuesTest : public TerrainPixelTest {};
 
 TEST_F(LandTypeValuesTest, EachAbsurdValueIsServedWithOneBoxNamingTheFileTheKeyAndTheValue) {
   const std::string f = Folder("land_types") + "k.jas: ";
-  const std::string splat = ", but a splat measures 0.5 to 10 times its base size: ";
+  const std::string splat = ", but a splat measures 1 to 10 times its base size: ";
   const std::string stray = ", but a splat strays 0 to 1 times its size: ";
   const std::string loud = ", but a footstep sounds at 0 to 1 of its full loudness: ";
   const struct {
@@ -37,13 +37,17 @@ TEST_F(LandTypeValuesTest, EachAbsurdValueIsServedWithOneBoxNamingTheFileTheKeyA
     const char* value;
     float served;
     std::string box;  // empty: served as it stands, without a word
+    std::string also = {};  // a box for the largest size, which the smallest served raised
   } cases[] = {
-      {"min_rad", "-5", 0.5f, f + "min_rad is -5" + splat + "0.5 is used."},
-      {"min_rad", "0", 0.5f, f + "min_rad is 0" + splat + "0.5 is used."},
-      {"min_rad", "0.8", 0.8f, ""},
-      {"min_rad", "1e9", 10, f + "min_rad is 1000000000" + splat + "10 is used."},
+      {"min_rad", "-5", 1, f + "min_rad is -5" + splat + "1 is used."},
+      {"min_rad", "0", 1, f + "min_rad is 0" + splat + "1 is used."},
+      {"min_rad", "0.8", 1, f + "min_rad is 0.8" + splat + "1 is used."},
+      {"min_rad", "1.5", 1.5f, f + "max_rad is 1, but a splat measures 1.5 to 10 times its base size: 1.5 is used."},
+      {"min_rad", "1e9", 10, f + "min_rad is 1000000000" + splat + "10 is used.",
+       f + "max_rad is 1, but a splat measures 10 to 10 times its base size: 10 is used."},
       {"min_rad", "+nan", 1, f + "min_rad is nan" + splat + "1 is used."},
-      {"max_rad", "-5", 0.5f, f + "max_rad is -5" + splat + "0.5 is used."},
+      {"max_rad", "-5", 1, f + "max_rad is -5" + splat + "1 is used."},
+      {"max_rad", "2.5", 2.5f, ""},
       {"max_rad", "1e38", 10, f + "max_rad is 1e+38" + splat + "10 is used."},
       {"jitter", "-5", 0, f + "jitter is -5" + stray + "0 is used."},
       {"jitter", "1e9", 1, f + "jitter is 1000000000" + stray + "1 is used."},
@@ -69,14 +73,16 @@ TEST_F(LandTypeValuesTest, EachAbsurdValueIsServedWithOneBoxNamingTheFileTheKeyA
     EXPECT_EQ(Field(*CLandType::Find("k"), c.key), c.served);
     std::vector<std::string> expected;
     if (!c.box.empty()) expected.push_back(c.box);
+    if (!c.also.empty()) expected.push_back(c.also);
     EXPECT_EQ(TakeBoxTexts(), expected);
   }
 }
 
-// Splats of a negative size left black holes in the ground, and splats of a billion units or strayed a
+// Splats of a negative size, or smaller than the smallest, left black holes in the ground, and splats of a billion units or strayed a
 // billion times their size left it black: served, the ground bakes in its own colour.
 TEST_F(LandTypeValuesTest, TheGroundOfAServedLandTypeDrawsInItsColour) {
-  const char* const values[] = {"*min_rad = 1e9; *max_rad = 1e9;", "*jitter = 1e9;", "*min_rad = +nan;"};
+  const char* const values[] = {"*min_rad = 1e9; *max_rad = 1e9;", "*jitter = 1e9;", "*min_rad = +nan;",
+                                "*min_rad = -5; *max_rad = -5;", "*min_rad = 2; *max_rad = -5;"};
   for (const char* extra : values) {
     SCOPED_TRACE(extra);
     terrain_.reset();

@@ -13,7 +13,7 @@ class TerrainEditsTest : public terraintest::TerrainDataTest {
     TerrainDataTest::SetUp();
     WriteTexture("a.tga");
     WriteLandType("red", "*textures = {\"a.tga\"};\n*colors = {colorRGB(1, 0, 0)};\n");
-    WriteLandType("blue", "*colors = {colorRGB(0, 0, 1)};\n*min_rad = 0.5;\n*max_rad = 2.0;\n*jitter = 0.5;\n");
+    WriteLandType("blue", "*colors = {colorRGB(0, 0, 1)};\n*min_rad = 1.0;\n*max_rad = 2.0;\n*jitter = 0.5;\n");
     WriteLandType("wide", "*min_rad = 2.0;\n*max_rad = 2.0;\n*jitter = 0;\n");
     LoadLandTypes({"red", "blue", "wide"});
     red_ = CLandType::Find("red")->index;

@@ -33,7 +33,7 @@ class TerrainLazyBakeTest : public TerrainPixelTest {
 *colors = {colorRGB(0.9, 0.5, 0.2), colorRGB(0.3, 0.8, 0.4), colorRGB(0.5, 0.5, 1.0)};
 *spec_textures = {"pattern.tga"};
 *spec_intensities = {0.3, 0.7};
-*min_rad = 0.6;
+*min_rad = 1.0;
 *max_rad = 2.2;
 *random_rotation = 1;
 *jitter = 0.8;

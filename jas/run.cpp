@@ -49,7 +49,8 @@ bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBinding
     observer->BeginText(text);
   // The variables are emptied after the run, once the bound ones are read back: what the run declared
   // goes unseen.
-  m_lastRunFailed = !readable || RunJasProgram(text, m_variables, &m_shared, false) != 1;
+  const CJasRunName who{&m_name, m_place};
+  m_lastRunFailed = !readable || RunJasProgram(text, m_variables, &m_shared, false, &who) != 1;
   if (observer != nullptr) [[unlikely]]
     observer->EndText();
   // A named script says where its reading stopped; the box still names it alone.

@@ -1,5 +1,6 @@
 #include "controls/char_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "characters/character.h"
 #include "collision/rigid_body.h"
+#include "jas/call_site.h"
 #include "render/vector2d.h"
 #include "runtime/context.h"
 #include "world/action_world.h"
@@ -14,8 +16,12 @@
 // RegisterBuiltins and the character it points the this_* built-ins at live with those built-ins
 // (characters/current_character.cpp).
 
+std::string InlineScriptOrigin() { return JasCallPlaceName(); }
+
 bool CCharControl::RunParameters(const std::string& text, const std::function<void(CJasBindings&)>& bind) {
   CJasContext context;
+  // Parameters written inline with no known origin are named by the control type.
+  context.SetName(textFile.empty() ? "inline \"" + name + "\"" : textFile, textPlace);
   RegisterBuiltins(context);
   bind(context.Bindings());
   return context.Run(std::string_view(text));

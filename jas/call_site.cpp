@@ -50,7 +50,7 @@ std::string JasCallPlaceName() {
   if (site == nullptr || site->at == CJasCallSite::kNoCall) return {};
   const std::string name = RunName(*site);
   if (name.empty()) return {};
-  return name + " line " + std::to_string(CallLine(*site));
+  return name + ", line " + std::to_string(CallLine(*site));
 }
 
 std::string JasCallPlaceLine(const std::string& message, std::string_view subject) {

@@ -49,9 +49,10 @@ class CJasCallSiteScope {
 };
 
 // The call being made, as a person finds it: the script's name, then the line of its file the call stands
-// in ("Data/scripts/meadow.gus #sequence \"morning\" line 12"); empty outside a call or when no run that
+// in ("Data/scripts/meadow.gus #sequence \"morning\", line 12"); empty outside a call or when no run that
 // holds it has a name. A text without a name of its own that a named script's call ran is named after that
-// call.
+// call. A built-in that keeps a text to run later (a timer's code, an inline control script) names that
+// text by it.
 std::string JasCallPlaceName();
 
 // The line the terminal gets for a report made during the call: the script's name, the message (its line

@@ -69,7 +69,7 @@ void CActionWorld::Update(float dt) {
   // A finished dialogue closes before anything else moves.
   if (conversation_.Event().IsEnded() && gui_.Contains(&conversation_)) EndEvent();
   if (!pendingEvent.text.empty()) {
-    StartEvent(pendingEvent.text, pendingEvent.isFile);
+    StartEvent(pendingEvent.text, pendingEvent.isFile, pendingEvent.textFile, pendingEvent.textPlace);
     pendingEvent.text.clear();
   }
 

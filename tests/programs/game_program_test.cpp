@@ -314,9 +314,12 @@ TEST_F(GameProgramTest, TheGameIsSavedOnTheWayOutAndGoesOnAtTheNextStart) {
   { std::ofstream(save / "lump.sav", std::ios::binary | std::ios::trunc) << "meadow"; }
   run = RunGame(GameRun(root, Way::kLoadGame), scratch_ / "stderr3.txt");
   EXPECT_TRUE(run.EndedWith(kExitFailure));
-  ASSERT_EQ(run.stderrLines.size(), 2u) << Joined(run.stderrLines);
-  EXPECT_EQ(run.stderrLines[0], "Game Loading Error!: Failed Loading Saved Game: " + save.string() + "/");
-  EXPECT_EQ(run.stderrLines[1], "MAIN LOOP ERROR: MainUpdate Failed.");
+  // The terminal first says where the file stopped reading, then the box.
+  ASSERT_EQ(run.stderrLines.size(), 3u) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines[0],
+            "Saved game " + (save / "lump.sav").string() + ": reading stopped at the level's name at byte 0: the file ends.");
+  EXPECT_EQ(run.stderrLines[1], "Game Loading Error!: Failed Loading Saved Game: " + save.string() + "/");
+  EXPECT_EQ(run.stderrLines[2], "MAIN LOOP ERROR: MainUpdate Failed.");
   EXPECT_EQ(ReadFile(save / "lump.sav"), "meadow");
 }
 

@@ -8,6 +8,7 @@
 
 #include "characters/character.h"
 #include "collision/rigid_body.h"
+#include "jas/call_site.h"
 #include "render/vector2d.h"
 #include "runtime/context.h"
 #include "world/action_world.h"
@@ -15,12 +16,7 @@
 // RegisterBuiltins and the character it points the this_* built-ins at live with those built-ins
 // (characters/current_character.cpp).
 
-std::string InlineScriptOrigin() {
-  const CJasFramework* running = JasRunningEnvironment();
-  if (running == nullptr || running->Name().empty()) return {};
-  // A text without a place is its own file: it starts on its first line.
-  return running->Name() + ", line " + std::to_string(std::max(running->Place().line, 1));
-}
+std::string InlineScriptOrigin() { return JasCallPlaceName(); }
 
 bool CCharControl::RunParameters(const std::string& text, const std::function<void(CJasBindings&)>& bind) {
   CJasContext context;

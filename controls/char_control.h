@@ -117,7 +117,7 @@ class CControlRequest {
 };
 
 // Where a script running now writes a text that is kept to run later (an inline control script): the
-// file with its term or sequence and the line the running text starts on, as
+// file with its term or sequence and the line of the call being made, as
 //   Data/scripts/meadow.gus #sequence "dawn", line 6
-// Empty between runs and for a run that has no name.
+// Empty outside a call and for a run that has no name (see JasCallPlaceName).
 std::string InlineScriptOrigin();

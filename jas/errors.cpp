@@ -4,16 +4,17 @@
 #include <iostream>
 #include <ostream>
 
+#include "jas/call_site.h"
 #include "jas/framework.h"
 #include "platform/message_box.h"
+#include "platform/readable_text.h"
 
 void WriteJasConsoleError(std::ostream& out, const std::string& message) {
   out << '\n' << std::flush;
   out << "JAS Parsing Error: " << message << '\n' << std::flush;
 }
 
-void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_view text, std::size_t offset,
-                       CJasTextPlace place) {
+CJasShownPlace JasShowPlace(std::string_view text, std::size_t offset, CJasTextPlace place) {
   // Only what the file gives is shown and counted.
   const std::size_t added = std::min(static_cast<std::size_t>(std::max(place.added, 0)), text.size());
   if (added > 0 && offset <= added) {
@@ -27,31 +28,83 @@ void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_v
   const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + from, '\n'));
   std::size_t to = text.find('\n', from);
   if (to == std::string_view::npos) to = text.size();
-  // The start of the line is enough to find it; control bytes are not written to the terminal.
+  // The start of the line is enough to find it, cut where a character begins; a tab shows as a blank, and
+  // bytes that are not text as escapes, never as control codes for the terminal.
   constexpr std::size_t kShown = 80;
-  std::string shown;
-  for (std::size_t i = from; i < to && shown.size() < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\r') continue;
-    shown += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c);
+  std::size_t end = to;
+  if (to - from > kShown) {
+    end = from + kShown;
+    for (int back = 0; back < 3 && end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
   }
-  if (to - from > kShown) shown += "...";
-  std::size_t column = offset - from + 1;
-  std::size_t fileLine = line;
+  std::string kept;
+  for (std::size_t i = from; i < end; ++i) {
+    if (text[i] == '\r') continue;
+    kept += text[i] == '\t' ? ' ' : text[i];
+  }
+  CJasShownPlace shown;
+  shown.shown = ReadableText(kept);
+  if (end < to) shown.shown += "...";
+  shown.column = offset - from + 1;
+  shown.line = line;
   if (place.line > 0) {
-    fileLine = static_cast<std::size_t>(place.line) + line - 1;
+    shown.line = static_cast<std::size_t>(place.line) + line - 1;
     // The text's first line starts where the text stands in its line of the file.
-    if (line == 1) column += static_cast<std::size_t>(std::max(place.column, 1)) - 1;
+    if (line == 1) shown.column += static_cast<std::size_t>(std::max(place.column, 1)) - 1;
   }
-  out << name << ": reading stopped at line " << fileLine << ", column " << column << ": " << shown << '\n'
-      << std::flush;
+  return shown;
 }
 
-void ReportJasError(std::string message) {
+void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_view text, std::size_t offset,
+                       CJasTextPlace place) {
+  const CJasShownPlace at = JasShowPlace(text, offset, place);
+  out << ReadableText(name) << ": reading stopped at line " << at.line << ", column " << at.column << ": "
+      << at.shown << '\n' << std::flush;
+}
+
+void ReportJasError(std::string message, std::string_view subject) {
+  // Made during a call of a script that can be named: the terminal is told where the call stands, once
+  // for each place and message, later times counted.
+  const std::string line = JasCallPlaceLine(message, subject);
+  if (!line.empty()) LogLineOnce(line);
+  if constexpr (jasprofile::kConsole) {
+    WriteJasConsoleError(std::cout, message);
+  } else if (line.empty()) {
+    ShowMessageBox("JAS Parsing Error", message, MsgButtons::Ok, MsgIcon::Warning);
+  } else {
+    // The box comes once for the place too: a call in a sequence that never waits, or in a script run every
+    // frame, would otherwise hold the game on its box.
+    const std::string key = "jas call\n" + line;
+    if (msgbox::OnceKeyShown(key)) return;
+    MsgBoxRequest box;
+    box.caption = "JAS Parsing Error";
+    box.text = message;
+    box.icon = MsgIcon::Warning;
+    ShowMessageBoxOnce(key, box);
+  }
+}
+
+void ReportJasRunLimit(std::string message) {
   if constexpr (jasprofile::kConsole)
     WriteJasConsoleError(std::cout, message);
   else
     ShowMessageBox("JAS Parsing Error", message, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void ReportJasErrorOnce(const std::string& cause, std::string message) {
+  const std::string line = JasCallPlaceLine(message);
+  if (!line.empty()) LogLineOnce(line);
+  if constexpr (jasprofile::kConsole) {
+    WriteJasConsoleError(std::cout, message);
+  } else {
+    const std::string key = "jas once\n" + cause;
+    // The place's line counts the repeats when there is one.
+    if (!line.empty() && msgbox::OnceKeyShown(key)) return;
+    MsgBoxRequest box;
+    box.caption = "JAS Parsing Error";
+    box.text = message;
+    box.icon = MsgIcon::Warning;
+    ShowMessageBoxOnce(key, box);
+  }
 }
 
 namespace {

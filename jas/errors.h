@@ -11,8 +11,19 @@
 struct CJasCall;
 
 // Shows the message in a box captioned "JAS Parsing Error" (OK, warning icon); the console build
-// prints it on standard output instead.
-void ReportJasError(std::string message);
+// prints it on standard output instead. Made while a built-in call of a named script is in progress (a
+// built-in refusing its arguments), it also tells the terminal once where the call stands (see
+// JasCallPlaceLine, which names `subject` when given: add_var's variable), and the box comes once for that
+// place and message; later times are counted.
+void ReportJasError(std::string message, std::string_view subject = {});
+
+// For what a run reports of itself between its calls (its work or nesting limit): as ReportJasError
+// outside every call, no call placed.
+void ReportJasRunLimit(std::string message);
+
+// For a refusal that a script would repeat at will (a sequence pushing itself): as ReportJasError, but
+// the box comes once for the cause, whatever place and however often it comes again.
+void ReportJasErrorOnce(const std::string& cause, std::string message);
 
 // The console form of a report: a line break, then "JAS Parsing Error: " + message and a line break,
 // flushed after each line break.
@@ -33,6 +44,16 @@ inline CJasTextPlace JasPlaceAfter(CJasTextPlace place, std::size_t added) {
   place.added = static_cast<int>(added);
   return place;
 }
+
+// A place in a script's text as a person finds it in its file: the line and column (both from 1) and the
+// start of that line as the terminal shows it (cut after 80 bytes with "...", bytes that are not text as
+// \xNN escapes). A place inside what the reader added is said at the first thing the file gives.
+struct CJasShownPlace {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  std::string shown;
+};
+CJasShownPlace JasShowPlace(std::string_view text, std::size_t offset, CJasTextPlace place);
 
 // Where the reading of a script stopped, for the person who has to mend it: one line with the script's
 // name, the line and column (both from 1) of `offset` in the text, counted in its file when `place` gives

@@ -28,8 +28,12 @@ void StoreNumber(CJasGlobalVar& record, std::uint32_t code, double x) {
   });
 }
 
-int Fail(const char* message) {
-  ReportJasError(message);
+// The box says what was refused; the terminal also names the variable, when the call gives its name.
+int Fail(const CJasCall& call, const char* message) {
+  if (!call.args.empty() && call.args[0].GetType() == kJasString)
+    ReportJasError(message, "variable \"" + call.args[0].GetString() + "\"");
+  else
+    ReportJasError(message);
   return -1;
 }
 
@@ -37,19 +41,20 @@ int Fail(const char* message) {
 
 int JasAddVar(CJasCall& call) {
   const std::size_t n = call.args.size();
-  if (n < 2 || n > 3) return Fail("JAS add_var: Incorrect Number Of Args.");
-  if (call.args[0].GetType() != kJasString) return Fail("JAS add_var: Arg 1 Not A Variable Name.");
-  if (n == 3 && call.args[1].GetType() != kJasString) return Fail("JAS add_var: Arg 2 Must Be A Standard Type String.");
+  if (n < 2 || n > 3) return Fail(call, "JAS add_var: Incorrect Number Of Args.");
+  if (call.args[0].GetType() != kJasString) return Fail(call, "JAS add_var: Arg 1 Not A Variable Name.");
+  if (n == 3 && call.args[1].GetType() != kJasString)
+    return Fail(call, "JAS add_var: Arg 2 Must Be A Standard Type String.");
   const CJasValue& value = call.args[n - 1];
   const bool isString = value.GetType() == kJasString;
   if (!isString && value.GetType() != kJasNumber)
-    return Fail("JAS add_var: Global Variables Must Be Either A String Or Numerical Type.");
+    return Fail(call, "JAS add_var: Global Variables Must Be Either A String Or Numerical Type.");
 
   CJasGlobalVar record(call.args[0].GetString());
   const std::string typeName = n == 3 ? AsciiLower(call.args[1].GetString()) : std::string("none");
   const std::uint32_t code = typeName == "none" ? (isString ? kJasGlobalString : kJasGlobalDouble)
                                                  : CodeOfTypeName(typeName);
-  if (code == 0 || isString != (code == kJasGlobalString)) return Fail("JAS add_var: Var Does Not Match Type.");
+  if (code == 0 || isString != (code == kJasGlobalString)) return Fail(call, "JAS add_var: Var Does Not Match Type.");
   if (isString)
     record.SetValue<std::string>(code, value.GetString());
   else

@@ -148,7 +148,7 @@ std::size_t JasWorkLimitFor(std::size_t textLength) {
 void CJasInput::Exhaust(const std::string& message) {
   if (exhausted_) return;
   exhausted_ = true;
-  ReportJasError(message);
+  ReportJasRunLimit(message);
 }
 
 void CJasInput::Spend(std::size_t units) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jas/call_site.h"
 #include "jas/name_memo.h"
 #include "jas/numeric.h"
 #include "jas/path_costs.h"
@@ -33,17 +34,19 @@ thread_local std::vector<JasValueVector> t_argumentStorage;
 class CJasInterpreter : private ReadState {
  public:
   CJasInterpreter(CJasInput& in, JasVarMap* root, const CJasSharedLayers* shared, const CJasTextRecord* replay,
-                  CJasTextRecord* record, bool declaredOutlive)
+                  CJasTextRecord* record, bool declaredOutlive, CJasCallSite& site)
       : ReadState(in.text_, in.pos_, in.read_, in.spent_, in.workLimit_, in.depth_, in.peak_, in.exhausted_),
         in_(in),
         declaredOutlive_(declaredOutlive),
+        site_(site),
         // Places are kept in 32 bits.
         replay_(in.text_.size() > 0xffffffffu ? nullptr : replay),
         record_(in.text_.size() > 0xffffffffu ? nullptr : record),
         names_(root, shared, scratch_->gained, replay_ != nullptr ? replay_->names : 0),
         recorder_(*this, record_),
         replayer_(*this, names_, replay_),
-        runner_(*this, names_, replay_, *scratch_) {
+        runner_(*this, names_, replay_, *scratch_, site) {
+    site_.text = in.text_;
     const CJasThreadMemos memos = JasThreadMemos();
     memo_ = memos.paths;
     nameMemo_ = memos.names;
@@ -682,6 +685,8 @@ class CJasInterpreter : private ReadState {
   // call -> path<Function> '(' [operand {',' operand}] ')'
   int CallElement(const Scope& scope, CJasCall& call) {
     if (MapOf(scope) == nullptr) return -1;
+    // Where the call starts, for the report of a built-in that refuses it.
+    const std::size_t at = pos_;
     if (Tracing()) trace_.BeginCall(call);
     Loc function;
     if (SeqPath(kSiteCallPath, kJasFunction, kJasPathAllForms, scope, function) != 1) return -1;
@@ -690,7 +695,7 @@ class CJasInterpreter : private ReadState {
     return Holding(function, [&] {
       if (SeqLiteral(kSiteCallOpen, '(') != 1) return -1;
       if (SeqLiteral(kSiteCallCloseEmpty, ')') == 1) {
-        Invoke(function, call);
+        Invoke(function, call, at);
         return 1;
       }
       for (;;) {
@@ -714,13 +719,13 @@ class CJasInterpreter : private ReadState {
           continue;
         }
         if (SeqLiteral(kSiteCallClose, ')') != 1) return -1;
-        Invoke(function, call);
+        Invoke(function, call, at);
         return 1;
       }
     });
   }
 
-  void Invoke(const Loc& function, CJasCall& call) {
+  void Invoke(const Loc& function, CJasCall& call, std::size_t at) {
     const CJasFunction* record = function.value != nullptr ? function.value->GetFunctionRecord() : nullptr;
     // Through a copy of the record, so the built-in may replace the Function freely.
     const CJasFunction copy = record != nullptr ? *record : CJasFunction();
@@ -731,6 +736,7 @@ class CJasInterpreter : private ReadState {
       step.base = trace_.Register(function.tag);
       step.call = trace_.CallNumber(call);
       step.answer = runs ? 1 : 0;
+      step.namePos = static_cast<std::uint32_t>(at);
       trace_.Add(step);
     }
     if (!runs) {
@@ -748,6 +754,7 @@ class CJasInterpreter : private ReadState {
         held.watch = CJasValue::CWatch(held.watched);
       }
     }
+    site_.at = at;
     copy.Invoke(&call);
     Changed();
     for (Held& held : held_) {
@@ -1016,6 +1023,7 @@ class CJasInterpreter : private ReadState {
 
   CJasInput& in_;
   const bool declaredOutlive_;
+  CJasCallSite& site_;
   ScratchHandle scratch_ = TakeScratch();
   std::vector<Held>& held_ = scratch_->held;
   const CJasTextRecord* replay_;
@@ -1032,8 +1040,13 @@ class CJasInterpreter : private ReadState {
 void JasRunCompiledItems(bool on) { t_runCompiled = on; }
 
 int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared, const CJasTextRecord* replay,
-                        CJasTextRecord* record, CJasCompiledCounts* compiled, bool declaredOutlive) {
-  CJasInterpreter interpreter(in, variables, shared, replay, record, declaredOutlive);
+                        CJasTextRecord* record, CJasCompiledCounts* compiled, bool declaredOutlive,
+                        const CJasRunName* who) {
+  // The run's record of the call being made, for the reports of the built-ins it calls.
+  CJasCallSite site;
+  site.who = who;
+  const CJasCallSiteScope innermost(site);
+  CJasInterpreter interpreter(in, variables, shared, replay, record, declaredOutlive, site);
   const int result = interpreter.Program();
   if (compiled != nullptr) *compiled = interpreter.Counts();
   return result;

@@ -7,6 +7,7 @@
 // the same arguments and in the same order, and the work limit ends a run at the same point.
 #include <cstddef>
 
+#include "jas/call_site.h"
 #include "jas/framework.h"
 #include "jas/grammar.h"
 #include "jas/text_cache.h"
@@ -27,6 +28,8 @@ struct CJasCompiledCounts {
 // compares runs with and without them). Texts are compiled either way. Per thread.
 void JasRunCompiledItems(bool on);
 
+// `who`, when given, says who runs the text, for the reports of the built-ins the run calls.
 int JasInterpretProgram(CJasInput& in, JasVarMap* variables, const CJasSharedLayers* shared,
                         const CJasTextRecord* replay = nullptr, CJasTextRecord* record = nullptr,
-                        CJasCompiledCounts* compiled = nullptr, bool declaredOutlive = true);
+                        CJasCompiledCounts* compiled = nullptr, bool declaredOutlive = true,
+                        const CJasRunName* who = nullptr);

@@ -49,7 +49,8 @@ struct PlanRunner::SharedNames {
   std::vector<const CJasValue*> values;
 };
 
-PlanRunner::PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch)
+PlanRunner::PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch,
+                       CJasCallSite& site)
     : state_(state),
       names_(names),
       record_(record),
@@ -62,6 +63,7 @@ PlanRunner::PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRec
       own_(scratch.own),
       pending_(scratch.pending),
       epoch_(JasNextEpoch()),
+      site_(site),
       outer_(t_innermost) {
   if (record_ != nullptr) {
     if (slots_.size() < record_->slots.size()) {
@@ -354,6 +356,8 @@ int PlanRunner::Run(const CJasItemPlan& plan) {
         // held variable is watched, and the target of a Pointer is).
         const std::uint64_t lives = g_jasLivesEnded;
         const JasBuiltin handler = record->handler;
+        // The call's own step knows where the call starts in the text.
+        site_.at = step->namePos;
         JasCallBuiltin(handler, reaching, call);
         // Arguments made in place stay for the call's next run, which makes them anew in the same
         // storage, unless something came to follow one of them: then they end now, as a plain call's do.

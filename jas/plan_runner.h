@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jas/call_site.h"
 #include "jas/framework.h"
 #include "jas/interpreter.h"
 #include "jas/name_memo.h"
@@ -28,7 +29,8 @@ namespace jasread {
 
 class PlanRunner {
  public:
-  PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch);
+  // `site` is the run's record of the call being made.
+  PlanRunner(ReadState& state, CJasRootNames& names, const CJasTextRecord* record, Scratch& scratch, CJasCallSite& site);
   ~PlanRunner();
   PlanRunner(const PlanRunner&) = delete;
   PlanRunner& operator=(const PlanRunner&) = delete;
@@ -152,6 +154,7 @@ class PlanRunner {
   static SharedNames* SharedNamesFor(const CJasTextRecord& record, const CJasSharedLayers* shared);
   SharedNames* sharedNames_ = nullptr;
   CJasCompiledCounts counts_;
+  CJasCallSite& site_;
   // The runs on this thread, innermost first.
   PlanRunner* outer_;
 };

@@ -28,7 +28,8 @@ int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers
   return RunJasProgram(std::string_view(text), variables, shared);
 }
 
-int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedLayers* shared, bool declaredOutlive) {
+int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedLayers* shared, bool declaredOutlive,
+                  const CJasRunName* who) {
   // The cache record is held for the whole run: a built-in may run scripts that change the cache.
   const CJasTextUse use = JasTextCacheLookup(text);
   std::shared_ptr<CJasTextRecord> record;
@@ -39,7 +40,7 @@ int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedL
   CJasInput input = CJasInput::Borrowing(text);
   CJasCompiledCounts compiled;
   const int result =
-      JasInterpretProgram(input, &variables, shared, use.replay.get(), record.get(), &compiled, declaredOutlive);
+      JasInterpretProgram(input, &variables, shared, use.replay.get(), record.get(), &compiled, declaredOutlive, who);
   if (record) JasTextCacheStore(std::move(record));
   LastCounters() = {input.Spent(), input.CharactersRead(), input.PeakDepth(), input.Exhausted(), input.Tell(),
                     compiled.items, compiled.readAgain};

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "jas/call_site.h"
 #include "jas/grammar.h"
 #include "jas/framework.h"
 
@@ -25,9 +26,10 @@ class CJasProgram : public CJasRuleElement {
 // that did not match (what ran before stays done).
 int RunJasProgram(std::istream& in, JasVarMap& variables, const CJasSharedLayers* shared = nullptr);
 // The same with the text itself. Without `declaredOutlive` the caller looks at none of the variables the
-// run declared once it is over: it keeps only those the variables held before the run.
+// run declared once it is over: it keeps only those the variables held before the run. `who`, when given,
+// says who runs the text (the reports of the built-ins it calls say where the call stands).
 int RunJasProgram(std::string_view text, JasVarMap& variables, const CJasSharedLayers* shared = nullptr,
-                  bool declaredOutlive = true);
+                  bool declaredOutlive = true, const CJasRunName* who = nullptr);
 
 
 // What the last program run on this thread counted: work units spent, characters read, the deepest

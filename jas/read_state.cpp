@@ -9,7 +9,7 @@ namespace jasread {
 void ReadState::Exhaust(const std::string& message) {
   if (exhausted_) return;
   exhausted_ = true;
-  ReportJasError(message);
+  ReportJasRunLimit(message);
 }
 
 void ReadState::ExhaustWork() { Exhaust("JAS Script: Work Exceeds The Limit Of " + std::to_string(limit_) + " Steps."); }

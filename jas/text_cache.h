@@ -71,7 +71,8 @@ struct CJasPlanStep {
     kCall,        // call record `call` begins, empty (compiling keeps it only where the record holds
                   // arguments that the item's steps do not end with the call)
     kInvoke,      // the Function in register `base` runs with call record `call`; answer: whether it runs
-                  // (the record's result is emptied before, its arguments after)
+                  // (the record's result is emptied before, its arguments after); `namePos`: where the
+                  // call starts in the text
     kResultIs,    // whether call `call`'s result has the type `type` must be `answer`
     kValue,       // value `value` is made from `source`
     kSpend,       // value `value`'s copy is charged

@@ -45,6 +45,11 @@ MsgAnswer ShowMessageBoxOnce(const std::string& key, const MsgBoxRequest& reques
 // headless, recorded marked as logged.
 void LogMessageBox(const std::string& caption, const std::string& text, MsgIcon icon = MsgIcon::Warning);
 
+// For a line that only the terminal gets (where a script's mistake stands): written to stderr the first
+// time, later times only counted, and the counts printed at shut-down with those of the boxes. The line
+// is written as given: a caller escapes what came from a file.
+void LogLineOnce(const std::string& line);
+
 namespace msgbox {
 // True when boxes are written to stderr and recorded instead of shown.
 bool IsHeadless();

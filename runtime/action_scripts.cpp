@@ -27,8 +27,9 @@ void Dispose(std::unique_ptr<CActionScript> script) {
   if (script && script.get() == state.ticking) state.retired.push_back(std::move(script));
 }
 
-void RunCode(const std::string& code) {
+void RunCode(const std::string& code, const std::string& name = {}) {
   CJasContext context;
+  context.SetName(name);
   context.Run(std::string_view(code));
 }
 
@@ -42,7 +43,7 @@ void CountDownTimers(float d) {
   // In name order; each code runs even when an earlier one removed or changed its timer. A timer that
   // its code gave time again stays.
   for (const auto& [name, timer] : fired) {
-    RunCode(timer.code);
+    RunCode(timer.code, timer.runName.empty() ? "timer \"" + name + "\"" : timer.runName);
     auto it = state.timers.find(name);
     if (it != state.timers.end() && it->second.seconds <= 0) state.timers.erase(it);
   }

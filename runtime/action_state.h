@@ -15,6 +15,9 @@ struct CActionTimer {
   float seconds = -1.0f;  // left; the timer fires once this drops below 0
   std::string code;       // run when it fires
   bool running = true;
+  // What its code's run is called, for the report of a mistake in it: the timer and the call that made
+  // it (not saved: a timer of a loaded game is named by itself).
+  std::string runName;
 };
 
 // A sound started by sound_play. Destroying it releases the emitter first, then the instance.

@@ -1,5 +1,6 @@
 // timer_make, timer_kill, timer_start, timer_stop, timer_get and timer_set: named timers that run their
 // code when they run out (the runtime's update counts them down and fires them).
+#include "jas/call_site.h"
 #include "jas/errors.h"
 #include "runtime/action_state.h"
 #include "runtime/builtins.h"
@@ -27,8 +28,12 @@ int StartOrStop(CJasCall& call, const std::string& builtin, bool running) {
 int ScriptTimerMake(CJasCall& call) {
   static const std::int32_t masks[] = {kJasString, kJasNumber, kJasString};
   if (CheckJasArgs(call, "timer_make", 3, 3, masks) != 1) return -1;
-  CActionTimer& timer = ActionScripts::State().timers[call.args[0].GetString()];
-  timer = CActionTimer{static_cast<float>(call.args[1].GetNumber()), call.args[2].GetString(), true};
+  const std::string& name = call.args[0].GetString();
+  // Named after the call that makes it, so that a mistake in its code says where that code came from.
+  const std::string madeAt = JasCallPlaceName();
+  std::string runName = "timer \"" + name + "\"" + (madeAt.empty() ? std::string() : " made by " + madeAt);
+  CActionTimer& timer = ActionScripts::State().timers[name];
+  timer = CActionTimer{static_cast<float>(call.args[1].GetNumber()), call.args[2].GetString(), true, std::move(runName)};
   call.result.SetNumber(1);
   return 1;
 }

@@ -2,13 +2,14 @@
 
 #include <mutex>
 
-void ReadOrSetScriptVariable(CJasGlobals& table, CJasCall& call) {
+bool ReadOrSetScriptVariable(CJasGlobals& table, CJasCall& call, std::size_t most) {
   // The lock is held throughout, so the variable found once stays put until it is replaced here.
   std::lock_guard<CJasGlobals> lock(table);
   const std::string& name = call.args[0].GetString();
   const bool hasValue = call.args.size() == 2;
   const bool textValue = hasValue && call.args[1].GetType() == kJasString;
   CJasGlobalVar* variable = table.Find(name);
+  if (variable == nullptr && table.Size() >= most) return false;
   if (variable != nullptr && hasValue &&
       (textValue ? variable->GetCode() != kJasGlobalString : variable->GetCode() != kJasGlobalDouble)) {
     table.Remove(name);
@@ -20,7 +21,7 @@ void ReadOrSetScriptVariable(CJasGlobals& table, CJasCall& call) {
     else
       table.DeclareDouble(name, 1);
     variable = table.Find(name);
-    if (variable == nullptr) return;
+    if (variable == nullptr) return true;
   }
   if (variable->GetCode() == kJasGlobalString) {
     std::string* text = static_cast<std::string*>(variable->GetStorage(kJasGlobalString));
@@ -35,4 +36,5 @@ void ReadOrSetScriptVariable(CJasGlobals& table, CJasCall& call) {
     // A read takes any numeric type a loaded save may hold.
     call.result.SetNumber(variable->GetNumber());
   }
+  return true;
 }

@@ -34,6 +34,14 @@ int MoveTo(CJasCall& call, const std::string& builtin, bool push) {
     return -1;
   }
   std::vector<CSequence>& stack = script->Stack();
+  if (push && stack.size() >= CSequenceScript::kMaxStackDepth) {
+    // Said once for the script and the sequence: a sequence that pushes itself tries again in every
+    // operation.
+    ReportJasErrorOnce("seq_push depth\n" + script->TextName() + '\0' + target->second.name,
+                       "JAS " + builtin + ": Too Many Sequences On The Stack In Call To: " + target->second.name +
+                           ".\n    Most Allowed: " + std::to_string(CSequenceScript::kMaxStackDepth));
+    return -1;
+  }
   // An operation run directly on a script with an empty stack has no top to replace: it gets one.
   if (push || stack.empty())
     stack.push_back(target->second);
@@ -84,7 +92,14 @@ int SequenceLocalVariable(CJasCall& call) {
   if (CheckJasArgs(call, "lvar", 1, 2, masks) != 1) return -1;
   CSequenceScript* script = CurrentSequenceScript();
   if (script == nullptr) return -1;
-  ReadOrSetScriptVariable(script->Locals(), call);
+  if (!ReadOrSetScriptVariable(script->Locals(), call, CSequenceScript::kMaxLocals)) {
+    // The name stays out of the message: a script that makes a new name in every operation would make a
+    // new message in each.
+    ReportJasErrorOnce("lvar count\n" + script->TextName(),
+                       "JAS lvar: Too Many Local Variables.\n    Most Allowed: " +
+                           std::to_string(CSequenceScript::kMaxLocals));
+    return -1;
+  }
   return 1;
 }
 

@@ -121,8 +121,9 @@ bool CSequenceScript::Save(std::ostream& out) {
 
 bool CSequenceScript::Load(std::istream& in) {
   std::int32_t count = 0;
-  // Each entry takes at least its name's NUL and its position.
-  if (!ReadLeCount(in, count, 5)) return false;
+  // Each entry takes at least its name's NUL and its position; no script pushes deeper than the limit, and
+  // each entry holds a copy of its sequence, so a damaged block must not make more.
+  if (!ReadLeCount(in, count, 5) || static_cast<std::size_t>(count) > kMaxStackDepth) return false;
   m_stack.clear();
   for (std::int32_t i = 0; i < count; ++i) {
     std::string name;

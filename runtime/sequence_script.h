@@ -7,6 +7,7 @@
 // Owners derive from it and override the virtual operations they need. An override of GetWaitState
 // answers the base's result whenever that is not 0 and only then applies its own conditions; an
 // override of RegisterBuiltins calls the base first and then adds its own built-ins.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -47,6 +48,12 @@ class CSequenceScript {
  public:
   // Operations one tick may run before the script is suspected of looping forever.
   static constexpr int kMaxOperationsPerTick = 300;
+  // Sequences the stack may hold: seq_push refuses to go deeper (a sequence that pushes itself would
+  // otherwise grow the game without end). No real script comes near it.
+  static constexpr std::size_t kMaxStackDepth = 256;
+  // Local variables a script may hold: lvar refuses to make more (a script that makes a new name in
+  // every operation would otherwise grow the game, and slow every lookup, without end).
+  static constexpr std::size_t kMaxLocals = 10000;
 
   CSequenceScript();
   // Copies stack, sequences, local variables and the wait record; the copy waits on its own record.
@@ -74,7 +81,8 @@ class CSequenceScript {
   // The stack (names and positions), the wait record and the local variables.
   virtual bool Save(std::ostream& out);
   // The counterpart of Save onto the sequences loaded before; a saved name the text lacks becomes an
-  // empty sequence. False when the block is damaged or cut short (what was read stays).
+  // empty sequence. False when the block is damaged or cut short (what was read stays), or holds a stack
+  // deeper than a script can push.
   virtual bool Load(std::istream& in);
   // Makes this the script the sequence built-ins act on and offers them in the context.
   virtual void RegisterBuiltins(CJasContext& context);

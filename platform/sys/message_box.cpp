@@ -305,6 +305,18 @@ void LogMessageBox(const std::string& caption, const std::string& text, MsgIcon 
   if (msgbox::IsHeadless()) s.recorded.push_back({r.caption, r.text, MsgButtons::Ok, icon, MsgAnswer::Ok, true});
 }
 
+void LogLineOnce(const std::string& line) {
+  BoxState& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  auto [it, first] = s.loggedByKey.try_emplace("line\n" + line, s.logged.size());
+  if (!first) {
+    ++s.logged[it->second].repeats;
+    return;
+  }
+  s.logged.push_back({line, 0});
+  WriteLine(line);
+}
+
 MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) {
   MsgBoxRequest r;
   r.caption = caption;

@@ -1,5 +1,6 @@
 // The script control driving a character of a real world: its motions hold the sequence until done, the
 // built-ins' limits and messages, animations held and faded, and its wait record.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -164,6 +165,35 @@ TEST_F(ScriptControlTest, FailingBuiltinsSayWhyAndChangeNothing) {
     EXPECT_EQ(control->MotionWait().turnMode, CScriptControlWait::kFaceTarget);
     EXPECT_TRUE(control->MotionWait().animations.empty());
   }
+}
+
+// An animation the model lacks, asked for by the control script of a character's file: the box keeps its
+// own words, and the terminal names the file, its control block's sequence and the line, once.
+TEST_F(ScriptControlTest, AnUnknownAnimationInACharactersScriptNamesTheFileAndLineOnce) {
+  msgbox::ResetOnceKeys();
+  GiveModel();
+  const std::string npc = ReadFile(Path("Data/characters/actor.npc"));
+  ASSERT_EQ(std::count(npc.begin(), npc.end(), '\n'), 16);
+  Write("Data/characters/actor.npc", npc + "#control\n\"script\";\n##begin\n#sequence \"idle\";\n# nop();\n"
+                                           "  animate(\"breathes\");\n# wait(0.01);\n##end\n");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(character_->LoadNpc("actor"));
+  Frames(20, 0.02f);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(Top<CScriptControl>(), nullptr);
+  // The world's own boxes (settings this fixture lacks) aside, the refusal comes once.
+  const std::string message = "JAS animate: Unknown Animation:\nbreathes";
+  std::vector<std::string> scriptBoxes;
+  for (const std::string& box : TakeBoxTexts())
+    if (box.rfind("JAS ", 0) == 0) scriptBoxes.push_back(box);
+  EXPECT_EQ(scriptBoxes, std::vector<std::string>{message});
+  const std::string place = character_->NpcScriptName("control") +
+                            " #sequence \"idle\": JAS animate: Unknown Animation: breathes at line 22, column 3:   "
+                            "animate(\"breathes\");\nJAS Parsing Error: " + message + "\n";
+  ASSERT_NE(err.find(place), std::string::npos) << err;
+  EXPECT_EQ(err.find(place, err.find(place) + 1), std::string::npos) << err;
+  EXPECT_EQ(err.find("JAS animate"), err.find(place) + place.find("JAS animate")) << err;
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(ScriptControlTest, AnAnimationPlayedTwiceAtHalfSpeedHoldsFourLengthsThenFades) {

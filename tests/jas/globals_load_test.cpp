@@ -78,6 +78,44 @@ TEST_F(GlobalsLoadScript, ProblemsOfAddVarAreReportedAndDeclareNothing) {
   EXPECT_EQ(table.GetNumber("ok"), 1.0);
 }
 
+// The box says what add_var refused; the terminal names the settings file, the variable and the line.
+TEST_F(GlobalsLoadScript, ARefusedAddVarNamesTheFileTheVariableAndTheLine) {
+  const struct {
+    const char* what;
+    std::string line;
+    std::string message;
+    std::string subject;  // empty: none named
+  } cases[] = {
+      {"a misspelt type", "add_var( \"cam_fov\", \"flot\", 40 );", "JAS add_var: Var Does Not Match Type.",
+       " (variable \"cam_fov\")"},
+      {"a string for a number", "  add_var( \"gfx_detail\", \"int\", \"high\" );", "JAS add_var: Var Does Not Match Type.",
+       " (variable \"gfx_detail\")"},
+      {"a count", "add_var( \"ch_speed\", \"float\", 1, 2 );", "JAS add_var: Incorrect Number Of Args.",
+       " (variable \"ch_speed\")"},
+      {"a type that is no string", "add_var( \"ch_speed\", 10, 2 );", "JAS add_var: Arg 2 Must Be A Standard Type String.",
+       " (variable \"ch_speed\")"},
+      {"no name", "add_var( 3, 4 );", "JAS add_var: Arg 1 Not A Variable Name.", ""},
+      {"a name that is no text", "add_var( \"cam\xFF\", \"flot\", 40 );", "JAS add_var: Var Does Not Match Type.",
+       " (variable \"cam\\xFF\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgbox::ResetOnceKeys();
+    msgbox::ClearRecorded();
+    const std::string path = Write("settings.jas", "add_var( \"ok\", 1 );\n\n" + c.line + "\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(table.LoadScript(path));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{c.message});
+    const std::size_t column = c.line.find("add_var") + 1;
+    std::string shown = c.line;
+    if (const std::size_t at = shown.find('\xFF'); at != std::string::npos) shown.replace(at, 1, "\\xFF");
+    EXPECT_EQ(err, path + ": " + c.message + c.subject + " at line 3, column " + std::to_string(column) + ": " + shown +
+                       "\nJAS Parsing Error: " + c.message + "\n");
+  }
+  msgbox::ResetOnceKeys();
+}
+
 TEST_F(GlobalsLoadScript, LoadOnlyAddsAndReplaces) {
   Put<std::int32_t>(table, "x", kJasGlobalInt, 7, 0);
   Put<std::string>(table, "untouched", kJasGlobalString, std::string("stay"), 0);

@@ -6,6 +6,7 @@
 
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
+#include "jas/program.h"
 #include "platform/message_box.h"
 #include "tests/support/box_texts.h"
 #include "tests/support/script_mistake.h"
@@ -127,6 +128,10 @@ TEST_F(JasRun, AScriptThatStopsReadingSaysWhereOnce) {
       {"Windows line ends", "*a = 1;\r\n*a = (;\r\n", "line 2, column 1: *a = (;"},
       {"a long line, shown by its start", "*a = 1;\n" + longLine,
        "line 2, column 1: " + longLine.substr(0, 80) + "..."},
+      {"bytes that are not text", "\xFF\xFE*a = 1;\n", "line 1, column 1: \\xFF\\xFE*a = 1;"},
+      {"control bytes and a tab", "*a = 1;\n\t*b = (;\x1b[2J\x07", "line 2, column 2:  *b = (;\\x1B[2J\\x07"},
+      {"a long line cut where a character begins", "*a = (" + std::string(73, ' ') + "\xC3\xA9\xC3\xA9;",
+       "line 1, column 1: *a = (" + std::string(73, ' ') + "..."},
   };
   double a = 0, b = 0, c3 = 0, d = 0;
   for (const auto& c : cases) {
@@ -284,6 +289,156 @@ TEST_F(JasRun, ARunCanBeRepeatedWithTheSameBindings) {
     EXPECT_EQ(v, std::vector<std::int32_t>{1});
   }
   EXPECT_TRUE(TakeBoxTexts().empty());
+}
+
+// Runs its first argument in an environment of its own (named by the second, when given), then refuses
+// when a third is given: a built-in that starts a script.
+int RunTextBuiltin(CJasCall& call) {
+  CJasFramework inner;
+  CJasBindings none;
+  if (call.args.size() > 1) inner.SetName(call.args[1].GetString());
+  inner.AddMathFunctions();
+  inner.Run(std::string_view(call.args[0].GetString()), none, "");
+  if (call.args.size() > 2) {
+    ReportJasError("JAS run_text: Refused After The Run.");
+    return -1;
+  }
+  return 1;
+}
+
+// What a headless run writes for a refused call: the place's line, then the box's.
+std::string RefusalReport(const std::string& name, const std::string& message, const std::string& at) {
+  return name + ": " + message + " at " + at + "\n" + "JAS Parsing Error: " + message + "\n";
+}
+
+// A built-in that refuses what it was given keeps its own words in the box; the terminal is told where the
+// call stands, in the lines of the file the text stands in, whether the text is read or its items run
+// compiled (its third run), and for a call inside a call, the inner one's place.
+TEST_F(JasRun, ABuiltinThatRefusesItsArgumentsSaysWhereTheCallStands) {
+  const std::string name = "Data/scripts/meadow.gus #sequence \"dawn\"";
+  const struct {
+    const char* what;
+    std::string text;
+    CJasTextPlace place;
+    std::string message;
+    std::string at;
+    // Where the reading stops after the refusal: an assignment of what a refused call gave does not read.
+    std::string stop = {};
+  } cases[] = {
+      {"a count", "nop();\n  sqrt(1, 2);\n", {}, "JAS sqrt: Requires Exactly 1 Arg.", "line 2, column 3:   sqrt(1, 2);"},
+      {"a type", "\tnop(); sqrt(\"nine\");", {7, 1}, "JAS sqrt: Arg 1 Must Be A Number.",
+       "line 7, column 9:  nop(); sqrt(\"nine\");"},
+      {"a division by zero", "div(1, 0);", {4, 3}, "JAS /: All Args But The First Must Be Nonzero.",
+       "line 4, column 3: div(1, 0);"},
+      {"a call inside a call", "nop(1,\n   nop(\"a\", div(1, 0)));", {10, 1},
+       "JAS /: All Args But The First Must Be Nonzero.", "line 11, column 13:    nop(\"a\", div(1, 0)));"},
+      {"the outer call of a nested one", "nop(1,\n   add(\"a\", div(1, 1)));", {10, 1},
+       "JAS +: All Args Must Be The Same Type.", "line 11, column 4:    add(\"a\", div(1, 1)));"},
+      {"an assignment", "*a = 1;\n*b = div(1, 0);", {}, "JAS /: All Args But The First Must Be Nonzero.",
+       "line 2, column 6: *b = div(1, 0);", "line 2, column 1: *b = div(1, 0);"},
+      {"bytes that are not text", "div(1, 0); // caf\xE9 \x1b[31m", {}, "JAS /: All Args But The First Must Be Nonzero.",
+       "line 1, column 1: div(1, 0); // caf\\xE9 \\x1B[31m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE(run);
+      msgbox::ResetOnceKeys();
+      msgbox::ClearRecorded();
+      env.AddMathFunctions();
+      env.SetName(name, c.place);
+      double a = 0, b = 0;
+      CJasBindings two;
+      BindJasDouble(two, "a", &a);
+      BindJasDouble(two, "b", &b);
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(env.Run(std::string_view(c.text), two, ""));
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(env.LastRunFailed(), !c.stop.empty());
+      if (c.stop.empty()) {
+        EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(err, RefusalReport(name, c.message, c.at));
+      } else {
+        EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{c.message, "Error In " + name}));
+        EXPECT_EQ(err, RefusalReport(name, c.message, c.at) + ScriptStopReport(name, c.stop));
+      }
+    }
+    EXPECT_GT(JasLastRunCounters().compiledItems, 0u);
+  }
+  msgbox::ResetOnceKeys();
+}
+
+// The same call refused again at the same place is told once, later times counted as a repeated box is;
+// another place with the same refusal is told too. A script without a name gets its box every time and no
+// place, as before.
+TEST_F(JasRun, ARefusedCallIsToldOnceForEachPlace) {
+  msgbox::ResetOnceKeys();
+  const std::string name = "Data/global_vars/vell_globals.jas";
+  const std::string text = "div(1, 0);\nnop(); div(1, 0);\n";
+  const std::string message = "JAS /: All Args But The First Must Be Nonzero.";
+  for (int run = 0; run < 3; ++run) {
+    env.AddMathFunctions();
+    env.SetName(name);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(env.Run(std::string_view(text), bindings, ""));
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (run == 0) {
+      EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{message, message}));
+      EXPECT_EQ(err, RefusalReport(name, message, "line 1, column 1: div(1, 0);") +
+                         RefusalReport(name, message, "line 2, column 8: nop(); div(1, 0);"));
+    } else {
+      EXPECT_TRUE(TakeBoxTexts().empty());
+      EXPECT_EQ(err, "");
+    }
+  }
+  EXPECT_EQ(msgbox::RepeatReport(),
+            (std::vector<std::string>{name + ": " + message + " at line 1, column 1: div(1, 0); (repeated 2 more times)",
+                                      name + ": " + message + " at line 2, column 8: nop(); div(1, 0); (repeated 2 more times)"}));
+
+  msgbox::ResetOnceKeys();
+  for (int run = 0; run < 2; ++run) {
+    env.AddMathFunctions();
+    env.SetName("");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(env.Run(std::string_view("div(1, 0);"), bindings, ""));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{message});
+    EXPECT_EQ(err, run == 0 ? "JAS Parsing Error: " + message + "\n" : "");
+  }
+  msgbox::ResetOnceKeys();
+}
+
+// A script that a built-in runs says where its own calls stand: under its own name, or, without one, as the
+// text that the named script's call ran. Back in the outer script, its call is placed again.
+TEST_F(JasRun, AScriptRunByACallPlacesItsOwnCalls) {
+  const std::string name = "Data/scripts/meadow.gus #sequence \"dawn\"";
+  const std::string message = "JAS /: All Args But The First Must Be Nonzero.";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> boxes;
+    std::string err;
+  } cases[] = {
+      {"a text without a name", "nop();\n  run_text(\"nop();\\n div(1, 0);\");", {message},
+       RefusalReport(name + ", in the text run at line 13", message, "line 2, column 2:  div(1, 0);")},
+      {"a named text", "run_text(\"div(1, 0);\", \"Data/scripts/inner.jas\");", {message},
+       RefusalReport("Data/scripts/inner.jas", message, "line 1, column 1: div(1, 0);")},
+      {"the outer call after the inner run", "\n run_text(\"nop();\", \"inner\", 1);", {"JAS run_text: Refused After The Run."},
+       RefusalReport(name, "JAS run_text: Refused After The Run.", "line 13, column 2:  run_text(\"nop();\", \"inner\", 1);")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgbox::ResetOnceKeys();
+    msgbox::ClearRecorded();
+    env.AddFunction(RunTextBuiltin, "run_text");
+    env.SetName(name, {12, 1});
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(env.Run(std::string_view(c.text), bindings, ""));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TakeBoxTexts(), c.boxes);
+    EXPECT_EQ(err, c.err);
+  }
+  msgbox::ResetOnceKeys();
 }
 
 }  // namespace

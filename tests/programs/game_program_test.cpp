@@ -830,6 +830,84 @@ TEST_F(GameProgramTest, AConversationWithAMistakeIsNamedByItsFileAndTheGamePlays
       << Joined(run.stderrLines);
 }
 
+// A modder's calls that built-ins refuse, in the settings, in a script, in the code of a timer the script
+// makes, and in a sequence that pushes itself: each box keeps the built-in's own words, the terminal names
+// the file, the variable, sequence or timer and the line once for each place, the pushing sequence stops at
+// the deepest stack with one box, and the game plays on to its mark.
+TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
+  const fs::path data = scratch_ / "Data";
+  CopyDemoData(data);
+  const fs::path settings = data / "global_vars" / "vell_globals.jas";
+  std::vector<std::string> lines = ReadFileLines(settings);
+  lines.push_back("add_var( \"cam_fov\", \"flot\", 40 );");
+  const std::size_t settingsLine = lines.size();
+  WriteLines(settings, lines);
+  std::ofstream(data / "scripts" / "refusals.gus")
+      << "// Calls that are refused, every half second.\n"
+         "#sequence \"main\";\n"
+         "# time_set(\"noon\");\n"
+         "# floating_text_make(\"Few\", 32);\n"
+         "# nop(add(1, div(1, 0)));\n"
+         "# timer_make(\"later\", 0.1, \"time_set(\\\"noon\\\");\");\n"
+         "# wait(0.5);\n";
+  std::ofstream(data / "scripts" / "deep.gus") << "// Pushes itself without end.\n"
+                                                  "#sequence \"deep\";\n"
+                                                  "# lvar(\"d\", add(lvar(\"d\"), 1));\n"
+                                                  "  seq_push(\"deep\");\n";
+  const fs::path meadow = data / "scripts" / "meadow.gus";
+  lines.clear();
+  for (const std::string& line : ReadFileLines(meadow)) {
+    lines.push_back(line);
+    if (line == "#sequence \"dawn\";") lines.push_back("# script_load(\"refusals\"); script_load(\"deep\");");
+  }
+  WriteLines(meadow, lines);
+  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
+  EXPECT_TRUE(run.EndedWith(0));
+  const std::string main = "Data/scripts/refusals.gus #sequence \"main\"";
+  const std::string deep = "Data/scripts/deep.gus #sequence \"deep\"";
+  const std::string type = "JAS time_set: Arg 1 Must Be A Number.";
+  const std::string count = "JAS floating_text_make: Requires Exactly 13 Args.";
+  const std::string zero = "JAS /: All Args But The First Must Be Nonzero.";
+  const std::string same = "JAS +: All Args Must Be The Same Type.";
+  const std::string match = "JAS add_var: Var Does Not Match Type.";
+  const std::string depth = "JAS seq_push: Too Many Sequences On The Stack In Call To: deep.";
+  const struct {
+    std::string place;
+    std::string message;
+  } places[] = {
+      {"Data/global_vars/vell_globals.jas: " + match + " (variable \"cam_fov\") at line " + std::to_string(settingsLine) +
+           ", column 1: add_var( \"cam_fov\", \"flot\", 40 );",
+       match},
+      {main + ": " + type + " at line 3, column 3:  time_set(\"noon\");", type},
+      {main + ": " + count + " at line 4, column 3:  floating_text_make(\"Few\", 32);", count},
+      {main + ": " + zero + " at line 5, column 14:  nop(add(1, div(1, 0)));", zero},
+      // What the refused division gave (none) is no number to add.
+      {main + ": " + same + " at line 5, column 7:  nop(add(1, div(1, 0)));", same},
+      {"timer \"later\" made by " + main + ", line 6: " + type + " at line 1, column 1: time_set(\"noon\");", type},
+      {deep + ": " + depth + " Most Allowed: 256 at line 4, column 3:   seq_push(\"deep\");", depth},
+  };
+  // Each place once, followed by the box's own line; the pushing sequence also warns once of its loop.
+  for (const auto& [place, message] : places) {
+    EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), place), 1) << place << "\n" << Joined(run.stderrLines);
+    const auto at = std::find(run.stderrLines.begin(), run.stderrLines.end(), place);
+    ASSERT_NE(at, run.stderrLines.end()) << place;
+    ASSERT_NE(at + 1, run.stderrLines.end()) << place;
+    EXPECT_EQ(at[1], "JAS Parsing Error: " + message) << place;
+  }
+  const std::string loop = "Script Error In " + deep + ": Infinite Loop Suspected";
+  EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), "    Most Allowed: 256"), 1) << Joined(run.stderrLines);
+  EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), loop), 1) << Joined(run.stderrLines);
+  EXPECT_TRUE(Contains(run.stderrLines, kFrameLine)) << Joined(run.stderrLines);
+  // The refused push comes again in every frame: counted at the end, as the loop's warning is. The script's
+  // places are counted too when it ran again before the mark; nothing else is written.
+  std::size_t counts = 0;
+  for (const auto& [place, message] : places) counts += CountStartingWith(run.stderrLines, place + " (repeated ");
+  EXPECT_EQ(CountStartingWith(run.stderrLines, places[6].place + " (repeated "), 1) << Joined(run.stderrLines);
+  EXPECT_EQ(CountStartingWith(run.stderrLines, loop + " (repeated "), 1) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines.size(), std::size(places) * 2 + 1 + 1 + 1 + 1 + counts) << Joined(run.stderrLines);
+}
+
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.
 TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
   // A copy of the program in bin/ below a copy of the demo data, so that the game it saves stays there.

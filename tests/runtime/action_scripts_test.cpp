@@ -12,6 +12,7 @@ namespace {
 
 using runtime_test::RunScript;
 using runtime_test::EvalNumber;
+using runtime_test::ScriptFolder;
 
 TEST(ActionScripts, TheDumpListsTheActionVariablesThenTheTimers) {
   ActionScripts::Reset();
@@ -80,6 +81,33 @@ TEST_F(ActionRuntime, TimerCodeCanRearmOrRemoveTimers) {
   EXPECT_FLOAT_EQ(Timers()["again"].seconds, 1.0f);
   EXPECT_EQ(Timers().count("b_second"), 0u);
   EXPECT_EQ(Timers().count("zero_set"), 0u);
+}
+
+// A call refused in a global script names the file, the sequence and the line; one refused in the code of a
+// timer names the timer and the call that made it. Each comes once, however often the script runs it.
+TEST_F(ActionRuntime, RefusedCallsOfAScriptAndItsTimerSayWhereTheyStand) {
+  msgbox::ResetOnceKeys();
+  ASSERT_TRUE(ActionScripts::LoadGlobalScript("refusing"));
+  const std::string name = ScriptFolder() + "refusing.gus #sequence \"main\"";
+  std::string err;
+  for (int second = 0; second < 3; ++second) {
+    testing::internal::CaptureStderr();
+    Frames(4, 0.25f);
+    err += testing::internal::GetCapturedStderr();
+  }
+  const std::string count = "JAS timer_get: Requires Exactly 1 Arg.";
+  const std::string type = "JAS timer_get: Arg 1 Must Be A String.";
+  EXPECT_EQ(err, name + ": " + count + " at line 5, column 5:     timer_get(1, 2));\nJAS Parsing Error: " + count + "\n" +
+                     "timer \"late\" made by " + name + ", line 3: " + type + " at line 1, column 8: nop(); timer_get(1);\n" +
+                     "JAS Parsing Error: " + type + "\n");
+  EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{count, type}));
+  // A call given as an argument is made again for each kind of value the argument is tried as (it gives
+  // none when refused): four times in each of the script's three runs.
+  EXPECT_EQ(msgbox::RepeatReport(),
+            (std::vector<std::string>{name + ": " + count + " at line 5, column 5:     timer_get(1, 2)); (repeated 11 more times)",
+                                      "timer \"late\" made by " + name + ", line 3: " + type +
+                                          " at line 1, column 8: nop(); timer_get(1); (repeated 2 more times)"}));
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(ActionRuntime, StoppedTimersKeepTheirTimeButFireOnceNegative) {

@@ -2,6 +2,7 @@
 // sequence built-ins, copies, and the script's own block of saves.
 #include "runtime/sequence_script.h"
 
+#include "platform/binary_stream.h"
 #include "runtime/context.h"
 #include "tests/runtime/runtime_test_support.h"
 #include "tests/support/script_mistake.h"
@@ -221,6 +222,89 @@ TEST_F(SequenceScripts, RefusedStackMovesChangeNothing) {
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.message}) << c.call;
     EXPECT_EQ(Names(), std::vector<std::string>{"a@0"}) << c.call;
     EXPECT_EQ(script.Wait().mode, 0) << c.call;
+  }
+}
+
+// A sequence that pushes itself is stopped at the deepest stack a script may hold, with one box naming the
+// sequence; later ticks run on without the stack (or anything else) growing, the refusals only counted.
+TEST_F(SequenceScripts, ASequenceThatPushesItselfStopsAtTheDepthLimitWithOneBox) {
+  msgbox::ResetOnceKeys();
+  const std::string path = "Data/scripts/deep.gus";
+  ASSERT_TRUE(script.LoadText("#sequence \"morning\";\n# seq_push(\"deep\");\n# wait(1);\n"
+                              "#sequence \"deep\";\n# lvar(\"d\", add(lvar(\"d\"), 1));\n  seq_push(\"deep\");\n",
+                              path));
+  const std::string message = "JAS seq_push: Too Many Sequences On The Stack In Call To: deep.\n    Most Allowed: 256";
+  const std::string name = path + " #sequence \"deep\"";
+  const std::string place = name + ": JAS seq_push: Too Many Sequences On The Stack In Call To: deep. Most Allowed: 256 "
+                                   "at line 6, column 3:   seq_push(\"deep\");";
+  testing::internal::CaptureStderr();
+  script.Tick(0.1f);
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(script.Stack().size(), CSequenceScript::kMaxStackDepth);
+  EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{message, "Infinite Loop Suspected"}));
+  EXPECT_EQ(err, place + "\nJAS Parsing Error: " + message + "\nScript Error In " + name + ": Infinite Loop Suspected\n");
+  const std::size_t capacity = script.Stack().capacity();
+  const std::size_t locals = script.Locals().Size();
+  const double runs = script.Locals().GetNumber("d");
+  EXPECT_EQ(runs, 299.0);  // every operation of the tick but the morning's push
+  for (int tick = 0; tick < 20; ++tick) {
+    testing::internal::CaptureStderr();
+    script.Tick(0.1f);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "");
+  }
+  EXPECT_TRUE(TakeBoxTexts().empty());
+  EXPECT_EQ(script.Stack().size(), CSequenceScript::kMaxStackDepth);
+  EXPECT_EQ(script.Stack().capacity(), capacity);
+  EXPECT_EQ(script.Locals().Size(), locals);
+  EXPECT_EQ(script.Locals().GetNumber("d"), runs + 20 * 300);
+  const std::vector<std::string> repeats = msgbox::RepeatReport();
+  ASSERT_EQ(repeats.size(), 2u);
+  // The morning's push and 254 of the 299 operations of "deep" in the first tick filled the stack; the rest
+  // of them, and every operation of the later ticks, were refused.
+  EXPECT_EQ(repeats[0], place + " (repeated " + std::to_string(299 - 254 + 20 * 300 - 1) + " more times)");
+  EXPECT_EQ(repeats[1], "Script Error In " + name + ": Infinite Loop Suspected (repeated 20 more times)");
+  // Popped below the limit, it may push again.
+  script.RunOperation("seq_pop(); seq_pop(); seq_push(\"deep\");");
+  EXPECT_EQ(script.Stack().size(), CSequenceScript::kMaxStackDepth - 1);
+  msgbox::ResetOnceKeys();
+}
+
+// A script that makes a new local variable in every operation stops at the most a script may hold, with
+// one box; the variables it has keep working.
+TEST_F(SequenceScripts, ASequenceThatMakesEverMoreLocalsStopsAtTheLimitWithOneBox) {
+  msgbox::ResetOnceKeys();
+  Load("#sequence \"a\";\n# lvar(\"n\", add(lvar(\"n\"), 1)); lvar(add(\"v\", num_to_str(lvar(\"n\"))), 1);\n# wait(0.001);\n");
+  // A wait in every other operation keeps the loop warning out of it.
+  for (std::size_t tick = 0; tick < CSequenceScript::kMaxLocals + 10; ++tick) script.Tick(0.1f);
+  EXPECT_EQ(script.Locals().Size(), CSequenceScript::kMaxLocals);
+  EXPECT_EQ(script.Locals().GetNumber("n"), static_cast<double>(CSequenceScript::kMaxLocals + 10));
+  EXPECT_EQ(script.Locals().GetType("v10000"), 0);
+  EXPECT_EQ(TakeBoxTexts(),
+            std::vector<std::string>{"JAS lvar: Too Many Local Variables.\n    Most Allowed: 10000"});
+  msgbox::ResetOnceKeys();
+}
+
+// A saved stack deeper than any script can push is a damaged block: refused before a copy of its sequence is
+// made for each entry. One at the limit loads.
+TEST_F(SequenceScripts, ASavedStackDeeperThanTheLimitIsRefused) {
+  Load("#sequence \"a\";\n# wait(1);\n");
+  for (const std::size_t depth : {CSequenceScript::kMaxStackDepth, CSequenceScript::kMaxStackDepth + 1}) {
+    SCOPED_TRACE(depth);
+    std::ostringstream block;
+    WriteLeS32(block, static_cast<std::int32_t>(depth));
+    for (std::size_t i = 0; i < depth; ++i) {
+      WriteCString(block, "a");
+      WriteLeS32(block, 0);
+    }
+    CSequenceScript restored;
+    ASSERT_TRUE(restored.LoadText("#sequence \"a\";\n# wait(1);\n", "test"));
+    std::ostringstream rest;
+    ASSERT_TRUE(restored.Wait().Save(rest));
+    ASSERT_TRUE(restored.Locals().SaveBinary(rest));
+    std::istringstream in(block.str() + rest.str());
+    EXPECT_EQ(restored.Load(in), depth <= CSequenceScript::kMaxStackDepth);
+    EXPECT_LE(restored.Stack().size(), CSequenceScript::kMaxStackDepth);
   }
 }
 

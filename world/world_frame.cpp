@@ -66,8 +66,12 @@ void DrawSpawnDiscs() {
 void CActionWorld::Update(float dt) {
   if (!pendingLevel.nextLevel.empty()) ServeLevelChange();
 
-  // A finished dialogue closes before anything else moves.
-  if (conversation_.Event().IsEnded() && gui_.Contains(&conversation_)) EndEvent();
+  // A finished dialogue closes before anything else moves, and the world goes on from the input as it
+  // stands now: a key let go while the dialogue waited is let go for the character it steered.
+  if (conversation_.Event().IsEnded() && gui_.Contains(&conversation_)) {
+    EndEvent();
+    for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->ResumeControl();
+  }
   if (!pendingEvent.text.empty()) {
     StartEvent(pendingEvent.text, pendingEvent.isFile);
     pendingEvent.text.clear();

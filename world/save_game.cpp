@@ -1,8 +1,9 @@
 // Save games: a folder holding lump.sav (the level the game continues in, the time of day, the player, the
-// screen indicators, the script runtime's state, one flag, the particles and floating texts, and the
-// conversation waiting, if any) and a level file for every level saved into it. A save changes the folder
-// at one instant (its other level files carried over): whenever the program dies, the folder holds the
-// previous save or the new one, whole; nothing is written unless the save can be made complete.
+// screen indicators, the script runtime's state, one flag, the particles and floating texts, the
+// conversation waiting, if any, and the player's hand) and a level file for every level saved into it.
+// A save changes the folder at one instant (its other level files carried over): whenever the program
+// dies, the folder holds the previous save or the new one, whole; nothing is written unless the save can be
+// made complete.
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -92,6 +93,9 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
   const bool waiting = nextLevel.empty() && IsEventOpen() && !conversation_.Event().IsEnded();
   lump.put(waiting ? 1 : 0);
   if (waiting && !conversation_.Event().Save(lump)) return false;
+  // The player's hand, which a conversation holds where it was as well; a game saved on its way into another
+  // level shows it where the player aims there, from its first update.
+  if (nextLevel.empty() && !player->model.SaveHand(lump)) return false;
   if (!lump) return false;
 
   std::string level;
@@ -118,9 +122,9 @@ bool CActionWorld::LoadGame(const std::string& folder) {
     DeleteObject(player);
     return false;
   }
-  // Every body posed and measured as its first update would: a conversation carried in the save holds the
-  // world from the first frame, and a marker over a character stands on its measured height.
-  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->UpdateBodyAnimation(0.0f);
+  // Every object shown as it stands, the player too, before the first update: a conversation carried in the
+  // save holds the world from the first frame, and a marker over a character stands on its measured height.
+  ShowObjectsAsTheyStand();
   if (!indicators_.Load(in)) return false;
   indicators_.ShowMarkersNow();
   if (!ActionScripts::Load(in)) return false;
@@ -131,9 +135,10 @@ bool CActionWorld::LoadGame(const std::string& folder) {
   if (in.peek() == std::char_traits<char>::eof()) return true;
   if (!ReadParticles(in) || !floatingTexts_.Load(in)) return false;
   const int waiting = in.get();
-  if (waiting == 0) return true;
   CVellEvent event;
-  if (waiting != 1 || !event.Load(in)) return false;
-  if (!event.IsEnded()) OpenEvent(event);
+  if ((waiting != 0 && waiting != 1) || (waiting == 1 && !event.Load(in))) return false;
+  // A save made before the hand was kept ends here, as does one made on the way into another level.
+  if (flag == 0 && in.peek() != std::char_traits<char>::eof() && !player->model.LoadHand(in, this)) return false;
+  if (waiting == 1 && !event.IsEnded()) OpenEvent(event);
   return true;
 }

@@ -118,6 +118,17 @@ void CActionWorld::Update(float dt) {
   gui_.Update(dt);
 }
 
+void CActionWorld::ShowObjectsAsTheyStand() {
+  // Each object's held update, as the held frame of the collision world runs it, moves nothing by itself:
+  // with no time it only poses, measures and stands the object on its ground.
+  for (int i = 0; i < GetObstacleCount(); ++i) GetObstacle(i)->UpdateHeld(0.0f);
+  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->UpdateHeld(0.0f);
+  for (int i = 0; i < GetLevelObjectCount(); ++i)
+    if (auto* object = dynamic_cast<CCollidable*>(GetLevelObject(i))) object->UpdateHeld(0.0f);
+  // A holder's lamp joins the scene only when the manager places it.
+  lightSpirits_.Update(0.0f);
+}
+
 void CActionWorld::Draw() {
   camera_.SetupView();
   std::copy(std::begin(camera_.modelview), std::end(camera_.modelview), scene_.viewMatrix);

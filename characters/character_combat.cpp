@@ -132,6 +132,6 @@ bool CCharacter::Examine() {
   NameNpcScript(context, "action");
   if (!context.Run(script)) return false;
   if (!interactEvent.empty())
-    if (CActionWorld* world = GetWorld()) world->QueueEvent(interactEvent, false);
+    if (CActionWorld* world = GetWorld()) world->QueueEvent(interactEvent, false, npcPath, NpcScriptPlace("event"));
   return true;
 }

@@ -156,8 +156,9 @@ class CCharacterModel {
   float blend = 0;
   // The stroke being painted.
   CGlyphMatcher stroke;
-  // Glyph name to script text, from the definition file's on_spell_ terms.
+  // Glyph name to script text, from the definition file's on_spell_ terms, and where they were written.
   std::map<std::string, std::string> spellHandlers;
+  CSpellOrigin spellOrigin;
   CGrasperModel grasperModel;
   // The back is the current state; never empty.
   std::deque<CAnimState*> states;

@@ -58,6 +58,8 @@ bool CCharacter::MakeControl(const CControlRequest& request) {
   if (!request.flag) {
     text = request.source;
     label = "inline";
+    // Named by where it was written when that is known; its lines are its own.
+    if (!request.origin.empty()) control->textFile = request.origin + ", inline \"" + request.name + "\"";
   } else if (request.source.empty()) {
     // The control block of the definition file: its sequences are named by that file and its lines.
     text = localControlScript;

@@ -106,6 +106,8 @@ int ThisControlRequest(CJasCall& call, std::string_view name) {
   const bool flag = call.args.size() < 3 || call.args[2].GetNumber() == 0.0;
   const std::int32_t kind = name == "this_control_jump" ? CControlRequest::kJump : CControlRequest::kPush;
   CurrentCharacter->requests.emplace_back(kind, call.args[0].GetString(), std::move(source), flag);
+  // An inline text is named, should it not read, by where this call was written.
+  if (!flag) CurrentCharacter->requests.back().origin = InlineScriptOrigin();
   call.result.SetNumber(1);
   return 1;
 }

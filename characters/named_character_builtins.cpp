@@ -134,11 +134,14 @@ int CharControlRequest(CJasCall& call, bool jump) {
   const bool flag = call.args.size() < 4 || call.args[3].GetNumber() == 0.0;
   const std::string type = call.args[1].GetString();
   const std::vector<CCharacter*> found = FindAll(*world, call.args[0].GetString());
+  // An inline text is named, should it not read, by where this call was written.
+  const std::string origin = flag ? std::string() : InlineScriptOrigin();
   for (CCharacter* c : found) {
     if (jump)
       c->requests.emplace_back(CControlRequest::kJump, type, source, flag);
     else
       c->PushControl(type, source, flag);
+    c->requests.back().origin = origin;
   }
   call.result.SetNumber(static_cast<double>(found.size()));
   return 1;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "characters/character.h"
 #include "jas/bindings.h"
 #include "jas/globals.h"
+#include "jas/served_value.h"
 #include "platform/ascii.h"
 #include "platform/input_file.h"
 #include "platform/paths.h"
@@ -23,6 +25,24 @@ namespace {
 const std::string kScriptMarker = "\n##";
 // The body's radius of a general block that names none.
 constexpr float kGeneralRadius = 1.0f;
+
+// A character's size and mass as the game serves them. A radius of 0 or below, or one that is no number,
+// stops the block from reading; one of a hundred units covers the screen and every spawn point, and a body
+// of a billion units took the whole level under it. A mass of 0 or below is no mass a body can be pushed
+// with (it was kept at 1 without a word); a model drawn below 0 is drawn inside out.
+constexpr CServedRange kRadius{-std::numeric_limits<double>::infinity(), 100, "a character's radius is", 1,
+                               "units"};
+constexpr CServedRange kMass{0.001, 1e30, "a character's mass is", 1};
+constexpr CServedRange kModelScale{0, 100, "a character's model is drawn at", 1, "times its size"};
+// Drag and friction slow a body down: below 0 they speed it up without end, and not-a-number takes its place
+// with it (the screen went black).
+constexpr CServedRange kDrag{0, 100, "a character's drag is", 1};
+constexpr CServedRange kFriction{0, 100, "a character's friction is", 8};
+// Each hit throws a burst of particles and a ground mark for every bleed_rate of its damage: at 0 every hit
+// threw a thousand of each.
+constexpr CServedRange kBleedRate{0.1, 1e6, "a burst of blood stands for", 5, "damage"};
+
+std::string GeneralCaption(const std::string& path) { return "DED Parsing Error In " + path; }
 
 // The values a general block sets, each under its key. Those not given here the reader seeds from the
 // character's members; the rest start from these defaults in every block.
@@ -111,7 +131,7 @@ class CNpcRadiusReader : public CDedReader {
       GeneralKeys keys;
       std::istringstream in(IsBlank(body) ? std::string() : body);
       if (!keys.Run(in, TermScriptName(term), BodyPlace())) return false;
-      radius = keys.rad;
+      radius = static_cast<float>(ServeNumber(GeneralCaption(fileName_), fileName_, "rad", keys.rad, kRadius));
     }
     return true;
   }
@@ -251,11 +271,14 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
   if (term == "on_punch") {
     SetBlock(kPunch);
     ch.model.punchScript = body;
+    ch.scriptPlaces[term] = BodyPlace();
     return true;
   }
   if (term.rfind("on_spell_", 0) == 0) {
     SetBlock(kSpell);
     ch.model.spellHandlers[term.substr(9)] = body;
+    ch.model.spellOrigin.file = ScriptFile();
+    ch.model.spellOrigin.places[term.substr(9)] = BodyPlace();
     return true;
   }
   if (term == "control") {
@@ -282,6 +305,7 @@ bool CNpcParser::ParseTerm(const std::string& termName, const std::string& rawBo
         return false;
       }
       ch.interactEvent = body;
+      ch.scriptPlaces["event"] = BodyPlace();
     } else {
       ch.localControlScript = body;
       ch.scriptPlaces["control"] = BodyPlace();
@@ -346,6 +370,13 @@ bool CCharacter::ReadGeneral(std::istream& in, const std::string& scriptName, CJ
   keys.levelSound = levelSound;
   keys.levelParticle = levelParticle;
   if (!keys.Run(in, scriptName, place)) return false;
+  const std::string caption = GeneralCaption(npcPath);
+  ServeField(caption, npcPath, "rad", keys.rad, kRadius);
+  ServeField(caption, npcPath, "mass", keys.mass, kMass);
+  ServeField(caption, npcPath, "model_scale", keys.modelScale, kModelScale);
+  ServeField(caption, npcPath, "drag", keys.drag, kDrag);
+  ServeField(caption, npcPath, "friction", keys.friction, kFriction);
+  ServeField(caption, npcPath, "bleed_rate", keys.bleedRate, kBleedRate);
 
   name = keys.name;
   hardness = keys.hardness;

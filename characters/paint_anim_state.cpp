@@ -50,7 +50,7 @@ bool CPaintAnimState::Enter(CActionWorld* world) {
 
 bool CPaintAnimState::Leave(CActionWorld* world) {
   owner->grasperModel.paintingActive = 0;
-  owner->stroke.MatchSpell(world, owner->spellHandlers);
+  owner->stroke.MatchSpell(world, owner->spellHandlers, &owner->spellOrigin);
   owner->stroke.points.clear();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "controls/char_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -14,8 +15,17 @@
 // RegisterBuiltins and the character it points the this_* built-ins at live with those built-ins
 // (characters/current_character.cpp).
 
+std::string InlineScriptOrigin() {
+  const CJasFramework* running = JasRunningEnvironment();
+  if (running == nullptr || running->Name().empty()) return {};
+  // A text without a place is its own file: it starts on its first line.
+  return running->Name() + ", line " + std::to_string(std::max(running->Place().line, 1));
+}
+
 bool CCharControl::RunParameters(const std::string& text, const std::function<void(CJasBindings&)>& bind) {
   CJasContext context;
+  // Parameters written inline with no known origin are named by the control type.
+  context.SetName(textFile.empty() ? "inline \"" + name + "\"" : textFile, textPlace);
   RegisterBuiltins(context);
   bind(context.Bindings());
   return context.Run(std::string_view(text));

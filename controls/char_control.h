@@ -52,7 +52,8 @@ class CCharControl {
   std::string source;
   bool flag = false;
   // The file the script text the next Init reads comes from, and where it stands there (a control block of
-  // a definition file): what its runs are named by.
+  // a definition file): what its runs are named by. An inline text is named by where it was written and
+  // its control type: "<origin>, inline "<type>"", its lines counted from its own start.
   std::string textFile;
   CJasTextPlace textPlace;
 
@@ -114,4 +115,12 @@ class CControlRequest {
   // With the flag: a .gus script name, or empty for the character's own script; without: inline JAS.
   std::string source;
   bool flag;
+  // Where an inline text was written (see InlineScriptOrigin), empty when not known; not stored.
+  std::string origin;
 };
+
+// Where a script running now writes a text that is kept to run later (an inline control script): the
+// file with its term or sequence and the line the running text starts on, as
+//   Data/scripts/meadow.gus #sequence "dawn", line 6
+// Empty between runs and for a run that has no name.
+std::string InlineScriptOrigin();

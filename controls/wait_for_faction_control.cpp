@@ -1,5 +1,7 @@
 #include "controls/wait_for_faction_control.h"
 
+#include <string>
+
 #include "characters/character.h"
 #include "jas/bindings.h"
 #include "render/random.h"
@@ -30,7 +32,13 @@ bool CWaitForFactionControl::Init(const std::string& scriptText, const std::stri
   return true;
 }
 
-void CWaitForFactionControl::Fire() { owner->PushControl(control, init, file != 0); }
+void CWaitForFactionControl::Fire() {
+  owner->PushControl(control, init, file != 0);
+  // An inline text to start with was written in this control's own parameters.
+  if (file == 0 && !textFile.empty())
+    owner->requests.back().origin =
+        textPlace.line > 0 ? textFile + ", line " + std::to_string(textPlace.line) : textFile;
+}
 
 void CWaitForFactionControl::Update(float dt) {
   if (thinkTimer > 0.0f) {

@@ -7,6 +7,7 @@
 #include "platform/file_handler.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 
 namespace {
 
@@ -226,12 +227,13 @@ void CLevelInfoDialog::SetPlayers(int minimum, int maximum) {
 
 void CLevelInfoDialog::SetScriptName(const std::string& name) {
   scriptName = name;
-  SetInfoButtonCaption(scriptButton, name.empty() ? "..." : name);
+  // A name with bytes the font cannot draw would show blanks in their place.
+  SetInfoButtonCaption(scriptButton, name.empty() ? "..." : ReadableName(name));
 }
 
 void CLevelInfoDialog::SetWaterTextureName(const std::string& name) {
   waterTextureName = name;
-  SetInfoButtonCaption(waterButton, name);
+  SetInfoButtonCaption(waterButton, ReadableName(name));
 }
 
 void CLevelInfoDialog::CommitFields() {

@@ -134,9 +134,10 @@ class CLevelInfoDialog : public CEditorDialog {
   ~CLevelInfoDialog() override;
 
   void SetPlayers(int minimum, int maximum);
-  // The name and the script button's caption ("..." for none), the button fitted to it.
+  // The name and the script button's caption ("..." for none; the name as ReadableName shows it), the
+  // button fitted to it.
   void SetScriptName(const std::string& name);
-  // The name and the water button's caption, the button fitted to it.
+  // The name and the water button's caption (as ReadableName shows it), the button fitted to it.
   void SetWaterTextureName(const std::string& name);
   // The two player fields give up the focus; no child keeps it and the result goes back to 0.
   void CommitFields();

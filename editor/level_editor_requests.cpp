@@ -59,6 +59,17 @@ bool LevelFileExists(const std::string& name) {
   return folder != nullptr && std::filesystem::is_regular_file(ResolvePath(*folder + name + ".lvl"), ignored);
 }
 
+// Keys that typed nothing into a name (characters it cannot hold, or typed past its length): the name
+// would be taken as what was left, without a word. Says in a box which were left out, if any; true when
+// it did, and the dialog then stays with the name as it is, to be mended or taken by a second answer.
+bool ToldWhatWasLeftOut(CTextField& field, const std::string& what) {
+  const std::string report = field.LeftOutReport(what);
+  if (report.empty()) return false;
+  field.ForgetLeftOut();
+  ShowMessageBox("Input Error", report, MsgButtons::Ok, MsgIcon::Error);
+  return true;
+}
+
 }  // namespace
 
 void CLevelEditor::ClearObstacleSelection() { obstacleMode.selection.Clear(); }
@@ -117,17 +128,7 @@ void CLevelEditor::HandleNewLevel(float) {
   if (answer & kDialogOk) {
     dialog.CommitFields();
     const std::string name = dialog.levelName;
-    // Keys that typed nothing into the name: the level would be made under what was left, without a word.
-    if (const std::string& leftOut = dialog.nameField.LeftOut(); !leftOut.empty()) {
-      std::string listed;
-      for (std::size_t i = 0; i < leftOut.size(); i += Utf8CharBytes(leftOut, i))
-        listed += (listed.empty() ? "" : " ") + leftOut.substr(i, Utf8CharBytes(leftOut, i));
-      dialog.nameField.ForgetLeftOut();
-      ShowMessageBox("Input Error",
-                     "A level name cannot hold these characters, and they were left out of it: " + listed,
-                     MsgButtons::Ok, MsgIcon::Error);
-      return;
-    }
+    if (ToldWhatWasLeftOut(dialog.nameField, "A level name")) return;
     if (!CFileHandler::IsValidFileName(name, false, false)) {
       ShowMessageBox("Input Error", "Invalid Name", MsgButtons::Ok, MsgIcon::Error);
       return;
@@ -160,6 +161,16 @@ void CLevelEditor::HandleOpen(float) {
     const std::string name = panel.GetSelectedName();
     if (name.empty()) {
       panel.openButton.clicked = panel.cancelButton.clicked = false;
+      return;
+    }
+    // A file put into the folder by hand may bear a name no level can have (a backslash, a control
+    // character): no level is read by it, and the list stays for another choice.
+    if (!IsBareFileName(name)) {
+      panel.openButton.clicked = panel.cancelButton.clicked = false;
+      ShowMessageBox("LevelIO Error",
+                     "The level " + ReadableText(name) +
+                         " cannot be opened: its file's name holds a character no level name may hold.",
+                     MsgButtons::Ok, MsgIcon::Warning);
       return;
     }
     CActionWorld& world = GetWorld();
@@ -235,6 +246,11 @@ void CLevelEditor::HandleObstacleProperties(float) {
   if (obstacleDialog == nullptr) return;
   const int answer = obstacleDialog->result;
   if (answer == 0) return;
+  // Cancel keeps the name typed as OK does: either says first what was left out of it.
+  if (ToldWhatWasLeftOut(obstacleDialog->nameField, "An obstacle name")) {
+    obstacleDialog->result = 0;
+    return;
+  }
   if (answer & kDialogOk) obstacleDialog->Apply();
   CloseDialog(*this, obstacleDialog);
   requests &= ~kRequestObstacleProperties;
@@ -272,6 +288,10 @@ void CLevelEditor::HandleLightProperties(float) {
   const int answer = lightDialog->result;
   if (answer == 0) return;
   if (answer & kDialogOk) {
+    if (ToldWhatWasLeftOut(lightDialog->nameField, "A light name")) {
+      lightDialog->result = 0;
+      return;
+    }
     lightDialog->Apply();
     CloseDialog(*this, lightDialog);
     requests &= ~kRequestLightProperties;

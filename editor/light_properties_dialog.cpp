@@ -55,6 +55,7 @@ CLightPropertiesDialog::CLightPropertiesDialog(CLightObject* edited)
   PlaceCheckBox(shadowsBox, &shadows, shadowsLabel.x + shadowsLabel.width + 8, inner - 29, kBoxSize);
 
   if (edited == nullptr) return;
+  if (edited->name.size() > static_cast<std::size_t>(kNameChars)) wholeName = edited->name;
   nameField.SetText(edited->name.c_str());
   nameField.CopyOut();
   diffusePicker.colour = HslFromRgba(edited->lamp.diffuse);
@@ -112,7 +113,8 @@ void CLightPropertiesDialog::Apply() {
   result = 0;
   CLightObject* target = light;
   if (target == nullptr) return;
-  target->name = std::string(nameBuffer, strnlen(nameBuffer, sizeof nameBuffer));
+  const std::string typed(nameBuffer, strnlen(nameBuffer, sizeof nameBuffer));
+  target->name = !wholeName.empty() && typed == wholeName.substr(0, kNameChars) ? wholeName : typed;
   CLight& lamp = target->lamp;
   lamp.diffuse.FromHSL(diffusePicker.colour);
   lamp.highlight.FromHSL(specularPicker.colour);

@@ -3,6 +3,8 @@
 // its holder, the diffuse and highlight colours of its lamp and the lamp's spot and shadow switches. The
 // values are written into the light every frame while the dialog is open, so the level shows them at
 // once; OK keeps them, and Cancel has the editor undo back to the snapshot taken when the dialog opened.
+#include <string>
+
 #include "editor/editor_dialogs.h"
 #include "platform/object_handle.h"
 
@@ -29,6 +31,9 @@ class CLightPropertiesDialog : public CEditorDialog {
   // Null once the light is gone: the dialog then writes nowhere.
   TObjectRef<CLightObject, CLevelObject> light;
   char nameBuffer[kNameChars + 1] = {};
+  // The light's name when the field cannot hold it whole (a name given by another tool): the field shows
+  // its start, and the light keeps it whole until the name in the field is changed.
+  std::string wholeName;
   double heightValue = 0;
   double rangeValue = 0;
   double softValue = 0;

@@ -7,7 +7,9 @@ CObstaclePropertiesDialog::CObstaclePropertiesDialog(CObstacle* edited)
   PlaceLabel(nameLabel, "Name", 10, 10);
   PlaceField(nameField, kNameChars, 65, 10);
   nameField.boundBuffer = nameBuffer;
-  nameField.SetText(edited != nullptr ? edited->name.c_str() : "");
+  const std::string name = edited != nullptr ? edited->name : std::string();
+  if (name.size() > static_cast<std::size_t>(kNameChars)) wholeName = name;
+  nameField.SetText(name.c_str());
   nameField.CopyOut();
 }
 
@@ -21,6 +23,8 @@ void CObstaclePropertiesDialog::Update(float dt) {
 }
 
 void CObstaclePropertiesDialog::Apply() {
-  if (CObstacle* renamed = obstacle) renamed->SetName(std::string(nameBuffer));
+  const std::string typed(nameBuffer);
+  const bool unchanged = !wholeName.empty() && typed == wholeName.substr(0, kNameChars);
+  if (CObstacle* renamed = obstacle) renamed->SetName(unchanged ? wholeName : typed);
   result = 0;
 }

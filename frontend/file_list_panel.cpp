@@ -5,6 +5,7 @@
 
 #include "platform/file_handler.h"
 #include "platform/keyboard.h"
+#include "platform/readable_text.h"
 
 void CFileListButton::Update(float dt) {
   CGuiButton::Update(dt);
@@ -91,14 +92,16 @@ bool CFileListPanel::Refresh() {
     if (offers && !offers(folder + (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + entry.name)) continue;
     const int row = list.GetRowCount();
     std::snprintf(text, sizeof text, "%d", row);
-    list.AddRow(text, row, kRowHeight);
+    list.AddRow(text, static_cast<int>(names_.size()), kRowHeight);
     std::string name = entry.name;
     if (!showExtensions) {
       const std::size_t dot = name.rfind('.');
       if (dot != std::string::npos) name.erase(dot);
     }
-    list.SetCell(0, static_cast<unsigned>(row), name);
+    // A name with bytes the font cannot draw would show blanks in their place and look like another.
+    list.SetCell(0, static_cast<unsigned>(row), ReadableName(name));
     list.SetCell(1, static_cast<unsigned>(row), ShortDate(entry.lastWrite));
+    names_.push_back(std::move(name));
   }
   return true;
 }
@@ -112,8 +115,9 @@ void CFileListPanel::ShowButtons(bool show) {
 }
 
 std::string CFileListPanel::GetSelectedName() const {
-  if (list.selectedRow < 0) return "";
-  return list.GetCell(0, list.selectedRow);
+  if (list.selectedRow < 0 || list.selectedRow >= list.GetRowCount()) return "";
+  const int tag = list.Row(list.selectedRow).tag;
+  return tag >= 0 && static_cast<std::size_t>(tag) < names_.size() ? names_[static_cast<std::size_t>(tag)] : "";
 }
 
 bool CFileListPanel::DispatchMouse(const CMouse& mouse, float originX, float originY) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/clickable.h"
 #include "gui/list_view.h"
@@ -39,12 +40,14 @@ class CFileListPanel : public CGuiWindow {
   void SetFilter(const std::string& filter);
   void SetFindFlags(std::int32_t flags);
   // Adds a row per entry of the folder (as CFileHandler::FindFiles lists it): the name, without the part
-  // from its last "." unless showExtensions, and the date of its last write as month/day/year. False for
-  // an empty folder name or a folder that cannot be read (the list stays as it was).
+  // from its last "." unless showExtensions, as ReadableName shows it, and the date of its last write as
+  // month/day/year. False for an empty folder name or a folder that cannot be read (the list stays as it
+  // was).
   bool Refresh();
   // Puts the two buttons into the window, or takes them out (then their keys are off too).
   void ShowButtons(bool show);
-  // The first column of the selected row, "" when none is selected.
+  // The name of the selected row's entry as it is in the folder (without the extension unless
+  // showExtensions), whatever the row shows for it; "" when none is selected.
   std::string GetSelectedName() const;
   // The window's dispatch, then the mouse is taken in every case: nothing behind the panel gets it.
   bool DispatchMouse(const CMouse& mouse, float originX, float originY) override;
@@ -61,4 +64,9 @@ class CFileListPanel : public CGuiWindow {
   CListView list;
   CFileListButton openButton{13};
   CFileListButton cancelButton{27};
+
+ private:
+  // The entries' names as they are in the folder, by the tag of their row (a row keeps its tag however the
+  // list is sorted): what a row shows is no file name.
+  std::vector<std::string> names_;
 };

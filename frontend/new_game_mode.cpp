@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/confinement.h"
 #include "platform/file_handler.h"
+#include "platform/message_box.h"
 #include "world/save_folder.h"
 
 namespace {
@@ -27,6 +28,13 @@ bool IsPlayableSaveName(const std::string& name) {
 }
 
 void CPlayButton::OnClick() {
+  if (field_ != nullptr) {
+    if (const std::string report = field_->LeftOutReport("A player name"); !report.empty()) {
+      field_->ForgetLeftOut();
+      ShowMessageBox("Input Error", report, MsgButtons::Ok, MsgIcon::Error);
+      return;
+    }
+  }
   const std::string saveName = name_ != nullptr ? std::string(name_->c_str()) : std::string();
   if (!IsPlayableSaveName(saveName)) return;
   Push(new CStartLevelMode(manager_, saveName, true));
@@ -37,7 +45,7 @@ void CPlayButton::OnClick() {
 }
 
 CNewGameMode::CNewGameMode(CGameModeManager* manager)
-    : CMenuScreenMode(manager), playButton(manager, &name), backButton(manager) {}
+    : CMenuScreenMode(manager), playButton(manager, &name, &nameField), backButton(manager) {}
 
 CNewGameMode::~CNewGameMode() = default;
 
@@ -52,6 +60,7 @@ bool CNewGameMode::Begin() {
   nameField.boundBuffer = name.data();
   nameField.SetWidthInChars(kNameLength);
   nameField.SetText(kOfferedName);
+  nameField.ForgetLeftOut();
   // What is typed at once follows the offered name, as BackSpace takes it away from its end.
   nameField.SetCursor(nameField.GetLength());
   nameField.SetPosition(120, h - 250);

@@ -18,13 +18,17 @@ bool IsPlayableSaveName(const std::string& name);
 
 class CPlayButton : public CMenuButton {
  public:
-  CPlayButton(CGameModeManager* manager, std::string* name) : CMenuButton(manager), name_(name) {}
+  CPlayButton(CGameModeManager* manager, std::string* name, CTextField* field = nullptr)
+      : CMenuButton(manager), name_(name), field_(field) {}
   // Starts a new game under the typed name and takes the focus from the name field, so that the name
-  // stays as sent; a name that may not name a save does nothing.
+  // stays as sent; a name that may not name a save does nothing. Characters typed that the field left
+  // out (that it cannot hold, or past its length) are named in a box first, and no game starts: the name
+  // is not the one typed.
   void OnClick() override;
 
  private:
   std::string* name_;
+  CTextField* field_;
 };
 
 class CNewGameMode : public CMenuScreenMode {

@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "platform/timer.h"
 
 namespace fs = std::filesystem;
@@ -255,13 +256,17 @@ void COpenFileDialog::Refill() {
     const COpenFileEntry& e = entries[i];
     const int row = static_cast<int>(i);
     list.AddRow(std::to_string(row), row, kRowHeight);
-    list.SetCell(0, static_cast<unsigned>(row), e.isFolder && e.name != ".." ? e.name + "/" : e.name);
+    // A name with bytes the font cannot draw would show blanks in their place and look like another; the
+    // row's tag leads to the entry itself.
+    const std::string shown = ReadableName(e.name);
+    list.SetCell(0, static_cast<unsigned>(row), e.isFolder && e.name != ".." ? shown + "/" : shown);
     list.SetCell(1, static_cast<unsigned>(row), e.name != ".." ? ShortDate(e.lastWrite) : std::string());
   }
   AddChild(&list);
 
   // The folder shown from its end when it is longer than the line.
-  std::string shown = "Look in: " + (browser_.Folder().empty() ? std::string("the game's folder") : browser_.Folder());
+  std::string shown =
+      "Look in: " + (browser_.Folder().empty() ? std::string("the game's folder") : ReadableName(browser_.Folder()));
   const std::size_t fits = static_cast<std::size_t>((kWidth - 24) / 9);
   if (shown.size() > fits) shown = "Look in: ..." + shown.substr(shown.size() - (fits - 12));
   folderLabel.SetText(shown.c_str());
@@ -312,8 +317,13 @@ void COpenFileDialog::OpenSelected() {
   // Coming up, the folder just left is the selected row, so the keys go on from where they were.
   if (entry.name != "..") return;
   const std::string name = left.substr(browser_.Folder().size(), left.size() - browser_.Folder().size() - 1);
-  for (int r = 0; r < list_->GetRowCount(); ++r)
-    if (list_->GetCell(0, r) == name + "/") list_->selectedRow = r;
+  const std::vector<COpenFileEntry>& listed = browser_.Entries();
+  for (int r = 0; r < list_->GetRowCount(); ++r) {
+    const int at = list_->Row(r).tag;
+    if (at >= 0 && static_cast<std::size_t>(at) < listed.size() && listed[static_cast<std::size_t>(at)].isFolder &&
+        listed[static_cast<std::size_t>(at)].name == name)
+      list_->selectedRow = r;
+  }
   KeepSelectionInView();
 }
 

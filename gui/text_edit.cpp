@@ -226,13 +226,41 @@ bool CTextField::TakesKey(int key) const {
 }
 
 void CTextField::TypeKey(const KeyPress& press) {
-  if (const char c = CKeyboard::CharOfKey(press.key, press.shift, false)) InsertChar(c);
+  if (const char c = CKeyboard::CharOfKey(press.key, press.shift, false)) Type(c);
 }
 
 void CTextField::TypeUnreportedKeys() {
   char typed[CKeyboard::kMaxTypedChars + 1];
   Keyboard().GetUnreportedChars(typed, false);
-  for (const char* c = typed; *c != '\0'; ++c) InsertChar(*c);
+  for (const char* c = typed; *c != '\0'; ++c) Type(*c);
+}
+
+void CTextField::Type(char c) {
+  if (InsertChar(c)) return;
+  // A few dozen say enough.
+  constexpr std::size_t kMaxCutOff = 64;
+  if (cutOff_.size() < kMaxCutOff)
+    cutOff_ += c;
+  else
+    cutOffMore_ = true;
+}
+
+std::string CTextField::LeftOutReport(const std::string& what) const {
+  std::string report;
+  if (!leftOut_.empty()) {
+    std::string listed;
+    for (std::size_t i = 0; i < leftOut_.size(); i += Utf8CharBytes(leftOut_, i))
+      listed += (listed.empty() ? "" : " ") + leftOut_.substr(i, Utf8CharBytes(leftOut_, i));
+    report = what + " cannot hold these characters, and they were left out of it: " + listed;
+  }
+  if (!cutOff_.empty()) {
+    // Quoted, as a blank among them would not show otherwise.
+    const int most = GetMaxLength();
+    report += (report.empty() ? "" : "\n") + what + " cannot hold more than " + std::to_string(most) +
+              (most == 1 ? " character" : " characters") + ", and these were left out of it: \"" + cutOff_ + "\"" +
+              (cutOffMore_ ? " and more" : "");
+  }
+  return report;
 }
 
 bool CTextField::LoseFocus() {

@@ -114,7 +114,23 @@ class CTextField : public CTextEdit {
   // field typed nothing for them (CKeyboard::Untypable): each once, in the order first typed, until
   // ForgetLeftOut. The field's owner says which were left out of the text.
   const std::string& LeftOut() const { return leftOut_; }
-  void ForgetLeftOut() { leftOut_.clear(); }
+  // The characters typed at the focused field while it was full, so that they went into no text: in the
+  // order typed (the first 64), until ForgetLeftOut.
+  const std::string& CutOff() const { return cutOff_; }
+  // Whether more were cut off than CutOff holds.
+  bool CutOffMore() const { return cutOffMore_; }
+  // Forgets both kinds of characters left out.
+  void ForgetLeftOut() {
+    leftOut_.clear();
+    cutOff_.clear();
+    cutOffMore_ = false;
+  }
+  // What the owner says of the characters left out of the text since ForgetLeftOut, `what` naming the
+  // field's text ("A level name"); "" when none were. One line for the characters the keyboard layout
+  // cannot type, each once ("... cannot hold these characters, and they were left out of it: ö é"), one for
+  // those typed past the field's length, as typed ("... cannot hold more than 20 characters, and these were
+  // left out of it: "uvw"", with " and more" after more than CutOff holds).
+  std::string LeftOutReport(const std::string& what) const;
 
   char* boundBuffer = nullptr;
 
@@ -127,5 +143,10 @@ class CTextField : public CTextEdit {
   void TypeUnreportedKeys() override;
 
  private:
+  // Inserts the typed character; when the field is full it is noted as cut off.
+  void Type(char c);
+
   std::string leftOut_;
+  std::string cutOff_;
+  bool cutOffMore_ = false;
 };

@@ -1,5 +1,7 @@
 #include "jas/ded_reader.h"
 
+#include <iostream>
+
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -46,7 +48,13 @@ bool CDedReader::ReadStream(std::istream& stream) {
   std::string termName;
   std::string body;
   while (ReadTerm(stream, termName, body)) {
-    if (!ParseTerm(termName, body)) return false;
+    inTerm_ = true;
+    termName_ = termName;
+    termLine_ = body.substr(0, body.find('\n'));
+    failuresBefore_ = JasNamedRunFailures();
+    const bool parsed = ParseTerm(termName, body);
+    inTerm_ = false;
+    if (!parsed) return false;
   }
   return true;
 }
@@ -81,11 +89,21 @@ bool CDedReader::TakeFollowing(std::istream& stream, const std::string& rest) {
 }
 
 bool CDedReader::FindMarker(std::istream& stream) {
-  if (marker_.empty()) return true;
+  if (marker_.empty()) {
+    termPlace_ = at_;
+    return true;
+  }
   for (;;) {
     int c = Take(stream);
     if (c == std::char_traits<char>::eof()) return false;
-    if (static_cast<char>(c) == marker_[0] && TakeFollowing(stream, marker_.substr(1))) return true;
+    if (static_cast<char>(c) == marker_[0] && TakeFollowing(stream, marker_.substr(1))) {
+      // A marker that begins with a line break ("\n##") stands at the start of the line after it.
+      const std::size_t lineBreak = marker_.rfind('\n');
+      const std::size_t shown = lineBreak == std::string::npos ? marker_.size() : marker_.size() - lineBreak - 1;
+      termPlace_ = at_;
+      termPlace_.column -= static_cast<int>(shown);
+      return true;
+    }
   }
 }
 
@@ -123,5 +141,25 @@ void CDedReader::ReadBody(std::istream& stream, std::string& body) {
 }
 
 void CDedReader::Error(const std::string& message) {
-  ShowMessageBox("DED Parsing Error In " + fileName_, message, MsgButtons::Ok, MsgIcon::Warning);
+  MsgBoxRequest box;
+  box.caption = "DED Parsing Error In " + fileName_;
+  box.text = message;
+  box.icon = MsgIcon::Warning;
+  if (!inTerm_) {
+    ShowMessageBox(box);
+    return;
+  }
+  // A term's mistake is one cause wherever the file is read again (another character of its kind, the
+  // level read anew): its box comes once, later ones only counted, like a script's mistake. The terminal
+  // gets the line of the term first, so that it is found as a script's mistake is found, unless a script
+  // of the term has said its place already.
+  const std::string name = TermScriptName(termName_);
+  const std::string key =
+      "ded term\n" + name + '\0' + std::to_string(termPlace_.line) + '\0' + box.caption + '\0' + message;
+  if (!msgbox::OnceKeyShown(key) && JasNamedRunFailures() == failuresBefore_) {
+    const std::size_t lineBreak = marker_.rfind('\n');
+    const std::string marker = lineBreak == std::string::npos ? marker_ : marker_.substr(lineBreak + 1);
+    WriteJasStopPlace(std::cerr, name, marker + termName_ + termLine_, 0, termPlace_);
+  }
+  ShowMessageBoxOnce(key, box);
 }

@@ -2,6 +2,7 @@
 // Base of the readers of term-structured definition files (dialogue events, items, characters,
 // regions, sequence blocks). A term starts with the marker "#" and its name; its body runs up to the
 // next line that begins with the marker. The derived reader interprets each body in ParseTerm.
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -23,7 +24,12 @@ class CDedReader {
 
   // The next term; false when no further term could be read.
   bool ReadTerm(std::istream& stream, std::string& termName, std::string& body);
-  // A warning box captioned "DED Parsing Error In " + the file name.
+  // A warning box captioned "DED Parsing Error In " + the file name. Said of a term (while ParseTerm reads
+  // it), the terminal is first told where the term stands, in the form a script that does not read is
+  // told (see WriteJasStopPlace), e.g.
+  //   Data/regions/camp_gate.drd #char_exitt: reading stopped at line 9, column 1: #char_exitt "player";
+  // unless a script of the term has named its place already; and the same mistake met again (the file
+  // read again) is counted, not shown again.
   void Error(const std::string& message);
 
   // Where the text the next ReadStream reads stands in its file (a block of a character file read again
@@ -33,12 +39,17 @@ class CDedReader {
   // not read.
   CJasTextPlace BodyPlace() const { return bodyPlace_; }
   // The file's name, the term's name after it: what a script of the term is called in reports.
-  std::string TermScriptName(const std::string& termName) const { return fileName_ + " #" + termName; }
+  std::string TermScriptName(const std::string& termName) const { return ScriptFile() + " #" + termName; }
+  // The file the text was written in, as its scripts and terms are named: the file name unless the reader
+  // was told another (a text that stands inside a larger file).
+  const std::string& ScriptFile() const { return scriptFile_.empty() ? fileName_ : scriptFile_; }
 
  protected:
   std::string marker_;
   std::string separator_;
   std::string fileName_;
+  // Where the text was written when the file name does not say it (error captions keep the file name).
+  std::string scriptFile_;
 
  private:
   // Counts a character taken: the line and column the reading is at.
@@ -54,4 +65,11 @@ class CDedReader {
   CJasTextPlace start_{1, 1};
   CJasTextPlace at_{1, 1};
   CJasTextPlace bodyPlace_{1, 1};
+  // The term ParseTerm reads now (none outside it): its name as written, the start of its body's first
+  // line, where its marker stands, and the count of named script failures when it began.
+  bool inTerm_ = false;
+  std::string termName_;
+  std::string termLine_;
+  CJasTextPlace termPlace_{1, 1};
+  std::uint64_t failuresBefore_ = 0;
 };

@@ -54,9 +54,18 @@ void ReportJasError(std::string message) {
     ShowMessageBox("JAS Parsing Error", message, MsgButtons::Ok, MsgIcon::Warning);
 }
 
+namespace {
+
+thread_local std::uint64_t t_namedRunFailures = 0;
+
+}  // namespace
+
+std::uint64_t JasNamedRunFailures() { return t_namedRunFailures; }
+
 void ReportJasRunFailure(const std::string& name, std::string_view text, std::size_t offset, CJasTextPlace place,
                          bool readable) {
   const std::string message = "Error In " + name;
+  if (!name.empty()) ++t_namedRunFailures;
   if constexpr (jasprofile::kConsole) {
     WriteJasConsoleError(std::cout, message);
     if (readable && !name.empty()) WriteJasStopPlace(std::cerr, name, text, offset, place);

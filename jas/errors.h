@@ -49,6 +49,10 @@ void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_v
 void ReportJasRunFailure(const std::string& name, std::string_view text, std::size_t offset, CJasTextPlace place,
                          bool readable);
 
+// How many failed runs of named scripts ReportJasRunFailure has reported on this thread: a reader that
+// is about to report a term can tell whether a script of the term has named the mistake already.
+std::uint64_t JasNamedRunFailures();
+
 #if MORVANE_JAS_GAME_EXTRAS
 // Checks the argument count (min..max) and each present argument's type against masks[i] (the OR of
 // the admitted type codes; masks must have maxArgs entries). Reports the first problem and returns -1,

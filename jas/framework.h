@@ -171,6 +171,7 @@ class CJasFramework {
     m_name = std::move(name);
     m_place = place;
   }
+  const CJasTextPlace& Place() const { return m_place; }
 
  private:
   JasVarMap& Flatten() const;
@@ -186,6 +187,11 @@ class CJasFramework {
   CJasTextPlace m_place;
   bool m_lastRunFailed = false;
 };
+
+// The environment whose run is in progress on this thread (the innermost one when a built-in started
+// another run), null between runs: a built-in that keeps a text to run later (an inline control script)
+// tells by it where that text was written.
+const CJasFramework* JasRunningEnvironment();
 
 // Whether a run's external container may be called `name`: ASCII letters and digits, the first
 // character may also be an underscore.

@@ -17,8 +17,29 @@ bool CJasFramework::Run(std::string_view text, CJasBindings& bindings, std::stri
   return RunFrom(nullptr, text, bindings, containerName);
 }
 
+namespace {
+
+thread_local const CJasFramework* t_running = nullptr;
+
+// Makes an environment the running one for the length of its run, then puts back the one it interrupted.
+class CRunningEnvironment {
+ public:
+  explicit CRunningEnvironment(const CJasFramework* environment) : outer_(t_running) { t_running = environment; }
+  ~CRunningEnvironment() { t_running = outer_; }
+  CRunningEnvironment(const CRunningEnvironment&) = delete;
+  CRunningEnvironment& operator=(const CRunningEnvironment&) = delete;
+
+ private:
+  const CJasFramework* outer_;
+};
+
+}  // namespace
+
+const CJasFramework* JasRunningEnvironment() { return t_running; }
+
 bool CJasFramework::RunFrom(std::istream* in, std::string_view text, CJasBindings& bindings,
                             const std::string& containerName) {
+  const CRunningEnvironment running(this);
   // A built-in may start a run of the environment that runs it: this run changes its variables.
   JasReachEnvironment(&m_variables);
   // The run's external map: it holds the bound variables when they go into a container.

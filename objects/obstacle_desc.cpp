@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "jas/bindings.h"
 #include "jas/framework.h"
 #include "jas/globals.h"
+#include "jas/served_value.h"
 #include "objects/obstacle.h"
 #include "platform/ascii.h"
 #include "platform/file_handler.h"
@@ -30,6 +32,18 @@ std::vector<std::string>& Queue() {
   static std::vector<std::string> pending;
   return pending;
 }
+
+// Each entry of deb_die_nums is the number of pieces of debris made when an obstacle of the type breaks: a
+// billion held the game in one frame while it made them. A model drawn a hundred times its size covers the
+// screen.
+constexpr CServedRange kDebrisPieces{0, 64, "an obstacle breaks into", 1, "pieces of each kind of debris"};
+// A mass of 0 or below is no mass a body can be pushed with (it was kept at 1 without a word); drag and
+// friction below 0 speed a body up without end, and not-a-number takes its place with it.
+constexpr CServedRange kMass{0.001, 1e30, "an obstacle's mass is", 1};
+constexpr CServedRange kDrag{0, 100, "an obstacle's drag is", 0};
+constexpr CServedRange kFriction{0, 100, "an obstacle's friction is", 0};
+constexpr CServedRange kModelScale{-std::numeric_limits<double>::infinity(), 100, "an obstacle's model is drawn",
+                                   1, "times its size"};
 
 }  // namespace
 
@@ -134,7 +148,15 @@ bool CObstacleDesc::Load(const std::string& typeName) {
   BindJasLong(b, "vis_res_model_outlines", &vis_res_model_outlines);
   BindJasLong(b, "vis_res_model_sphere_map", &vis_res_model_sphere_map);
   CJasFramework framework;
-  if (!framework.RunFile(*folder + typeName + ".jas", b, "")) return false;
+  const std::string path = *folder + typeName + ".jas";
+  if (!framework.RunFile(path, b, "")) return false;
+  static const std::string kCaption = "CObstacleDesc Error";
+  for (std::int32_t& pieces : deb_die_nums) ServeField(kCaption, path, "deb_die_nums", pieces, kDebrisPieces);
+  ServeField(kCaption, path, "vis_res_model_scale", vis_res_model_scale, kModelScale);
+  ServeField(kCaption, path, "mass", mass, kMass);
+  ServeField(kCaption, path, "drag", drag, kDrag);
+  ServeField(kCaption, path, "s_fric", s_fric, kFriction);
+  ServeField(kCaption, path, "k_fric", k_fric, kFriction);
 
   if (!ReadDebris(types) || !ReadShape(shape, xs, ys) || !ReadModel(modelKey, animKey)) return false;
   CheckAnimations();

@@ -243,7 +243,7 @@ bool CRegion::RunActions(const std::vector<CRegionAction>& list) {
       context.SetName(action.name, action.place);
       if (!context.Run(action.text) || context.LastRunFailed()) return false;
     } else if (action.kind == CRegionAction::kEvent) {
-      if (CActionWorld* world = CActionWorld::Current) world->QueueEvent(action.text, false);
+      if (CActionWorld* world = CActionWorld::Current) world->QueueEvent(action.text, false, action.name, action.place);
     }
   }
   return true;

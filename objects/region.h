@@ -32,8 +32,8 @@ struct CRegionAction {
   static constexpr std::int32_t kEvent = 2;   // the text is a dialogue event
   std::string text;
   std::int32_t kind = kScript;
-  // What a script of it is called ("<file> #action") and where its text stands in the file, for the
-  // report of a mistake.
+  // What a script of it is called ("<file> #action"), or for a dialogue event the file it was written in,
+  // and where its text stands in the file, for the report of a mistake.
   std::string name;
   CJasTextPlace place;
 };

@@ -89,7 +89,7 @@ bool CRegionReader::ParseTerm(const std::string& termName, const std::string& bo
     if (term == "event") {
       marker_ = separator_ = "\n##";
     } else {
-      category_->push_back({body, CRegionAction::kEvent});
+      category_->push_back({body, CRegionAction::kEvent, ScriptFile(), BodyPlace()});
       separator_ = "\n#";
     }
     return true;

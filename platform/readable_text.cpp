@@ -34,10 +34,16 @@ std::size_t PrintableSequence(std::string_view text, std::size_t at) {
   return 0;
 }
 
+void AppendEscape(std::string& out, unsigned char b) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0x0F];
+}
+
 }  // namespace
 
 std::string ReadableText(std::string_view text, std::string_view kept) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -53,10 +59,22 @@ std::string ReadableText(std::string_view text, std::string_view kept) {
       i += length;
       continue;
     }
-    out += "\\x";
-    out += kHex[b >> 4];
-    out += kHex[b & 0x0F];
+    AppendEscape(out, b);
     ++i;
+  }
+  return out;
+}
+
+std::string ReadableName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    const bool atEnd = i == 0 || i + 1 == name.size();
+    if (b < 0x20 || b >= 0x7F || b == '\\' || (b == ' ' && atEnd))
+      AppendEscape(out, b);
+    else
+      out += name[i];
   }
   return out;
 }

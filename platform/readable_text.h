@@ -10,3 +10,9 @@
 // controls included). Printable ASCII and well-formed UTF-8 of other characters stay as they are. The
 // control bytes listed in `kept` stay too (a box's line breaks).
 std::string ReadableText(std::string_view text, std::string_view kept = {});
+
+// A name (a file's, say) as the game's own font shows it in a list, told apart from every other name: the
+// font draws printable ASCII alone, so every other byte is written as \xNN, a letter of another alphabet
+// too ("caf\xC3\xA9" for a well-formed "café", "caf\xE9" for a lone byte), and so are a backslash, which
+// would make an escape of its own, and a blank at either end, which would not show.
+std::string ReadableName(std::string_view name);

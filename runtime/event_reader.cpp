@@ -25,8 +25,12 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
   CVellPrompt* prompt = prompts.empty() ? nullptr : &prompts.back();
   CVellResponse* response = prompt == nullptr || prompt->responses.empty() ? nullptr : &prompt->responses.back();
   const std::string term = AsciiLower(termName);
+  // Where the body stands in the file, past the head an expression's code begins with.
+  const CJasTextPlace expressionPlace = JasPlaceAfter(BodyPlace(), kVellStringCode.size());
   if (term == "prompt") {
-    prompts.emplace_back().nameCode = kVellStringCode + body;
+    CVellPrompt& added = prompts.emplace_back();
+    added.nameCode = kVellStringCode + body;
+    added.namePlace = expressionPlace;
     return true;
   }
   if (term == "response") {
@@ -35,7 +39,10 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
       return false;
     }
     CVellResponse& added = prompt->responses.emplace_back();
-    if (body.find(';') != std::string::npos) added.targetCode = kVellStringCode + body;
+    if (body.find(';') != std::string::npos) {
+      added.targetCode = kVellStringCode + body;
+      added.targetPlace = expressionPlace;
+    }
     return true;
   }
   if (term == "text") {
@@ -44,6 +51,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
       return false;
     }
     (response != nullptr ? response->textCode : prompt->textCode) = kVellStringCode + body;
+    (response != nullptr ? response->textPlace : prompt->textPlace) = expressionPlace;
     return true;
   }
   if (term == "action") {
@@ -52,6 +60,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
       return false;
     }
     (response != nullptr ? response->actionCode : prompt->actionCode) = body;
+    (response != nullptr ? response->actionPlace : prompt->actionPlace) = BodyPlace();
     return true;
   }
   if (term == "guard") {
@@ -60,6 +69,7 @@ bool CEventReader::ParseTerm(const std::string& termName, const std::string& bod
       return false;
     }
     response->guardCode = kVellNumberCode + body;
+    response->guardPlace = JasPlaceAfter(BodyPlace(), kVellNumberCode.size());
     return true;
   }
   Error("Could Not Interpret Term: " + term + ".");

@@ -20,6 +20,8 @@ class CEventReader : public CDedReader {
   bool Open(const std::string& path) override;
   // "from_stream" names the reader in its error captions.
   bool ReadStream(std::istream& stream) override;
+  // The file a text read from a stream was written in: its codes and terms are named by it.
+  void SetTextFile(const std::string& file) { scriptFile_ = file; }
   bool ParseTerm(const std::string& termName, const std::string& body) override;
 
  private:

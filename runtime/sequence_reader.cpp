@@ -7,6 +7,7 @@
 
 CSequenceReader::CSequenceReader(CSequenceScript& script, const std::string& source) : script_(script) {
   fileName_ = source;
+  scriptFile_ = script.TextName();
 }
 
 bool CSequenceReader::ReadStream(std::istream& stream) {
@@ -34,7 +35,7 @@ bool CSequenceReader::ParseTerm(const std::string& termName, const std::string& 
     if (open_) FinishBlock();
     CJasContext context;
     const std::string assign = "*s=";
-    context.SetName(script_.TextName() + " #" + term, JasPlaceAfter(BodyPlace(), assign.size()));
+    context.SetName(TermScriptName(term), JasPlaceAfter(BodyPlace(), assign.size()));
     std::istringstream in(assign + body);
     if (!context.RunWithString(in, &current_.name, "s")) {
       Error("Could Not Interpret Sequence Name:\n" + body);

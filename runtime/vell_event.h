@@ -15,16 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "jas/errors.h"
+
 // The heads the reader puts before an expression's body: a code that starts with one of them runs with
 // the text or the number it yields bound.
 inline const std::string kVellStringCode = "*str = ";
 inline const std::string kVellNumberCode = "*num = ";
 
+// Where each code's body stands in the file it was read from (line 0: not known), so that a code that
+// does not read is reported by the file's own line.
 struct CVellResponse {
   std::string guardCode;   // "*num = " + the guard's body, or empty: always offered
   std::string targetCode;  // "*str = " + the response term's body, or empty: leads nowhere
   std::string textCode;    // "*str = " + the text's body
   std::string actionCode;  // statements, as written
+  CJasTextPlace guardPlace, targetPlace, textPlace, actionPlace;
 };
 
 struct CVellPrompt {
@@ -32,6 +37,7 @@ struct CVellPrompt {
   std::string textCode;    // "*str = " + the text's body, or empty
   std::string actionCode;  // statements run each time the prompt is shown
   std::vector<CVellResponse> responses;
+  CJasTextPlace namePlace, textPlace, actionPlace;
 };
 
 // One response on offer for the prompt on show.
@@ -45,9 +51,14 @@ struct CVellChoice {
 class CVellEvent {
  public:
   // Reads the definitions after any prompts already held; false after a reading error (reported under
-  // "DED Parsing Error In " + the path or "from_stream"), with what was read so far kept.
+  // "DED Parsing Error In " + the path or "from_stream"), with what was read so far kept. The codes' runs
+  // are named by the file, the prompt and the term, as
+  //   Data/events/shop.ded #prompt "start" #response "bought" #guard
+  // and a code that does not read is reported by the line of the file it stands on.
   bool ReadFile(const std::string& path);
-  bool ReadStream(std::istream& stream);
+  // A text that was written inside another file (a region's or a character's) names that file (`file`,
+  // none: "from_stream") and starts where `place` says in it.
+  bool ReadStream(std::istream& stream, const std::string& file = {}, CJasTextPlace place = {});
 
   // Starts at prompt 0.
   bool Begin();
@@ -66,8 +77,16 @@ class CVellEvent {
   // False when the record is cut short or offers a choice that no response of the event backs; the event
   // is then left ended, offering nothing.
   bool Load(std::istream& in);
+  // Where the definitions were written: the file and each code's place in it, the record that follows the
+  // event's in a saved game, so that a conversation loaded names its mistakes as the one read. Load
+  // before it, onto the same prompts; false, the places left unknown, when the record is cut short or does
+  // not match the prompts.
+  bool SaveOrigin(std::ostream& out) const;
+  bool LoadOrigin(std::istream& in);
 
   const std::string& Name() const { return name_; }
+  // The file the definitions were written in, as their codes' runs are named.
+  const std::string& TextFile() const { return textFile_; }
   const std::string& CurrentText() const { return currentText_; }
   const std::vector<CVellChoice>& Choices() const { return choices_; }
   std::vector<CVellPrompt>& Prompts() { return prompts_; }
@@ -76,8 +95,18 @@ class CVellEvent {
 
  private:
   bool ShowPromptSteps(int index);
+  // Runs one code of prompt `prompt` (of its response `response` when that is not -1), named by the term
+  // `term` it was written under; false when the run fails (its script error has been reported).
+  bool RunCode(const std::string& code, CJasTextPlace place, int prompt, int response, const char* term,
+               std::string* text = nullptr, double* number = nullptr) const;
+  // What the run of such a code is called.
+  std::string CodeName(int prompt, int response, const char* term) const;
+  // Tells the terminal that the prompt could not be shown for a mistake of its codes, and what came of
+  // the conversation.
+  void SayPromptStopped(int prompt, const char* outcome) const;
 
   std::string name_;
+  std::string textFile_;
   std::vector<CVellPrompt> prompts_;
   std::string currentText_;
   std::vector<CVellChoice> choices_;

@@ -10,8 +10,8 @@
 #include "shell/open_file_host.h"
 #include "skills/skill_desc.h"
 #include "terrain/physics_gravity.h"
-#include "terrain/terrain_maps.h"
 #include "world/factions.h"
+#include "world/served_settings.h"
 
 #include <GL/gl.h>
 
@@ -32,23 +32,6 @@ std::string WorkingFolder() {
   return folder;
 }
 
-// The settings file is edited by hand: a terrain detail the ground cannot be drawn at is brought to the
-// nearest level it can, and said once, before a level is drawn at it.
-void ServeTerrainDetail(CJasGlobals& store) {
-  const char* const name = "gfx_terrain_detail";
-  if (store.GetType(name) != kJasGlobalInt) return;
-  int* detail = store.Get<int>(name, kJasGlobalInt);
-  if (detail == nullptr) return;
-  const int served = std::clamp(*detail, CTerrainMaps::kMinDetailLevel, CTerrainMaps::kMaxDetailLevel);
-  if (served == *detail) return;
-  ShowMessageBox("Global Var Error",
-                 std::string(name) + " is " + std::to_string(*detail) + ", but the terrain is drawn at " +
-                     std::to_string(CTerrainMaps::kMinDetailLevel) + " to " +
-                     std::to_string(CTerrainMaps::kMaxDetailLevel) + ": " + std::to_string(served) + " is used.",
-                 MsgButtons::Ok, MsgIcon::Warning);
-  *detail = served;
-}
-
 }  // namespace
 
 bool MainDoOnce() {
@@ -60,8 +43,9 @@ bool MainDoOnce() {
     SetFileRoot(*dir);
   }
 
-  store.LoadScript("Data/global_vars/vell_globals.jas");
-  ServeTerrainDetail(store);
+  const std::string settings = "Data/global_vars/vell_globals.jas";
+  store.LoadScript(settings);
+  ServeSettings(store, settings);
 
   store.DeclareInt("mouse_x", 0);
   store.DeclareInt("mouse_y", 0);

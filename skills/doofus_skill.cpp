@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "characters/character.h"
 #include "collision/rigid_body.h"
 #include "jas/bindings.h"
+#include "jas/served_value.h"
 #include "objects/damage_interfaces.h"
 #include "render/random.h"
 #include "world/action_world.h"
@@ -26,6 +28,21 @@ void CDoofusSkillDesc::ReadParams(CJasBindings& bindings) {
   BindJasFloat(bindings, "rof", &rof);
   BindJasFloat(bindings, "spread", &spread);
   BindJasFloat(bindings, "natural_life", &naturalLife);
+}
+
+namespace {
+
+// Streaks are made one by one, each frame as many as the rate asks for: a million a second made twenty
+// thousand objects a frame. A streak that lives on and on piles up with those sprayed after it.
+constexpr CServedRange kRate{-std::numeric_limits<double>::infinity(), 100, "a spray makes", 12, "streaks a second"};
+constexpr CServedRange kLife{-std::numeric_limits<double>::infinity(), 60, "a streak lives", 0.8, "seconds"};
+
+}  // namespace
+
+void CDoofusSkillDesc::ServeParams(const std::string& path) {
+  static const std::string kCaption = "Skill Desc Error!";
+  ServeField(kCaption, path, "rof", rof, kRate);
+  ServeField(kCaption, path, "natural_life", naturalLife, kLife);
 }
 
 void CDoofusSkill::OnUpdate(float dt) {

@@ -16,6 +16,7 @@ class CDoofusSkill : public CSkill {
 class CDoofusSkillDesc : public CSkillDesc {
  public:
   void ReadParams(CJasBindings& bindings) override;
+  void ServeParams(const std::string& path) override;
   CSkill* CreateInstance() override { return new CDoofusSkill; }
 
   float damage = 0;

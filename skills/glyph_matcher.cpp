@@ -62,7 +62,8 @@ int CGlyphMatcher::AddPoint(float x, float y) {
   return count;
 }
 
-float CGlyphMatcher::MatchSpell(CActionWorld* context, const std::map<std::string, std::string>& handlers) {
+float CGlyphMatcher::MatchSpell(CActionWorld* context, const std::map<std::string, std::string>& handlers,
+                                const CSpellOrigin* origin) {
   float best = 0.0f;
   CGlyphMaker* winner = nullptr;
   for (CGlyphMaker* maker : GetGlyphMakers()) {
@@ -89,6 +90,11 @@ float CGlyphMatcher::MatchSpell(CActionWorld* context, const std::map<std::strin
   }
   CJasContext run;
   g->Export(run);
+  if (origin != nullptr) {
+    const auto place = origin->places.find(handler->first);
+    run.SetName(origin->file + " #on_spell_" + handler->first,
+                place != origin->places.end() ? place->second : CJasTextPlace{});
+  }
   const bool ran = run.Run(std::string_view(handler->second));
   g->points.clear();
   return ran ? best : -1.0f;

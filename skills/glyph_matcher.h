@@ -13,11 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "jas/errors.h"
 #include "platform/ref_registry.h"
 
 class CActionWorld;
 class CJasContext;
 class CPaintingList;
+
+// Where the spell handlers were written (a character file), for naming a handler's run as
+// "<file> #on_spell_<glyph>" with the line its text stands on: each glyph's place in the file.
+struct CSpellOrigin {
+  std::string file;
+  std::map<std::string, CJasTextPlace> places;
+};
 
 struct CGlyphPoint {
   float x = 0;
@@ -42,8 +50,9 @@ class CGlyphMatcher : public CRefRegistrant<CPaintingList> {
     if (!points.empty()) elapsed += dt;
   }
   // Scores the stroke with every glyph and runs the handler of the best: its score, or -1 when nothing
-  // matched, the winner has no handler, or the run failed.
-  float MatchSpell(CActionWorld* context, const std::map<std::string, std::string>& handlers);
+  // matched, the winner has no handler, or the run failed. The run is named by `origin` when given.
+  float MatchSpell(CActionWorld* context, const std::map<std::string, std::string>& handlers,
+                   const CSpellOrigin* origin = nullptr);
 
   // The stroke's colour while it is drawn.
   float tint[4] = {0.5f, 0.75f, 1.0f, 0.5f};

@@ -1,12 +1,14 @@
 #include "skills/skill_desc.h"
 
 #include <cmath>
+#include <limits>
 
 #include "characters/character.h"
 #include "jas/bindings.h"
 #include "jas/errors.h"
 #include "jas/framework.h"
 #include "jas/globals.h"
+#include "jas/served_value.h"
 #include "jas/value.h"
 #include "platform/message_box.h"
 
@@ -101,6 +103,22 @@ bool RegisterSkillDesc(const std::string& id, CSkillDesc* desc) {
 
 // ---- the description ----
 
+namespace {
+
+// A leak drains its amount a second, every frame: a health leak's every hit throws its bursts of particles
+// and ground marks, and a billion a second held each frame on a thousand of them.
+constexpr CServedRange kLeak{-std::numeric_limits<double>::infinity(), 1000, "a skill leaks", 0, "a second"};
+
+}  // namespace
+
+void CSkillDesc::ServeLeaks(const std::string& path) {
+  static const std::string kCaption = "Skill Desc Error!";
+  ServeField(kCaption, path, "active_light_leak", activeLightLeak, kLeak);
+  ServeField(kCaption, path, "active_health_leak", activeHealthLeak, kLeak);
+  ServeField(kCaption, path, "continuous_light_leak", continuousLightLeak, kLeak);
+  ServeField(kCaption, path, "continuous_health_leak", continuousHealthLeak, kLeak);
+}
+
 void CSkillDesc::Load(const std::string& id) {
   identifier = id;
   const std::string* folder = JasGlobalStore.GetString("path_skill");
@@ -133,6 +151,8 @@ void CSkillDesc::Load(const std::string& id) {
   const bool ran = framework.RunFile(path, bindings, "");
   g_activeSpecs = g_continuousSpecs = nullptr;
   if (!ran) return;
+  ServeLeaks(path);
+  ServeParams(path);
 
   static const char* const kSchemes[] = {"toggle", "hold", "timed", "custom"};
   const std::string word = AsciiLower(scheme);

@@ -83,6 +83,9 @@ class CSkillDesc : public CRefRegistry<CSkill, CSkillDesc> {
 
   // The class's own keys, bound after the common ones.
   virtual void ReadParams(CJasBindings& bindings) {}
+  // After the file at `path` ran: brings each of the class's own values that the game cannot serve to the
+  // nearest it can, saying so once (ServeField, captioned "Skill Desc Error!").
+  virtual void ServeParams(const std::string& path) {}
   virtual void OnLoaded() {}
   virtual CSkill* CreateInstance() = 0;
 
@@ -120,6 +123,10 @@ class CSkillDesc : public CRefRegistry<CSkill, CSkillDesc> {
   std::int32_t maxLightBracket = -1;
   std::string helpMessage;
   std::vector<std::string> animations;
+
+ private:
+  // The four leaks of the file at `path`, served as ServeParams serves the class's own values.
+  void ServeLeaks(const std::string& path);
 };
 
 // A registry entry: the identifier and its description (owned).

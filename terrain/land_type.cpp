@@ -4,6 +4,7 @@
 #include "jas/builtins_core.h"
 #include "jas/errors.h"
 #include "jas/globals.h"
+#include "jas/served_value.h"
 #include "platform/audio_system.h"
 #include "platform/file_handler.h"
 #include "platform/paths.h"
@@ -32,6 +33,23 @@ void DropInPlace(std::vector<std::string>& names, std::vector<Entry>& list, std:
   if (i + 1 < names.size()) names[i] = std::move(names.back());
   names.pop_back();
 }
+
+// The splats of a land type, sized between min_rad and max_rad times their base size and strayed by up to
+// jitter times their size: at 0 or below a splat covers nothing and the ground shows black through it; a
+// splat many times its base size, or one strayed far off its vertex, leaves the ground baked in flat
+// patches or black.
+constexpr CServedRange kSplatSize{0.5, 10, "a splat measures", 1, "times its base size"};
+constexpr CServedRange kJitter{0, 1, "a splat strays", 0.1, "times its size"};
+// A footstep's loudness: 0 silent, 1 full.
+constexpr CServedRange kFootstepVolume{0, 1, "a footstep sounds at", 1, "of its full loudness"};
+// What the ground does to what stands on it, as factors: not-a-number takes the places of all that walk or
+// lie on it with it (the screen went black), and below 0 the ground drives them backwards, lifts them or
+// heals what lands on it.
+constexpr CServedRange kSpeed{0, 100, "a land type's speed is", 1};
+constexpr CServedRange kTraction{0, 100, "a land type's traction is", 1};
+constexpr CServedRange kGravity{0, 100, "a land type's gravity factor is", 1};
+constexpr CServedRange kHardness{0, 1000, "a land type's hardness is", 1};
+constexpr CServedRange kDig{0, 100, "an explosion digs", 1, "times its depth"};
 
 }  // namespace
 
@@ -88,6 +106,7 @@ bool CLandType::Load(const std::string& landTypeName, CAudioSystem* audio) {
   CJasFramework framework;
   framework.AddFunction(JasColorRGB, "colorRGB");
   if (!framework.RunFile(path, bindings, "")) return false;
+  ServeValues(path);
 
   colors.resize(packedColours.size());
   for (std::size_t i = 0; i < packedColours.size(); ++i) {
@@ -100,6 +119,19 @@ bool CLandType::Load(const std::string& landTypeName, CAudioSystem* audio) {
   LoadFootstepSounds(soundNames, audio);
   attributes = ParseAttributes(attributeText);
   return true;
+}
+
+void CLandType::ServeValues(const std::string& path) {
+  static const std::string kCaption = "JAS Parsing Error";
+  ServeField(kCaption, path, "min_rad", min_rad, kSplatSize);
+  ServeField(kCaption, path, "max_rad", max_rad, kSplatSize);
+  ServeField(kCaption, path, "jitter", jitter, kJitter);
+  ServeField(kCaption, path, "footstep_volume", footstep_volume, kFootstepVolume);
+  ServeField(kCaption, path, "speed", speed, kSpeed);
+  ServeField(kCaption, path, "traction", traction, kTraction);
+  ServeField(kCaption, path, "grav_mult", grav_mult, kGravity);
+  ServeField(kCaption, path, "hardness", hardness, kHardness);
+  ServeField(kCaption, path, "dig_mult", dig_mult, kDig);
 }
 
 void CLandType::LoadTextures(std::vector<std::string>& names, std::vector<CTexture*>& list) {

@@ -98,6 +98,8 @@ class CLandType {
 
  private:
   void DeleteFootstepSounds();
+  // Brings each value of the file at `path` that the game cannot serve to the nearest it can, saying so once.
+  void ServeValues(const std::string& path);
   void LoadTextures(std::vector<std::string>& names, std::vector<CTexture*>& list);
   void LoadFootstepSounds(std::vector<std::string>& names, CAudioSystem* audio);
 };

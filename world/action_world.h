@@ -25,6 +25,7 @@
 #include "effects/light_spirits.h"
 #include "gui/color.h"
 #include "gui/container.h"
+#include "jas/errors.h"
 #include "platform/guid.h"
 #include "platform/ref_registry.h"
 #include "render/outline_effect.h"
@@ -173,11 +174,14 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
 
   // ---- dialogue events (world_events.cpp) ----
   // The next update starts the event: its text, or (isFile) the name of its file in path_event, a bare
-  // file name. A later call replaces an earlier one.
-  void QueueEvent(const std::string& text, bool isFile);
+  // file name. A later call replaces an earlier one. A text written inside a file (a region's, a
+  // character's) gives that file and where the text stands in it: its mistakes are named by them.
+  void QueueEvent(const std::string& text, bool isFile, const std::string& textFile = {},
+                  CJasTextPlace textPlace = {});
   // True when the event was read and began: the conversation window is open, the cursor shown (once per
   // dialogue) and the clock stopped. False changes nothing.
-  bool StartEvent(const std::string& text, bool isFile);
+  bool StartEvent(const std::string& text, bool isFile, const std::string& textFile = {},
+                  CJasTextPlace textPlace = {});
   // Shows an event already begun (or carried in a saved game) in the conversation window, as StartEvent
   // does once it has read and begun its event.
   void OpenEvent(const CVellEvent& event);
@@ -223,7 +227,11 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // ---- save games (save_game.cpp) ----
   // folder ends with a separator; an empty level name stores the current level's.
   bool SaveGame(const std::string& folder, const std::string& levelName);
+  // Reads the game saved in the folder; a save that fails to read tells the terminal, once, what it was
+  // reading, at which byte of lump.sav, and what it found.
   bool LoadGame(const std::string& folder);
+  // LoadGame's reading of an open lump.sav; `stop` as for ReadLevel.
+  bool ReadGame(std::istream& in, const std::string& folder, std::string& stop);
   // The particles' block of a save: their count, then each one's kind and state.
   void WriteParticles(std::ostream& out);
   // Makes the block's particles in the scene; false when it is cut short or bad.
@@ -278,6 +286,9 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   struct PendingEvent {
     std::string text;
     bool isFile = false;
+    // Where a text was written, if it is known.
+    std::string textFile;
+    CJasTextPlace textPlace;
   } pendingEvent;
   // A level change to serve at the next update; a non-empty next level is the request.
   struct PendingLevelChange {

@@ -23,6 +23,7 @@
 #include "runtime/action_scripts.h"
 #include "terrain/land_type.h"
 #include "world/action_world.h"
+#include "world/read_stop.h"
 #include "world/resource_catalogue.h"
 
 namespace {
@@ -43,44 +44,6 @@ void WriteGuid(std::ostream& out, const GUID& guid) {
   StoreGuid(bytes, guid);
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
-
-// Notes where a level file stopped reading, for the person who has to mend it: what was being read and
-// the byte offset where that began. Each Begin marks the next item; Fail writes the note and answers false.
-class ReadStop {
- public:
-  ReadStop(std::istream& in, std::string* note) : in_(in), note_(note) {}
-  void Begin(std::string what) {
-    if (note_ == nullptr) return;
-    what_ = std::move(what);
-    offset_ = static_cast<long long>(in_.tellg());
-  }
-  bool Fail(const std::string& detail = "") {
-    if (note_ != nullptr) *note_ = what_ + " at byte " + std::to_string(offset_) + (detail.empty() ? "" : ": " + detail);
-    return false;
-  }
-  // A count of items of at least `itemBytes` each, as ReadLeCount reads it, failing with a note that
-  // says whether the file ended or the count asks for more than it holds.
-  bool Count(const std::string& what, std::int32_t& count, std::uint64_t itemBytes) {
-    Begin(what + " count");
-    if (!ReadLeS32(in_, count)) return Fail("the file ends");
-    if (count < 0) return Fail(std::to_string(count) + " is negative");
-    if (!StreamHasRoomFor(in_, static_cast<std::uint64_t>(count), itemBytes))
-      return Fail(std::to_string(count) + " is more than the bytes left hold");
-    return true;
-  }
-  // Marks item i of n (counted from 1) of a section.
-  void Item(const std::string& what, std::int32_t i, std::int32_t n) {
-    if (note_ != nullptr) Begin(what + " " + std::to_string(i + 1) + " of " + std::to_string(n));
-  }
-  // Once the game is asked to quit the read gives up where it stands, failing with a note that says so.
-  bool Quitting() { return QuitAsked() && !Fail("the game is quitting"); }
-
- private:
-  std::istream& in_;
-  std::string* note_;
-  std::string what_;
-  long long offset_ = 0;
-};
 
 // The level folder setting; null after the store's own box when it is missing.
 const std::string* LevelFolder() { return JasGlobalStore.GetString("path_level"); }
@@ -281,8 +244,9 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
 
   if (!trace.Count("the spawn point", count, 8)) return false;
   std::vector<CSpawnPoint> spawns(static_cast<std::size_t>(count));
+  trace.Begin("the spawn points");
   for (CSpawnPoint& p : spawns)
-    if (!ReadLeFloat(in, p.x) || !ReadLeFloat(in, p.y)) return false;
+    if (!ReadLeFloat(in, p.x) || !ReadLeFloat(in, p.y)) return trace.Fail("the file ends");
   spawns_ = std::move(spawns);
 
   trace.Begin("the ambient light");
@@ -299,7 +263,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
     lights.SetAmbient(ambientColour, 0.5f);
   }
   trace.Begin("the end mark");
-  if (in.get() != 0) return trace.Fail("missing");
+  if (const int mark = in.get(); mark != 0) return trace.Unexpected(mark, "0");
   levelWhole_ = true;
   return true;
 }

@@ -5,6 +5,7 @@
 // dies, the folder holds the previous save or the new one, whole; nothing is written unless the save can be
 // made complete.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -16,9 +17,12 @@
 #include "platform/file_handler.h"
 #include "platform/input_file.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
+#include "platform/sys/events.h"
 #include "render/particles/particle.h"
 #include "runtime/action_scripts.h"
 #include "world/action_world.h"
+#include "world/read_stop.h"
 #include "world/save_folder.h"
 
 namespace {
@@ -90,9 +94,11 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
   }
   // The conversation waiting for its answer, if one is: the loaded game is held by it from its first
   // frame, as the saved one was, instead of taking a step of the world (and its conversation anew) first.
+  // 2: the conversation with where its definitions stand in their file, so that a mistake met after the
+  // load is named by the file's line (1: a save made before that was kept).
   const bool waiting = nextLevel.empty() && IsEventOpen() && !conversation_.Event().IsEnded();
-  lump.put(waiting ? 1 : 0);
-  if (waiting && !conversation_.Event().Save(lump)) return false;
+  lump.put(waiting ? 2 : 0);
+  if (waiting && (!conversation_.Event().Save(lump) || !conversation_.Event().SaveOrigin(lump))) return false;
   // The player's hand, which a conversation holds where it was as well; a game saved on its way into another
   // level shows it where the player aims there, from its first update.
   if (nextLevel.empty() && !player->model.SaveHand(lump)) return false;
@@ -106,39 +112,73 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
 bool CActionWorld::LoadGame(const std::string& folder) {
   // A save that a death cut between its two renames (where folders cannot be exchanged) is finished first.
   CFileHandler::FinishFolderSwitch(folder);
-  CInputFile in(ResolvePath(folder + kLumpFile));
+  const std::string path = folder + kLumpFile;
+  CInputFile in(ResolvePath(path));
   if (!in.IsOpen()) return false;
+  std::string stop;
+  if (ReadGame(in, folder, stop)) return true;
+  // The caller's box says which game failed; the terminal says where, once. A read given up for the
+  // game's quit is no fault of the file.
+  if (!stop.empty() && !QuitAsked())
+    std::fprintf(stderr, "Saved game %s: reading stopped at %s.\n", ReadableText(path).c_str(), stop.c_str());
+  return false;
+}
+
+bool CActionWorld::ReadGame(std::istream& in, const std::string& folder, std::string& stop) {
+  ReadStop trace(in, &stop);
   std::string name;
-  if (!ReadCString(in, name)) return false;
-  if (!LoadLevel(name, folder)) return false;
+  trace.Begin("the level's name");
+  if (!ReadCString(in, name)) return trace.Fail("the file ends");
+  // The level's own read says on the terminal where it stopped.
+  if (!LoadLevel(name, folder)) return trace.Fail("the level " + ReadableText(name) + " could not be read");
 
   float minutes = 0;
-  if (!ReadLeFloat(in, minutes)) return false;
+  trace.Begin("the time of day");
+  if (!ReadLeFloat(in, minutes)) return trace.Fail("the file ends");
   clock_.SetTime(minutes);
   ApplyTimeOfDay(minutes);
 
   CCharacter* player = MakeCharacter(0);
+  trace.Begin("the player");
   if (!player->Load(in)) {
     DeleteObject(player);
-    return false;
+    return trace.Fail();
   }
   // Every object shown as it stands, the player too, before the first update: a conversation carried in the
   // save holds the world from the first frame, and a marker over a character stands on its measured height.
   ShowObjectsAsTheyStand();
-  if (!indicators_.Load(in)) return false;
+  trace.Begin("the screen indicators");
+  if (!indicators_.Load(in)) return trace.Fail();
   indicators_.ShowMarkersNow();
-  if (!ActionScripts::Load(in)) return false;
+  trace.Begin("the scripts' state");
+  if (!ActionScripts::Load(in)) return trace.Fail();
+  trace.Begin("the level script's flag");
   const int flag = in.get();
-  if (flag == std::char_traits<char>::eof()) return false;
+  if (flag == std::char_traits<char>::eof()) return trace.Fail("the file ends");
   if (flag != 0 && !levelScriptName.empty()) ActionScripts::QueueLoad(levelScriptName);
   // A save made before particles and conversations were kept ends here.
   if (in.peek() == std::char_traits<char>::eof()) return true;
-  if (!ReadParticles(in) || !floatingTexts_.Load(in)) return false;
+  trace.Begin("the particles");
+  if (!ReadParticles(in)) return trace.Fail();
+  trace.Begin("the floating texts");
+  if (!floatingTexts_.Load(in)) return trace.Fail();
+  trace.Begin("the conversation's flag");
   const int waiting = in.get();
+  if (waiting != 0 && waiting != 1 && waiting != 2) return trace.Unexpected(waiting, "0, 1 or 2");
   CVellEvent event;
-  if ((waiting != 0 && waiting != 1) || (waiting == 1 && !event.Load(in))) return false;
+  if (waiting != 0) {
+    trace.Begin("the conversation");
+    if (!event.Load(in)) return trace.Fail();
+  }
+  if (waiting == 2) {
+    trace.Begin("the conversation's place in its file");
+    if (!event.LoadOrigin(in)) return trace.Fail();
+  }
   // A save made before the hand was kept ends here, as does one made on the way into another level.
-  if (flag == 0 && in.peek() != std::char_traits<char>::eof() && !player->model.LoadHand(in, this)) return false;
-  if (waiting == 1 && !event.IsEnded()) OpenEvent(event);
+  if (flag == 0 && in.peek() != std::char_traits<char>::eof()) {
+    trace.Begin("the player's hand");
+    if (!player->model.LoadHand(in, this)) return trace.Fail();
+  }
+  if (waiting != 0 && !event.IsEnded()) OpenEvent(event);
   return true;
 }

@@ -10,9 +10,13 @@
 #include "runtime/vell_event.h"
 #include "world/action_world.h"
 
-void CActionWorld::QueueEvent(const std::string& text, bool isFile) { pendingEvent = PendingEvent{text, isFile}; }
+void CActionWorld::QueueEvent(const std::string& text, bool isFile, const std::string& textFile,
+                              CJasTextPlace textPlace) {
+  pendingEvent = PendingEvent{text, isFile, textFile, textPlace};
+}
 
-bool CActionWorld::StartEvent(const std::string& text, bool isFile) {
+bool CActionWorld::StartEvent(const std::string& text, bool isFile, const std::string& textFile,
+                              CJasTextPlace textPlace) {
   CVellEvent event;
   if (isFile) {
     // The name comes from a script or a save and becomes a file name in the event folder: nothing else.
@@ -21,9 +25,10 @@ bool CActionWorld::StartEvent(const std::string& text, bool isFile) {
     if (folder == nullptr || !event.ReadFile(*folder + text + ".ded")) return false;
   } else {
     std::istringstream in(text);
-    if (!event.ReadStream(in)) return false;
+    if (!event.ReadStream(in, textFile, textPlace)) return false;
   }
-  // An event with nothing to show has ended at once: no window, cursor or clock change for it.
+  // An event with nothing to show has ended at once: no window, cursor or clock change for it. Nor is one
+  // opened whose first prompt stopped at a mistake (the event has said so): it could offer no way out.
   if (!event.Begin()) return false;
   OpenEvent(event);
   return true;

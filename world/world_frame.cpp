@@ -73,7 +73,7 @@ void CActionWorld::Update(float dt) {
     for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->ResumeControl();
   }
   if (!pendingEvent.text.empty()) {
-    StartEvent(pendingEvent.text, pendingEvent.isFile);
+    StartEvent(pendingEvent.text, pendingEvent.isFile, pendingEvent.textFile, pendingEvent.textPlace);
     pendingEvent.text.clear();
   }
 

@@ -6,7 +6,9 @@
 #include <istream>
 #include <ostream>
 
+#include "jas/globals.h"
 #include "platform/binary_stream.h"
+#include "platform/message_box.h"
 #include "render/random.h"
 
 namespace {
@@ -102,6 +104,20 @@ CParticleManager::~CParticleManager() {
 
 CParticleRef CParticleManager::Spawn(const std::string& name) {
   CParticleRef handle;
+  if (particles_.GetSize() >= kMostLiveParticles) {
+    // Kinds whose particles never die (a life of 0 or below) or live long, spawned on and on, would fill
+    // the memory and hold every frame's draw: the particles already alive are kept, and no more are made
+    // until some of them die.
+    const std::string* folder = JasGlobalStore.GetString("path_particle");
+    const std::string path = (folder != nullptr ? *folder : std::string()) + name + ".jas";
+    MsgBoxRequest box;
+    box.caption = "JAS Parsing Error";
+    box.text = path + ": " + std::to_string(kMostLiveParticles) +
+               " particles are alive, the most the game keeps: no more are made until some die.";
+    box.icon = MsgIcon::Warning;
+    ShowMessageBoxOnce("particles full\n" + path, box);
+    return handle;
+  }
   CParticleDesc* desc = nullptr;
   for (int i = 0; i < descriptions_.GetSize() && desc == nullptr; ++i)
     if (descriptions_.GetMember(i)->name == name) desc = descriptions_.GetMember(i);

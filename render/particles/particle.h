@@ -128,8 +128,11 @@ class CParticleManager {
   // Kills the particles, then the descriptions.
   virtual ~CParticleManager();
 
+  // The most particles alive at once; a spawn beyond them makes none and says so once for its kind.
+  static constexpr int kMostLiveParticles = 4096;
+
   // A particle of the named kind (names compare byte for byte), or an empty handle when the kind does not
-  // load; a kind that failed is tried (and reported) again at its next spawn.
+  // load or kMostLiveParticles are alive; a kind that failed is tried (and reported) again at its next spawn.
   CParticleRef Spawn(const std::string& name);
   // Updates every particle once and deletes those that died, in place.
   void UpdateParticles(float dt);

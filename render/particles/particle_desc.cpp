@@ -1,12 +1,14 @@
 // Reading a particle kind from its script.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "jas/bindings.h"
 #include "jas/builtins_core.h"
 #include "jas/errors.h"
 #include "jas/framework.h"
 #include "jas/globals.h"
+#include "jas/served_value.h"
 #include "platform/paths.h"
 #include "platform/texture.h"
 #include "render/particles/particle.h"
@@ -18,6 +20,25 @@ std::int32_t PackColour(const CColorRGBA& colour) {
   auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
   const std::uint32_t packed = byte(colour.r) | byte(colour.g) << 8 | byte(colour.b) << 16 | byte(colour.a) << 24;
   return static_cast<std::int32_t>(packed);
+}
+
+// The sizes and lives a particle kind may give its particles. A particle wider than a hundred units, or one
+// drawn a thousand times its size, covers the screen many times over and holds the clock while the drawing
+// fills it; a negative size turns the particle inside out. Lives of 0 or below keep a particle until the
+// level goes, as ever; a longer one than ten minutes only piles particles up.
+constexpr CServedRange kSize{0, 100, "a particle measures", 0, "units"};
+constexpr CServedRange kScaleFactor{0, 20, "a particle's size factor reaches", 1};
+constexpr CServedRange kLife{-std::numeric_limits<double>::infinity(), 600, "a particle lives", 1, "seconds"};
+
+// What a kind's script asks for that the game cannot serve is brought to the nearest that it can, and said
+// once.
+void ServeKind(CParticleDesc& kind, const std::string& path) {
+  static const std::string kCaption = "JAS Parsing Error";
+  ServeField(kCaption, path, "width", kind.width, kSize);
+  ServeField(kCaption, path, "height", kind.height, kSize);
+  ServeField(kCaption, path, "random_scale_factor", kind.randomScaleFactor, kScaleFactor);
+  ServeField(kCaption, path, "min_life", kind.minLife, kLife);
+  ServeField(kCaption, path, "max_life", kind.maxLife, kLife);
 }
 
 }  // namespace
@@ -59,6 +80,7 @@ bool CParticleDesc::Load(const std::string& kindName) {
   BindJasLong(bindings, "col_diffuse", &colDiffuse);
   framework.AddFunction(JasColorRGB, "colorRGB");
   if (!framework.RunFile(path, bindings, "")) return false;
+  ServeKind(*this, path);
 
   const std::string* textureFolder = JasGlobalStore.GetString("path_texture");
   if (textureFolder == nullptr) return false;

@@ -15,6 +15,7 @@
 #include "objects/obstacle_desc.h"
 #include "objects/region.h"
 #include "platform/keys.h"
+#include "platform/readable_text.h"
 #include "platform/texture.h"
 #include "terrain/terrain_maps.h"
 #include "tests/editor/editor_fixture.h"
@@ -579,6 +580,68 @@ TEST_F(RequestTest, OpenNeedsAChosenRowAndDropsRegionsOfTwoPoints) {
   EXPECT_FALSE(Editor().Undo());
 }
 
+// Level files put into the folder by hand, whose names hold bytes the font cannot draw: the list shows
+// each byte as an escape, so no two names look alike, and the row chosen opens its own file, however the
+// list was sorted. A name no level may have is refused with a box, and the list stays for another choice.
+TEST_F(RequestTest, TheLevelListShowsNamesOfBytesThatAreNoTextAsEscapesAndOpensTheFileChosen) {
+  const struct {
+    std::string name;
+    std::string shown;
+    int columns;  // 0: refused
+  } cases[] = {
+      {"caf", "caf", 24},
+      {"caf\xE9", "caf\\xE9", 28},
+      {"caf\xC3\xA9", "caf\\xC3\\xA9", 32},
+      {"caf ", "caf\\x20", 36},
+      {"back\\slash", "back\\x5Cslash", 0},
+      {std::string("ctl\x01"), "ctl\\x01", 0},
+  };
+  for (const auto& c : cases) {
+    EditWorld().NewLevel("made", c.columns > 0 ? c.columns : 20, 20);
+    std::ostringstream file;
+    ASSERT_TRUE(EditWorld().WriteLevelFile(file));
+    Write("Data/levels/" + c.name + ".lvl", file.str());
+  }
+  EditWorld().NewLevel("mine", 30, 20);
+  Editor().ClearHistory();
+  Editor().saved = true;
+  for (const bool sorted : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.shown + (sorted ? " sorted" : ""));
+      msgbox::ClearRecorded();
+      Request(CLevelEditor::kRequestOpen);
+      CLevelOpenPanel* panel = Editor().openPanel;
+      ASSERT_NE(panel, nullptr);
+      if (sorted) panel->list.SortRowsByColumn(0, true);
+      int row = -1;
+      for (int r = 0; r < panel->list.GetRowCount(); ++r)
+        if (panel->list.GetCell(0, r) == c.shown) row = r;
+      ASSERT_GE(row, 0) << "no row shows it";
+      panel->list.selectedRow = row;
+      EXPECT_EQ(panel->GetSelectedName(), c.name);
+      panel->openButton.clicked = true;
+      ASSERT_TRUE(Frame());
+      if (c.columns > 0) {
+        EXPECT_EQ(Editor().openPanel, nullptr);
+        EXPECT_EQ(EditWorld().levelName, c.name);
+        EXPECT_EQ(EditWorld().GetTerrain().GetCols(), c.columns);
+        EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts().front();
+        continue;
+      }
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{"LevelIO Error: The level " + ReadableText(c.name) +
+                                                     " cannot be opened: its file's name holds a character no level "
+                                                     "name may hold."});
+      // The list stays, answering: Cancel closes it with the level as it was.
+      ASSERT_EQ(Editor().openPanel, panel);
+      EXPECT_FALSE(panel->openButton.clicked);
+      panel->cancelButton.clicked = true;
+      ASSERT_TRUE(Frame());
+      EXPECT_EQ(Editor().openPanel, nullptr);
+      EXPECT_EQ(Editor().requests, 0);
+    }
+  }
+}
+
 TEST_F(RequestTest, ALevelThatCannotBeReadLeavesTheLevelBeingEditedAsItWas) {
   const std::string whole = Read("Data/levels/other.lvl");
   const struct {
@@ -665,6 +728,22 @@ TEST_F(RequestTest, LevelInfoShowsTheWaterTextureBelowItsFolderAndSetsTheScript)
   EXPECT_STREQ(Editor().levelInfoDialog->scriptButton.GetCaption(), "...");
   Answer(Editor().levelInfoDialog, kDialogOk);
   EXPECT_EQ(EditWorld().levelScriptName, "");
+}
+
+// A script or texture whose file name holds bytes the font cannot draw: its button shows them as escapes,
+// and the level takes the name itself.
+TEST_F(RequestTest, LevelInfoShowsANameOfBytesThatAreNoTextAsEscapesAndTakesTheNameItself) {
+  Request(CLevelEditor::kRequestLevelInfo);
+  CLevelInfoDialog* d = Editor().levelInfoDialog;
+  ASSERT_NE(d, nullptr);
+  d->SetScriptName("dawn\xE9");
+  EXPECT_STREQ(d->scriptButton.GetCaption(), "dawn\\xE9");
+  d->SetWaterTextureName("ripple\xC3\xA9.tga");
+  EXPECT_STREQ(d->waterButton.GetCaption(), "ripple\\xC3\\xA9.tga");
+  EXPECT_EQ(d->waterTextureName, "ripple\xC3\xA9.tga");
+  d->SetWaterTextureName("water_ripple.tga");
+  Answer(d, kDialogOk);
+  EXPECT_EQ(EditWorld().levelScriptName, "dawn\xE9");
 }
 
 // The name shown lies below the texture folder only where the texture does: none shows "", and a texture
@@ -772,6 +851,91 @@ TEST_F(RequestTest, AnObstacleNameTypedBeforeCancelIsKept) {
   EXPECT_EQ(Editor().obstacleDialog, nullptr);
   EXPECT_EQ(Editor().requests, 0);
   EXPECT_EQ(obstacle->name, "gate_post");
+}
+
+// Letters typed past the obstacle name's 18 characters go into no name: either answer (both keep the name
+// typed) says which were left out and keeps the dialog, with the name as it was left; the next answer is
+// taken.
+TEST_F(RequestTest, AnObstacleNameTypedPastItsFieldSaysWhatWasLeftOutForEitherAnswer) {
+  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
+  CObstacleDesc::Require("post");
+  CObstacleDesc::LoadPending();
+  CObstacleDesc* post = CObstacleDesc::Find("post");
+  ASSERT_NE(post, nullptr);
+  for (const int answer : {kDialogOk, kDialogCancel}) {
+    SCOPED_TRACE(answer);
+    CObstacle* obstacle = EditWorld().MakeObstacle(10, 10, post->index);
+    ASSERT_NE(obstacle, nullptr);
+    obstacle->SetName("post_a");
+    // As the obstacle mode's properties tool opens it.
+    Editor().OpenPropertyDialog(obstacle);
+    ASSERT_TRUE(Frame());
+    CObstaclePropertiesDialog* d = Editor().obstacleDialog;
+    ASSERT_NE(d, nullptr);
+    CTextField& field = d->nameField;
+    Click(static_cast<int>(field.ToScreenX(5)), static_cast<int>(field.ToScreenY(5)));
+    ASSERT_TRUE(field.IsFocused());
+    Tap(KEY_END);
+    for (const char key : std::string("BCDEFGHIJKLMNO")) Tap(key);
+    EXPECT_EQ(obstacle->name, "post_abcdefghijklm");
+    msgbox::ClearRecorded();
+    Answer(d, answer);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Input Error: An obstacle name cannot hold more than 18 "
+                                                   "characters, and these were left out of it: \"no\""});
+    ASSERT_EQ(Editor().obstacleDialog, d);
+    EXPECT_EQ(d->result, 0);
+    EXPECT_EQ(obstacle->name, "post_abcdefghijklm");
+    msgbox::ClearRecorded();
+    Answer(d, answer);
+    EXPECT_EQ(Editor().obstacleDialog, nullptr);
+    EXPECT_EQ(Editor().requests, 0);
+    EXPECT_EQ(obstacle->name, "post_abcdefghijklm");
+    EXPECT_TRUE(msgbox::Recorded().empty());
+  }
+}
+
+// A name longer than the field (given by a script) is shown by its start, and the obstacle keeps it whole
+// whichever answer closes the dialog, until the name in the field is changed.
+TEST_F(RequestTest, AnObstacleNameLongerThanItsFieldStaysWholeUntilItIsChanged) {
+  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
+  CObstacleDesc::Require("post");
+  CObstacleDesc::LoadPending();
+  CObstacleDesc* post = CObstacleDesc::Find("post");
+  ASSERT_NE(post, nullptr);
+  CObstacle* obstacle = EditWorld().MakeObstacle(10, 10, post->index);
+  ASSERT_NE(obstacle, nullptr);
+  const std::string whole = "the_gate_post_by_the_old_mill";
+  const struct {
+    const char* what;
+    bool edited;
+    int answer;
+    std::string name;
+  } cases[] = {
+      {"OK", false, kDialogOk, whole},
+      {"Cancel", false, kDialogCancel, whole},
+      {"its last letter taken back, OK", true, kDialogOk, whole.substr(0, 17)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    obstacle->SetName(whole);
+    // As the obstacle mode's properties tool opens it.
+    Editor().OpenPropertyDialog(obstacle);
+    ASSERT_TRUE(Frame());
+    CObstaclePropertiesDialog* d = Editor().obstacleDialog;
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->nameField.GetText(), whole.substr(0, 18).c_str());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(obstacle->name, whole);
+    if (c.edited) {
+      Click(static_cast<int>(d->nameField.ToScreenX(5)), static_cast<int>(d->nameField.ToScreenY(5)));
+      Tap(KEY_END);
+      Tap(KEY_BACK);
+    }
+    Answer(d, c.answer);
+    EXPECT_EQ(Editor().obstacleDialog, nullptr);
+    EXPECT_EQ(obstacle->name, c.name);
+  }
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts().front();
 }
 
 TEST_F(RequestTest, ClosingTheEditorDeletesEveryOpenDialog) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -316,6 +317,66 @@ TEST_F(TypingTest, ANewLevelNameSaysWhatItLeftOutAndNeverEndsInABlank) {
   EXPECT_TRUE(TakeBoxTexts().empty());
   EXPECT_EQ(Editor().newLevelDialog, nullptr);
   EXPECT_EQ(EditWorld().levelName, "M");
+}
+
+// Letters typed past the New Level name's 20 characters go into no name: OK says which were left out, with
+// the characters it cannot hold when there are such too, and keeps the dialog with the name as it was left;
+// the next OK makes the level under it.
+TEST_F(TypingTest, ANewLevelNameTypedPastItsFieldSaysWhatWasLeftOut) {
+  KeyStrokes keys;
+  ASSERT_TRUE(keys.IsOpen());
+  const struct {
+    const char* what;
+    const char* typed;  // letters; "ö" is sent as the text of a key the game does not know
+    std::string box;
+  } cases[] = {
+      {"five letters too many", "abcdefghijklmnopqrstuvwxy",
+       "A level name cannot hold more than 20 characters, and these were left out of it: \"uvwxy\""},
+      {"too many, and a letter it cannot hold", "abcdefghijöklmnopqrstuv",
+       "A level name cannot hold these characters, and they were left out of it: ö\n"
+       "A level name cannot hold more than 20 characters, and these were left out of it: \"uv\""},
+      {"twenty letters", "abcdefghijklmnopqrst", ""},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CNewLevelDialog* d = OpenNewLevel();
+    ASSERT_NE(d, nullptr);
+    Focus(d->nameField);
+    for (const char* t = c.typed; *t != '\0'; ++t) {
+      if (std::strncmp(t, "ö", 2) == 0) {
+        input::test::PushTextEvent("ö");
+        ++t;
+        continue;
+      }
+      keys.Tap(*t - 'a' + 'A');
+      input::test::PushTextEvent(std::string(1, *t).c_str());
+    }
+    KeyFrame(keys);
+    const std::string name = "abcdefghijklmnopqrst";
+    EXPECT_EQ(std::string(d->levelName), name);
+    msgbox::ClearRecorded();
+    auto answerOk = [&] {
+      keys.Tap(KEY_RETURN);
+      KeyFrame(keys);
+      KeyFrame(keys);
+    };
+    answerOk();
+    if (!c.box.empty()) {
+      EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.box});
+      ASSERT_EQ(Editor().newLevelDialog, d);
+      EXPECT_EQ(std::string(d->levelName), name);
+      EXPECT_NE(EditWorld().levelName, name);
+      answerOk();
+    }
+    EXPECT_TRUE(TakeBoxTexts().empty());
+    EXPECT_EQ(Editor().newLevelDialog, nullptr);
+    EXPECT_EQ(EditWorld().levelName, name);
+    // The next case makes its level over this one: it is moved aside.
+    std::filesystem::rename(root_ / "Data" / "levels" / (name + ".lvl"),
+                            root_ / "Data" / "levels" / ("made" + std::to_string(made++) + ".lvl"));
+    EditWorld().levelName = "default";
+  }
 }
 
 // Keys of one group struck within one frame, with no delay between them: the key struck last picks,

@@ -6,6 +6,7 @@
 
 #include "editor/light_properties_dialog.h"
 #include "effects/light_object.h"
+#include "platform/keys.h"
 #include "platform/mouse.h"
 #include "tests/editor/editor_fixture.h"
 #include "world/class_guids.h"
@@ -145,6 +146,69 @@ TEST_F(LightDialogTest, OkKeepsWhatTheDialogWrote) {
   EXPECT_EQ(Editor().lightDialog, nullptr);
   EXPECT_NEAR(light_->range, 100, 1e-4);
   EXPECT_NEAR(light_->lamp.exponent, 32, 1e-4);
+}
+
+// Letters typed past the light name's 18 characters go into no name: OK says which were left out and keeps
+// the dialog, with the name as it was left; the next OK takes it. A name longer than the field (given by
+// another tool) is shown by its start and kept whole until the name in the field is changed.
+TEST_F(LightDialogTest, ANameTypedPastTheFieldSaysWhatWasLeftOutAndALongerOneStaysWhole) {
+  auto open = [this] {
+    ASSERT_TRUE(Editor().Snapshot());
+    Editor().OpenPropertyDialog(light_);
+    ASSERT_TRUE(Frame());
+    ASSERT_NE(Editor().lightDialog, nullptr);
+  };
+  auto typeAtTheEnd = [this](const std::string& keys) {
+    CTextField& field = Editor().lightDialog->nameField;
+    Click(static_cast<int>(field.ToScreenX(5)), static_cast<int>(field.ToScreenY(5)));
+    ASSERT_TRUE(field.IsFocused());
+    Tap(KEY_END);
+    for (const char key : keys) Tap(key);
+  };
+  ASSERT_NO_FATAL_FAILURE(open());
+  CLightPropertiesDialog* d = Editor().lightDialog;
+  ASSERT_NO_FATAL_FAILURE(typeAtTheEnd("BCDEFGHIJKLMNO"));
+  EXPECT_EQ(light_->name, "lamp_abcdefghijklm");
+  msgbox::ClearRecorded();
+  d->result = kDialogOk;
+  ASSERT_TRUE(Frame());
+  ASSERT_EQ(msgbox::Recorded().size(), 1u);
+  EXPECT_EQ(msgbox::Recorded()[0].caption, "Input Error");
+  EXPECT_EQ(msgbox::Recorded()[0].text,
+            "A light name cannot hold more than 18 characters, and these were left out of it: \"no\"");
+  ASSERT_EQ(Editor().lightDialog, d);
+  EXPECT_EQ(d->result, 0);
+  d->result = kDialogOk;
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(Editor().lightDialog, nullptr);
+  EXPECT_EQ(light_->name, "lamp_abcdefghijklm");
+
+  const std::string whole = "the_lamp_over_the_mill_door";
+  const struct {
+    const char* what;
+    const char* typed;  // "\b" takes back the last letter
+    int answer;
+    std::string name;
+  } cases[] = {
+      {"OK", "", kDialogOk, whole},
+      {"its last letter taken back, OK", "\b", kDialogOk, whole.substr(0, 17)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    light_->name = whole;
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_STREQ(Editor().lightDialog->nameField.GetText(), whole.substr(0, 18).c_str());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(light_->name, whole);
+    if (*c.typed == '\b') {
+      ASSERT_NO_FATAL_FAILURE(typeAtTheEnd(""));
+      Tap(KEY_BACK);
+    }
+    Editor().lightDialog->result = c.answer;
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Editor().lightDialog, nullptr);
+    EXPECT_EQ(light_->name, c.name);
+  }
 }
 
 // A property dialog still open when the level is read anew goes with the level it points into: here the

@@ -30,6 +30,7 @@
 #include "tests/support/test_window.h"
 #include "world/factions.h"
 #include "world/resource_catalogue.h"
+#include "world/served_settings.h"
 
 namespace demogame {
 
@@ -46,6 +47,8 @@ class DemoGameTest : public ::testing::Test {
     msgbox::ClearRecorded();
     PendingGlobalVarsReady = true;
     ASSERT_TRUE(JasGlobalStore.LoadScript("Data/global_vars/vell_globals.jas"));
+    // As the game serves the settings it reads.
+    ServeSettings(JasGlobalStore, "Data/global_vars/vell_globals.jas");
     JasGlobalStore.Remove("curr_directory");
     JasGlobalStore.DeclareString("curr_directory", 0);
     *JasGlobalStore.GetString("curr_directory") = root_.Path().string() + "\\";

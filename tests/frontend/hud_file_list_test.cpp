@@ -1,9 +1,13 @@
 // The HUD status panel's figures, blink and slide, and the file list panel's layout, rows, dates and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "characters/character.h"
 #include "frontend/file_list_panel.h"
@@ -162,6 +166,32 @@ TEST_F(FileListTest, FlagsFilterAndExtensionsChooseTheRows) {
   EXPECT_EQ(missing.list.GetRowCount(), 0);
   ASSERT_EQ(msgbox::Recorded().size(), 1u);
   EXPECT_EQ(msgbox::Recorded()[0].caption, "CFileHandler::FindFiles Error");
+}
+
+// A name with bytes the font cannot draw shows them as escapes, so that no two rows look alike; the row
+// chosen gives the entry's name as it is in the folder, also once the rows are sorted.
+TEST_F(FileListTest, ANameOfBytesThatAreNoTextShowsAsEscapesAndIsChosenAsItIs) {
+  for (const char* name : {"caf.lvl", "caf\xE9.lvl", "caf\xC3\xA9.lvl", " caf.lvl"}) Touch(name);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"alpha", "alpha"}, {"beta.two", "beta.two"}, {"caf", "caf"}, {"caf\xE9", "caf\\xE9"},
+      {"caf\xC3\xA9", "caf\\xC3\\xA9"}, {" caf", "\\x20caf"}};
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted" : "as listed");
+    CFileListPanel panel;
+    panel.showExtensions = false;
+    panel.filter = "lvl ";
+    panel.SetFolder(root_.Path().string());
+    if (sorted) panel.list.SortRowsByColumn(0, true);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 0; row < panel.list.GetRowCount(); ++row) {
+      panel.list.selectedRow = row;
+      rows.emplace_back(panel.GetSelectedName(), panel.list.GetCell(0, row));
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::pair<std::string, std::string>> want = expected;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(rows, want);
+  }
 }
 
 TEST_F(FileListTest, AFileOfSeventhMarch2005IsDatedThreeSlashSevenSlash2005) {

@@ -285,6 +285,38 @@ TEST_F(MenuTest, ALetterTypedWithThePlayClickStaysOutOfTheStartedName) {
   EXPECT_EQ(screen->TypedName(), "Tobbleb");
 }
 
+// Letters typed past the player name's 20 characters go into no name: Play says which were left out and
+// starts nothing, the screen up with the name as it was left; Play again starts the game under it.
+TEST_F(MenuTest, APlayerNameTypedPastItsFieldSaysWhatWasLeftOutBeforeAGameStarts) {
+  CNewGameMode* screen = OpenNewGame();
+  ASSERT_NE(screen, nullptr);
+  Keyboard().Clear();
+  Mouse() = CMouse();
+  GuiFrame(*manager_);
+  for (const char key : std::string("ABCDEFGHIJKLMNOP")) {
+    Keyboard().now[static_cast<int>(key)] = 1;
+    GuiFrame(*manager_);
+    Keyboard().now[static_cast<int>(key)] = 0;
+    GuiFrame(*manager_);
+  }
+  EXPECT_EQ(screen->TypedName(), "Tobbleabcdefghijklmn");
+  msgbox::ClearRecorded();
+  screen->playButton.OnClick();
+  EXPECT_EQ(BoxTexts(),
+            "Input Error: A player name cannot hold more than 20 characters, and these were left out of it: \"op\"\n");
+  EXPECT_EQ(manager_->PendingMode(), nullptr);
+  EXPECT_TRUE(manager_->Update(0.02f));
+  EXPECT_EQ(manager_->Top(), screen);
+  EXPECT_EQ(screen->TypedName(), "Tobbleabcdefghijklmn");
+  msgbox::ClearRecorded();
+  screen->playButton.OnClick();
+  auto* start = dynamic_cast<CStartLevelMode*>(manager_->PendingMode());
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->saveName, "Tobbleabcdefghijklmn");
+  EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts();
+  manager_->RequestPop();
+}
+
 // Keys struck into the name through the window's messages, the keyboard polled once a frame: every press
 // counts once, two of one key within a frame as well, BackSpace and the arrows as well as letters, and each
 // capital stays one however the frames split Shift from its letter.
@@ -405,6 +437,46 @@ TEST_F(MenuTest, TheGameListShowsTheSaveFoldersByTheNameBeforeTheirLastDot) {
     EXPECT_EQ(start->saveName, name);
     EXPECT_FALSE(start->newGame);
     manager_->RequestPop();
+  }
+}
+
+// Saved games whose folder names hold bytes the font cannot draw: the list shows each byte as an escape,
+// so no two names look alike, and the row chosen loads its own game, under its own name.
+TEST_F(MenuTest, TheGameListShowsNamesOfBytesThatAreNoTextAsEscapesAndLoadsTheGameChosen) {
+  ASSERT_TRUE(Start("Wren", true));
+  Quit();
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"Wren", "Wren"},
+      {"Wr\xE9n", "Wr\\xE9n"},
+      {"Wr\xC3\xA9n", "Wr\\xC3\\xA9n"},
+      {"Wren ", "Wren\\x20"},
+  };
+  for (const auto& c : cases)
+    if (c.name != "Wren") fs::copy(Path("Data/saves/Wren"), Path("Data/saves/" + c.name), fs::copy_options::recursive);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CSelectGameMode* list = Through<CSelectGameMode>(OpenMainMenu()->loadGameButton);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    int row = -1;
+    for (int r = 0; r < list->fileList.list.GetRowCount(); ++r) {
+      shown.push_back(list->fileList.list.GetCell(0, r));
+      if (shown.back() == c.shown) row = r;
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Wr\\xC3\\xA9n", "Wr\\xE9n", "Wren", "Wren\\x20"}));
+    ASSERT_GE(row, 0);
+    list->fileList.list.selectedRow = row;
+    msgbox::ClearRecorded();
+    list->loadButton.OnClick();
+    ASSERT_TRUE(manager_->Update(0.02f));
+    ASSERT_NE(Playing(), nullptr) << BoxTexts();
+    EXPECT_EQ(Playing()->saveName, c.name);
+    EXPECT_TRUE(msgbox::Recorded().empty()) << BoxTexts();
+    Quit();
   }
 }
 

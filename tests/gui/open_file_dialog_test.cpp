@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -231,6 +232,47 @@ TEST_F(OpenFileDialogInput, ClicksDoubleClicksOpenAndCancel) {
   frames.Frame();
   EXPECT_EQ(dialog->result, kDialogOk);
   EXPECT_EQ(dialog->Chosen(), dirs.Root() + "Data/characters/elder.npc");
+}
+
+// Files and folders whose names hold bytes the font cannot draw: each row shows them as escapes, so no two
+// names look alike, and the row chosen leads to its own file or folder.
+TEST_F(OpenFileDialogInput, NamesOfBytesThatAreNoTextShowAsEscapesAndChooseTheirOwnFile) {
+  for (const char* name : {"Data/regions/caf.drd", "Data/regions/caf\xE9.drd", "Data/regions/caf\xC3\xA9.drd",
+                           "Data/regions/s\xE9/inner.drd"})
+    dirs.Touch(name);
+  screen.RemoveChild(dialog.get());
+  request.initialFolder = "Data/regions/";
+  request.filters = {{"DRD Files (*.drd)", {"*.drd"}}};
+  dialog = std::make_unique<COpenFileDialog>(request, dirs.Root());
+  screen.AddChild(dialog.get());
+  frames.Frame();
+  auto open = [&](const std::string& shown) {
+    for (int r = 0; r < dialog->List().GetRowCount(); ++r)
+      if (dialog->List().GetCell(0, r) == shown) dialog->List().selectedRow = r;
+    ASSERT_EQ(Selected(), shown);
+    dialog->OpenSelected();
+  };
+  std::vector<std::string> shown;
+  for (int r = 0; r < dialog->List().GetRowCount(); ++r) shown.push_back(dialog->List().GetCell(0, r));
+  std::sort(shown.begin() + 2, shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"..", "s\\xE9/", "caf.drd", "caf\\xC3\\xA9.drd", "caf\\xE9.drd"}));
+  // Into the folder and back up: the folder left is selected again.
+  ASSERT_NO_FATAL_FAILURE(open("s\\xE9/"));
+  EXPECT_EQ(dialog->Browser().Folder(), "Data/regions/s\xE9/");
+  EXPECT_STREQ(dialog->folderLabel.GetText(), "Look in: Data/regions/s\\xE9/");
+  ASSERT_NO_FATAL_FAILURE(open(".."));
+  EXPECT_EQ(dialog->Browser().Folder(), "Data/regions/");
+  EXPECT_EQ(Selected(), "s\\xE9/");
+  const struct {
+    const char* shown;
+    const char* name;
+  } files[] = {{"caf\\xC3\\xA9.drd", "caf\xC3\xA9.drd"}, {"caf\\xE9.drd", "caf\xE9.drd"}, {"caf.drd", "caf.drd"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.shown);
+    ASSERT_NO_FATAL_FAILURE(open(f.shown));
+    EXPECT_EQ(dialog->result, kDialogOk);
+    EXPECT_EQ(dialog->Chosen(), dirs.Root() + "Data/regions/" + f.name);
+  }
 }
 
 TEST_F(OpenFileDialogInput, EscapeCancels) {

@@ -57,6 +57,65 @@ TEST_F(TextFieldTest, TypedCharactersGoInUntilTheFieldIsFull) {
   EXPECT_EQ(field.GetLength(), 20);
 }
 
+// Characters typed while the field is full go into no text: the field keeps them, in the order typed (the
+// first 64), for its owner to say which were left out, until they are forgotten.
+TEST_F(TextFieldTest, CharactersTypedIntoAFullFieldAreKeptToBeNamed) {
+  const struct {
+    const char* what;
+    int width;
+    const char* before;
+    int cursor;
+    std::string typed;
+    const char* text;
+    std::string cutOff;
+    std::string report;
+  } cases[] = {
+      {"a name five letters too long", 20, "", 0, "abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst", "uvwxy",
+       "A name cannot hold more than 20 characters, and these were left out of it: \"uvwxy\""},
+      {"a name that fills the field", 20, "", 0, "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", "", ""},
+      {"typed in the middle of a full field", 5, "abcde", 2, "xy", "abcde", "xy",
+       "A name cannot hold more than 5 characters, and these were left out of it: \"xy\""},
+      {"blanks among them", 3, "", 0, "ab c d", "ab ", "c d",
+       "A name cannot hold more than 3 characters, and these were left out of it: \"c d\""},
+      {"more than are kept", 1, "", 0, std::string(70, 'q'), "q", std::string(64, 'q'),
+       "A name cannot hold more than 1 character, and these were left out of it: \"" + std::string(64, 'q') +
+           "\" and more"},
+  };
+  field.boundBuffer = buffer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    field.SetWidthInChars(c.width);
+    field.SetText(c.before);
+    field.SetCursor(c.cursor);
+    field.ForgetLeftOut();
+    for (const char ch : c.typed) {
+      const bool blank = ch == ' ';
+      if (blank) frames.Key(KEY_SHIFT, true);  // Shift+5 types a blank
+      frames.Tap(blank ? '5' : ch - 'a' + 'A');
+      if (blank) frames.Key(KEY_SHIFT, false);
+    }
+    EXPECT_STREQ(field.GetText(), c.text);
+    EXPECT_EQ(field.CutOff(), c.cutOff);
+    EXPECT_EQ(field.LeftOutReport("A name"), c.report);
+    field.ForgetLeftOut();
+    EXPECT_EQ(field.CutOff(), "");
+    EXPECT_EQ(field.LeftOutReport("A name"), "");
+  }
+  // Making room afterwards does not take back what was left out: the owner still names it.
+  field.SetWidthInChars(3);
+  field.SetText("abc");
+  field.SetCursor(3);
+  frames.Tap('D');
+  frames.Tap(KEY_BACK);
+  frames.Tap('E');
+  EXPECT_STREQ(field.GetText(), "abe");
+  EXPECT_EQ(field.CutOff(), "d");
+  // A text given to the field, cut at its length, was typed by no one: nothing to name.
+  field.ForgetLeftOut();
+  field.SetText("abcdef");
+  EXPECT_EQ(field.LeftOutReport("A name"), "");
+}
+
 // A key struck with Ctrl held is a shortcut's, whether the window reported its press or the arrays alone
 // show it: it types nothing, and the keys before and after it type as ever.
 TEST_F(TextFieldTest, AKeyStruckWithCtrlHeldTypesNothing) {

@@ -145,4 +145,76 @@ TEST(DedReader, ErrorNamesTheFile) {
   EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
 }
 
+// A reader that does not know one term, as every reader says of a term it cannot take: the terminal is told
+// the file and the line where the term stands, then the box comes; the same mistake read again is counted.
+class RejectingReader : public CDedReader {
+ public:
+  RejectingReader() { fileName_ = "Data/regions/gate.drd"; }
+  bool ParseTerm(const std::string& termName, const std::string& body) override {
+    if (termName != "bad") return true;
+    // A script of the term that did not read has named the place already.
+    if (scriptFirst) ReportJasRunFailure(TermScriptName(termName), body, 0, BodyPlace(), true);
+    Error("Could Not Interpret Term: " + termName + ".");
+    return false;
+  }
+  void SetMarker(const std::string& marker) { marker_ = marker; }
+  bool scriptFirst = false;
+};
+
+TEST(DedReader, ATermsMistakeTellsTheTerminalTheFileAndLineBeforeItsBox) {
+  const std::string name = "Data/regions/gate.drd #bad";
+  const std::string box = "DED Parsing Error In Data/regions/gate.drd: Could Not Interpret Term: bad.\n";
+  const struct {
+    const char* what;
+    std::string text;
+    CJasTextPlace start;  // where the text stands in its file, when it is a part of one
+    std::string marker;   // the reader's marker when not "#"
+    std::string said;     // the line before the box
+  } cases[] = {
+      {"on a line of its own", "#good 1;\n\n#bad \"player\";\n#good 2;\n", {}, "",
+       name + ": reading stopped at line 3, column 1: #bad \"player\";\n"},
+      {"after a heading, on its line", "heading #bad x\n", {}, "",
+       name + ": reading stopped at line 1, column 9: #bad x\n"},
+      {"with Windows line ends", "#good\r\n#bad\r\nx\r\n", {}, "",
+       name + ": reading stopped at line 2, column 1: #bad\n"},
+      {"in a text that stands at line 10 of its file", "\n#good\n#bad y\n", {10, 8}, "",
+       name + ": reading stopped at line 12, column 1: #bad y\n"},
+      {"after a marker that starts a line", "x\n##good\nz\n##bad y\n", {}, "\n##",
+       name + ": reading stopped at line 4, column 1: ##bad y\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgbox::ClearRecorded();
+    msgbox::ResetOnceKeys();
+    for (int reading = 0; reading < 2; ++reading) {
+      RejectingReader reader;
+      if (c.start.line > 0) reader.SetStartPlace(c.start);
+      if (!c.marker.empty()) reader.SetMarker(c.marker);
+      std::istringstream in(c.text);
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(reader.ReadStream(in));
+      // Read again, the same mistake is one cause: counted, neither said nor shown again.
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), reading == 0 ? c.said + box : "");
+      EXPECT_EQ(msgbox::Recorded().size(), 1u);
+    }
+  }
+  // A script of the term that said where it stopped: the box follows it alone.
+  msgbox::ResetOnceKeys();
+  RejectingReader reader;
+  reader.scriptFirst = true;
+  std::istringstream in("#bad (\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(reader.ReadStream(in));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "JAS Parsing Error: Error In " + name + "\n" + name +
+                                                        ": reading stopped at line 1, column 5:  (\n" + box);
+  // Said of no term (a file that does not open), the box alone, each time.
+  for (int i = 0; i < 2; ++i) {
+    testing::internal::CaptureStderr();
+    reader.Error("Could Not Open File.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              i == 0 ? "DED Parsing Error In Data/regions/gate.drd: Could Not Open File.\n" : "");
+  }
+  msgbox::ResetOnceKeys();
+}
+
 }  // namespace

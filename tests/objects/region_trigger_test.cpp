@@ -200,7 +200,7 @@ TEST_F(RegionTest, ThisXAndThisYGiveTheVertexMean) {
   // A region without vertices has its centre at the origin.
   Notes().clear();
   CRegion* empty = MakeRegion({}, "", "none");
-  empty->examineActions.push_back({"region_note(this_x(), this_y());", CRegionAction::kScript});
+  empty->examineActions.push_back({"region_note(this_x(), this_y());", CRegionAction::kScript, {}, {}});
   ASSERT_TRUE(empty->Examine());
   EXPECT_EQ(Notes(), std::vector<std::string>{"0 0"});
 }

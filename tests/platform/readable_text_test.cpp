@@ -1,5 +1,6 @@
 // Text read from a file as a person sees it in a box or on the terminal: bytes that are no printable text
-// as \xNN escapes, everything printable (well-formed UTF-8 too) as it is.
+// as \xNN escapes, everything printable (well-formed UTF-8 too) as it is. A name in one of the game's own
+// lists: every byte the font cannot draw as an escape, so that no two names look alike.
 #include "platform/readable_text.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,28 @@ TEST(ReadableText, BytesThatAreNoPrintableTextBecomeEscapes) {
       {"nothing", "", "", ""},
   };
   for (const ReadableCase& c : cases) EXPECT_EQ(ReadableText(c.text, c.kept), c.shown) << c.what;
+}
+
+// The font draws printable ASCII alone: any other byte would show as a blank (or as a glyph of another
+// character), and a blank at an end or a backslash would make two names look alike.
+TEST(ReadableName, EveryByteTheFontCannotDrawBecomesAnEscape) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"plain name", "meadow", "meadow"},
+      {"a lone byte with the high bit set", "caf\xE9", "caf\\xE9"},
+      {"the same letter in UTF-8", "caf\xC3\xA9", "caf\\xC3\\xA9"},
+      {"a byte the font draws as another character", "caf\x80", "caf\\x80"},
+      {"control bytes and DEL", std::string("a\x01" "b\x7F", 4), "a\\x01b\\x7F"},
+      {"a NUL byte", std::string("a\0b", 3), "a\\x00b"},
+      {"a backslash, which would read as an escape", "caf\\xE9", "caf\\x5CxE9"},
+      {"blanks at the ends", " two  words ", "\\x20two  words\\x20"},
+      {"a blank alone", " ", "\\x20"},
+      {"nothing", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadableName(c.name), c.shown) << c.what;
 }
 
 }  // namespace

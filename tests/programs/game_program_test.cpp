@@ -667,16 +667,19 @@ TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
 
 // A terrain detail in the settings that the ground cannot be drawn at (400 asked for 40 GB of textures,
 // and the game grew without drawing another frame) is brought to the nearest level it can be drawn at,
-// said once in a line that names the setting and the value, and the new game plays; one it can be drawn
-// at is played as it stands, without a word.
+// said once in a line that names the settings file, the setting and the value, and the new game plays; one
+// it can be drawn at is played as it stands, without a word.
 TEST_F(GameProgramTest, ATerrainDetailTheGroundCannotBeDrawnAtIsBroughtInRangeWithOneLineAndTheGamePlays) {
   const struct {
     const char* value;
     const char* line;  // empty: nothing is said
   } cases[] = {
-      {"400", "Global Var Error: gfx_terrain_detail is 400, but the terrain is drawn at 1 to 64: 64 is used."},
-      {"0", "Global Var Error: gfx_terrain_detail is 0, but the terrain is drawn at 1 to 64: 1 is used."},
-      {"-7", "Global Var Error: gfx_terrain_detail is -7, but the terrain is drawn at 1 to 64: 1 is used."},
+      {"400", "Global Var Error: Data/global_vars/vell_globals.jas: gfx_terrain_detail is 400, but the terrain is "
+              "drawn at 1 to 64: 64 is used."},
+      {"0", "Global Var Error: Data/global_vars/vell_globals.jas: gfx_terrain_detail is 0, but the terrain is drawn "
+            "at 1 to 64: 1 is used."},
+      {"-7", "Global Var Error: Data/global_vars/vell_globals.jas: gfx_terrain_detail is -7, but the terrain is "
+             "drawn at 1 to 64: 1 is used."},
       {"40", ""},
   };
   for (const auto& c : cases) {
@@ -695,6 +698,36 @@ TEST_F(GameProgramTest, ATerrainDetailTheGroundCannotBeDrawnAtIsBroughtInRangeWi
     expected.push_back(kFrameLine);
     EXPECT_EQ(run.stderrLines, expected) << Joined(run.stderrLines);
   }
+}
+
+// A modder's absurd values, all in one game: a billion skill slots a character (the game grew to 4.6 GB and
+// drew no frame for 70 s, and SIGTERM waited out its grace), a field of view of -40 degrees (a black screen),
+// no ground on the screen (the eye inside the ground) and particles of the camp fire that live a billion
+// seconds (the screen went white and the clock fell behind). Each is served at the nearest value the game can
+// serve and said once in a line that names its file, key and value; the new game plays and ends at once.
+TEST_F(GameProgramTest, AbsurdSettingsAndParticleLivesAreServedWithOneLineEachAndTheGamePlays) {
+  const fs::path folder = scratch_ / "absurd";
+  const fs::path data = folder / "Data";
+  fs::create_directories(folder);
+  CopyDemoData(data);
+  ReplaceSetting(data, "ch_max_skills", R"(add_var( "ch_max_skills", "int", 1000000000 );)");
+  ReplaceSetting(data, "cam_fov", R"(add_var( "cam_fov", "float", -40 );)");
+  ReplaceSetting(data, "cam_play_screen_height", R"(add_var( "cam_play_screen_height", "float", 0 );)");
+  std::ofstream(data / "particles" / "fire_01.jas", std::ios::app) << "*min_life = 1e9;\n*max_life = 1e9;\n";
+  const RunResult run = RunGame(GameRun(folder), folder / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
+  EXPECT_TRUE(run.EndedWith(0));
+  const std::string settings = "Global Var Error: Data/global_vars/vell_globals.jas: ";
+  const std::string fire = "JAS Parsing Error: Data/particles/fire_01.jas: ";
+  EXPECT_EQ(run.stderrLines,
+            (std::vector<std::string>{
+                settings + "cam_play_screen_height is 0, but the screen shows 5 to 300 units of ground: 5 is used.",
+                settings + "ch_max_skills is 1000000000, but a character holds at most 100 skill slots: 100 is used.",
+                settings + "cam_fov is -40, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 1 "
+                           "is used.",
+                fire + "min_life is 1000000000, but a particle lives at most 600 seconds: 600 is used.",
+                fire + "max_life is 1000000000, but a particle lives at most 600 seconds: 600 is used.", kFrameLine}))
+      << Joined(run.stderrLines);
 }
 
 // Broken settings and no sound card: each problem reaches the terminal once, in the game's own words, and
@@ -764,6 +797,34 @@ TEST_F(GameProgramTest, AFaultyScriptIsNamedOnceAndTheGamePlaysOn) {
     ASSERT_EQ(run.stderrLines[index].rfind(prefix, 0), 0u) << Joined(run.stderrLines);
     EXPECT_GE(std::atol(run.stderrLines[index].c_str() + prefix.size()), 99) << run.stderrLines[index];
   }
+}
+
+// A modder's conversation whose response has a guard that gives no number, loaded in the meadow's morning:
+// the box names the file, the prompt and the term, the terminal the file's line and that the conversation
+// was not opened, and the game plays on to its mark.
+TEST_F(GameProgramTest, AConversationWithAMistakeIsNamedByItsFileAndTheGamePlaysOn) {
+  const fs::path data = scratch_ / "Data";
+  CopyDemoData(data);
+  std::ofstream(data / "events" / "mine.ded") << "#prompt \"p\";\n#text \"Guarded.\";\n#response\n"
+                                                  "#text \"Yes.\";\n#guard \"yes\";\n";
+  const fs::path meadow = data / "scripts" / "meadow.gus";
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadFileLines(meadow)) {
+    lines.push_back(line);
+    if (line == "#sequence \"dawn\";") lines.push_back("# load_event(\"mine\");");
+  }
+  WriteLines(meadow, lines);
+  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
+  EXPECT_TRUE(run.EndedWith(0));
+  const std::string name = "Data/events/mine.ded #prompt \"p\" #response #guard";
+  EXPECT_EQ(run.stderrLines,
+            (std::vector<std::string>{"JAS Parsing Error: Error In " + name,
+                                      name + ": reading stopped at line 5, column 8:  \"yes\";",
+                                      "CVellEvent Error: Data/events/mine.ded #prompt \"p\" stopped at its mistake: "
+                                      "the conversation is not opened.",
+                                      kFrameLine}))
+      << Joined(run.stderrLines);
 }
 
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.

@@ -410,4 +410,48 @@ TEST_F(KeystrokesEndToEndTest, ALevelNameSaysWhatItLeftOutAndNoFileNameEndsInABl
   EXPECT_EQ(WaitForNewNames(levels, before, [this] { return Ended(); }), std::set<std::string>{"M.lvl"});
 }
 
+// Names typed past their field's 20 characters: New Level's OK and New Game's Play say which letters were
+// left out, make nothing and keep the dialog or the screen, which answer again: the next OK or Play makes
+// the level or the game under the name as it was left.
+TEST_F(KeystrokesEndToEndTest, ALevelNameTypedPastItsFieldSaysWhatWasLeftOut) {
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  Strike({"key --delay 0 ctrl+n"});
+  Click(440, 270);
+  Strike({"type --delay 0 abcdefghijklmnopqrstuvwxy"});
+  Screenshot("level_name_typed.png");
+  const fs::path levels = scratch_ / "Data" / "levels";
+  const std::set<std::string> levelsBefore = Names(levels);
+  ASSERT_TRUE(road_->Click(468, 368));
+  EXPECT_TRUE(SaidOnStderr("Input Error: A level name cannot hold more than 20 characters, and these were left out "
+                           "of it: \"uvwxy\""))
+      << ReadFile(stderr_);
+  Screenshot("level_name_box.png");
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("Input Error"));
+  EXPECT_EQ(Names(levels), levelsBefore);
+  Click(468, 368);
+  EXPECT_EQ(WaitForNewNames(levels, levelsBefore, [this] { return Ended(); }),
+            std::set<std::string>{"abcdefghijklmnopqrst.lvl"});
+
+}
+
+// New Game's name: the offered "Tobble" and 16 letters typed after it.
+TEST_F(KeystrokesEndToEndTest, APlayerNameTypedPastItsFieldSaysWhatWasLeftOut) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_TRUE(road_->ClickMenuButton(0));
+  ASSERT_TRUE(road_->WaitFor(menuroad::IsNewGame, patience::kHangBound)) << ReadFile(stderr_);
+  Strike({"type --delay 0 abcdefghijklmnop"});
+  Screenshot("player_name_typed.png");
+  const fs::path saves = scratch_ / "Data" / "saves";
+  const std::set<std::string> savesBefore = Names(saves);
+  ASSERT_TRUE(road_->Click(40, 600 - 200 + 15));
+  EXPECT_TRUE(SaidOnStderr("Input Error: A player name cannot hold more than 20 characters, and these were left "
+                           "out of it: \"op\""))
+      << ReadFile(stderr_);
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("Input Error"));
+  EXPECT_EQ(Names(saves), savesBefore);
+  ASSERT_TRUE(road_->Click(40, 600 - 200 + 15));
+  EXPECT_EQ(WaitForNewNames(saves, savesBefore, [this] { return Ended(); }),
+            std::set<std::string>{"Tobbleabcdefghijklmn"});
+}
+
 }  // namespace

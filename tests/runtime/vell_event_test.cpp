@@ -307,3 +307,77 @@ TEST_F(VellEventTest, ADamagedSavedEventFailsAndOffersNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialogue written inside a region file, from its line 10 on, whose first response's action does not
+// read: its codes are named by the file, the prompt and the term, and the terminal gets the file's line,
+// also from an event saved with where it stands and loaded into another.
+TEST_F(VellEventTest, ACodeThatDoesNotReadIsNamedByItsFilePromptTermAndLineAlsoOnceLoaded) {
+  const std::string text =
+      "\n#prompt  \"start\" ;\n#text \"Hi.\";\n#response \"next\";\n#text \"On.\";\n#action\n  avar(\"x\", 1;\n"
+      "#prompt add(\"ne\",\n  \"xt\");\n#text \"There.\";\n#response\n#text \"Bye.\";\n";
+  std::istringstream in(text);
+  ASSERT_TRUE(event_.ReadStream(in, "Data/regions/board.drd", {10, 8}));
+  EXPECT_EQ(event_.Name(), "from_stream");
+  EXPECT_EQ(event_.TextFile(), "Data/regions/board.drd");
+  ASSERT_TRUE(event_.Begin());
+  std::ostringstream out;
+  ASSERT_TRUE(event_.Save(out));
+  ASSERT_TRUE(event_.SaveOrigin(out));
+  const std::string saved = out.str();
+  const std::string name = "Data/regions/board.drd #prompt \"start\" #response \"next\" #action";
+  const std::string said = "JAS Parsing Error: Error In " + name + "\n" + name +
+                           ": reading stopped at line 16, column 3:   avar(\"x\", 1;\n";
+  std::istringstream back(saved);
+  CVellEvent loaded;
+  ASSERT_TRUE(loaded.Load(back));
+  ASSERT_TRUE(loaded.LoadOrigin(back));
+  EXPECT_EQ(back.peek(), std::char_traits<char>::eof()) << "the record is read to its end";
+  for (CVellEvent* event : {&event_, &loaded}) {
+    msgbox::ResetOnceKeys();
+    testing::internal::CaptureStderr();
+    // The choice stands: the next prompt, named by an expression over two lines, shows.
+    EXPECT_TRUE(event->ChooseResponse(0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+    EXPECT_EQ(event->CurrentText(), "There.");
+  }
+  msgbox::ResetOnceKeys();
+  // A prompt named over two lines is named by the start of its first.
+  std::istringstream again(text + "#prompt \"last\";\n#text add(1;\n");
+  CVellEvent broken;
+  ASSERT_TRUE(broken.ReadStream(again, "Data/regions/board.drd", {10, 8}));
+  ASSERT_TRUE(broken.GoToPrompt("next"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(broken.GoToPrompt("last"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "JAS Parsing Error: Error In Data/regions/board.drd #prompt \"last\" #text\n"
+            "Data/regions/board.drd #prompt \"last\" #text: reading stopped at line 23, column 7:  add(1;\n"
+            "CVellEvent Error: Data/regions/board.drd #prompt \"last\" stopped at its mistake: the conversation "
+            "ends there.\n");
+  msgbox::ResetOnceKeys();
+
+  // A record cut short, or made for other prompts, leaves every place unknown and the file unnamed.
+  const std::size_t record = saved.size() - [&] {
+    std::ostringstream origin;
+    event_.SaveOrigin(origin);
+    return origin.str().size();
+  }();
+  for (std::size_t cut = record; cut < saved.size(); ++cut) {
+    std::istringstream part(saved.substr(0, cut));
+    CVellEvent partial;
+    ASSERT_TRUE(partial.Load(part)) << cut;
+    EXPECT_FALSE(partial.LoadOrigin(part)) << cut;
+    EXPECT_EQ(partial.TextFile(), "") << cut;
+    EXPECT_EQ(partial.Prompts()[0].responses[0].actionPlace.line, 0) << cut;
+  }
+  std::ostringstream other;
+  ASSERT_TRUE(broken.SaveOrigin(other));
+  std::istringstream mismatched(saved.substr(0, record) + other.str());
+  CVellEvent partial;
+  ASSERT_TRUE(partial.Load(mismatched));
+  EXPECT_FALSE(partial.LoadOrigin(mismatched));
+  EXPECT_EQ(partial.TextFile(), "");
+}
+
+}  // namespace

@@ -302,8 +302,9 @@ TEST_F(LevelFileTest, DamagedLevelsFailCleanly) {
   EXPECT_GT(header, 12u);
 }
 
-// A level that fails to read tells the terminal, once, which section and which count or item stopped it
-// and at which byte, so that a person can find the fault (the caller's box names only the level).
+// A level that fails to read tells the terminal, once, which section and which count or item stopped it,
+// at which byte, and what stood there (a value read is named, and the file's end is called so), so that a
+// person can find the fault (the caller's box names only the level).
 TEST_F(LevelFileTest, AFailedReadSaysWhereItStopped) {
   MakeMeadow();
   const std::string good = LevelBytes();
@@ -334,7 +335,13 @@ TEST_F(LevelFileTest, AFailedReadSaysWhereItStopped) {
       {"an unknown class", unknownGuid,
        at + "level object 2 of 2 at byte " + std::to_string(secondThing) + ": no class has its class identifier."},
       {"cut before the end mark", good.substr(0, good.size() - 1),
-       at + "the end mark at byte " + std::to_string(good.size() - 1) + ": missing."},
+       at + "the end mark at byte " + std::to_string(good.size() - 1) + ": the file ends."},
+      {"an end mark of 7", good.substr(0, good.size() - 1) + "\x07",
+       at + "the end mark at byte " + std::to_string(good.size() - 1) + ": 7 where 0 belongs."},
+      {"an end mark of 255", good.substr(0, good.size() - 1) + "\xFF",
+       at + "the end mark at byte " + std::to_string(good.size() - 1) + ": 255 where 0 belongs."},
+      {"an end mark of '0'", good.substr(0, good.size() - 1) + "0",
+       at + "the end mark at byte " + std::to_string(good.size() - 1) + ": 48 where 0 belongs."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

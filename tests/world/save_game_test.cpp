@@ -224,4 +224,60 @@ TEST_F(SaveGameTest, ThePlayersHandComesBackWhereItStood) {
   }
 }
 
+// A saved game that fails to read tells the terminal, once, what it was reading, at which byte of lump.sav,
+// and what stood there (a value read is named, and the file's end is called so); the caller's box names
+// only the game.
+TEST_F(SaveGameTest, AFailedReadSaysWhereItStoppedAndWhatStoodThere) {
+  ASSERT_NO_FATAL_FAILURE(PlayWithAPlayer());
+  ASSERT_TRUE(world_->SaveGame("Data/saves/slot/", ""));
+  const std::string good = Read("Data/saves/slot/lump.sav");
+  // Its end: the level script's flag, no particles, no floating texts, no conversation waiting, and the
+  // player's hand (eleven floats); n counts the bytes before the hand.
+  constexpr std::size_t kHand = 44;
+  ASSERT_GT(good.size(), 10u + kHand);
+  const std::size_t n = good.size() - kHand;
+  ASSERT_EQ(good.substr(n - 10, 10), std::string(10, '\0'));
+  const std::string at = "Saved game Data/saves/bad/lump.sav: reading stopped at ";
+  auto with = [&](std::size_t keep, const std::string& end) { return good.substr(0, keep) + end; };
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {"cut inside the level's name", "mead", at + "the level's name at byte 0: the file ends."},
+      {"a level that is not there", Lump("nowhere"),
+       at + "the level's name at byte 0: the level nowhere could not be read."},
+      {"cut inside the time of day", Lump("meadow", std::string(2, '\0')),
+       at + "the time of day at byte 7: the file ends."},
+      {"cut before the level script's flag", with(n - 10, ""),
+       at + "the level script's flag at byte " + std::to_string(n - 10) + ": the file ends."},
+      {"cut inside the particles' count", with(n - 7, ""),
+       at + "the particles at byte " + std::to_string(n - 9) + "."},
+      {"cut before the conversation's flag", with(n - 1, ""),
+       at + "the conversation's flag at byte " + std::to_string(n - 1) + ": the file ends."},
+      {"a conversation's flag of 7", with(n - 1, "\x07"),
+       at + "the conversation's flag at byte " + std::to_string(n - 1) + ": 7 where 0, 1 or 2 belongs."},
+      {"a conversation's flag of 255", with(n - 1, "\xFF"),
+       at + "the conversation's flag at byte " + std::to_string(n - 1) + ": 255 where 0, 1 or 2 belongs."},
+      {"a conversation flagged but not there", with(n - 1, "\x01"),
+       at + "the conversation at byte " + std::to_string(n) + "."},
+  };
+  Write("Data/saves/bad/meadow.lvl", Read("Data/saves/slot/meadow.lvl"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("Data/saves/bad/lump.sav", c.bytes);
+    CActionWorld other(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(other.LoadGame("Data/saves/bad/"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line + "\n");
+  }
+  // Whole, it loads without a word.
+  Write("Data/saves/bad/lump.sav", good);
+  CActionWorld other(nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(other.LoadGame("Data/saves/bad/"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
 }  // namespace

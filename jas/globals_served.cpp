@@ -1,0 +1,55 @@
+#include <mutex>
+
+#include "jas/globals.h"
+#include "jas/numeric.h"
+#include "jas/served_value.h"
+#include "platform/readable_text.h"
+
+// The settings' side of the served values (served_value.cpp): the global table is not part of the console
+// build of the language.
+
+namespace {
+
+// Writes x into a variable of a number code as add_var stores one: integers truncated and wrapped to their
+// width, a bool 1 for anything but 0.
+void StoreNumber(CJasGlobalVar& variable, double x) {
+  void* storage = variable.GetStorage(variable.GetCode());
+  if (storage == nullptr) return;
+  JasGlobalVisit(variable.GetCode(), 0, [storage, x](auto stored) {
+    using S = typename decltype(stored)::type;
+    if constexpr (std::is_same_v<S, bool>) *static_cast<bool*>(storage) = x != 0.0;
+    else if constexpr (std::is_integral_v<S>) *static_cast<S*>(storage) = JasWrapToInt<S>(x);
+    else if constexpr (std::is_floating_point_v<S>) *static_cast<S*>(storage) = static_cast<S>(x);
+    return 0;
+  });
+}
+
+}  // namespace
+
+void ServeGlobal(CJasGlobals& store, const std::string& file, std::string_view name, std::uint32_t code,
+                 const CServedRange& range) {
+  static const std::string kCaption = "Global Var Error";
+  std::string shown;
+  double served = 0.0;
+  {
+    std::lock_guard<CJasGlobals> lock(store);
+    CJasGlobalVar* variable = store.Find(name);
+    if (variable == nullptr || variable->GetCode() == 0) return;
+    if (variable->GetCode() == kJasGlobalString) {
+      const std::string* text = static_cast<const std::string*>(variable->GetStorage(kJasGlobalString));
+      shown = "\"" + ReadableText(text != nullptr ? *text : std::string()) + "\"";
+      served = range.fallback;
+      // The readers find a number of the type they read, as a sound settings file gives it.
+      variable->SetType(code);
+      StoreNumber(*variable, served);
+    } else {
+      const double value = variable->GetNumber();
+      served = ServedWithin(value, range);
+      if (served == value) return;
+      shown = ServedNumberText(value);
+      StoreNumber(*variable, served);
+    }
+  }
+  // The box waits for a person: the table is not held meanwhile.
+  SayServedValue(kCaption, file, name, shown, range, served);
+}

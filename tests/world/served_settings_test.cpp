@@ -1,0 +1,200 @@
+// The settings file's numbers at absurd sizes: each setting that sizes memory or work, or that the drawing
+// takes, is brought to the nearest value the game can serve with one box naming the file, the setting and
+// the value; the demo's own values, and values the game serves as they stand, pass without a word.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jas/globals.h"
+#include "platform/message_box.h"
+#include "tests/support/box_texts.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_root.h"
+#include "tests/support/settings_file.h"
+#include "world/served_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFile = "Data/global_vars/vell_globals.jas";
+
+class ServedSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PendingGlobalVarsReady = true;
+    msgbox::ClearRecorded();
+    msgbox::ResetOnceKeys();
+    fs::create_directories(root_ / "Data" / "global_vars");
+    demo_ = ReadFileLines(fs::path(MORVANE_SOURCE_DIR) / kFile);
+  }
+  // The demo's settings with the line of `name` giving `value` (of the type the demo gives it; "wrong" gives
+  // text), run into `table` and served.
+  void LoadAndServe(CJasGlobals& table, const std::string& name, const std::string& value) {
+    WriteFileLines(root_ / kFile, SettingsWith(demo_, name, value));
+    ASSERT_TRUE(table.LoadScript(kFile));
+    ServeSettings(table, kFile);
+  }
+
+  ScratchRoot root_;
+  std::vector<std::string> demo_;
+};
+
+TEST_F(ServedSettingsTest, TheDemoSettingsAreServedAsTheyStandWithoutAWord) {
+  CJasGlobals table;
+  LoadAndServe(table, "none", "0");
+  EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{});
+  const struct {
+    const char* name;
+    double value;
+  } demo[] = {{"gfx_terrain_detail", 4}, {"cam_fov", 40},    {"cam_tilt", 30},    {"cam_play_screen_height", 20},
+              {"env_gravity", -9.81f},  {"ch_max_skills", 4}, {"ch_light_start", 50}};
+  for (const auto& d : demo) EXPECT_EQ(table.GetNumber(d.name), d.value) << d.name;
+}
+
+// Every setting served, at each absurd value a modder may write: negative, zero, huge, infinite, not a number
+// and text. An "int" setting keeps the low 32 bits of what it is given (1e38 is -1), as add_var stores it.
+TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSettingAndTheValue) {
+  const std::string f = kFile + ": ";
+  const std::string detail = ", but the terrain is drawn at 1 to 64: ";
+  const std::string fov = ", but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: ";
+  const std::string tilt = ", but with a view of 40 degrees the camera tilts 0 to 50 degrees: ";
+  const std::string height = ", but the screen shows 5 to 300 units of ground: ";
+  const std::string gravity = ", but gravity pulls at -100 to 0 units a second squared: ";
+  const std::string penalty = ", but the overlap penalty is 0 to 1000: ";
+  const std::string push = ", but an overlap pushes at 0 to 10000 units a second: ";
+  const std::string damage = ", but the collision damage factor is 0 to 1000: ";
+  const std::string spin = ", but debris spins at -1000 to 1000 times its speed over its mass: ";
+  const std::string skills = ", but a character holds at most 100 skill slots: ";
+  const std::string light = ", but a character's light starts at 0 to 100: ";
+  const struct {
+    const char* name;
+    const char* value;
+    double served;
+    std::string box;  // empty: served as it stands, without a word
+  } cases[] = {
+      {"gfx_terrain_detail", "-5", 1, f + "gfx_terrain_detail is -5" + detail + "1 is used."},
+      {"gfx_terrain_detail", "0", 1, f + "gfx_terrain_detail is 0" + detail + "1 is used."},
+      {"gfx_terrain_detail", "1e9", 64, f + "gfx_terrain_detail is 1000000000" + detail + "64 is used."},
+      {"gfx_terrain_detail", "1e38", 1, f + "gfx_terrain_detail is -1" + detail + "1 is used."},
+      {"gfx_terrain_detail", "1e999", 1, f + "gfx_terrain_detail is -1" + detail + "1 is used."},
+      {"gfx_terrain_detail", "+nan", 1, f + "gfx_terrain_detail is 0" + detail + "1 is used."},
+      {"gfx_terrain_detail", "wrong", 4, f + "gfx_terrain_detail is \"x\"" + detail + "4 is used."},
+      {"cam_fov", "-5", 1, f + "cam_fov is -5" + fov + "1 is used."},
+      {"cam_fov", "0", 1, f + "cam_fov is 0" + fov + "1 is used."},
+      {"cam_fov", "1e9", 80, f + "cam_fov is 1000000000" + fov + "80 is used."},
+      {"cam_fov", "1e38", 80, f + "cam_fov is 1e+38" + fov + "80 is used."},
+      {"cam_fov", "1e999", 80, f + "cam_fov is inf" + fov + "80 is used."},
+      {"cam_fov", "+nan", 40, f + "cam_fov is nan" + fov + "40 is used."},
+      {"cam_fov", "wrong", 40, f + "cam_fov is \"x\"" + fov + "40 is used."},
+      {"cam_tilt", "-5", 0, f + "cam_tilt is -5" + tilt + "0 is used."},
+      {"cam_tilt", "0", 0, ""},
+      {"cam_tilt", "1e9", 50, f + "cam_tilt is 1000000000" + tilt + "50 is used."},
+      {"cam_tilt", "1e38", 50, f + "cam_tilt is 1e+38" + tilt + "50 is used."},
+      {"cam_tilt", "1e999", 50, f + "cam_tilt is inf" + tilt + "50 is used."},
+      {"cam_tilt", "+nan", 30, f + "cam_tilt is nan" + tilt + "30 is used."},
+      {"cam_tilt", "wrong", 30, f + "cam_tilt is \"x\"" + tilt + "30 is used."},
+      {"cam_play_screen_height", "-5", 5, f + "cam_play_screen_height is -5" + height + "5 is used."},
+      {"cam_play_screen_height", "0", 5, f + "cam_play_screen_height is 0" + height + "5 is used."},
+      {"cam_play_screen_height", "1e9", 300, f + "cam_play_screen_height is 1000000000" + height + "300 is used."},
+      {"cam_play_screen_height", "1e38", 300, f + "cam_play_screen_height is 1e+38" + height + "300 is used."},
+      {"cam_play_screen_height", "1e999", 300, f + "cam_play_screen_height is inf" + height + "300 is used."},
+      {"cam_play_screen_height", "+nan", 20, f + "cam_play_screen_height is nan" + height + "20 is used."},
+      {"cam_play_screen_height", "wrong", 20, f + "cam_play_screen_height is \"x\"" + height + "20 is used."},
+      {"env_gravity", "-5", -5, ""},
+      {"env_gravity", "0", 0, ""},
+      {"env_gravity", "1e9", 0, f + "env_gravity is 1000000000" + gravity + "0 is used."},
+      {"env_gravity", "-1e38", -100, f + "env_gravity is -1e+38" + gravity + "-100 is used."},
+      {"env_gravity", "1e999", 0, f + "env_gravity is inf" + gravity + "0 is used."},
+      {"env_gravity", "+nan", -9.81f, f + "env_gravity is nan" + gravity + "-9.81 is used."},
+      {"env_gravity", "wrong", -9.81f, f + "env_gravity is \"x\"" + gravity + "-9.81 is used."},
+      {"coldet_overlap_penalty", "-5", 0, f + "coldet_overlap_penalty is -5" + penalty + "0 is used."},
+      {"coldet_overlap_penalty", "0", 0, ""},
+      {"coldet_overlap_penalty", "1e38", 1000, f + "coldet_overlap_penalty is 1e+38" + penalty + "1000 is used."},
+      {"coldet_overlap_penalty", "+nan", 1, f + "coldet_overlap_penalty is nan" + penalty + "1 is used."},
+      {"coldet_max_overlap_penalty", "-5", 0, f + "coldet_max_overlap_penalty is -5" + push + "0 is used."},
+      {"coldet_max_overlap_penalty", "1e9", 10000,
+       f + "coldet_max_overlap_penalty is 1000000000" + push + "10000 is used."},
+      {"coldet_max_overlap_penalty", "wrong", 800, f + "coldet_max_overlap_penalty is \"x\"" + push + "800 is used."},
+      {"col_damage_mult", "-5", 0, f + "col_damage_mult is -5" + damage + "0 is used."},
+      {"col_damage_mult", "0", 0, ""},
+      {"col_damage_mult", "1e999", 1000, f + "col_damage_mult is inf" + damage + "1000 is used."},
+      {"col_damage_mult", "+nan", 1, f + "col_damage_mult is nan" + damage + "1 is used."},
+      {"obs_debris_rot_mult", "-5", -5, ""},
+      {"obs_debris_rot_mult", "1e38", 1000, f + "obs_debris_rot_mult is 1e+38" + spin + "1000 is used."},
+      {"obs_debris_rot_mult", "+nan", 20, f + "obs_debris_rot_mult is nan" + spin + "20 is used."},
+      {"ch_max_skills", "-5", -5, ""},
+      {"ch_max_skills", "0", 0, ""},
+      {"ch_max_skills", "1e9", 100, f + "ch_max_skills is 1000000000" + skills + "100 is used."},
+      {"ch_max_skills", "1e38", -1, ""},
+      {"ch_max_skills", "+nan", 0, ""},
+      {"ch_max_skills", "wrong", 4, f + "ch_max_skills is \"x\"" + skills + "4 is used."},
+      {"ch_light_start", "-5", 0, f + "ch_light_start is -5" + light + "0 is used."},
+      {"ch_light_start", "0", 0, ""},
+      {"ch_light_start", "1e9", 100, f + "ch_light_start is 1000000000" + light + "100 is used."},
+      {"ch_light_start", "1e999", 100, f + "ch_light_start is inf" + light + "100 is used."},
+      {"ch_light_start", "+nan", 50, f + "ch_light_start is nan" + light + "50 is used."},
+      {"ch_light_start", "wrong", 50, f + "ch_light_start is \"x\"" + light + "50 is used."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value);
+    msgbox::ResetOnceKeys();
+    CJasGlobals table;
+    LoadAndServe(table, c.name, c.value);
+    std::vector<std::string> expected;
+    if (!c.box.empty()) expected.push_back(c.box);
+    EXPECT_EQ(TakeBoxTexts(), expected);
+    EXPECT_EQ(table.GetNumber(c.name), c.served);
+  }
+}
+
+// The camera's field of view and tilt are served together, so that the far edge of the view stays below the
+// horizon: a value fine by itself is kept and the other is served within what it leaves; of two fine by
+// themselves but not together, the one further from its usual value (40 and 30 degrees) gives way.
+TEST_F(ServedSettingsTest, TheFieldOfViewAndTheTiltAreServedSoThatTheViewEndsBelowTheHorizon) {
+  const struct {
+    const char* fov;
+    const char* tilt;
+    double fovServed, tiltServed;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"120", "10", 120, 10, {}},
+      {"3", "0", 3, 0, {}},
+      {"120", "30", 80, 30,
+       {kFile + ": cam_fov is 120, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 80 is used."}},
+      {"60", "55", 60, 40,
+       {kFile + ": cam_tilt is 55, but with a view of 60 degrees the camera tilts 0 to 40 degrees: 40 is used."}},
+      {"40", "75", 40, 50,
+       {kFile + ": cam_tilt is 75, but with a view of 40 degrees the camera tilts 0 to 50 degrees: 50 is used."}},
+      {"-5", "60", 1, 60,
+       {kFile + ": cam_fov is -5, but at a tilt of 60 degrees the camera's view spans 1 to 20 degrees: 1 is used."}},
+      {"1e9", "30", 80, 30,
+       {kFile + ": cam_fov is 1000000000, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 80 "
+                "is used."}},
+      {"1e9", "1e9", 120, 10,
+       {kFile + ": cam_fov is 1000000000, but the camera's view spans 1 to 120 degrees: 120 is used.",
+        kFile + ": cam_tilt is 1000000000, but with a view of 120 degrees the camera tilts 0 to 10 degrees: 10 is used."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fov) + " " + c.tilt);
+    msgbox::ResetOnceKeys();
+    WriteFileLines(root_ / kFile, SettingsWith(SettingsWith(demo_, "cam_fov", c.fov), "cam_tilt", c.tilt));
+    CJasGlobals table;
+    ASSERT_TRUE(table.LoadScript(kFile));
+    ServeSettings(table, kFile);
+    EXPECT_EQ(TakeBoxTexts(), c.boxes);
+    EXPECT_EQ(table.GetNumber("cam_fov"), c.fovServed);
+    EXPECT_EQ(table.GetNumber("cam_tilt"), c.tiltServed);
+  }
+}
+
+// Every setting served is one the demo's settings file gives.
+TEST_F(ServedSettingsTest, EverySettingServedIsOneTheSettingsFileGives) {
+  CJasGlobals table;
+  LoadAndServe(table, "none", "0");
+  for (const std::string& name : ServedSettingNames()) EXPECT_NE(table.GetType(name), 0) << name;
+}
+
+}  // namespace

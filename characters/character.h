@@ -185,6 +185,8 @@ class CCharacter : public CReplicatedObject,
   // Held (the level being edited): the character stands on the ground where it is placed and breathes;
   // it neither moves, turns, fights nor heals.
   void UpdateHeld(float dt) override;
+  // The world goes on after it was held: the top control takes up the input as it stands now.
+  void ResumeControl();
   // Makes the request's control, pushes it and initialises it with its script text; false when no maker
   // knows the type or makes nothing (nothing pushed), when its .gus file cannot be had (pushed, not
   // initialised), or when its Init fails.
@@ -220,6 +222,9 @@ class CCharacter : public CReplicatedObject,
   // Scales the move by speed, mass, air and ground and adds it to the body's impulse; the move keeps the
   // scaled value.
   void ApplyMoveModifiers(float move[2]);
+  // A character on the ground stops where it stands: its body's speed over the ground and the push still
+  // to come are dropped. One in the air flies on.
+  void StandStill();
   void TrackRemotePosition(float dt);
   CParticleRef MakeBodyParticles(const std::string& particleName);
   // A stain near the character, handed to the terrain's ground marks (null without a terrain).

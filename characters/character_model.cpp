@@ -22,6 +22,32 @@ bool CCharacterModel::LoadPaint(std::istream& in) {
   return true;
 }
 
+bool CCharacterModel::SaveHand(std::ostream& out) const {
+  const CGrasperModel& g = grasperModel;
+  for (float v : {g.position.x, g.position.y, g.position.z, g.aimPoint.x, g.aimPoint.y, g.aimPoint.z, g.facing.x,
+                  g.facing.y, g.facing.z, g.lean, g.reach})
+    WriteLeFloat(out, v);
+  return static_cast<bool>(out);
+}
+
+bool CCharacterModel::LoadHand(std::istream& in, CActionWorld* world) {
+  float v[11];
+  for (float& f : v)
+    if (!ReadLeFloat(in, f) || !std::isfinite(f)) return false;
+  CGrasperModel& g = grasperModel;
+  g.position = CVector3D(v[0], v[1], v[2]);
+  g.aimPoint = CVector3D(v[3], v[4], v[5]);
+  g.facing = CVector3D(v[6], v[7], v[8]);
+  // The hand's own steps keep the facing of unit length (or none yet) and the lean and reach in range.
+  if (g.facing.LengthSquared() > 0.0f) g.facing.Normalize();
+  g.lean = std::clamp(v[9], -80.0f, 80.0f);
+  g.reach = std::clamp(v[10], 0.0f, 1.0f);
+  g.history.assign(1, g.position);
+  // A step with no time poses the hand for its state and reach and moves nothing.
+  Update(0.0f, world);
+  return true;
+}
+
 namespace {
 
 // Weights and enter-animation time of one state during a cross-fade. A state whose enter and loop

@@ -136,6 +136,12 @@ class CCharacterModel {
   // amount as it was.
   bool SavePaint(std::ostream& out) const;
   bool LoadPaint(std::istream& in);
+  // Where the hand is and how it bears (its place, aim point, facing, lean and reach: eleven little-endian
+  // floats), so that a game loaded shows the hand where the saved one did before any update moves it.
+  // Load is false, changing nothing, when the stream ends short or a value is not a number; else the hand
+  // stands still there (its motion history is that one place) and is posed as it bears, in the world given.
+  bool SaveHand(std::ostream& out) const;
+  bool LoadHand(std::istream& in, CActionWorld* world);
 
   float heightRate = 25.0f;
   float heightOffset = 6.0f;

@@ -48,6 +48,13 @@ void CCharacter::ApplyMoveModifiers(float move[2]) {
   if (body != nullptr) body->Force() += CPlaneVector(move[0], move[1]);
 }
 
+void CCharacter::StandStill() {
+  CRigidBody* body = GetBody();
+  if (body == nullptr || body->IsAirborne()) return;
+  body->Velocity() = CPlaneVector();
+  body->Force() = CPlaneVector();
+}
+
 void CCharacter::TrackRemotePosition(float dt) {
   const float x = GetX();
   const float y = GetY();

@@ -104,6 +104,10 @@ void CCharacter::UpdateHeld(float dt) {
   UpdateBodyAnimation(dt);
 }
 
+void CCharacter::ResumeControl() {
+  if (!controls.empty() && controlsActive != 0) controls.back()->Resume();
+}
+
 void CCharacter::Update(float dt) {
   DrainControlRequests();
   if (!controls.empty() && controlsActive != 0) controls.back()->Update(dt);

@@ -24,6 +24,9 @@ class CCharControl {
 
   // The control's per-frame work.
   virtual void Update(float dt) = 0;
+  // The world goes on after it was held (a conversation answered): the control takes up the input as it
+  // stands now, not as it stood when the world stopped. Most controls have nothing to take up.
+  virtual void Resume() {}
   // Called once after creation with the parameter or program text of the request.
   virtual bool Init(const std::string& scriptText, const std::string& sourceName) { return true; }
   virtual bool Save(std::ostream& out) { return true; }

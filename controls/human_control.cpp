@@ -15,6 +15,14 @@ class CHumanControl : public CCharControl {
     owner->steering.Apply(owner);
     if (Mouse().IsDown(CMouse::kRight)) owner->ActivateSelectedSkill();
   }
+  // A key let go while the world waited was let go for the character too: its walk on the keys ended
+  // then, and it stands; a key still held, or a walk to a point, goes on.
+  void Resume() override {
+    CSteeringInput& steering = owner->steering;
+    steering.ReadPlayerInput(owner, Keyboard(), Mouse());
+    if (steering.moveMode == CSteeringInput::kMoveAlong && steering.moveX == 0.0f && steering.moveY == 0.0f)
+      owner->StandStill();
+  }
 };
 
 TControlMaker<CHumanControl> g_maker("human");

@@ -183,6 +183,22 @@ void CObstacle::UpdateModel(float dt) {
   }
 }
 
+void CObstacle::PoseDamageSettled() {
+  if (desc == nullptr || !(desc->life > 0.0f)) return;
+  const float ratio = std::min(1.0f - life / desc->life, 0.999f);
+  if (!(ratio > 0.0f)) return;
+  const int damage = model.GetAnimationIndex("damage");
+  model.SetAnimationTime(damage, ratio, true);
+  model.BlendAnimation(damage, 1.0f, 0.0f);
+  model.SetAnimationSpeed(damage, 0.0f);
+  // Posed with no time passing; the next update finds the track at its ratio and lets it rest there.
+  model.Update(0.0f);
+  if (model.localBoxDirty) {
+    model.RefreshLocalBox();
+    CRenderable::MarkReshaped();
+  }
+}
+
 void CObstacle::UpdateGround(float dt) {
   CCollidable* shape = GetShape();
   if (shape == nullptr) return;

@@ -148,6 +148,9 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   // Sets an immobile obstacle's base height to 100 below the ground at its centre, so that it is drawn
   // standing on the ground; nothing for a mobile one or one outside any terrain.
   void StandOnGround();
+  // A damaged obstacle posed at once as its damage shows once settled; nothing for a whole one. The update
+  // otherwise shakes it into that pose from whole, and a world held from its first frame never would.
+  void PoseDamageSettled();
 
  private:
   // Steps 1 to 5 of the update: damage animation, model, heights and the moved mark.

@@ -61,6 +61,7 @@ bool CObstacle::Load(std::istream& in) {
   char flag = 0;
   if (!ReadLeFloat(in, fraction) || !in.get(flag)) return false;
   life = fraction * GetMaxLife();
+  PoseDamageSettled();
   hasLifetime = static_cast<std::uint8_t>(flag);
   if (hasLifetime != 0 && !ReadLeFloat(in, lifetime)) return false;
   if (!ReadLeFloat(in, hideLife) || !ReadLeFloat(in, hideLifeLeft) || !ReadLeFloat(in, hideTime) ||

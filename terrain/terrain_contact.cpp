@@ -181,6 +181,12 @@ void CTerrainRef::KeepOnGround(CWorldObject* object) {
   CTerrainMaps* terrain = GetTerrain();
   if (terrain == nullptr || object == nullptr) return;
   CCollidable* shape = object->GetShape();
+  // On the ground, neither rising nor falling: a body read from a record (which holds no height) stands as
+  // the bodies on the ground stood when it was written.
+  if (CRigidBody* body = shape != nullptr ? shape->GetRigidBody() : nullptr) {
+    body->SetAirborne(false);
+    body->SetVerticalSpeed(0.0f);
+  }
   const float h = terrain->GetGroundHeight(object->GetX(), object->GetY());
   if (shape != nullptr && shape->GetBaseHeight() == h) return;
   object->SetMoved(true);

@@ -26,7 +26,8 @@ class CTerrainRef : public CRefRegistrant<CTerrainMaps> {
   // the two targets are its own interface parts and may be null (then a hard landing deals no damage and
   // raises no dust). Nothing happens while the reference is not listed with a terrain.
   void UpdateContact(float dt, CWorldObject* object, CDamageTarget* damageTarget, CPushTarget* pushTarget);
-  // In a held world (the level being edited) the object stands on the ground where it is, as the ground is
-  // shaped, with none of the contact's physics: no gravity, sliding, landing or water stirred.
+  // In a held world (the level being edited, or a world just read) the object stands on the ground where it
+  // is, as the ground is shaped, with none of the contact's physics: no gravity, sliding, landing or water
+  // stirred; its body is on the ground, neither rising nor falling.
   void KeepOnGround(CWorldObject* object);
 };

@@ -110,6 +110,12 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   void Draw();
   // Every obstacle's collision outline on the ground it stands on, over the scene (not hidden by it).
   void DrawObstacleOutlines();
+  // Every object shown as it stands, as a frame of a held world shows it, with no time passing: each one
+  // posed, measured and standing on the ground under it, and every lamp placed in the scene. Objects read
+  // from a record (a level, a saved game) get here what otherwise only their first update gives them, so
+  // that a world held from its first frame (a conversation carried in a saved game, or queued on the way
+  // into another level) draws all it holds. A saved game's load and a level change call it.
+  void ShowObjectsAsTheyStand();
   // Three red discs and "SPAWN" on every spawn point, in the ground plane z = 0.
   void DrawSpawns();
   // The editor icon of every light object.

@@ -68,4 +68,6 @@ void CActionWorld::ServeLevelChange() {
     if (!carriedPlayer->Load(carried)) DeleteObject(carriedPlayer);
   }
   pendingLevel.saveFolder.clear();
+  // A conversation queued on the way may hold the new level before anything in it is updated.
+  ShowObjectsAsTheyStand();
 }

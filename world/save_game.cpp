@@ -1,8 +1,9 @@
 // Save games: a folder holding lump.sav (the level the game continues in, the time of day, the player, the
-// screen indicators, the script runtime's state, one flag, the particles and floating texts, and the
-// conversation waiting, if any) and a level file for every level saved into it. A save changes the folder
-// at one instant (its other level files carried over): whenever the program dies, the folder holds the
-// previous save or the new one, whole; nothing is written unless the save can be made complete.
+// screen indicators, the script runtime's state, one flag, the particles and floating texts, the
+// conversation waiting, if any, and the player's hand) and a level file for every level saved into it.
+// A save changes the folder at one instant (its other level files carried over): whenever the program
+// dies, the folder holds the previous save or the new one, whole; nothing is written unless the save can be
+// made complete.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,9 @@ bool CActionWorld::SaveGame(const std::string& folder, const std::string& nextLe
   const bool waiting = nextLevel.empty() && IsEventOpen() && !conversation_.Event().IsEnded();
   lump.put(waiting ? 2 : 0);
   if (waiting && (!conversation_.Event().Save(lump) || !conversation_.Event().SaveOrigin(lump))) return false;
+  // The player's hand, which a conversation holds where it was as well; a game saved on its way into another
+  // level shows it where the player aims there, from its first update.
+  if (nextLevel.empty() && !player->model.SaveHand(lump)) return false;
   if (!lump) return false;
 
   std::string level;
@@ -140,9 +144,9 @@ bool CActionWorld::ReadGame(std::istream& in, const std::string& folder, std::st
     DeleteObject(player);
     return trace.Fail();
   }
-  // Every body posed and measured as its first update would: a conversation carried in the save holds the
-  // world from the first frame, and a marker over a character stands on its measured height.
-  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->UpdateBodyAnimation(0.0f);
+  // Every object shown as it stands, the player too, before the first update: a conversation carried in the
+  // save holds the world from the first frame, and a marker over a character stands on its measured height.
+  ShowObjectsAsTheyStand();
   trace.Begin("the screen indicators");
   if (!indicators_.Load(in)) return trace.Fail();
   indicators_.ShowMarkersNow();
@@ -160,15 +164,21 @@ bool CActionWorld::ReadGame(std::istream& in, const std::string& folder, std::st
   if (!floatingTexts_.Load(in)) return trace.Fail();
   trace.Begin("the conversation's flag");
   const int waiting = in.get();
-  if (waiting == 0) return true;
-  if (waiting != 1 && waiting != 2) return trace.Unexpected(waiting, "0, 1 or 2");
+  if (waiting != 0 && waiting != 1 && waiting != 2) return trace.Unexpected(waiting, "0, 1 or 2");
   CVellEvent event;
-  trace.Begin("the conversation");
-  if (!event.Load(in)) return trace.Fail();
+  if (waiting != 0) {
+    trace.Begin("the conversation");
+    if (!event.Load(in)) return trace.Fail();
+  }
   if (waiting == 2) {
     trace.Begin("the conversation's place in its file");
     if (!event.LoadOrigin(in)) return trace.Fail();
   }
-  if (!event.IsEnded()) OpenEvent(event);
+  // A save made before the hand was kept ends here, as does one made on the way into another level.
+  if (flag == 0 && in.peek() != std::char_traits<char>::eof()) {
+    trace.Begin("the player's hand");
+    if (!player->model.LoadHand(in, this)) return trace.Fail();
+  }
+  if (waiting != 0 && !event.IsEnded()) OpenEvent(event);
   return true;
 }

@@ -66,8 +66,12 @@ void DrawSpawnDiscs() {
 void CActionWorld::Update(float dt) {
   if (!pendingLevel.nextLevel.empty()) ServeLevelChange();
 
-  // A finished dialogue closes before anything else moves.
-  if (conversation_.Event().IsEnded() && gui_.Contains(&conversation_)) EndEvent();
+  // A finished dialogue closes before anything else moves, and the world goes on from the input as it
+  // stands now: a key let go while the dialogue waited is let go for the character it steered.
+  if (conversation_.Event().IsEnded() && gui_.Contains(&conversation_)) {
+    EndEvent();
+    for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->ResumeControl();
+  }
   if (!pendingEvent.text.empty()) {
     StartEvent(pendingEvent.text, pendingEvent.isFile, pendingEvent.textFile, pendingEvent.textPlace);
     pendingEvent.text.clear();
@@ -112,6 +116,17 @@ void CActionWorld::Update(float dt) {
   ReadSwitch("gfx_highlights", scene_.highlights);
   gui_.DispatchMouse(Mouse(), 0.0f, 0.0f);
   gui_.Update(dt);
+}
+
+void CActionWorld::ShowObjectsAsTheyStand() {
+  // Each object's held update, as the held frame of the collision world runs it, moves nothing by itself:
+  // with no time it only poses, measures and stands the object on its ground.
+  for (int i = 0; i < GetObstacleCount(); ++i) GetObstacle(i)->UpdateHeld(0.0f);
+  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->UpdateHeld(0.0f);
+  for (int i = 0; i < GetLevelObjectCount(); ++i)
+    if (auto* object = dynamic_cast<CCollidable*>(GetLevelObject(i))) object->UpdateHeld(0.0f);
+  // A holder's lamp joins the scene only when the manager places it.
+  lightSpirits_.Update(0.0f);
 }
 
 void CActionWorld::Draw() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "collision/rigid_body.h"
+#include "platform/mouse.h"
 #include "tests/frontend/play_fixture.h"
 #include "world/indicator_manager.h"
 
@@ -196,6 +197,44 @@ TEST_F(PlayTest, AGameSavedWhileAConversationWaitsLoadsWithItWaitingAndTheWorldH
   EXPECT_EQ(player->GetX(), x);
   EXPECT_EQ(player->GetY(), y);
   EXPECT_TRUE(TakeBoxTexts().empty());
+}
+
+// A conversation comes up while the player walks, and the game is left and saved with it waiting. Loaded
+// and answered with no key held, it lets the world go on with the player standing where it was saved: the
+// walk it was saved in ended with its key, let go while the conversation waited.
+TEST_F(PlayTest, ALoadedConversationAnsweredWithNoKeyHeldLeavesThePlayerStandingWhereItWasSaved) {
+  // Steered by the keys, as the game's own player is.
+  Write("Data/characters/player.npc", "#attribute\n\"speed\";\n#base\n6;\n#attribute\n\"rot_speed\";\n#base\n1;\n" +
+                                          std::string(playtest::kPlayerNpc) + "#control\n\"human\";\n");
+  ASSERT_TRUE(Start("T", true));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
+  CCharacter* player = PlayWorld().FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  player->GetBody()->Velocity() = CPlaneVector(1.5f, 0.5f);
+  ASSERT_TRUE(RunScript("run_event(\"#prompt \\\"hi\\\";\\n#text \\\"Welcome.\\\";\\n"
+                        "#response\\n#text \\\"Thanks.\\\";\\n\");"));
+  ASSERT_TRUE(Step());
+  ASSERT_TRUE(PlayWorld().IsEventOpen());
+  const float x = player->GetX(), y = player->GetY();
+  Quit();
+  ASSERT_TRUE(manager_->Empty());
+
+  ASSERT_TRUE(Start("T", false));
+  CActionWorld& world = PlayWorld();
+  player = world.FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(world.IsEventOpen());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
+  // "Thanks.", as a left button let go in the conversation takes it.
+  CMouse click;
+  click.OnButton(CMouse::kLeft, true);
+  click.RollOver(0.0f);
+  click.OnButton(CMouse::kLeft, false);
+  world.GetConversationWindow().HandleMouse(click, 0.0f, 0.0f);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(Step());
+  EXPECT_FALSE(world.IsEventOpen());
+  EXPECT_NEAR(player->GetX(), x, 0.01f);
+  EXPECT_NEAR(player->GetY(), y, 0.01f);
 }
 
 // The save at the end fails (a file stands where its folder was); its box names the folder the game built

@@ -4,6 +4,7 @@
 // click on it within reach reads it through the interact skill.
 #include "frame_test_support.h"
 
+#include <cmath>
 #include <string>
 
 #include "characters/character.h"
@@ -134,6 +135,57 @@ TEST_F(RegionPlayTest, TheCampGateGreetsOnceAGame) {
   EXPECT_GT(player->GetY(), 37.0f);  // into the gate again
   Step(5);
   EXPECT_FALSE(world->IsEventOpen());
+}
+
+// S held from the camp into its gate until the greeting holds the world, and the greeting answered. A key
+// let go while the greeting waits is let go for the player too: after the answer it stands where the
+// greeting found it, however fast it walked into the gate. A key held on through the answer walks it on.
+TEST_F(RegionPlayTest, AKeyLetGoWhileTheGreetingWaitsLeavesThePlayerStandingAfterTheAnswer) {
+  Step(5);
+  CActionWorld* world = CActionWorld::Current;
+  ASSERT_NE(world, nullptr);
+  CCharacter* player = world->FindCharacter("player");
+  ASSERT_NE(player, nullptr);
+  // The elder walks the camp's southern edge through the gate, and would shove whoever stands there.
+  CCharacter* elder = world->FindCharacter("elder");
+  ASSERT_NE(elder, nullptr);
+  world->DeleteObject(elder);
+  const struct {
+    const char* name;
+    bool heldOn;
+  } cases[] = {{"let go while the greeting waits", false}, {"held on through the answer", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Greeted afresh.
+    ActionScripts::ActionVars().Remove("camp_greeted");
+    Place(player, 32.0f, 36.3f);
+    Step(2);
+    ASSERT_FALSE(world->IsEventOpen());
+    input::test::InjectKeys({'S'});
+    for (int i = 0; i < 150 && !world->IsEventOpen(); ++i) Step(1);
+    ASSERT_TRUE(world->IsEventOpen());
+    const CRigidBody* body = player->GetBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(std::hypot(body->Velocity().x, body->Velocity().y), 1.0f) << "walking into the gate";
+    if (!c.heldOn) input::test::InjectKeys({});
+    Step(10);
+    const float x = player->GetX(), y = player->GetY();
+    CMouse click;
+    click.OnButton(CMouse::kLeft, true);
+    click.RollOver(0.0f);
+    click.OnButton(CMouse::kLeft, false);
+    world->GetConversationWindow().HandleMouse(click, 0.0f, 0.0f);
+    Step(25);
+    input::test::InjectKeys({});
+    ASSERT_FALSE(world->IsEventOpen());
+    const float moved = std::hypot(player->GetX() - x, player->GetY() - y);
+    if (c.heldOn) {
+      EXPECT_GT(player->GetY() - y, 0.3f) << "walks on south";
+    } else {
+      EXPECT_LT(moved, 0.01f) << "walked on " << player->GetX() - x << ", " << player->GetY() - y;
+    }
+    Step(2);
+  }
 }
 
 TEST_F(RegionPlayTest, ARightClickWithinReachReadsTheNoticeBoard) {

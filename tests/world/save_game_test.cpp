@@ -1,5 +1,6 @@
 // Save games: nothing is written unless the save can be whole, a failed writer keeps the old files, and
 // damaged or hostile save files fail before they touch the level.
+#include "characters/character.h"
 #include "effects/floating_text.h"
 #include "platform/binary_stream.h"
 #include "runtime/action_state.h"
@@ -180,6 +181,49 @@ TEST_F(SaveGameTest, TheFloatingTextsComeBackAsTheyStood) {
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }
 
+// The player's hand comes back where it stood and as it bore, before any update moves it: a game held by a
+// conversation from its first frame shows it there. A hand block cut short or holding what is no number
+// fails the load, and the hand stays as it was.
+TEST_F(SaveGameTest, ThePlayersHandComesBackWhereItStood) {
+  ASSERT_NO_FATAL_FAILURE(PlayWithAPlayer());
+  CGrasperModel& hand = world_->FindCharacter("player")->model.grasperModel;
+  hand.position = CVector3D(12.5f, 7.25f, 3.5f);
+  hand.aimPoint = CVector3D(12.5f, 7.25f, 3.5f);
+  hand.facing = CVector3D(0.6f, 0.0f, 0.8f);
+  hand.lean = -20.0f;
+  hand.reach = 0.5f;
+  ASSERT_TRUE(world_->SaveGame("Data/saves/slot/", ""));
+  const std::string lump = Read("Data/saves/slot/lump.sav");
+
+  CActionWorld other(nullptr);
+  ASSERT_TRUE(other.LoadGame("Data/saves/slot/"));
+  CGrasperModel& loaded = other.FindCharacter("player")->model.grasperModel;
+  EXPECT_EQ(loaded.position, hand.position);
+  EXPECT_EQ(loaded.aimPoint, hand.aimPoint);
+  EXPECT_EQ(loaded.facing, hand.facing);
+  EXPECT_EQ(loaded.lean, hand.lean);
+  EXPECT_EQ(loaded.reach, hand.reach);
+  float drawn[16];
+  loaded.CalcMatrix(drawn);
+  EXPECT_EQ(CVector3D(drawn[12], drawn[13], drawn[14]), hand.position);
+
+  std::string notANumber = lump;
+  notANumber.replace(notANumber.size() - 4, 4, std::string("\x00\x00\xC0\x7F", 4));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"cut short", lump.substr(0, lump.size() - 6)}, {"not a number", notANumber}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("Data/saves/slot/lump.sav", c.bytes);
+    CActionWorld third(nullptr);
+    EXPECT_FALSE(third.LoadGame("Data/saves/slot/"));
+    const CCharacter* player = third.FindCharacter("player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->model.grasperModel.position, CVector3D());
+  }
+}
+
 // A saved game that fails to read tells the terminal, once, what it was reading, at which byte of lump.sav,
 // and what stood there (a value read is named, and the file's end is called so); the caller's box names
 // only the game.
@@ -187,10 +231,12 @@ TEST_F(SaveGameTest, AFailedReadSaysWhereItStoppedAndWhatStoodThere) {
   ASSERT_NO_FATAL_FAILURE(PlayWithAPlayer());
   ASSERT_TRUE(world_->SaveGame("Data/saves/slot/", ""));
   const std::string good = Read("Data/saves/slot/lump.sav");
-  const std::size_t n = good.size();
-  // Its end: the level script's flag, no particles, no floating texts, no conversation waiting.
-  ASSERT_GT(n, 10u);
-  ASSERT_EQ(good.substr(n - 10), std::string(10, '\0'));
+  // Its end: the level script's flag, no particles, no floating texts, no conversation waiting, and the
+  // player's hand (eleven floats); n counts the bytes before the hand.
+  constexpr std::size_t kHand = 44;
+  ASSERT_GT(good.size(), 10u + kHand);
+  const std::size_t n = good.size() - kHand;
+  ASSERT_EQ(good.substr(n - 10, 10), std::string(10, '\0'));
   const std::string at = "Saved game Data/saves/bad/lump.sav: reading stopped at ";
   auto with = [&](std::size_t keep, const std::string& end) { return good.substr(0, keep) + end; };
   const struct {

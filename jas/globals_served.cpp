@@ -53,3 +53,16 @@ void ServeGlobal(CJasGlobals& store, const std::string& file, std::string_view n
   // The box waits for a person: the table is not held meanwhile.
   SayServedValue(kCaption, file, name, shown, range, served);
 }
+
+void ServeMissingGlobal(CJasGlobals& store, const std::string& file, std::string_view name,
+                        const CServedRange& range) {
+  {
+    std::lock_guard<CJasGlobals> lock(store);
+    if (store.Find(name) != nullptr) return;
+    store.DeclareFloat(std::string(name));
+    CJasGlobalVar* variable = store.Find(name);
+    if (variable == nullptr) return;
+    StoreNumber(*variable, range.fallback);
+  }
+  SayServedValue("Global Var Error", file, name, "missing", range, range.fallback);
+}

@@ -59,3 +59,9 @@ void ServeField(const std::string& caption, const std::string& file, std::string
 // that it is missing. Said in a box captioned "Global Var Error".
 void ServeGlobal(CJasGlobals& store, const std::string& file, std::string_view name, std::uint32_t code,
                  const CServedRange& range);
+
+// A float setting the game cannot go without that the settings left out (or whose add_var was refused, as a
+// misspelt type is): declared at the range's fallback and said once, as "<name> is missing". A setting that
+// stands is left to ServeGlobal.
+void ServeMissingGlobal(CJasGlobals& store, const std::string& file, std::string_view name,
+                        const CServedRange& range);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "jas/globals.h"
 #include "jas/served_value.h"
@@ -65,6 +66,10 @@ double NumberOf(CJasGlobals& store, const char* name) {
 // fine by itself is kept and the other, out of its range, is served within what it leaves; when both are
 // fine by themselves but not together, the one further from its usual value gives way.
 void ServeCamera(CJasGlobals& store, const std::string& file) {
+  // Read as 0, a missing field of view left the screen black but for the markers.
+  ServeMissingGlobal(store, file, "cam_fov", {kFovLeast, kFovMost, "the camera's view spans", kFovFallback, "degrees"});
+  ServeMissingGlobal(store, file, "cam_tilt",
+                     {0, kFarEdgeMostDegrees - kFovLeast / 2, "the camera tilts", kTiltFallback, "degrees"});
   const double fovAsked = NumberOf(store, "cam_fov"), tiltAsked = NumberOf(store, "cam_tilt");
   const bool fovFine = fovAsked >= kFovLeast && fovAsked <= kFovMost;
   const bool tiltFine = tiltAsked >= 0 && tiltAsked <= kFarEdgeMostDegrees - kFovLeast / 2;
@@ -93,7 +98,12 @@ void ServeCamera(CJasGlobals& store, const std::string& file) {
 }  // namespace
 
 void ServeSettings(CJasGlobals& store, const std::string& file) {
-  for (const SettingRange& setting : kSettings) ServeGlobal(store, file, setting.name, setting.code, setting.range);
+  for (const SettingRange& setting : kSettings) {
+    // Read as 0, a missing height of the screen put the eye inside the ground.
+    if (std::string_view(setting.name) == "cam_play_screen_height")
+      ServeMissingGlobal(store, file, setting.name, setting.range);
+    ServeGlobal(store, file, setting.name, setting.code, setting.range);
+  }
 
   ServeCamera(store, file);
 

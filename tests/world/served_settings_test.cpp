@@ -190,6 +190,42 @@ TEST_F(ServedSettingsTest, TheFieldOfViewAndTheTiltAreServedSoThatTheViewEndsBel
   }
 }
 
+// A setting the camera cannot go without, left out of the file or misspelt in its type (the add_var is
+// refused), read as 0: the screen went black but for the markers, or the eye stood inside the ground. Each
+// is declared at its usual value with one box; the others the readers say are missing as before.
+TEST_F(ServedSettingsTest, ACameraSettingLeftOutOrRefusedIsServedAtItsUsualValue) {
+  const struct {
+    const char* name;
+    bool misspelt;  // the add_var's type misspelt, else the line left out
+    double served;
+    std::string box;
+  } cases[] = {
+      {"cam_fov", true, 40, kFile + ": cam_fov is missing, but the camera's view spans 1 to 120 degrees: 40 is used."},
+      {"cam_fov", false, 40, kFile + ": cam_fov is missing, but the camera's view spans 1 to 120 degrees: 40 is used."},
+      {"cam_tilt", false, 30, kFile + ": cam_tilt is missing, but the camera tilts 0 to 69.5 degrees: 30 is used."},
+      {"cam_play_screen_height", true, 20,
+       kFile + ": cam_play_screen_height is missing, but the screen shows 5 to 300 units of ground: 20 is used."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.misspelt ? " misspelt" : " left out"));
+    msgbox::ResetOnceKeys();
+    msgbox::ClearRecorded();
+    std::vector<std::string> lines;
+    const std::string head = "add_var( \"" + std::string(c.name) + "\", \"";
+    for (const std::string& line : demo_) {
+      if (line.rfind(head, 0) != 0) lines.push_back(line);
+      else if (c.misspelt) lines.push_back(head + "flot\", 40 );");
+    }
+    WriteFileLines(root_ / kFile, lines);
+    CJasGlobals table;
+    table.LoadScript(kFile);
+    msgbox::ClearRecorded();
+    ServeSettings(table, kFile);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(table.GetNumber(c.name), c.served);
+  }
+}
+
 // Every setting served is one the demo's settings file gives.
 TEST_F(ServedSettingsTest, EverySettingServedIsOneTheSettingsFileGives) {
   CJasGlobals table;

@@ -30,6 +30,13 @@ using editortest::EditorTest;
 
 class RequestTest : public EditorTest {
  protected:
+  // A small obstacle type to name in the properties dialog.
+  CObstacleDesc* PostType() const {
+    Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
+    CObstacleDesc::Require("post");
+    CObstacleDesc::LoadPending();
+    return CObstacleDesc::Find("post");
+  }
   void SetUp() override {
     EditorTest::SetUp();
     worldtest::fs::create_directories(root_ / "Data" / "regions");
@@ -831,10 +838,7 @@ TEST_F(RequestTest, AmbientOkSetsTheWorldsColourSunWeightAndSwitch) {
 }
 
 TEST_F(RequestTest, AnObstacleNameTypedBeforeCancelIsKept) {
-  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
-  CObstacleDesc::Require("post");
-  CObstacleDesc::LoadPending();
-  CObstacleDesc* post = CObstacleDesc::Find("post");
+  CObstacleDesc* post = PostType();
   ASSERT_NE(post, nullptr);
   CObstacle* obstacle = EditWorld().MakeObstacle(10, 10, post->index);
   ASSERT_NE(obstacle, nullptr);
@@ -857,10 +861,7 @@ TEST_F(RequestTest, AnObstacleNameTypedBeforeCancelIsKept) {
 // typed) says which were left out and keeps the dialog, with the name as it was left; the next answer is
 // taken.
 TEST_F(RequestTest, AnObstacleNameTypedPastItsFieldSaysWhatWasLeftOutForEitherAnswer) {
-  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
-  CObstacleDesc::Require("post");
-  CObstacleDesc::LoadPending();
-  CObstacleDesc* post = CObstacleDesc::Find("post");
+  CObstacleDesc* post = PostType();
   ASSERT_NE(post, nullptr);
   for (const int answer : {kDialogOk, kDialogCancel}) {
     SCOPED_TRACE(answer);
@@ -897,10 +898,7 @@ TEST_F(RequestTest, AnObstacleNameTypedPastItsFieldSaysWhatWasLeftOutForEitherAn
 // A name longer than the field (given by a script) is shown by its start, and the obstacle keeps it whole
 // whichever answer closes the dialog, until the name in the field is changed.
 TEST_F(RequestTest, AnObstacleNameLongerThanItsFieldStaysWholeUntilItIsChanged) {
-  Write("Data/obstacles/post.jas", "*shape = \"circle\";\n*rad = 0.5;\n*vis_res_model = \"box\";\n");
-  CObstacleDesc::Require("post");
-  CObstacleDesc::LoadPending();
-  CObstacleDesc* post = CObstacleDesc::Find("post");
+  CObstacleDesc* post = PostType();
   ASSERT_NE(post, nullptr);
   CObstacle* obstacle = EditWorld().MakeObstacle(10, 10, post->index);
   ASSERT_NE(obstacle, nullptr);

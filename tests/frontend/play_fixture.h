@@ -6,6 +6,8 @@
 #include <string>
 
 #include "characters/character.h"
+#include "collision/plane_vector.h"
+#include "collision/rigid_body.h"
 #include "frontend/game_mode_manager.h"
 #include "frontend/playing_game_mode.h"
 #include "frontend/start_level_mode.h"
@@ -93,6 +95,20 @@ class PlayTest : public worldtest::WorldFrameTest {
     ASSERT_TRUE(Step());
   }
   std::string SaveDir(const std::string& name) const { return "Data/saves/" + name + "/"; }
+  // Sets the player walking, brings up a conversation ("Welcome.", answered "Thanks.") that holds the world
+  // and leaves the game with it waiting, which saves it; `at` is where the player stood when it was left.
+  void LeaveWithAConversationWaiting(CPlaneVector& at) {
+    CCharacter* player = PlayWorld().FindCharacter("player");
+    ASSERT_NE(player, nullptr);
+    player->GetBody()->Velocity() = CPlaneVector(1.5f, 0.5f);
+    ASSERT_TRUE(RunScript("run_event(\"#prompt \\\"hi\\\";\\n#text \\\"Welcome.\\\";\\n"
+                          "#response\\n#text \\\"Thanks.\\\";\\n\");"));
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(PlayWorld().IsEventOpen());
+    at = CPlaneVector(player->GetX(), player->GetY());
+    Quit();
+    ASSERT_TRUE(manager_->Empty());
+  }
 
   std::unique_ptr<CGameModeManager> manager_;
 };

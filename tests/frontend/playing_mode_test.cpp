@@ -166,16 +166,9 @@ TEST_F(PlayTest, AGameSavedWhileAConversationWaitsLoadsWithItWaitingAndTheWorldH
   ASSERT_TRUE(Start("T", true));
   ASSERT_TRUE(RunScript("indicator_char_make(\"hero\", 0.2, 4, \"player\", 1, 255, 0.9, 1, 12);"));
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(Step());  // the marker is in
-  CCharacter* player = PlayWorld().FindCharacter("player");
-  ASSERT_NE(player, nullptr);
-  player->GetBody()->Velocity() = CPlaneVector(1.5f, 0.5f);
-  ASSERT_TRUE(RunScript("run_event(\"#prompt \\\"hi\\\";\\n#text \\\"Welcome.\\\";\\n"
-                        "#response\\n#text \\\"Thanks.\\\";\\n\");"));
-  ASSERT_TRUE(Step());
-  ASSERT_TRUE(PlayWorld().IsEventOpen());
-  const float x = player->GetX(), y = player->GetY();
-  Quit();
-  ASSERT_TRUE(manager_->Empty());
+  CPlaneVector at;
+  ASSERT_NO_FATAL_FAILURE(LeaveWithAConversationWaiting(at));
+  const float x = at.x, y = at.y;
   EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Are you sure you want to quit?"});
 
   ASSERT_TRUE(Start("T", false));
@@ -189,7 +182,7 @@ TEST_F(PlayTest, AGameSavedWhileAConversationWaitsLoadsWithItWaitingAndTheWorldH
   ASSERT_TRUE(world.IsEventOpen());
   EXPECT_EQ(world.GetConversationWindow().Event().CurrentText(), "Welcome.");
   ASSERT_EQ(world.GetConversationWindow().Entries().size(), 1u);
-  player = world.FindCharacter("player");
+  CCharacter* player = world.FindCharacter("player");
   ASSERT_NE(player, nullptr);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
   EXPECT_TRUE(world.IsEventOpen());
@@ -208,20 +201,13 @@ TEST_F(PlayTest, ALoadedConversationAnsweredWithNoKeyHeldLeavesThePlayerStanding
                                           std::string(playtest::kPlayerNpc) + "#control\n\"human\";\n");
   ASSERT_TRUE(Start("T", true));
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
-  CCharacter* player = PlayWorld().FindCharacter("player");
-  ASSERT_NE(player, nullptr);
-  player->GetBody()->Velocity() = CPlaneVector(1.5f, 0.5f);
-  ASSERT_TRUE(RunScript("run_event(\"#prompt \\\"hi\\\";\\n#text \\\"Welcome.\\\";\\n"
-                        "#response\\n#text \\\"Thanks.\\\";\\n\");"));
-  ASSERT_TRUE(Step());
-  ASSERT_TRUE(PlayWorld().IsEventOpen());
-  const float x = player->GetX(), y = player->GetY();
-  Quit();
-  ASSERT_TRUE(manager_->Empty());
+  CPlaneVector at;
+  ASSERT_NO_FATAL_FAILURE(LeaveWithAConversationWaiting(at));
+  const float x = at.x, y = at.y;
 
   ASSERT_TRUE(Start("T", false));
   CActionWorld& world = PlayWorld();
-  player = world.FindCharacter("player");
+  CCharacter* player = world.FindCharacter("player");
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(world.IsEventOpen());
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());

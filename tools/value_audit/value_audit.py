@@ -89,7 +89,7 @@ class Case:
 
 
 def settings_lines(data):
-    with open(os.path.join(data, "global_vars", "vell_globals.jas")) as f:
+    with open(os.path.join(data, "global_vars", "vell_globals.jas"), errors="surrogateescape") as f:
         return f.read().split("\n")
 
 
@@ -143,7 +143,7 @@ def apply(case, data):
                         'add_var( "%s", "string", "x" );' % case.key
                 else:
                     lines[i] = 'add_var( "%s", "%s", %s );' % (case.key, kind, case.value)
-        with open(path, "w") as f:
+        with open(path, "w", errors="surrogateescape") as f:
             f.write("\n".join(lines))
         return
     folder, ext, how, _ = DEFINITIONS[case.kind]

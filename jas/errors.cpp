@@ -61,6 +61,21 @@ void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_v
       << at.shown << '\n' << std::flush;
 }
 
+namespace {
+
+// The script error box of `message`, once for `key`. When the terminal was given the call's place, whose
+// line counts the repeats, a repeat of the box is not counted again.
+void ShowJasBoxOnce(const std::string& key, const std::string& message, bool placed) {
+  if (placed && msgbox::OnceKeyShown(key)) return;
+  MsgBoxRequest box;
+  box.caption = "JAS Parsing Error";
+  box.text = message;
+  box.icon = MsgIcon::Warning;
+  ShowMessageBoxOnce(key, box);
+}
+
+}  // namespace
+
 void ReportJasError(std::string message, std::string_view subject) {
   // Made during a call of a script that can be named: the terminal is told where the call stands, once
   // for each place and message, later times counted.
@@ -73,13 +88,7 @@ void ReportJasError(std::string message, std::string_view subject) {
   } else {
     // The box comes once for the place too: a call in a sequence that never waits, or in a script run every
     // frame, would otherwise hold the game on its box.
-    const std::string key = "jas call\n" + line;
-    if (msgbox::OnceKeyShown(key)) return;
-    MsgBoxRequest box;
-    box.caption = "JAS Parsing Error";
-    box.text = message;
-    box.icon = MsgIcon::Warning;
-    ShowMessageBoxOnce(key, box);
+    ShowJasBoxOnce("jas call\n" + line, message, true);
   }
 }
 
@@ -96,14 +105,7 @@ void ReportJasErrorOnce(const std::string& cause, std::string message) {
   if constexpr (jasprofile::kConsole) {
     WriteJasConsoleError(std::cout, message);
   } else {
-    const std::string key = "jas once\n" + cause;
-    // The place's line counts the repeats when there is one.
-    if (!line.empty() && msgbox::OnceKeyShown(key)) return;
-    MsgBoxRequest box;
-    box.caption = "JAS Parsing Error";
-    box.text = message;
-    box.icon = MsgIcon::Warning;
-    ShowMessageBoxOnce(key, box);
+    ShowJasBoxOnce("jas once\n" + cause, message, !line.empty());
   }
 }
 

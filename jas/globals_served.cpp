@@ -1,4 +1,5 @@
 #include <mutex>
+#include <string>
 
 #include "jas/globals.h"
 #include "jas/numeric.h"
@@ -9,6 +10,8 @@
 // build of the language.
 
 namespace {
+
+const std::string kCaption = "Global Var Error";
 
 // Writes x into a variable of a number code as add_var stores one: integers truncated and wrapped to their
 // width, a bool 1 for anything but 0.
@@ -28,7 +31,6 @@ void StoreNumber(CJasGlobalVar& variable, double x) {
 
 void ServeGlobal(CJasGlobals& store, const std::string& file, std::string_view name, std::uint32_t code,
                  const CServedRange& range) {
-  static const std::string kCaption = "Global Var Error";
   std::string shown;
   double served = 0.0;
   {
@@ -64,5 +66,5 @@ void ServeMissingGlobal(CJasGlobals& store, const std::string& file, std::string
     if (variable == nullptr) return;
     StoreNumber(*variable, range.fallback);
   }
-  SayServedValue("Global Var Error", file, name, "missing", range, range.fallback);
+  SayServedValue(kCaption, file, name, "missing", range, range.fallback);
 }

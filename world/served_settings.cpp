@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 #include "jas/globals.h"
 #include "jas/served_value.h"
@@ -26,6 +25,8 @@ struct SettingRange {
   const char* name;
   std::uint32_t code;
   CServedRange range;
+  // Declared at the range's fallback when the file leaves it out: its readers take a missing one as 0.
+  bool needed = false;
 };
 
 // The settings served with a range of their own, in the order served. The camera's field of view and tilt,
@@ -39,7 +40,7 @@ const SettingRange kSettings[] = {
     // The eye stands above the ground it shows: at 0 it sinks into the ground, and below five units the player
     // is no longer whole on the screen. The editor shows at most 300 units zoomed all the way out; beyond, a
     // level is a speck in the black.
-    {"cam_play_screen_height", kJasGlobalFloat, {5, 300, "the screen shows", 20, "units of ground"}},
+    {"cam_play_screen_height", kJasGlobalFloat, {5, 300, "the screen shows", 20, "units of ground"}, true},
     // z points up: gravity pulls down or not at all. Upward, everything leaves the ground and floats up
     // for good; ten times the earth's pull everything that falls is hurt where it lands.
     {"env_gravity", kJasGlobalFloat, {-100, 0, "gravity pulls at", -9.81, "units a second squared"}},
@@ -87,7 +88,6 @@ void ServeCamera(CJasGlobals& store, const std::string& file) {
   ServeGlobal(store, file, "cam_fov", kJasGlobalFloat,
               {kFovLeast, fovMost, fovWhat, std::min(kFovFallback, fovMost), "degrees"});
 
-  // A missing field of view reads as 0, as the camera reads it.
   const double fov = store.GetNumber("cam_fov");
   const double tiltMost = kFarEdgeMostDegrees - fov / 2;
   ServeGlobal(store, file, "cam_tilt", kJasGlobalFloat,
@@ -99,9 +99,7 @@ void ServeCamera(CJasGlobals& store, const std::string& file) {
 
 void ServeSettings(CJasGlobals& store, const std::string& file) {
   for (const SettingRange& setting : kSettings) {
-    // Read as 0, a missing height of the screen put the eye inside the ground.
-    if (std::string_view(setting.name) == "cam_play_screen_height")
-      ServeMissingGlobal(store, file, setting.name, setting.range);
+    if (setting.needed) ServeMissingGlobal(store, file, setting.name, setting.range);
     ServeGlobal(store, file, setting.name, setting.code, setting.range);
   }
 

@@ -128,7 +128,12 @@ void GameWindowProc(const WindowEvent& event) {
     case WindowEventKind::MouseMove: mouse.OnMove(event.x, event.y); break;
     case WindowEventKind::ButtonDown: mouse.OnButton(ButtonOf(event.button), true); break;
     case WindowEventKind::ButtonUp: mouse.OnButton(ButtonOf(event.button), false); break;
-    case WindowEventKind::DoubleClick: mouse.OnDoubleClick(ButtonOf(event.button)); break;
+    case WindowEventKind::DoubleClick:
+      // The double click comes in place of its second press, and that is a click of its own: a tool that acts
+      // on each click (a light placed at each) lost every second one of quick clicks on one spot.
+      mouse.OnButton(ButtonOf(event.button), true);
+      mouse.OnDoubleClick(ButtonOf(event.button));
+      break;
     case WindowEventKind::Quit:
     case WindowEventKind::None: break;
   }

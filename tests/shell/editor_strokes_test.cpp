@@ -1,0 +1,83 @@
+// Clicks struck while the level editor draws slow frames, through the real message pump: each mouse button
+// message gets a frame of its own. However quickly the clicks follow one another, each places a light.
+#include "frame_test_support.h"
+
+#include "editor/level_editor.h"
+#include "effects/light_object.h"
+#include "frontend/game_mode_manager.h"
+#include "frontend/main_menu_mode.h"
+#include "platform/keys.h"
+#include "platform/sys/events.h"
+#include "platform/sys/input.h"
+#include "terrain/terrain_maps.h"
+#include "tests/support/key_strokes.h"
+#include "world/action_world.h"
+
+namespace frametest {
+namespace {
+
+class EditorStrokesTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+    dynamic_cast<CMainMenuMode*>(GameModeManager().Top())->editorButton.OnClick();
+    RunFrames(1);
+    auto* mode = dynamic_cast<CLevelEditorMode*>(GameModeManager().Top());
+    ASSERT_NE(mode, nullptr) << "the editor is not up";
+    editor_ = &mode->editor;
+    // The light mode, by its key.
+    Strike({StrokeDown(KEY_F6), StrokeUp(KEY_F6)});
+    RunFrames(2);
+    ASSERT_EQ(editor_->selectedMode, editor_->modeButtons[CLevelEditor::kLight].value);
+    ASSERT_TRUE(FindSpotOverTheMap());
+  }
+
+  static void Strike(std::initializer_list<KeyStroke> strokes) {
+    for (const KeyStroke& s : strokes) input::test::StrikeKey(s.key, s.down);
+  }
+
+  // A point of the screen over the map, clear of the toolbar, the mode column and the tools: the point
+  // nearest the middle of the screen whose ground lies well inside the map.
+  bool FindSpotOverTheMap() {
+    const CTerrainMaps& terrain = editor_->GetWorld().GetTerrain();
+    for (int step = 0; step < 20; ++step) {
+      for (int y : {300 + 10 * step, 300 - 10 * step}) {
+        for (int x : {400 + 10 * step, 400 - 10 * step}) {
+          const float gx = editor_->GroundX(static_cast<float>(x));
+          const float gy = editor_->GroundY(static_cast<float>(y));
+          if (terrain.IsInsideExtent(gx - 3, gy - 3) && terrain.IsInsideExtent(gx + 3, gy + 3)) {
+            spotX_ = x;
+            spotY_ = y;
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  int Lights() { return GetLightObjectList(&editor_->GetWorld()).GetSize(); }
+
+  CLevelEditor* editor_ = nullptr;
+  int spotX_ = 0, spotY_ = 0;
+};
+
+// Quick clicks on one spot come, as SDL counts them, with every second press as a double click's.
+TEST_F(EditorStrokesTest, QuickClicksOnOneSpotPlaceALightEach) {
+  OnlyQueuedMoves filter;
+  events_test::PushMouseMove(spotX_, spotY_);
+  RunFrames(1);
+  const int before = Lights();
+  constexpr int kClicks = 6;
+  for (int click = 1; click <= kClicks; ++click) {
+    events_test::PushMouseButton(MouseButton::Left, true, click);
+    events_test::PushMouseButton(MouseButton::Left, false, click);
+  }
+  RunFrames(2 * kClicks + 1);  // a frame for each press and each release
+  EXPECT_EQ(Lights() - before, kClicks);
+}
+
+}  // namespace
+}  // namespace frametest

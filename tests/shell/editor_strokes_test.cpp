@@ -1,6 +1,10 @@
-// Clicks struck while the level editor draws slow frames, through the real message pump: each mouse button
-// message gets a frame of its own. However quickly the clicks follow one another, each places a light.
+// Clicks and chords struck while the level editor draws slow frames, through the real message pump: each
+// mouse button message gets a frame of its own and the messages behind it wait for the frame after, while
+// the keyboard goes on changing. However the strokes fall between the frames, each click places a light
+// and each Ctrl+S saves the level once.
 #include "frame_test_support.h"
+
+#include <filesystem>
 
 #include "editor/level_editor.h"
 #include "effects/light_object.h"
@@ -15,6 +19,11 @@
 
 namespace frametest {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The editor's fresh level, as Ctrl+S writes it.
+const fs::path kSavedLevel = "Data/levels/default.lvl";
 
 class EditorStrokesTest : public GameFixture {
  protected:
@@ -32,6 +41,7 @@ class EditorStrokesTest : public GameFixture {
     RunFrames(2);
     ASSERT_EQ(editor_->selectedMode, editor_->modeButtons[CLevelEditor::kLight].value);
     ASSERT_TRUE(FindSpotOverTheMap());
+    fs::remove(kSavedLevel);
   }
 
   static void Strike(std::initializer_list<KeyStroke> strokes) {
@@ -60,8 +70,18 @@ class EditorStrokesTest : public GameFixture {
 
   int Lights() { return GetLightObjectList(&editor_->GetWorld()).GetSize(); }
 
+  // Runs one frame; a level saved in it counts, and its file goes again.
+  void Frame() {
+    RunFrames(1);
+    if (fs::exists(kSavedLevel)) {
+      ++saves_;
+      fs::remove(kSavedLevel);
+    }
+  }
+
   CLevelEditor* editor_ = nullptr;
   int spotX_ = 0, spotY_ = 0;
+  int saves_ = 0;
 };
 
 // Quick clicks on one spot come, as SDL counts them, with every second press as a double click's.
@@ -77,6 +97,39 @@ TEST_F(EditorStrokesTest, QuickClicksOnOneSpotPlaceALightEach) {
   }
   RunFrames(2 * kClicks + 1);  // a frame for each press and each release
   EXPECT_EQ(Lights() - before, kClicks);
+}
+
+// A Ctrl+S struck right after a click: its key messages wait behind the click's, while the frames read the
+// keyboard wherever the case puts them (kPoll: one frame runs).
+TEST_F(EditorStrokesTest, ACtrlSStruckRightAfterAClickSavesOnce) {
+  using namespace strokes;
+  constexpr int kCtrl = KEY_LCONTROL;
+  const Case cases[] = {
+      {"struck and let go before the click's frame", {Down(kCtrl), Down('S'), Up('S'), Up(kCtrl)}},
+      // Read down with Ctrl in the click's frame, and up again before the chord's messages were taken.
+      {"let go after the click's frame", {Down(kCtrl), Down('S'), kPoll, Up('S'), Up(kCtrl)}},
+      // Read down without Ctrl in the click's frame, and still down when the chord's messages were taken.
+      {"Ctrl let go first, S once the chord's messages were taken",
+       {Down(kCtrl), Down('S'), Up(kCtrl), kPoll, kPoll, kPoll, Up('S')}},
+  };
+  OnlyQueuedMoves filter;
+  events_test::PushMouseMove(spotX_, spotY_);
+  RunFrames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    saves_ = 0;
+    events_test::PushMouseButton(MouseButton::Left, true, 1);
+    events_test::PushMouseButton(MouseButton::Left, false, 1);
+    for (const KeyStroke& s : c.strokes) {
+      if (s.key == kPoll.key)
+        Frame();
+      else
+        input::test::StrikeKey(s.key, s.down);
+    }
+    // The click's release, the chord's messages and the frame that acts on them, and some after.
+    for (int frame = 0; frame < 6; ++frame) Frame();
+    EXPECT_EQ(saves_, 1);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "effects/light_object.h"
 #include "frontend/game_mode_manager.h"
 #include "frontend/main_menu_mode.h"
+#include "frontend/options_mode.h"
 #include "platform/keys.h"
 #include "platform/sys/events.h"
 #include "platform/sys/input.h"
@@ -130,6 +131,33 @@ TEST_F(EditorStrokesTest, ACtrlSStruckRightAfterAClickSavesOnce) {
     for (int frame = 0; frame < 6; ++frame) Frame();
     EXPECT_EQ(saves_, 1);
   }
+}
+
+// A double click on a button that changes the screen: its second press was meant for the screen that has
+// gone, not for what the new one shows there (the main menu's "Quit" stands where Options' "Back" does).
+using MenuClicksTest = GameFixture;
+
+TEST_F(MenuClicksTest, ADoubleClickOnOptionsBackLeavesTheMainMenuStanding) {
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  auto* menu = dynamic_cast<CMainMenuMode*>(GameModeManager().Top());
+  ASSERT_NE(menu, nullptr);
+  menu->optionsButton.OnClick();
+  RunFrames(1);
+  auto* options = dynamic_cast<COptionsMode*>(GameModeManager().Top());
+  ASSERT_NE(options, nullptr) << "Options is not up";
+  const CGuiElement& back = options->backButton;
+  const int x = static_cast<int>(back.ToScreenX(back.width / 2));
+  const int y = static_cast<int>(back.ToScreenY(back.height / 2));
+  OnlyQueuedMoves filter;
+  events_test::PushMouseMove(x, y);
+  RunFrames(1);
+  events_test::PushMouseButton(MouseButton::Left, true, 1);
+  events_test::PushMouseButton(MouseButton::Left, false, 1);
+  events_test::PushMouseButton(MouseButton::Left, true, 2);
+  events_test::PushMouseButton(MouseButton::Left, false, 2);
+  RunFrames(6);
+  ASSERT_FALSE(IsFrameLoopDone()) << "the double click went on to quit the game";
+  EXPECT_NE(dynamic_cast<CMainMenuMode*>(GameModeManager().Top()), nullptr) << "the main menu is not on top";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // so no mode is deleted from inside its own update.
 #include "gui/container.h"
 
+#include <cstdint>
 #include <list>
 
 class CGameModeManager;
@@ -63,6 +64,9 @@ class CGameModeStack {
   CGameMode* Top() const { return modes_.empty() ? nullptr : modes_.back(); }
   int PendingRequest() const { return request_; }
   CGameMode* PendingMode() const { return pending_; }
+  // How many times the top mode has changed (a push, a replace or a pop carried out): a click that began on
+  // one screen can tell that its screen has gone.
+  std::uint64_t TopChanges() const { return topChanges_; }
 
  protected:
   // Carries out the pending requests, including those that Begin and End file while they run.
@@ -82,6 +86,7 @@ class CGameModeStack {
   std::list<CGameMode*> modes_;  // the last element is the top
   int request_ = kNone;
   CGameMode* pending_ = nullptr;
+  std::uint64_t topChanges_ = 0;
 };
 
 // What a pop that leaves a stack empty calls afterwards: the program's top registers the end of its frame

@@ -99,6 +99,7 @@ bool CGameModeStack::Push() {
 bool CGameModeStack::BeginPending() {
   CGameMode* now = pending_;
   pending_ = nullptr;
+  ++topChanges_;
   now->SetManager(owner_);
   Attach(now);
   return now->Begin();
@@ -111,6 +112,7 @@ bool CGameModeStack::Pop() {
   if (!top->End()) return false;
   modes_.pop_back();
   delete top;
+  ++topChanges_;
   if (modes_.empty()) {
     if (g_emptied) g_emptied();
   } else {

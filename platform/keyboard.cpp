@@ -73,9 +73,9 @@ void CKeyboard::Poll(float dt) {
   if (!input::ReadKeys(keys, dt, presses_, kMaxPresses, &pressCount_)) return;
   std::memcpy(now, keys, sizeof(now));
   untypable_ = NotInTheLayout(typed);
-  // The keyboard state can run ahead of the messages: a key read down while its press message still
-  // waited in the queue (behind a mouse button's message, which gets a frame of its own) has typed from
-  // the arrays, and its message, taken a frame later, is dropped.
+  // A key read down with no press message has typed from the arrays; a message of that press taken later
+  // is dropped. (The input layer reads the keys as the messages taken left them, so a message still waiting
+  // behind a mouse button's is no such press: its key reads up until the message is taken.)
   int kept = 0;
   for (int i = 0; i < pressCount_; ++i) {
     const int key = presses_[i].key;

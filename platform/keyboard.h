@@ -77,9 +77,10 @@ class CKeyboard {
   // The characters typed this frame (US layout) and a NUL: at most kMaxTypedChars + 1 bytes. Enter and
   // Tab give "\n" and "\t" only when withControl is set. Each press the window reported before the poll
   // types, in the order they came, shifted when Shift was held as its key went down. A key the arrays show
-  // pressed without a reported press (arrays set directly, or a press whose message was still queued when
-  // the keys were read) follows, in the fixed order of the layout (letters, digits, punctuation, space,
-  // Enter, Tab), shifted when Shift is down now; its message, when it comes, types nothing more.
+  // pressed without a reported press (arrays set directly, or a key read down whose press message was
+  // dropped, as one struck while a box waited) follows, in the fixed order of the layout (letters, digits,
+  // punctuation, space, Enter, Tab), shifted when Shift is down now; a message of it that comes later types
+  // nothing more.
   void GetTypedChars(char* out, bool withControl) const;
   std::string TypedChars(bool withControl) const;
 
@@ -91,8 +92,8 @@ class CKeyboard {
   }
   // The presses the window reported before the last poll, in the order their keys went down.
   std::span<const KeyPress> Presses() const { return {presses_, static_cast<std::size_t>(pressCount_)}; }
-  // Pressed this frame by the arrays alone, with no reported press (arrays set directly, or a press whose
-  // message was still queued when the keys were read).
+  // Pressed this frame by the arrays alone, with no reported press (arrays set directly, or a key read down
+  // whose press message was dropped).
   bool IsPressedUnreported(int key) const {
     return InRange(key) && now[key] != 0 && last[key] == 0 && !reported_[key];
   }

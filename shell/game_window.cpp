@@ -1,5 +1,6 @@
 #include "shell/game_window.h"
 
+#include "frontend/game_mode_manager.h"
 #include "platform/camera.h"
 #include "platform/display_list.h"
 #include "platform/font.h"
@@ -11,11 +12,14 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
 GameWindowState g_window;
+// The screen (counted by the changes of the top game mode) on which each mouse button was last pressed.
+std::uint64_t g_pressScreen[3] = {};
 bool g_refuseFullscreen = false;
 
 bool FullscreenOffered(int width, int height) {
@@ -126,9 +130,24 @@ void GameWindowProc(const WindowEvent& event) {
     case WindowEventKind::Activate: g_window.active = !event.minimised; break;
     case WindowEventKind::Close: PostQuitEvent(0); break;
     case WindowEventKind::MouseMove: mouse.OnMove(event.x, event.y); break;
-    case WindowEventKind::ButtonDown: mouse.OnButton(ButtonOf(event.button), true); break;
+    case WindowEventKind::ButtonDown:
+      g_pressScreen[ButtonOf(event.button)] = GameModeManager().TopChanges();
+      mouse.OnButton(ButtonOf(event.button), true);
+      break;
     case WindowEventKind::ButtonUp: mouse.OnButton(ButtonOf(event.button), false); break;
-    case WindowEventKind::DoubleClick: mouse.OnDoubleClick(ButtonOf(event.button)); break;
+    case WindowEventKind::DoubleClick: {
+      // The double click comes in place of its second press, and that is a click of its own: a tool that acts
+      // on each click (a light placed at each) lost every second one of quick clicks on one spot. But when
+      // its first click changed the screen (a menu's "Back"), both were meant for the screen that has gone:
+      // the new one takes no press from it, or a double click on Options' "Back" would also press the main
+      // menu's "Quit" standing where it was.
+      const CMouse::Button button = ButtonOf(event.button);
+      const std::uint64_t screen = GameModeManager().TopChanges();
+      if (g_pressScreen[button] == screen) mouse.OnButton(button, true);
+      g_pressScreen[button] = screen;
+      mouse.OnDoubleClick(button);
+      break;
+    }
     case WindowEventKind::Quit:
     case WindowEventKind::None: break;
   }

@@ -13,7 +13,7 @@ enum class WindowEventKind {
   MouseMove,    // x, y: the cursor in client pixels
   ButtonDown,   // button
   ButtonUp,     // button
-  DoubleClick,  // button
+  DoubleClick,  // button: the second press of a double click, which comes in place of its ButtonDown
 };
 
 enum class MouseButton { Left, Middle, Right };

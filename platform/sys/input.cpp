@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/keys.h"
 #include "platform/mouse.h"
@@ -89,18 +90,68 @@ bool IsModifierKey(int key) {
   }
 }
 
-// keys := the keys the keyboard state holds down; false without the focus.
-bool ReadKeyState(unsigned char keys[256]) {
+// A key message still waiting in SDL's queue: the key's scancode and whether it went down.
+struct WaitingKey {
+  int scancode = 0;
+  bool down = false;
+};
+
+// The key messages that wait in SDL's queue, oldest first, but the keyboard's own repeats of a held key,
+// which change no key's state. Looked at, not taken.
+std::vector<WaitingKey> WaitingKeyMessages() {
+  std::vector<WaitingKey> waiting;
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return waiting;
+  const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP);
+  if (count <= 0) return waiting;
+  std::vector<SDL_Event> events(static_cast<std::size_t>(count));
+  const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP);
+  for (int i = 0; i < got; ++i) {
+    const SDL_KeyboardEvent& key = events[static_cast<std::size_t>(i)].key;
+    if (key.repeat == 0) waiting.push_back(WaitingKey{key.keysym.scancode, key.type == SDL_KEYDOWN});
+  }
+  return waiting;
+}
+
+// The generic Shift, Ctrl and Alt with their left and right keys; the generic one is down while either is.
+constexpr int kModifierSides[][3] = {{KEY_SHIFT, KEY_LSHIFT, KEY_RSHIFT},
+                                     {KEY_CONTROL, KEY_LCONTROL, KEY_RCONTROL},
+                                     {KEY_ALT, KEY_LALT, KEY_RALT}};
+
+// After a left or right one of them changed.
+void SetGenericModifier(unsigned char* keys, int changed) {
+  for (const auto& [generic, left, right] : kModifierSides)
+    if (changed == left || changed == right) keys[generic] = keys[left] | keys[right];
+}
+
+// keys := the keys the keyboard state holds down; false without the focus. SDL's state takes each key
+// message as SDL reads it from the display, also one still waiting in the queue behind a message the frame
+// loop has not taken (a mouse button's): asTaken undoes the waiting ones, the last first. Read ahead, a
+// Ctrl+S struck right after a click was read with Ctrl already let go and lost, or read from the state and
+// again from its message.
+bool ReadKeyState(unsigned char keys[256], bool asTaken = false) {
   const Injected& inj = Injection();
+  const std::vector<WaitingKey> waiting = asTaken ? WaitingKeyMessages() : std::vector<WaitingKey>{};
   if (inj.active) {
     if (!inj.focus) return false;
     std::memcpy(keys, inj.keys.data(), 256);
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
+      const int key = keymap::KeyOfScancode(it->scancode);
+      if (key == 0) continue;
+      keys[key] = it->down ? 0 : 1;
+      SetGenericModifier(keys, key);
+    }
     return true;
   }
   if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetKeyboardFocus() == nullptr) return false;
   int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  keymap::Translate(state, count, keys);
+  const Uint8* sdlState = SDL_GetKeyboardState(&count);
+  count = std::clamp(count, 0, static_cast<int>(SDL_NUM_SCANCODES));
+  std::array<Uint8, SDL_NUM_SCANCODES> state{};
+  if (sdlState != nullptr) std::copy_n(sdlState, count, state.begin());
+  for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
+    if (it->scancode > 0 && it->scancode < count) state[static_cast<std::size_t>(it->scancode)] = it->down ? 0 : 1;
+  }
+  keymap::Translate(state.data(), count, keys);
   return true;
 }
 
@@ -180,7 +231,7 @@ bool ReadKeys(unsigned char keys[256], float elapsed, KeyPress* presses, int max
   const int taken = pending.count;
   pending.count = 0;
   if (pressCount != nullptr) *pressCount = 0;
-  if (!ReadKeyState(keys)) {
+  if (!ReadKeyState(keys, true)) {
     Taps().fill(0);
     return false;
   }
@@ -349,13 +400,7 @@ void StrikeKey(int key, bool down) {
   inj.active = true;
   inj.keys[static_cast<size_t>(key)] = down ? 1 : 0;
   // The generic Shift, Ctrl or Alt stays down while either side is.
-  constexpr int kSides[][3] = {{KEY_SHIFT, KEY_LSHIFT, KEY_RSHIFT},
-                               {KEY_CONTROL, KEY_LCONTROL, KEY_RCONTROL},
-                               {KEY_ALT, KEY_LALT, KEY_RALT}};
-  auto& keys = inj.keys;
-  for (const auto& [generic, left, right] : kSides)
-    if (key == left || key == right)
-      keys[static_cast<size_t>(generic)] = keys[static_cast<size_t>(left)] | keys[static_cast<size_t>(right)];
+  SetGenericModifier(inj.keys.data(), key);
   PushKeyEvent(key, down);
 }
 

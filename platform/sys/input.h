@@ -15,6 +15,9 @@ namespace input {
 // (see NoteWindowGone); elapsed, the seconds since the last read, times how long that is taken on trust.
 // The presses noted since the last read go, in the order they came, to presses[0..maxPresses) and their
 // number to *pressCount (0 without the focus); the read starts them again, whether asked for or not.
+// The keys read are those the messages taken so far left down: a key message still waiting in the queue
+// (behind a mouse button's, which gets a frame of its own) counts from the first read after it is taken,
+// so that the keys read and the presses noted tell one story.
 bool ReadKeys(unsigned char keys[256], float elapsed, KeyPress* presses = nullptr, int maxPresses = 0,
               int* pressCount = nullptr);
 

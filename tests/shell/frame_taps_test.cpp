@@ -103,29 +103,11 @@ TEST_F(TapTest, AClickBetweenTwoFramesIsAPressThenARelease) {
   EXPECT_EQ(Mouse().lastLeft, 0);
 }
 
-// Drops the moves of the X server's own pointer, for as long as it lives, from the queue and from what comes.
-class OnlyQueuedMoves {
- public:
-  OnlyQueuedMoves() {
-    SDL_PumpEvents();
-    SDL_FilterEvents(&Keep, nullptr);
-    SDL_SetEventFilter(&Keep, nullptr);
-  }
-  ~OnlyQueuedMoves() { SDL_SetEventFilter(nullptr, nullptr); }
-  OnlyQueuedMoves(const OnlyQueuedMoves&) = delete;
-  OnlyQueuedMoves& operator=(const OnlyQueuedMoves&) = delete;
-
- private:
-  static int SDLCALL Keep(void*, SDL_Event* e) { return e->type != SDL_MOUSEMOTION || e->motion.windowID == 0; }
-};
-
 // What one slow frame gathers of a drag: each press and release gets a frame of its own, so the frame of
 // the press sees the pointer where it was pressed, and the move after it is a move of the held button.
 TEST_F(TapTest, ADragGatheredByOneSlowFrameIsSeenPressMovesRelease) {
   RunFrames(1);
-  // The X server's own pointer reaches the window too, once the window is shown under it, and on a busy
-  // machine that can be frames late, among the queued messages: only the queued moves, which name no
-  // window, reach the game. The pointer is put into the window after them, as such a late move would be.
+  // The pointer is put into the window after the queued moves, as a late move of the X server's would be.
   OnlyQueuedMoves filter;
   events_test::PushMouseMove(100, 100);
   input::test::InjectKeys({KEY_LSHIFT});  // held down by the time the press is taken

@@ -14,6 +14,7 @@
 #include "tests/support/demo_data.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,7 @@ void GameFixture::RunFrames(int n) {
   ASSERT_EQ(FramesRun(), target);
 }
 
-void GameFixture::OpenNewGameScreen() {
+void GameFixture::OpenMainMenu() {
   RunFrames(1);  // installs the intro
   // A tap of Enter on the intro, then on the splash: pressed at the end of one frame, seen by the next.
   for (int screen = 0; screen < 2; ++screen) {
@@ -81,9 +82,12 @@ void GameFixture::OpenNewGameScreen() {
     input::test::InjectKeys({});
     RunFrames(1);
   }
-  auto* menu = dynamic_cast<CMainMenuMode*>(GameModeManager().Top());
-  ASSERT_NE(menu, nullptr) << "the main menu is not up";
-  menu->newGameButton.OnClick();
+  ASSERT_NE(dynamic_cast<CMainMenuMode*>(GameModeManager().Top()), nullptr) << "the main menu is not up";
+}
+
+void GameFixture::OpenNewGameScreen() {
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  dynamic_cast<CMainMenuMode*>(GameModeManager().Top())->newGameButton.OnClick();
   RunFrames(1);
   ASSERT_NE(dynamic_cast<CNewGameMode*>(GameModeManager().Top()), nullptr) << "the new-game screen is not up";
 }
@@ -112,6 +116,18 @@ std::vector<unsigned char> GameFixture::DrawAndRead() {
   glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
 }
+
+namespace {
+int SDLCALL KeepQueuedMoves(void*, SDL_Event* e) { return e->type != SDL_MOUSEMOTION || e->motion.windowID == 0; }
+}  // namespace
+
+OnlyQueuedMoves::OnlyQueuedMoves() {
+  SDL_PumpEvents();
+  SDL_FilterEvents(&KeepQueuedMoves, nullptr);
+  SDL_SetEventFilter(&KeepQueuedMoves, nullptr);
+}
+
+OnlyQueuedMoves::~OnlyQueuedMoves() { SDL_SetEventFilter(nullptr, nullptr); }
 
 class StepRecordingMode::Probe : public CGuiElement {
  public:

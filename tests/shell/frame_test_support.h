@@ -24,8 +24,9 @@ class GameFixture : public ::testing::Test {
 
   // Runs passes of the loop until n more frames have run (window messages take passes of their own).
   void RunFrames(int n);
-  // Goes through the menus to the New Game screen as a player does: Enter ends the intro and the splash,
-  // then "New Game".
+  // Goes to the main menu as a player does: Enter ends the intro and the splash.
+  void OpenMainMenu();
+  // Goes through the menus to the New Game screen as a player does: the main menu, then "New Game".
   void OpenNewGameScreen();
   // Goes through the menus into a new game as a player does: Enter ends the intro and the splash, then
   // "New Game" and "Play" with the name typed. The start level is then running under the playing mode.
@@ -34,6 +35,18 @@ class GameFixture : public ::testing::Test {
   std::vector<unsigned char> DrawAndRead();
 
   bool started_ = false;
+};
+
+// Drops the moves of the X server's own pointer, for as long as it lives, from the queue and from what comes.
+// The X server's pointer reaches the window too, once the window is shown under it, and on a busy machine
+// that can be frames late, among the queued messages: only the queued moves, which name no window, then
+// reach the game.
+class OnlyQueuedMoves {
+ public:
+  OnlyQueuedMoves();
+  ~OnlyQueuedMoves();
+  OnlyQueuedMoves(const OnlyQueuedMoves&) = delete;
+  OnlyQueuedMoves& operator=(const OnlyQueuedMoves&) = delete;
 };
 
 // A mode that records the time steps it and its screen see.

@@ -86,12 +86,16 @@ TEST(WindowMessages, MouseMessagesFillTheMouseRecord) {
     e.kind = WindowEventKind::ButtonUp;
     GameWindowProc(e);
     EXPECT_EQ(mouse.*b.down, 0);
+    // The double click comes in place of its second press, and presses the button as well.
     e.kind = WindowEventKind::DoubleClick;
     GameWindowProc(e);
     EXPECT_EQ(mouse.*b.doubleClick, 1);
-    EXPECT_EQ(mouse.*b.down, 0);
+    EXPECT_EQ(mouse.*b.down, 1);
     mouse.RollOver(0.02f);
     EXPECT_EQ(mouse.*b.doubleClick, 0);
+    e.kind = WindowEventKind::ButtonUp;
+    GameWindowProc(e);
+    EXPECT_EQ(mouse.*b.down, 0);
   }
 
   e = WindowEvent{};

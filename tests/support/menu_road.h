@@ -179,9 +179,9 @@ class Road {
       if (!Run("key BackSpace") || !watch.taken()) return false;
     return true;
   }
-  // Two presses within SDL's double-click time (half a second) near one spot make a double click, whose
-  // second press is no button-down; screens change under the pointer (Back and Quit share a place), so a
-  // click waits until the last one is that long past.
+  // Two presses within SDL's double-click time (half a second) near one spot make a double click, which a
+  // file list takes for opening its row; screens change under the pointer (Back and Quit share a place), so
+  // a click waits until the last one is that long past.
   bool Click(int x, int y) const {
     const std::string id = Window();
     if (id.empty()) return false;

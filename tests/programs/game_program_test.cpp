@@ -833,7 +833,11 @@ TEST_F(GameProgramTest, AConversationWithAMistakeIsNamedByItsFileAndTheGamePlays
 // A modder's calls that built-ins refuse, in the settings, in a script, in the code of a timer the script
 // makes, and in a sequence that pushes itself: each box keeps the built-in's own words, the terminal names
 // the file, the variable, sequence or timer and the line once for each place, the pushing sequence stops at
-// the deepest stack with one box, and the game plays on to its mark.
+// the deepest stack with one box, and the game plays on to its mark. Each run of a call is counted once,
+// however often the grammar makes a call that stands as an operand: the script that runs three times and
+// the timer it makes three times are each told once and counted twice more, the settings' refusal is not
+// counted again, and the sequence that tries to push itself 745 times past the deepest stack, in five ticks
+// that each reach the limit of operations, is counted 744 and 4 more times.
 TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
   const fs::path data = scratch_ / "Data";
   CopyDemoData(data);
@@ -843,17 +847,23 @@ TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
   const std::size_t settingsLine = lines.size();
   WriteLines(settings, lines);
   std::ofstream(data / "scripts" / "refusals.gus")
-      << "// Calls that are refused, every half second.\n"
+      << "// Calls that are refused, three times a fifth of a second apart.\n"
          "#sequence \"main\";\n"
          "# time_set(\"noon\");\n"
          "# floating_text_make(\"Few\", 32);\n"
          "# nop(add(1, div(1, 0)));\n"
          "# timer_make(\"later\", 0.1, \"time_set(\\\"noon\\\");\");\n"
-         "# wait(0.5);\n";
-  std::ofstream(data / "scripts" / "deep.gus") << "// Pushes itself without end.\n"
+         "# lvar(\"n\", add(lvar(\"n\"), 1)); wait(0.2);\n"
+         "# seq_jump(if(less(lvar(\"n\"), 3), \"main\", \"done\"));\n"
+         "#sequence \"done\";\n"
+         "# wait(1000);\n";
+  std::ofstream(data / "scripts" / "deep.gus") << "// Pushes itself, and goes on trying past the deepest stack.\n"
                                                   "#sequence \"deep\";\n"
                                                   "# lvar(\"d\", add(lvar(\"d\"), 1));\n"
-                                                  "  seq_push(\"deep\");\n";
+                                                  "  seq_push(\"deep\");\n"
+                                                  "# seq_jump(if(less(lvar(\"d\"), 1000), \"deep\", \"still\"));\n"
+                                                  "#sequence \"still\";\n"
+                                                  "# wait(1000);\n";
   const fs::path meadow = data / "scripts" / "meadow.gus";
   lines.clear();
   for (const std::string& line : ReadFileLines(meadow)) {
@@ -861,7 +871,10 @@ TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
     if (line == "#sequence \"dawn\";") lines.push_back("# script_load(\"refusals\"); script_load(\"deep\");");
   }
   WriteLines(meadow, lines);
-  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  // Every frame a twentieth of a second: the scripts are done long before the mark, whatever the machine.
+  GameRun game(scratch_);
+  game.addEnv = {"MORVANE_FRAME_TIME=0.05"};
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << run.Ending();
   EXPECT_TRUE(run.EndedWith(0));
   const std::string main = "Data/scripts/refusals.gus #sequence \"main\"";
@@ -875,37 +888,44 @@ TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
   const struct {
     std::string place;
     std::string message;
+    // The times it came again.
+    long repeats;
   } places[] = {
       {"Data/global_vars/vell_globals.jas: " + match + " (variable \"cam_fov\") at line " + std::to_string(settingsLine) +
            ", column 1: add_var( \"cam_fov\", \"flot\", 40 );",
-       match},
-      {main + ": " + type + " at line 3, column 3:  time_set(\"noon\");", type},
-      {main + ": " + count + " at line 4, column 3:  floating_text_make(\"Few\", 32);", count},
-      {main + ": " + zero + " at line 5, column 14:  nop(add(1, div(1, 0)));", zero},
+       match, 0},
+      {main + ": " + type + " at line 3, column 3:  time_set(\"noon\");", type, 2},
+      {main + ": " + count + " at line 4, column 3:  floating_text_make(\"Few\", 32);", count, 2},
+      {main + ": " + zero + " at line 5, column 14:  nop(add(1, div(1, 0)));", zero, 2},
       // What the refused division gave (none) is no number to add.
-      {main + ": " + same + " at line 5, column 7:  nop(add(1, div(1, 0)));", same},
-      {"timer \"later\" made by " + main + ", line 6: " + type + " at line 1, column 1: time_set(\"noon\");", type},
-      {deep + ": " + depth + " Most Allowed: 256 at line 4, column 3:   seq_push(\"deep\");", depth},
+      {main + ": " + same + " at line 5, column 7:  nop(add(1, div(1, 0)));", same, 2},
+      {"timer \"later\" made by " + main + ", line 6: " + type + " at line 1, column 1: time_set(\"noon\");", type, 2},
+      {deep + ": " + depth + " Most Allowed: 256 at line 4, column 3:   seq_push(\"deep\");", depth, 744},
   };
-  // Each place once, followed by the box's own line; the pushing sequence also warns once of its loop.
-  for (const auto& [place, message] : places) {
+  // Each place once, followed by the box's own line, and counted at the end as often as it came again; the
+  // pushing sequence also warns once of its loop, counted for the ticks after.
+  std::vector<std::string> repeats;
+  for (const auto& [place, message, again] : places) {
     EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), place), 1) << place << "\n" << Joined(run.stderrLines);
     const auto at = std::find(run.stderrLines.begin(), run.stderrLines.end(), place);
     ASSERT_NE(at, run.stderrLines.end()) << place;
     ASSERT_NE(at + 1, run.stderrLines.end()) << place;
     EXPECT_EQ(at[1], "JAS Parsing Error: " + message) << place;
+    if (again > 0) repeats.push_back(place + " (repeated " + std::to_string(again) + " more times)");
   }
   const std::string loop = "Script Error In " + deep + ": Infinite Loop Suspected";
+  repeats.push_back(loop + " (repeated 4 more times)");
   EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), "    Most Allowed: 256"), 1) << Joined(run.stderrLines);
   EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), loop), 1) << Joined(run.stderrLines);
   EXPECT_TRUE(Contains(run.stderrLines, kFrameLine)) << Joined(run.stderrLines);
-  // The refused push comes again in every frame: counted at the end, as the loop's warning is. The script's
-  // places are counted too when it ran again before the mark; nothing else is written.
-  std::size_t counts = 0;
-  for (const auto& [place, message] : places) counts += CountStartingWith(run.stderrLines, place + " (repeated ");
-  EXPECT_EQ(CountStartingWith(run.stderrLines, places[6].place + " (repeated "), 1) << Joined(run.stderrLines);
-  EXPECT_EQ(CountStartingWith(run.stderrLines, loop + " (repeated "), 1) << Joined(run.stderrLines);
-  EXPECT_EQ(run.stderrLines.size(), std::size(places) * 2 + 1 + 1 + 1 + 1 + counts) << Joined(run.stderrLines);
+  // The counts close the run; nothing else is written.
+  std::vector<std::string> counted;
+  for (const std::string& line : run.stderrLines)
+    if (line.find(" (repeated ") != std::string::npos) counted.push_back(line);
+  std::sort(counted.begin(), counted.end());
+  std::sort(repeats.begin(), repeats.end());
+  EXPECT_EQ(counted, repeats) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines.size(), std::size(places) * 2 + 1 + 1 + 1 + repeats.size()) << Joined(run.stderrLines);
 }
 
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.

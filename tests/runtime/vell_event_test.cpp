@@ -127,6 +127,36 @@ TEST_F(VellEventTest, AnUnknownTargetIsReportedAndTheEventStays) {
   EXPECT_FALSE(event_.IsEnded());
 }
 
+// An answer whose action refuses a call given as an argument runs it once, however the grammar reads the
+// argument: the call is told once and not counted again, in the conversation read and in one saved and
+// loaded.
+TEST_F(VellEventTest, AnAnswerThatRanOnceIsToldOnce) {
+  std::istringstream in("#prompt \"a\";\n#text \"here\";\n#response\n#text \"go\";\n"
+                        "#action avar(\"ran\", add(avar(\"ran\"), 1)); nop(div(1, 0));\n");
+  ASSERT_TRUE(event_.ReadStream(in, "Data/events/mine.ded"));
+  ASSERT_TRUE(event_.Begin());
+  std::ostringstream out;
+  ASSERT_TRUE(event_.Save(out));
+  ASSERT_TRUE(event_.SaveOrigin(out));
+  std::istringstream back(out.str());
+  CVellEvent loaded;
+  ASSERT_TRUE(loaded.Load(back));
+  ASSERT_TRUE(loaded.LoadOrigin(back));
+  for (CVellEvent* event : {&event_, &loaded}) {
+    msgbox::ResetOnceKeys();
+    runtime_test::RunScript("avar(\"ran\", 0);");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(event->ChooseResponse(0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Data/events/mine.ded #prompt \"a\" #response #action: JAS /: All Args But The First Must Be Nonzero. at "
+              "line 5, column 47:  avar(\"ran\", add(avar(\"ran\"), 1)); nop(div(1, 0));\n"
+              "JAS Parsing Error: JAS /: All Args But The First Must Be Nonzero.\n");
+    EXPECT_EQ(Avar("ran"), 1.0);
+    EXPECT_TRUE(msgbox::RepeatReport().empty());
+  }
+  msgbox::ResetOnceKeys();
+}
+
 TEST_F(VellEventTest, ReadingErrors) {
   struct Case {
     const char* text;

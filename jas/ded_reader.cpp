@@ -5,6 +5,7 @@
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 
 namespace {
 
@@ -40,14 +41,24 @@ bool CDedReader::Open(const std::string& path) {
     Error("Could Not Open File.");
     return false;
   }
-  return ReadStream(file);
+  if (!ReadStream(file)) return false;
+  SayIfNoTerm(path);
+  return true;
+}
+
+void CDedReader::SayIfNoTerm(const std::string& path) const {
+  if (termsRead_ == 0)
+    LogLineOnce(ReadableText(path) + ": the file holds no term (a line that begins with \"#\" and a name): "
+                "nothing is read from it.");
 }
 
 bool CDedReader::ReadStream(std::istream& stream) {
   at_ = start_.line > 0 ? start_ : CJasTextPlace{1, 1};
   std::string termName;
   std::string body;
+  termsRead_ = 0;
   while (ReadTerm(stream, termName, body)) {
+    ++termsRead_;
     inTerm_ = true;
     termName_ = termName;
     termLine_ = body.substr(0, body.find('\n'));

@@ -928,6 +928,66 @@ TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
   EXPECT_EQ(run.stderrLines.size(), std::size(places) * 2 + 1 + 1 + 1 + repeats.size()) << Joined(run.stderrLines);
 }
 
+// A modder's damaged and empty files in the meadow: a texture cut in its header, a footstep sound that is
+// no WAVE file and another cut short in its samples, a piglet and a gem with no model, an item, a region
+// and a land type left empty. Each box keeps its reader's own words, the terminal says once which file it is and
+// what is wrong with it (and counts the second piglet), and the game plays on to its mark.
+TEST_F(GameProgramTest, DamagedAndEmptyFilesAreNamedOnceAndTheGamePlaysOn) {
+  const fs::path data = scratch_ / "Data";
+  CopyDemoData(data);
+  const auto keepFirst = [](const fs::path& file, std::size_t bytes) {
+    const std::string whole = ReadFile(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, bytes);
+  };
+  const auto dropModel = [](const fs::path& file) {
+    std::vector<std::string> kept;
+    for (const std::string& line : ReadFileLines(file))
+      if (line.rfind("*model ", 0) != 0 && line.rfind("*model=", 0) != 0) kept.push_back(line);
+    WriteLines(file, kept);
+  };
+  keepFirst(data / "textures" / "dirt_splat_01.tga", 5);
+  std::ofstream(data / "sounds" / "step_dirt_02.wav", std::ios::trunc) << "not a wave";
+  const std::size_t stepSamples = ReadFile(data / "sounds" / "step_dirt_01.wav").size() - 44;
+  keepFirst(data / "sounds" / "step_dirt_01.wav", 3000);
+  dropModel(data / "characters" / "piglet.npc");
+  dropModel(data / "items" / "gem.itm");
+  for (const char* empty : {"items/heart.itm", "regions/camp_gate.drd", "land_types/flowers.jas"})
+    std::ofstream(data / empty, std::ios::trunc);
+  // Every frame a twentieth of a second: the piglets come three seconds in, before the mark.
+  GameRun game(scratch_);
+  game.addEnv = {"MORVANE_FRAME_TIME=0.05"};
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
+  EXPECT_TRUE(run.EndedWith(0));
+  const std::string noTerm = ": the file holds no term (a line that begins with \"#\" and a name): nothing is read from it.";
+  const std::string noModel = ": no *model is given: nothing is drawn for the ";
+  const std::string unlinked = "MODEL DRAWING ERROR: Model not linked to Desc.";
+  const std::vector<std::string> said = {
+      "Texture Data/textures/dirt_splat_01.tga: reading stopped at the header at byte 0: the file ends.",
+      "Texture Loading Error: Could not read file header",
+      "JAS Parsing Error: Couldn't load dirt_splat_01.tga texture in dirt.jas.",
+      "Sound Data/sounds/step_dirt_02.wav: it does not begin as a RIFF WAVE file does.",
+      "Audio Error: Data/sounds/step_dirt_02.wav",
+      "Invalid wave file format.",
+      "JAS Parsing Error: Couldn't load step_dirt_02.wav sound in dirt.jas.",
+      "Data/land_types/flowers.jas: no *textures are given: the ground of this type is drawn without one.",
+      "Data/regions/camp_gate.drd" + noTerm,
+      "Data/items/heart.itm" + noTerm,
+      "Data/items/heart.itm" + noModel + "item.",
+      "Data/items/gem.itm" + noModel + "item.",
+      "Data/characters/piglet.npc" + noModel + "character.",
+      unlinked,
+      "Sound Data/sounds/step_dirt_01.wav: its sample data is cut short: 2956 of its " + std::to_string(stepSamples) +
+          " bytes are in the file; what is there plays.",
+      kFrameLine,
+      "Data/characters/piglet.npc" + noModel + "character. (repeated 1 more time)",
+      unlinked + " (repeated 3 more times)",
+  };
+  for (const std::string& line : said)
+    EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), line), 1) << line << "\n" << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines.size(), said.size()) << Joined(run.stderrLines);
+}
+
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.
 TEST_F(GameProgramTest, StartedElsewhereItFindsItsDataAboveTheProgram) {
   // A copy of the program in bin/ below a copy of the demo data, so that the game it saves stays there.

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "characters/character.h"
+#include "platform/message_box.h"
+#include "platform/readable_text.h"
 #include "render/draw_params.h"
 
 namespace {
@@ -82,6 +84,9 @@ const float* CCharacter::CalcMatrix(float out[16]) {
 }
 
 void CCharacter::Draw(CDrawParams& params) {
+  // The model can only say that it has nothing to draw: the terminal is told first which file gave it none.
+  if (!bodyModel.IsLinked() && !bodyModel.UnlinkedReported())
+    LogLineOnce(ReadableText(npcPath) + ": no *model is given: nothing is drawn for the character.");
   CDrawParams pass = params;
   const float capacity = 0.5f * lightSpirits.maxLight;
   float light = lightSpirits.light + lightSpirits.extraLight;

@@ -34,6 +34,12 @@ bool CCharacterModel::LoadHand(std::istream& in, CActionWorld* world) {
   float v[11];
   for (float& f : v)
     if (!ReadLeFloat(in, f) || !std::isfinite(f)) return false;
+  // The hand hovers a little over the ground under its aim, and eases back to that height at heightRate
+  // (25 units a second): one saved much farther from it is no hand a game left, and it would stay off the
+  // screen.
+  constexpr float kFarthestFromGround = 100.0f;
+  const float ground = world != nullptr ? world->GetTerrain().GetGroundHeight(v[3], v[4]) : 0.0f;
+  if (std::fabs(v[2] - ground) > kFarthestFromGround || std::fabs(v[5] - ground) > kFarthestFromGround) return false;
   CGrasperModel& g = grasperModel;
   g.position = CVector3D(v[0], v[1], v[2]);
   g.aimPoint = CVector3D(v[3], v[4], v[5]);

@@ -138,7 +138,8 @@ class CCharacterModel {
   bool LoadPaint(std::istream& in);
   // Where the hand is and how it bears (its place, aim point, facing, lean and reach: eleven little-endian
   // floats), so that a game loaded shows the hand where the saved one did before any update moves it.
-  // Load is false, changing nothing, when the stream ends short or a value is not a number; else the hand
+  // Load is false, changing nothing, when the stream ends short, a value is not a number or the hand stands
+  // more than 100 units above or below the ground under its aim point (a damaged save); else the hand
   // stands still there (its motion history is that one place) and is posed as it bears, in the world given.
   bool SaveHand(std::ostream& out) const;
   bool LoadHand(std::istream& in, CActionWorld* world);

@@ -63,3 +63,10 @@ std::string JasCallPlaceLine(const std::string& message, std::string_view subjec
   if (!subject.empty()) line += " (" + ReadableText(subject) + ")";
   return line + " at line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " + at.shown;
 }
+
+bool JasCallToldInRun(const std::string& line) {
+  const CJasCallSite* site = g_jasInnermostCallSite;
+  if (site == nullptr) return false;
+  while (site->outer != nullptr) site = site->outer;
+  return !site->told.insert(line).second;
+}

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "jas/errors.h"
 
@@ -27,6 +28,8 @@ struct CJasCallSite {
   std::size_t at = kNoCall;
   // The run whose built-in started this one, or null.
   const CJasCallSite* outer = nullptr;
+  // The lines told of refused calls during this run and the runs its calls started (kept by the outermost).
+  mutable std::unordered_set<std::string> told;
 };
 
 // The innermost run of a program on this thread, or null outside every run.
@@ -61,3 +64,9 @@ std::string JasCallPlaceName();
 //   Data/scripts/meadow.gus #sequence "dawn": JAS time_set: Arg 1 Must Be A Number. at line 4, column 3: time_set("noon");
 // Bytes that are not text are written as escapes. Empty when there is no such call (see JasCallPlaceName).
 std::string JasCallPlaceLine(const std::string& message, std::string_view subject = {});
+
+// Whether the line of a refused call was told already during the outermost run that holds the call being
+// made (one run of a sequence's operation, a timer's code, a settings file): true then, else it is noted
+// as told. The grammar makes a call that stands as an operand once for each alternative that reaches it,
+// and every call in its arguments with it; a person reads the text as run once.
+bool JasCallToldInRun(const std::string& line);

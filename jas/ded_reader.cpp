@@ -5,6 +5,7 @@
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 
 namespace {
 
@@ -40,14 +41,24 @@ bool CDedReader::Open(const std::string& path) {
     Error("Could Not Open File.");
     return false;
   }
-  return ReadStream(file);
+  if (!ReadStream(file)) return false;
+  SayIfNoTerm(path);
+  return true;
+}
+
+void CDedReader::SayIfNoTerm(const std::string& path) const {
+  if (termsRead_ == 0)
+    LogLineOnce(ReadableText(path) + ": the file holds no term (a line that begins with \"#\" and a name): "
+                "nothing is read from it.");
 }
 
 bool CDedReader::ReadStream(std::istream& stream) {
   at_ = start_.line > 0 ? start_ : CJasTextPlace{1, 1};
   std::string termName;
   std::string body;
+  termsRead_ = 0;
   while (ReadTerm(stream, termName, body)) {
+    ++termsRead_;
     inTerm_ = true;
     termName_ = termName;
     termLine_ = body.substr(0, body.find('\n'));
@@ -141,12 +152,9 @@ void CDedReader::ReadBody(std::istream& stream, std::string& body) {
 }
 
 void CDedReader::Error(const std::string& message) {
-  MsgBoxRequest box;
-  box.caption = "DED Parsing Error In " + fileName_;
-  box.text = message;
-  box.icon = MsgIcon::Warning;
+  const std::string caption = "DED Parsing Error In " + fileName_;
   if (!inTerm_) {
-    ShowMessageBox(box);
+    ShowMessageBox(caption, message, MsgButtons::Ok, MsgIcon::Warning);
     return;
   }
   // A term's mistake is one cause wherever the file is read again (another character of its kind, the
@@ -155,11 +163,11 @@ void CDedReader::Error(const std::string& message) {
   // of the term has said its place already.
   const std::string name = TermScriptName(termName_);
   const std::string key =
-      "ded term\n" + name + '\0' + std::to_string(termPlace_.line) + '\0' + box.caption + '\0' + message;
+      "ded term\n" + name + '\0' + std::to_string(termPlace_.line) + '\0' + caption + '\0' + message;
   if (!msgbox::OnceKeyShown(key) && JasNamedRunFailures() == failuresBefore_) {
     const std::size_t lineBreak = marker_.rfind('\n');
     const std::string marker = lineBreak == std::string::npos ? marker_ : marker_.substr(lineBreak + 1);
     WriteJasStopPlace(std::cerr, name, marker + termName_ + termLine_, 0, termPlace_);
   }
-  ShowMessageBoxOnce(key, box);
+  ShowBoxOnce(key, caption, message);
 }

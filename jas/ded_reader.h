@@ -2,6 +2,7 @@
 // Base of the readers of term-structured definition files (dialogue events, items, characters,
 // regions, sequence blocks). A term starts with the marker "#" and its name; its body runs up to the
 // next line that begins with the marker. The derived reader interprets each body in ParseTerm.
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -45,6 +46,10 @@ class CDedReader {
   const std::string& ScriptFile() const { return scriptFile_.empty() ? fileName_ : scriptFile_; }
 
  protected:
+  // Called once a file has been read through: a file with no term in it (empty, or its keys written
+  // without one) gives nothing, which no other report says, so the terminal is told once.
+  void SayIfNoTerm(const std::string& path) const;
+
   std::string marker_;
   std::string separator_;
   std::string fileName_;
@@ -65,6 +70,8 @@ class CDedReader {
   CJasTextPlace start_{1, 1};
   CJasTextPlace at_{1, 1};
   CJasTextPlace bodyPlace_{1, 1};
+  // The terms the last ReadStream met.
+  std::size_t termsRead_ = 0;
   // The term ParseTerm reads now (none outside it): its name as written, the start of its body's first
   // line, where its marker stands, and the count of named script failures when it began.
   bool inTerm_ = false;

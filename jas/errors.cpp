@@ -61,34 +61,21 @@ void WriteJasStopPlace(std::ostream& out, const std::string& name, std::string_v
       << at.shown << '\n' << std::flush;
 }
 
-namespace {
-
-// The script error box of `message`, once for `key`. When the terminal was given the call's place, whose
-// line counts the repeats, a repeat of the box is not counted again.
-void ShowJasBoxOnce(const std::string& key, const std::string& message, bool placed) {
-  if (placed && msgbox::OnceKeyShown(key)) return;
-  MsgBoxRequest box;
-  box.caption = "JAS Parsing Error";
-  box.text = message;
-  box.icon = MsgIcon::Warning;
-  ShowMessageBoxOnce(key, box);
-}
-
-}  // namespace
-
 void ReportJasError(std::string message, std::string_view subject) {
   // Made during a call of a script that can be named: the terminal is told where the call stands, once
-  // for each place and message, later times counted.
+  // for each place and message, later runs counted. A call that stands as an operand is made again by
+  // each alternative of the grammar that reaches it: one run of the text tells it once.
   const std::string line = JasCallPlaceLine(message, subject);
-  if (!line.empty()) LogLineOnce(line);
+  if (!line.empty() && JasCallToldInRun(line)) return;
   if constexpr (jasprofile::kConsole) {
+    if (!line.empty()) LogLineOnce(line);
     WriteJasConsoleError(std::cout, message);
   } else if (line.empty()) {
     ShowMessageBox("JAS Parsing Error", message, MsgButtons::Ok, MsgIcon::Warning);
   } else {
     // The box comes once for the place too: a call in a sequence that never waits, or in a script run every
     // frame, would otherwise hold the game on its box.
-    ShowJasBoxOnce("jas call\n" + line, message, true);
+    ShowBoxOnce("jas call\n" + line, "JAS Parsing Error", message, line);
   }
 }
 
@@ -101,11 +88,12 @@ void ReportJasRunLimit(std::string message) {
 
 void ReportJasErrorOnce(const std::string& cause, std::string message) {
   const std::string line = JasCallPlaceLine(message);
-  if (!line.empty()) LogLineOnce(line);
+  if (!line.empty() && JasCallToldInRun(line)) return;
   if constexpr (jasprofile::kConsole) {
+    if (!line.empty()) LogLineOnce(line);
     WriteJasConsoleError(std::cout, message);
   } else {
-    ShowJasBoxOnce("jas once\n" + cause, message, !line.empty());
+    ShowBoxOnce("jas once\n" + cause, "JAS Parsing Error", message, line);
   }
 }
 
@@ -130,13 +118,8 @@ void ReportJasRunFailure(const std::string& name, std::string_view text, std::si
   } else {
     const std::string key =
         "jas run\n" + name + '\0' + std::to_string(offset) + '\0' + std::string(readable ? text : std::string_view());
-    const bool first = !msgbox::OnceKeyShown(key);
-    MsgBoxRequest box;
-    box.caption = "JAS Parsing Error";
-    box.text = message;
-    box.icon = MsgIcon::Warning;
-    ShowMessageBoxOnce(key, box);
-    if (first && readable) WriteJasStopPlace(std::cerr, name, text, offset, place);
+    if (ShowBoxOnce(key, "JAS Parsing Error", message) && readable)
+      WriteJasStopPlace(std::cerr, name, text, offset, place);
   }
 }
 

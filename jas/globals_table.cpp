@@ -92,11 +92,8 @@ void* CJasGlobals::LookUp(std::string_view name, std::uint32_t code) {
   }
   if (!result) {
     // Readers run every frame: the box comes once per name, later misses only reach the log.
-    MsgBoxRequest box;
-    box.caption = "Global Var Error";
-    box.text = std::string(name) + " does not exist or is of the incorrect type.";
-    box.icon = MsgIcon::Warning;
-    ShowMessageBoxOnce("Global Var Error:" + std::string(name), box);
+    ShowBoxOnce("Global Var Error:" + std::string(name), "Global Var Error",
+                std::string(name) + " does not exist or is of the incorrect type.");
   }
   return result;
 }

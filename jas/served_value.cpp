@@ -21,13 +21,9 @@ double ServedWithin(double value, const CServedRange& range) {
 
 void SayServedValue(const std::string& caption, const std::string& file, std::string_view key,
                     std::string_view shown, const CServedRange& range, double served) {
-  MsgBoxRequest box;
-  box.caption = caption;
-  box.text = ServedValueMessage(file, key, shown, range, served);
-  box.icon = MsgIcon::Warning;
   std::string once = "served value\n";
   once.append(file).append(1, '\0').append(key).append(1, '\0').append(shown);
-  ShowMessageBoxOnce(once, box);
+  ShowBoxOnce(once, caption, ServedValueMessage(file, key, shown, range, served));
 }
 
 std::string ServedNumberText(double value) {

@@ -15,7 +15,9 @@
 #include "objects/object_matrix.h"
 #include "objects/pull_spin.h"
 #include "platform/ascii.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "platform/texture.h"
 #include "render/draw_params.h"
 #include "render/random.h"
@@ -155,6 +157,9 @@ void CItem::UpdateShown(float dt) {
 }
 
 void CItem::Draw(CDrawParams& params) {
+  // The model can only say that it has nothing to draw: the terminal is told first which file gave it none.
+  if (!model.IsLinked() && !model.UnlinkedReported())
+    LogLineOnce(ReadableText(desc.filePath) + ": no *model is given: nothing is drawn for the item.");
   CDrawParams own = params;
   own.overrideTexture = texture;
   own.overrideAmbient = own.overrideDiffuse = true;

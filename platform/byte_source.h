@@ -24,6 +24,8 @@ class ByteSource {
   // The next `count` bytes at the cursor, all or none: false (cursor unmoved) when fewer are left.
   bool Read(void* out, std::size_t count);
   std::uint64_t Remaining() const;
+  // Where the cursor stands: the bytes read through it so far.
+  std::uint64_t Position() const { return cursor_; }
 
  private:
   std::uint64_t cursor_ = 0;

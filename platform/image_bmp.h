@@ -8,8 +8,9 @@
 
 #include "platform/image_data.h"
 
-// False, with `image` empty, when the bytes are not a readable bitmap.
-bool ReadBmp(const std::uint8_t* data, std::size_t size, DecodedImage& image);
+// False, with `image` empty, when the bytes are not a readable bitmap; `fault`, when given, then says what is
+// wrong with them, for a person.
+bool ReadBmp(const std::uint8_t* data, std::size_t size, DecodedImage& image, std::string* fault = nullptr);
 
 // The same for a file; false also when the file cannot be read.
-bool ReadBmpFile(const std::string& path, DecodedImage& image);
+bool ReadBmpFile(const std::string& path, DecodedImage& image, std::string* fault = nullptr);

@@ -18,8 +18,10 @@ struct DecodedImage {
   std::vector<std::uint8_t> pixels;
 };
 
-// The box a failed read shows: the caller raises it.
+// The box a failed read shows: the caller raises it. `stopped` says for the terminal what was being read,
+// at which byte, and what stood there ("the header at byte 0: the file ends").
 struct ImageError {
   std::string caption;
   std::string text;
+  std::string stopped;
 };

@@ -40,6 +40,15 @@ MsgAnswer ShowMessageBox(const std::string& caption, const std::string& text,
 // later calls with that key are only counted (neither shown nor recorded).
 MsgAnswer ShowMessageBoxOnce(const std::string& key, const MsgBoxRequest& request);
 
+// The box of a cause that could come again at will (a script that fails in every frame, a file read for
+// every object of its kind), a warning unless `icon` says otherwise: shown the first time `key` comes,
+// later times only counted. With `place` (a line that tells where the cause stands in its file, or which
+// file it is and what is wrong with it), the terminal gets that line first, once for the place, and it
+// alone counts the place's repeats: the box's own are not counted again. True when the box was shown this
+// time.
+bool ShowBoxOnce(const std::string& key, const std::string& caption, const std::string& text,
+                 const std::string& place = {}, MsgIcon icon = MsgIcon::Warning);
+
 // For a report whose cause comes from outside and could repeat at will (a malformed network message):
 // never shown, never waits on a person. Logged like a box (each cause once, repeats counted) and,
 // headless, recorded marked as logged.

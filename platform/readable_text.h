@@ -6,9 +6,11 @@
 #include <string_view>
 
 // The text with every byte that is not printable text written as \xNN (two hex digits, upper case):
-// control bytes, DEL, and bytes that are not part of well-formed UTF-8 for a printable character (C1
-// controls included). Printable ASCII and well-formed UTF-8 of other characters stay as they are. The
-// control bytes listed in `kept` stay too (a box's line breaks).
+// control bytes, DEL, and bytes that are not part of well-formed UTF-8 for a printable character: the
+// C1 controls, format characters (U+202E, which would turn the rest of a terminal's line around), private
+// use, the line and paragraph separators and unassigned code points are written so byte for byte, as a
+// lone byte is. Printable ASCII and well-formed UTF-8 of other characters stay as they are. The control
+// bytes listed in `kept` stay too (a box's line breaks).
 std::string ReadableText(std::string_view text, std::string_view kept = {});
 
 // A name (a file's, say) as the game's own font shows it in a list, told apart from every other name: the

@@ -22,10 +22,14 @@ class CSound : public CRefRegistry<CSoundEmitter, CSound>, public CRefRegistrant
   // Releases every emitter (which survive unbound), then the voices and the file.
   ~CSound() override;
 
+  // A file the game cannot play shows one box, once for the file and its fault, and the terminal is told
+  // first which file it is and what is wrong with it; a file whose data is cut short loads what it holds,
+  // and the terminal says so once.
   bool Load(const std::string& fileName, CSoundDevice* device, int bufferCount, bool is3D);
   void Unload();
-  // Opens the file only to look at its format; 3-D sounds must be mono PCM.
-  bool CheckFormat(const std::string& fileName, unsigned flags);
+  // Opens the file only to look at its format; 3-D sounds must be mono PCM. `problem` gets what the file's
+  // reader found wrong with it, in words for a person (empty for nothing).
+  bool CheckFormat(const std::string& fileName, unsigned flags, std::string& problem);
   // The voice of lowest index that no instance of any bound emitter holds, or null.
   CSoundVoice* GetFreeBuffer() const;
   bool AddEmitter(CSoundEmitter* emitter);

@@ -10,6 +10,7 @@
 #include "platform/image_tga.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "platform/sys/gl_window.h"
 
 namespace {
@@ -18,6 +19,14 @@ constexpr char kLoadCaption[] = "Texture Loading Error";
 
 void ShowLoadBox(const std::string& caption, const std::string& text) {
   ShowMessageBox(caption, text, MsgButtons::Ok, MsgIcon::None);
+}
+
+// A texture is asked for again wherever it is used (every object of a kind, an effect in every frame): the
+// box of a file's fault comes once, and the terminal says first which file it is and what is wrong.
+void ShowFileFault(const std::string& fileName, const std::string& caption, const std::string& text,
+                   const std::string& fault) {
+  ShowBoxOnce("texture\n" + fileName + '\0' + caption + '\0' + text, caption, text,
+              "Texture " + ReadableText(fileName) + ": " + fault + ".", MsgIcon::None);
 }
 
 // Packs rows tightly both ways while the image goes up, then puts the caller's alignment back.
@@ -99,7 +108,7 @@ bool CTexture::LoadTga(const std::string& path) {
   DecodedImage image;
   ImageError error;
   if (!ReadTga(*source, image, error)) {
-    ShowLoadBox(error.caption, error.text);
+    ShowFileFault(name_, error.caption, error.text, "reading stopped at " + error.stopped);
     return false;
   }
   bitsPerPixel_ = image.bytesPerPixel * 8;
@@ -107,10 +116,14 @@ bool CTexture::LoadTga(const std::string& path) {
   return true;
 }
 
-// A bitmap the reader cannot take fails without a box of its own.
+// A bitmap the reader cannot take fails without a box of its own; the terminal says once what is wrong.
 bool CTexture::LoadBmp(const std::string& path) {
   DecodedImage image;
-  if (!ReadBmpFile(path, image)) return false;
+  std::string fault;
+  if (!ReadBmpFile(path, image, &fault)) {
+    LogLineOnce("Texture " + ReadableText(name_) + ": " + fault + ".");
+    return false;
+  }
   bitsPerPixel_ = 0;
   Upload(image, GL_RGB);
   return true;

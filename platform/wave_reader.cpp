@@ -22,6 +22,7 @@ AudioResult CWaveReader::Open(const std::string& fileName, int mode) {
   std::unique_ptr<FileSource> file = FileSource::Open(ResolvePath(fileName));
   if (!file) {
     format_.reset();
+    problem_ = "the file could not be opened";
     return AudioResult::Fail;
   }
   return OpenSource(std::move(file), mode);
@@ -35,6 +36,7 @@ AudioResult CWaveReader::OpenSource(std::unique_ptr<ByteSource> source, int mode
   Close();
   format_.reset();
   dataSize_ = 0;
+  problem_.clear();
   if (mode != kModeRead) return AudioResult::InvalidArg;
   source_ = std::move(source);
   AudioResult result = ReadFormat();
@@ -65,17 +67,23 @@ bool CWaveReader::FindChunk(const char id[4], uint64_t from, uint64_t end, Chunk
 }
 
 AudioResult CWaveReader::ReadFormat() {
+  const auto fail = [this](const char* problem) {
+    problem_ = problem;
+    return AudioResult::Fail;
+  };
   uint8_t header[12];
-  if (source_->ReadAt(0, header, 12) != 12) return AudioResult::Fail;
-  if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) return AudioResult::Fail;
+  if (source_->ReadAt(0, header, 12) != 12 || std::memcmp(header, "RIFF", 4) != 0 ||
+      std::memcmp(header + 8, "WAVE", 4) != 0)
+    return fail("it does not begin as a RIFF WAVE file does");
   riff_.dataOffset = 8;
   riff_.size = LoadLe32(header + 4);
 
   Chunk fmt;
-  if (!FindChunk("fmt ", riff_.dataOffset + 4, riff_.dataOffset + riff_.size, &fmt)) return AudioResult::Fail;
-  if (fmt.size < kFormatHeader) return AudioResult::Fail;
+  if (!FindChunk("fmt ", riff_.dataOffset + 4, riff_.dataOffset + riff_.size, &fmt))
+    return fail("it has no \"fmt \" chunk");
   uint8_t fields[kFormatHeader];
-  if (source_->ReadAt(fmt.dataOffset, fields, kFormatHeader) != kFormatHeader) return AudioResult::Fail;
+  if (fmt.size < kFormatHeader || source_->ReadAt(fmt.dataOffset, fields, kFormatHeader) != kFormatHeader)
+    return fail("its \"fmt \" chunk is cut short");
 
   auto format = std::make_unique<WaveFormat>();
   format->formatTag = LoadLe16(fields);
@@ -89,14 +97,14 @@ AudioResult CWaveReader::ReadFormat() {
     // take its header for format data.
     uint8_t count[2];
     if (fmt.size < kFormatHeader + 2 || source_->ReadAt(fmt.dataOffset + kFormatHeader, count, 2) != 2)
-      return AudioResult::Fail;
+      return fail("its \"fmt \" chunk is cut short");
     format->extraSize = LoadLe16(count);
-    if (fmt.size - (kFormatHeader + 2) < format->extraSize) return AudioResult::Fail;
+    if (fmt.size - (kFormatHeader + 2) < format->extraSize) return fail("its \"fmt \" chunk is cut short");
     format->extra.resize(format->extraSize);
     if (format->extraSize != 0 &&
         source_->ReadAt(fmt.dataOffset + kFormatHeader + 2, format->extra.data(), format->extraSize) !=
             format->extraSize)
-      return AudioResult::Fail;
+      return fail("its \"fmt \" chunk is cut short");
   }
   format_ = std::move(format);
   return AudioResult::Ok;
@@ -105,12 +113,18 @@ AudioResult CWaveReader::ReadFormat() {
 AudioResult CWaveReader::Reset() {
   if (!source_) return AudioResult::NotInitialized;
   Chunk data;
-  if (!FindChunk("data", riff_.dataOffset + 4, riff_.dataOffset + riff_.size, &data)) return AudioResult::Fail;
+  if (!FindChunk("data", riff_.dataOffset + 4, riff_.dataOffset + riff_.size, &data)) {
+    problem_ = "it has no \"data\" chunk";
+    return AudioResult::Fail;
+  }
   // A truncated file announces more samples than it holds: only the bytes present count.
   uint64_t present = source_->Size() > data.dataOffset ? source_->Size() - data.dataOffset : 0;
   dataStart_ = data.dataOffset;
   dataPos_ = dataStart_;
   dataLeft_ = static_cast<uint32_t>(std::min<uint64_t>(data.size, present));
+  if (present < data.size)
+    problem_ = "its sample data is cut short: " + std::to_string(present) + " of its " + std::to_string(data.size) +
+               " bytes are in the file";
   return AudioResult::Ok;
 }
 

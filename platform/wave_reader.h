@@ -47,6 +47,10 @@ class CWaveReader {
 
   // Null until a format was read.
   const WaveFormat* GetFormat() const { return format_.get(); }
+  // What the last open found wrong with the file, in words for a person ("it does not begin as a RIFF WAVE
+  // file does"); empty when nothing. A file whose sample data is cut short opens all the same (what is
+  // there plays), and says so here.
+  const std::string& Problem() const { return problem_; }
   // The size of the sample data in bytes (0 before a successful open).
   unsigned GetSize() const { return dataSize_; }
 
@@ -73,4 +77,5 @@ class CWaveReader {
   uint64_t dataPos_ = 0;     // next byte Read copies
   uint32_t dataLeft_ = 0;    // sample bytes not yet read
   unsigned dataSize_ = 0;
+  std::string problem_;
 };

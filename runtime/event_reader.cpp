@@ -12,7 +12,9 @@ bool CEventReader::Open(const std::string& path) {
     Error("Could Not Open File.");
     return false;
   }
-  return CDedReader::ReadStream(file);
+  if (!CDedReader::ReadStream(file)) return false;
+  SayIfNoTerm(path);
+  return true;
 }
 
 bool CEventReader::ReadStream(std::istream& stream) {

@@ -91,11 +91,7 @@ void CSequenceScript::Tick(float dt) {
     // A sequence that never waits reaches the limit in every tick: its box comes once, naming it, and the
     // terminal counts the ticks after.
     const std::string name = OperationName(m_stack.back());
-    MsgBoxRequest box;
-    box.caption = "Script Error In " + name;
-    box.text = "Infinite Loop Suspected";
-    box.icon = MsgIcon::Warning;
-    ShowMessageBoxOnce("sequence loop\n" + name, box);
+    ShowBoxOnce("sequence loop\n" + name, "Script Error In " + name, "Infinite Loop Suspected");
   }
   if (m_wait->mode != 0) m_wait->time -= dt;
 }

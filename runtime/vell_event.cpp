@@ -161,7 +161,9 @@ bool CVellEvent::ShowPromptSteps(int index) {
   return true;
 }
 
-bool CVellEvent::GoToPrompt(const std::string& name) {
+bool CVellEvent::GoToPrompt(const std::string& name) { return GoToPrompt(name, nullptr); }
+
+bool CVellEvent::GoToPrompt(const std::string& name, const CVellChoice* from) {
   for (std::size_t i = 0; i < prompts_.size(); ++i) {
     const int index = static_cast<int>(i);
     std::string promptName;
@@ -171,7 +173,20 @@ bool CVellEvent::GoToPrompt(const std::string& name) {
     SayPromptStopped(index, "ends there");
     return false;
   }
-  ShowMessageBox("CVellEvent Error", "Could Not Find Prompt:\n" + name, MsgButtons::Ok);
+  const std::string text = "Could Not Find Prompt:\n" + name;
+  if (from == nullptr) {
+    ShowMessageBox("CVellEvent Error", text, MsgButtons::Ok);
+    return false;
+  }
+  // The response that leads there is named as a mistake of its code is, with the line it stands on; its
+  // box comes once for that place, as the player may choose it again.
+  const CVellResponse& response = prompts_[static_cast<std::size_t>(from->promptIndex)]
+                                      .responses[static_cast<std::size_t>(from->responseIndex)];
+  const CJasShownPlace at = JasShowPlace(response.targetCode, 0, response.targetPlace);
+  const std::string place = ReadableText(CodeName(from->promptIndex, from->responseIndex, nullptr)) +
+                            ": Could Not Find Prompt: " + ReadableText(name) + " at line " + std::to_string(at.line) +
+                            ", column " + std::to_string(at.column) + ": " + at.shown;
+  ShowBoxOnce("prompt not found\n" + place, "CVellEvent Error", text, place, MsgIcon::None);
   return false;
 }
 
@@ -189,7 +204,7 @@ bool CVellEvent::ChooseResponse(int choiceIndex) {
     choices_.clear();
     return true;
   }
-  return GoToPrompt(choice.nextPrompt);
+  return GoToPrompt(choice.nextPrompt, &choice);
 }
 
 bool CVellEvent::Save(std::ostream& out) const {

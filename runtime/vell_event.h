@@ -95,6 +95,9 @@ class CVellEvent {
 
  private:
   bool ShowPromptSteps(int index);
+  // As GoToPrompt; a name no prompt has is reported with the place of the response of `from` that led
+  // there, when given.
+  bool GoToPrompt(const std::string& name, const CVellChoice* from);
   // Runs one code of prompt `prompt` (of its response `response` when that is not -1), named by the term
   // `term` it was written under; false when the run fails (its script error has been reported).
   bool RunCode(const std::string& code, CJasTextPlace place, int prompt, int response, const char* term,

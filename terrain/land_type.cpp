@@ -7,7 +7,9 @@
 #include "jas/served_value.h"
 #include "platform/audio_system.h"
 #include "platform/file_handler.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "platform/texture.h"
 #include "render/random.h"
 #include "world/resource_list.h"
@@ -107,6 +109,9 @@ bool CLandType::Load(const std::string& landTypeName, CAudioSystem* audio) {
   framework.AddFunction(JasColorRGB, "colorRGB");
   if (!framework.RunFile(path, bindings, "")) return false;
   ServeValues(path);
+  // Ground given no texture (an empty file's, say) is drawn as plain pale splats, and nothing else says why.
+  if (textureNames.empty() && !framework.LastRunFailed())
+    LogLineOnce(ReadableText(path) + ": no *textures are given: the ground of this type is drawn without one.");
 
   colors.resize(packedColours.size());
   for (std::size_t i = 0; i < packedColours.size(); ++i) {

@@ -156,7 +156,8 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   void FindObstaclesInRect(std::vector<CObstacle*>& out, float x1, float y1, float x2, float y2) const;
   void FindCharactersInRect(std::vector<CCharacter*>& out, float x1, float y1, float x2, float y2) const;
   void SetCharactersActive(bool active);
-  // A new particle of that kind, put into the scene's billboards; an empty handle when none was made.
+  // A new particle of that kind, put into the scene's billboards; an empty handle when none was made (the
+  // world's particles switched off among them).
   CParticleRef MakeParticles(const std::string& name);
 
   // ---- spawn points (world_objects.cpp); "close" is a distance below 1.0 ----
@@ -337,6 +338,8 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   CLightSpiritManager lightSpirits_{&scene_};
   CCollisionWorld collision_;
   CParticleManager particles_;
+  // The world's particles as the Options screen last switched them (gfx_world_particles).
+  bool particlesOn_ = true;
   CAudioSystem* audio_;
   CPaintingList paintingList_;
   COutlineEffect outline_;

@@ -114,6 +114,12 @@ void CActionWorld::Update(float dt) {
   ReadSwitch("gfx_outlines", scene_.outlines);
   ReadSwitch("gfx_shadows", scene_.shadows);
   ReadSwitch("gfx_highlights", scene_.highlights);
+  // Switched off, the world makes no particle (flames, sparks, dust, steam, debris) and those in the air
+  // go at once: what they cost goes with them.
+  bool particles = particlesOn_;
+  ReadSwitch("gfx_world_particles", particles);
+  if (particlesOn_ && !particles) particles_.KillAllParticles();
+  particlesOn_ = particles;
   gui_.DispatchMouse(Mouse(), 0.0f, 0.0f);
   gui_.Update(dt);
 }

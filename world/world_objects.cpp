@@ -171,6 +171,7 @@ void CActionWorld::SetCharactersActive(bool active) {
 }
 
 CParticleRef CActionWorld::MakeParticles(const std::string& name) {
+  if (!particlesOn_) return {};
   CParticleRef particle = particles_.Spawn(name);
   if (CParticle* made = particle.GetParticle()) scene_.AddBillboard(made);
   return particle;

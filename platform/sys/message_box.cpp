@@ -338,3 +338,19 @@ MsgAnswer ShowMessageBoxOnce(const std::string& key, const MsgBoxRequest& reques
   }
   return LogAndShow(logKey, shown);
 }
+
+bool ShowBoxOnce(const std::string& key, const std::string& caption, const std::string& text,
+                 const std::string& place, MsgIcon icon) {
+  std::lock_guard<std::recursive_mutex> g(State().lock);
+  if (!place.empty()) {
+    LogLineOnce(place);
+    if (msgbox::OnceKeyShown(key)) return false;
+  }
+  const bool first = !msgbox::OnceKeyShown(key);
+  MsgBoxRequest box;
+  box.caption = caption;
+  box.text = text;
+  box.icon = icon;
+  ShowMessageBoxOnce(key, box);
+  return first;
+}

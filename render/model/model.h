@@ -97,6 +97,8 @@ class CModel : public CRenderable, public CDisplayList {
 
   CModelDesc* GetDesc() const { return desc_; }
   bool IsLinked() const { return desc_ != nullptr; }
+  // Whether a draw has said that this model has no description (once for each model).
+  bool UnlinkedReported() const { return unlinkedReported_; }
   const CVertexList& GetVertices() const { return vertices_; }
   // The current pose replaced (a deformed shape of it); the caller keeps the count and marks the boxes.
   void SetVertices(const CVertexList& vertices) { vertices_ = vertices; }

@@ -2,8 +2,7 @@
 // from vertex arrays while the pose changes and from display lists once it stands still.
 #include <GL/gl.h>
 
-#include <cstdio>
-
+#include "platform/message_box.h"
 #include "render/draw_params.h"
 #include "render/model/model.h"
 
@@ -86,9 +85,8 @@ void CModel::Draw(CDrawParams& params) {
   } else if (!unlinkedReported_) {
     // A model with no description (a character whose file named none that loaded) has nothing to show:
     // text written here would lie on the ground under the world's matrix, letters many units tall across
-    // the view. It is said once, where the program's other reports go.
-    std::fprintf(stderr, "MODEL DRAWING ERROR: Model not linked to Desc.\n");
-    std::fflush(stderr);
+    // the view. It is said once, where the program's other reports go, and other such models are counted.
+    LogLineOnce("MODEL DRAWING ERROR: Model not linked to Desc.");
     unlinkedReported_ = true;
   }
   purgePending_ = true;

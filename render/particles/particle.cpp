@@ -110,12 +110,9 @@ CParticleRef CParticleManager::Spawn(const std::string& name) {
     // until some of them die.
     const std::string* folder = JasGlobalStore.GetString("path_particle");
     const std::string path = (folder != nullptr ? *folder : std::string()) + name + ".jas";
-    MsgBoxRequest box;
-    box.caption = "JAS Parsing Error";
-    box.text = path + ": " + std::to_string(kMostLiveParticles) +
-               " particles are alive, the most the game keeps: no more are made until some die.";
-    box.icon = MsgIcon::Warning;
-    ShowMessageBoxOnce("particles full\n" + path, box);
+    ShowBoxOnce("particles full\n" + path, "JAS Parsing Error",
+                path + ": " + std::to_string(kMostLiveParticles) +
+                    " particles are alive, the most the game keeps: no more are made until some die.");
     return handle;
   }
   CParticleDesc* desc = nullptr;

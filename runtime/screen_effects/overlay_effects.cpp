@@ -28,9 +28,7 @@ void CBossPicEffect::Draw(float f) {
       if (IsPlainRelativeName(pictureName))
         picture = GetTexture(path.c_str());
       else
-        ShowMessageBoxOnce("boss pic refused " + path,
-                           {"Texture Loading Error", "Could not open texture file " + path, MsgButtons::Ok,
-                            MsgIcon::Warning});
+        ShowBoxOnce("boss pic refused " + path, "Texture Loading Error", "Could not open texture file " + path);
     }
   }
   const float w = static_cast<float>(CCamera3D::GetScreenWidth());

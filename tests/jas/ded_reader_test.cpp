@@ -119,6 +119,39 @@ TEST_F(DedReaderFiles, OpensWithBackslashesAndAnyCase) {
   EXPECT_EQ(reader.terms, (Terms{{"general", "\nhp = 5;\n"}}));
 }
 
+// A file that holds no term gives nothing, and no box says so: the terminal is told once for the file, and
+// reading it again is counted. A file with a term says nothing.
+TEST_F(DedReaderFiles, AFileWithNoTermIsToldOnTheTerminal) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {{"empty", ""}, {"blank", " \n\t\n"}, {"keys without a term", "*name = \"gem\";\n*rad = 0.35;\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgbox::ResetOnceKeys();
+    const std::string path = (dir / "gem.itm").string();
+    std::ofstream(path, std::ios::trunc) << c.text;
+    for (int time = 0; time < 2; ++time) {
+      CollectingReader reader;
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(reader.Open(path));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                time == 0 ? path + ": the file holds no term (a line that begins with \"#\" and a name): nothing is "
+                                   "read from it.\n"
+                          : "");
+      EXPECT_TRUE(reader.terms.empty());
+    }
+    EXPECT_EQ(msgbox::RepeatReport().size(), 1u);
+  }
+  std::ofstream(dir / "gem.itm", std::ios::trunc) << "#general\n*rad = 0.35;\n";
+  CollectingReader reader;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(reader.Open((dir / "gem.itm").string()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  msgbox::ResetOnceKeys();
+}
+
 TEST_F(DedReaderFiles, MissingFileShowsTheBox) {
   std::string missing = (dir / "missing.ded").string();
   CollectingReader plain;

@@ -368,13 +368,15 @@ TEST_F(JasRun, ABuiltinThatRefusesItsArgumentsSaysWhereTheCallStands) {
   msgbox::ResetOnceKeys();
 }
 
-// The same call refused again at the same place is told once, later times counted as a repeated box is;
-// another place with the same refusal is told too. A script without a name gets its box every time and no
-// place, as before.
+// The same call refused again at the same place is told once, later runs counted as a repeated box is;
+// another place with the same refusal is told too. A call that stands as an operand, which the grammar
+// makes once for each alternative that reaches it (four, and sixteen times for one inside another), is
+// counted once for each run of the text. A script without a name gets its box every time and no place, as
+// before.
 TEST_F(JasRun, ARefusedCallIsToldOnceForEachPlace) {
   msgbox::ResetOnceKeys();
   const std::string name = "Data/global_vars/vell_globals.jas";
-  const std::string text = "div(1, 0);\nnop(); div(1, 0);\n";
+  const std::string text = "div(1, 0);\nnop(); div(1, 0);\nnop(nop(div(1, 0)));\n";
   const std::string message = "JAS /: All Args But The First Must Be Nonzero.";
   for (int run = 0; run < 3; ++run) {
     env.AddMathFunctions();
@@ -383,9 +385,10 @@ TEST_F(JasRun, ARefusedCallIsToldOnceForEachPlace) {
     EXPECT_TRUE(env.Run(std::string_view(text), bindings, ""));
     const std::string err = testing::internal::GetCapturedStderr();
     if (run == 0) {
-      EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{message, message}));
+      EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{message, message, message}));
       EXPECT_EQ(err, RefusalReport(name, message, "line 1, column 1: div(1, 0);") +
-                         RefusalReport(name, message, "line 2, column 8: nop(); div(1, 0);"));
+                         RefusalReport(name, message, "line 2, column 8: nop(); div(1, 0);") +
+                         RefusalReport(name, message, "line 3, column 9: nop(nop(div(1, 0)));"));
     } else {
       EXPECT_TRUE(TakeBoxTexts().empty());
       EXPECT_EQ(err, "");
@@ -393,7 +396,8 @@ TEST_F(JasRun, ARefusedCallIsToldOnceForEachPlace) {
   }
   EXPECT_EQ(msgbox::RepeatReport(),
             (std::vector<std::string>{name + ": " + message + " at line 1, column 1: div(1, 0); (repeated 2 more times)",
-                                      name + ": " + message + " at line 2, column 8: nop(); div(1, 0); (repeated 2 more times)"}));
+                                      name + ": " + message + " at line 2, column 8: nop(); div(1, 0); (repeated 2 more times)",
+                                      name + ": " + message + " at line 3, column 9: nop(nop(div(1, 0))); (repeated 2 more times)"}));
 
   msgbox::ResetOnceKeys();
   for (int run = 0; run < 2; ++run) {

@@ -193,39 +193,73 @@ TEST_F(AudioSystemTest, ShutdownUnbindsEmittersThatLiveOn) {
   EXPECT_TRUE(msgbox::Recorded().empty());
 }
 
-TEST_F(AudioSystemTest, RejectedFilesShowTheirBoxes) {
+// A file the game cannot play shows one box in its own words, which names it, and before it the terminal
+// says which file it is and what is wrong with it. Asked for again (another emitter, another script call),
+// it shows no second box: its line counts the repeats.
+TEST_F(AudioSystemTest, RejectedFilesShowOneBoxAndTellWhatIsWrong) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
     bool is3D;
-    std::vector<std::string> texts;  // each followed by the file name in front
+    std::string text;  // the file name in front of it, or behind it when it ends in a line break
+    std::string fault;
   };
   std::vector<Case> cases = {
-      {"stereo.wav", PcmWave(2, 22050, 16, Sine16(2, 22050, 300, 0.1)), true,
-       {"\nMust be mono for 3D playback.", "\ninvalid format."}},
-      {"adpcm.wav", Riff({Fmt(2, 1, 22050, 4, 2, {0, 0}), Data(Ramp(100))}), true,
-       {"\nMust PCM format for 3D playback.", "\ninvalid format."}},
-      {"garbage.wav", Ramp(100), false, {"\nInvalid wave file format.", "\ninvalid format."}},
-      {"missing.wav", {}, false, {"\nInvalid wave file format.", "\ninvalid format."}},
-      {"nodata.wav", Riff({Fmt(1, 1, 22050, 16)}), false, {"Could not create CSound object for\n"}},
+      {"stereo.wav", PcmWave(2, 22050, 16, Sine16(2, 22050, 300, 0.1)), true, "\nMust be mono for 3D playback.",
+       "it has 2 channels, where a sound placed in the world has one"},
+      {"adpcm.wav", Riff({Fmt(2, 1, 22050, 4, 2, {0, 0}), Data(Ramp(100))}), true, "\nMust PCM format for 3D playback.",
+       "its samples are in format 2, where a sound placed in the world has PCM (format 1)"},
+      {"garbage.wav", Ramp(100), false, "\nInvalid wave file format.", "it does not begin as a RIFF WAVE file does"},
+      {"missing.wav", {}, false, "\nInvalid wave file format.", "the file could not be opened"},
+      {"nofmt.wav", Riff({Data(Ramp(100))}), false, "\nInvalid wave file format.", "it has no \"fmt \" chunk"},
+      {"nodata.wav", Riff({Fmt(1, 1, 22050, 16)}), false, "Could not create CSound object for\n",
+       "it has no \"data\" chunk"},
       {"adpcm2d.wav", Riff({Fmt(2, 1, 22050, 4, 2, {0, 0}), Data(Ramp(100))}), false,
-       {"Could not create CSound object for\n"}},
+       "Could not create CSound object for\n",
+       "its samples are in a form the game does not play (format 2, 1 channel of 4 bits, 22050 a second)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     msgbox::ClearRecorded();
+    msgbox::ResetOnceKeys();
     std::string path = (dir_ / c.name).string();
     if (!c.bytes.empty()) WriteFile(path, c.bytes);
-    CSoundEmitter emitter;
-    EXPECT_FALSE(audio_.LoadSound(&emitter, path, 2, c.is3D));
-    EXPECT_EQ(audio_.GetSize(), 0);
-    EXPECT_EQ(emitter.GetSound(), nullptr);
-    std::vector<std::pair<std::string, std::string>> expected;
-    for (const std::string& t : c.texts)
-      expected.emplace_back("Audio Error", t.front() == '\n' ? path + t : t + path);
-    EXPECT_EQ(Boxes(), expected);
+    const std::string line = "Sound " + path + ": " + c.fault + ".";
+    for (int time = 0; time < 2; ++time) {
+      CSoundEmitter emitter;
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(audio_.LoadSound(&emitter, path, 2, c.is3D));
+      const std::string text = c.text.back() == '\n' ? c.text + path : path + c.text;
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), time == 0 ? line + "\nAudio Error: " + text + "\n" : "");
+      EXPECT_EQ(audio_.GetSize(), 0);
+      EXPECT_EQ(emitter.GetSound(), nullptr);
+      EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{{"Audio Error", text}}));
+    }
     for (const RecordedMsgBox& b : msgbox::Recorded()) EXPECT_EQ(b.icon, MsgIcon::Error);
+    EXPECT_EQ(msgbox::RepeatReport(), std::vector<std::string>{line + " (repeated 1 more time)"});
   }
+  msgbox::ResetOnceKeys();
+}
+
+// A file cut short inside its samples plays what it holds, without a box; the terminal says so once.
+TEST_F(AudioSystemTest, AFileCutShortPlaysWhatItHoldsAndSaysSo) {
+  msgbox::ResetOnceKeys();
+  std::vector<uint8_t> whole = PcmWave(1, 22050, 16, Sine16(1, 22050, 441, 0.1));
+  const std::size_t samples = whole.size() - 44;
+  whole.resize(whole.size() - 1000);
+  const std::string path = File("cut.wav", whole);
+  testing::internal::CaptureStderr();
+  CSoundEmitter emitter;
+  EXPECT_TRUE(audio_.LoadSound(&emitter, path, 2, true));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Sound " + path + ": its sample data is cut short: " + std::to_string(samples - 1000) + " of its " +
+                std::to_string(samples) + " bytes are in the file; what is there plays.\n");
+  EXPECT_TRUE(msgbox::Recorded().empty());
+  testing::internal::CaptureStderr();
+  CSoundEmitter whole2;
+  EXPECT_TRUE(audio_.LoadSound(&whole2, mono_, 2, true));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(AudioSystemTest, UnboundOrEmptyOperationsFailQuietly) {

@@ -30,6 +30,8 @@ struct BadImage {
   Bytes bytes;
   const char* caption;
   const char* text;
+  // Where the reading stopped and what stood there, as the terminal says it.
+  std::string stopped;
 };
 
 Bytes Cut(Bytes b, size_t keep) {
@@ -60,44 +62,76 @@ std::vector<BadImage> BadImages() {
   Bytes origin = good2;
   origin[9] = 1;
   return {
-      {"empty file", {}, "Texture Loading Error", "Could not read file header"},
-      {"short header", Cut(good2, 11), "Texture Loading Error", "Could not read file header"},
-      {"colour-mapped type 1", WithType(1), "Invalid Image", "TGA file must be type 2 or type 10."},
-      {"grey type 3", WithType(3), "Invalid Image", "TGA file must be type 2 or type 10."},
-      {"run-length grey type 11", WithType(11), "Invalid Image", "TGA file must be type 2 or type 10."},
-      {"colour map present", colourMap, "Invalid Image", "TGA file must be type 2 or type 10."},
-      {"origin not zero", origin, "Invalid Image", "TGA file must be type 2 or type 10."},
-      {"short image spec", Cut(good2, 15), "TGA Loading Error", "Could not read info header"},
-      {"huge sides", texfix::TgaHeader(2, 65535, 65535, 32), "TGA Loading Error", "Invalid texture information"},
+      {"empty file", {}, "Texture Loading Error", "Could not read file header",
+       "the header at byte 0: the file ends"},
+      {"short header", Cut(good2, 11), "Texture Loading Error", "Could not read file header",
+       "the header at byte 0: the file ends"},
+      {"colour-mapped type 1", WithType(1), "Invalid Image", "TGA file must be type 2 or type 10.",
+       "the header at byte 2: 1 where 2 or 10 belongs"},
+      {"grey type 3", WithType(3), "Invalid Image", "TGA file must be type 2 or type 10.",
+       "the header at byte 2: 3 where 2 or 10 belongs"},
+      {"run-length grey type 11", WithType(11), "Invalid Image", "TGA file must be type 2 or type 10.",
+       "the header at byte 2: 11 where 2 or 10 belongs"},
+      {"colour map present", colourMap, "Invalid Image", "TGA file must be type 2 or type 10.",
+       "the header at byte 1: 1 where 0 belongs"},
+      {"origin not zero", origin, "Invalid Image", "TGA file must be type 2 or type 10.",
+       "the header at byte 9: 1 where 0 belongs"},
+      {"short image spec", Cut(good2, 15), "TGA Loading Error", "Could not read info header",
+       "the image's sides at byte 12: the file ends"},
+      {"huge sides", texfix::TgaHeader(2, 65535, 65535, 32), "TGA Loading Error", "Invalid texture information",
+       "the image's sides at byte 12: 65535 x 65535 pixels of 32 bits where 1 to 8192 pixels a side of 24 or 32 bits belong"},
       {"huge run-length sides", texfix::TgaHeader(10, 60000, 9000, 24), "TGA Loading Error",
-       "Invalid texture information"},
-      {"zero width", texfix::TgaHeader(2, 0, 4, 24), "TGA Loading Error", "Invalid texture information"},
-      {"16 bits", texfix::TgaHeader(2, 2, 2, 16), "TGA Loading Error", "Invalid texture information"},
-      {"truncated pixels", Cut(good2, good2.size() - 1), "TGA Loading Error", "Could not read image data"},
-      {"no pixels", texfix::TgaHeader(2, 4096, 4096, 32), "TGA Loading Error", "Could not read image data"},
-      {"run past the end", runPastEnd, "RLE TGA Decompression Error", "Too many pixels read"},
-      {"raw past the end", rawPastEnd, "RLE TGA Decompression Error", "Too many pixels read"},
-      {"packets end early", endsEarly, "RLE TGA Decompression Error", "Could not read RLE header"},
+       "Invalid texture information",
+       "the image's sides at byte 12: 60000 x 9000 pixels of 24 bits where 1 to 8192 pixels a side of 24 or 32 bits belong"},
+      {"zero width", texfix::TgaHeader(2, 0, 4, 24), "TGA Loading Error", "Invalid texture information",
+       "the image's sides at byte 12: 0 x 4 pixels of 24 bits where 1 to 8192 pixels a side of 24 or 32 bits belong"},
+      {"16 bits", texfix::TgaHeader(2, 2, 2, 16), "TGA Loading Error", "Invalid texture information",
+       "the image's sides at byte 12: 2 x 2 pixels of 16 bits where 1 to 8192 pixels a side of 24 or 32 bits belong"},
+      {"truncated pixels", Cut(good2, good2.size() - 1), "TGA Loading Error", "Could not read image data",
+       "the image data at byte 18: the file holds 63 bytes of the 64 it takes"},
+      {"no pixels", texfix::TgaHeader(2, 4096, 4096, 32), "TGA Loading Error", "Could not read image data",
+       "the image data at byte 18: the file holds 0 bytes of the 67108864 it takes"},
+      {"run past the end", runPastEnd, "RLE TGA Decompression Error", "Too many pixels read",
+       "a packet's header at byte 22: 2 pixels where the image has 1 more"},
+      {"raw past the end", rawPastEnd, "RLE TGA Decompression Error", "Too many pixels read",
+       "a packet's header at byte 18: 3 pixels where the image has 2 more"},
+      {"packets end early", endsEarly, "RLE TGA Decompression Error", "Could not read RLE header",
+       "a packet's header at byte 22: the file ends"},
       {"no packets", texfix::TgaHeader(10, 8192, 8192, 32), "RLE TGA Decompression Error",
-       "Could not read RLE header"},
-      {"run without its pixel", runNoPixel, "RLE TGA Decompression Error", "Could not read from file"},
-      {"raw packet short", rawShort, "RLE TGA Decompression Error", "Could not read image data"},
+       "Could not read RLE header",
+       "a packet's header at byte 18: the file ends"},
+      {"run without its pixel", runNoPixel, "RLE TGA Decompression Error", "Could not read from file",
+       "a packet's pixel at byte 19: the file ends"},
+      {"raw packet short", rawShort, "RLE TGA Decompression Error", "Could not read image data",
+       "a packet's pixel at byte 22: the file ends"},
   };
 }
 
+// Each bad image shows its reader's box in its own words, and before it the terminal names the file and
+// says what was being read, at which byte, and what stood there. Asked for again, the same file shows no
+// second box: its line counts the repeats.
 TEST_F(TextureManagerTest, BadImagesShowTheirBoxAndMakeNoTexture) {
   for (const BadImage& bad : BadImages()) {
     SCOPED_TRACE(bad.label);
     msgbox::ClearRecorded();
+    msgbox::ResetOnceKeys();
     std::string path = dir.Write("bad.tga", bad.bytes);
-    EXPECT_EQ(manager.GetTexture(path), nullptr);
+    const std::string line = "Texture " + path + ": reading stopped at " + bad.stopped + ".";
+    for (int time = 0; time < 2; ++time) {
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(manager.GetTexture(path), nullptr);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                time == 0 ? line + "\n" + bad.caption + ": " + bad.text + "\n" : "");
+    }
     EXPECT_EQ(manager.TextureCount(), 0);
     auto boxes = msgbox::Recorded();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, bad.caption);
     EXPECT_EQ(boxes[0].text, bad.text);
     EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(msgbox::RepeatReport(), std::vector<std::string>{line + " (repeated 1 more time)"});
   }
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(TextureManagerTest, NamesAndExtensions) {
@@ -126,7 +160,7 @@ TEST_F(TextureManagerTest, NamesAndExtensions) {
   EXPECT_EQ(manager.TextureCount(), 0);
 }
 
-TEST_F(TextureManagerTest, BadBitmapsFailWithoutABox) {
+TEST_F(TextureManagerTest, BadBitmapsFailWithoutABoxAndTellWhatIsWrong) {
   const Bytes good = texfix::Bmp24(3, 2, texfix::Pattern(3, 2));
   Bytes huge = good;
   huge[18] = 0xff;  // width 0x000000ff... made huge below
@@ -138,13 +172,36 @@ TEST_F(TextureManagerTest, BadBitmapsFailWithoutABox) {
   Bytes offsetOutside = good;
   offsetOutside[10] = 0xff;
   offsetOutside[11] = 0xff;
-  const Bytes cases[] = {Cut(good, 10), Cut(good, good.size() - 1), huge, negativeWidth, badBits, offsetOutside,
-                         Bytes{'B', 'M'}, texfix::Tga2(1, 1, 24, {{1, 2, 3, 255}})};
-  for (const Bytes& bytes : cases) {
-    std::string path = dir.Write("bad.bmp", bytes);
+  const std::string notABitmap = "it does not begin as a bitmap does";
+  const struct {
+    Bytes bytes;
+    std::string fault;
+  } cases[] = {
+      {Cut(good, 10), notABitmap},
+      {Cut(good, good.size() - 1), "its rows take 24 bytes, and the file holds 23 after its header"},
+      {huge, "2130706687 x 2 pixels where 1 to 8192 a side belong"},
+      {negativeWidth, "-16777213 x 2 pixels where 1 to 8192 a side belong"},
+      {badBits, "7 bits a pixel where 1, 4, 8, 16, 24 or 32 belong"},
+      {offsetOutside, "its pixels are said to start at byte 65535, past the end of its 78 bytes"},
+      {Bytes{'B', 'M'}, notABitmap},
+      {texfix::Tga2(1, 1, 24, {{1, 2, 3, 255}}), notABitmap},
+      {{}, "the file is empty"},
+  };
+  // No box, but the terminal names the file and says what is wrong with it.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    msgbox::ResetOnceKeys();
+    std::string path = dir.Write("bad.bmp", c.bytes);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(manager.GetTexture(path), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Texture " + path + ": " + c.fault + ".\n");
   }
+  testing::internal::CaptureStderr();
   EXPECT_EQ(manager.GetTexture(dir.Path("missing.bmp")), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Texture " + dir.Path("missing.bmp") +
+                ": the file could not be read (it is not there, or larger than any bitmap the game reads).\n");
+  msgbox::ResetOnceKeys();
   EXPECT_TRUE(msgbox::Recorded().empty());
   EXPECT_EQ(manager.TextureCount(), 0);
   EXPECT_NE(manager.GetTexture(dir.Write("good.BMP", good)), nullptr);

@@ -833,7 +833,11 @@ TEST_F(GameProgramTest, AConversationWithAMistakeIsNamedByItsFileAndTheGamePlays
 // A modder's calls that built-ins refuse, in the settings, in a script, in the code of a timer the script
 // makes, and in a sequence that pushes itself: each box keeps the built-in's own words, the terminal names
 // the file, the variable, sequence or timer and the line once for each place, the pushing sequence stops at
-// the deepest stack with one box, and the game plays on to its mark.
+// the deepest stack with one box, and the game plays on to its mark. Each run of a call is counted once,
+// however often the grammar makes a call that stands as an operand: the script that runs three times and
+// the timer it makes three times are each told once and counted twice more, the settings' refusal is not
+// counted again, and the sequence that tries to push itself 745 times past the deepest stack, in five ticks
+// that each reach the limit of operations, is counted 744 and 4 more times.
 TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
   const fs::path data = scratch_ / "Data";
   CopyDemoData(data);
@@ -843,17 +847,23 @@ TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
   const std::size_t settingsLine = lines.size();
   WriteLines(settings, lines);
   std::ofstream(data / "scripts" / "refusals.gus")
-      << "// Calls that are refused, every half second.\n"
+      << "// Calls that are refused, three times a fifth of a second apart.\n"
          "#sequence \"main\";\n"
          "# time_set(\"noon\");\n"
          "# floating_text_make(\"Few\", 32);\n"
          "# nop(add(1, div(1, 0)));\n"
          "# timer_make(\"later\", 0.1, \"time_set(\\\"noon\\\");\");\n"
-         "# wait(0.5);\n";
-  std::ofstream(data / "scripts" / "deep.gus") << "// Pushes itself without end.\n"
+         "# lvar(\"n\", add(lvar(\"n\"), 1)); wait(0.2);\n"
+         "# seq_jump(if(less(lvar(\"n\"), 3), \"main\", \"done\"));\n"
+         "#sequence \"done\";\n"
+         "# wait(1000);\n";
+  std::ofstream(data / "scripts" / "deep.gus") << "// Pushes itself, and goes on trying past the deepest stack.\n"
                                                   "#sequence \"deep\";\n"
                                                   "# lvar(\"d\", add(lvar(\"d\"), 1));\n"
-                                                  "  seq_push(\"deep\");\n";
+                                                  "  seq_push(\"deep\");\n"
+                                                  "# seq_jump(if(less(lvar(\"d\"), 1000), \"deep\", \"still\"));\n"
+                                                  "#sequence \"still\";\n"
+                                                  "# wait(1000);\n";
   const fs::path meadow = data / "scripts" / "meadow.gus";
   lines.clear();
   for (const std::string& line : ReadFileLines(meadow)) {
@@ -861,7 +871,10 @@ TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
     if (line == "#sequence \"dawn\";") lines.push_back("# script_load(\"refusals\"); script_load(\"deep\");");
   }
   WriteLines(meadow, lines);
-  const RunResult run = RunGame(GameRun(scratch_), scratch_ / "stderr.txt");
+  // Every frame a twentieth of a second: the scripts are done long before the mark, whatever the machine.
+  GameRun game(scratch_);
+  game.addEnv = {"MORVANE_FRAME_TIME=0.05"};
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
   EXPECT_TRUE(run.reachedMark) << run.Ending();
   EXPECT_TRUE(run.EndedWith(0));
   const std::string main = "Data/scripts/refusals.gus #sequence \"main\"";
@@ -875,37 +888,104 @@ TEST_F(GameProgramTest, ARefusedCallIsPlacedOnceAndTheGamePlaysOn) {
   const struct {
     std::string place;
     std::string message;
+    // The times it came again.
+    long repeats;
   } places[] = {
       {"Data/global_vars/vell_globals.jas: " + match + " (variable \"cam_fov\") at line " + std::to_string(settingsLine) +
            ", column 1: add_var( \"cam_fov\", \"flot\", 40 );",
-       match},
-      {main + ": " + type + " at line 3, column 3:  time_set(\"noon\");", type},
-      {main + ": " + count + " at line 4, column 3:  floating_text_make(\"Few\", 32);", count},
-      {main + ": " + zero + " at line 5, column 14:  nop(add(1, div(1, 0)));", zero},
+       match, 0},
+      {main + ": " + type + " at line 3, column 3:  time_set(\"noon\");", type, 2},
+      {main + ": " + count + " at line 4, column 3:  floating_text_make(\"Few\", 32);", count, 2},
+      {main + ": " + zero + " at line 5, column 14:  nop(add(1, div(1, 0)));", zero, 2},
       // What the refused division gave (none) is no number to add.
-      {main + ": " + same + " at line 5, column 7:  nop(add(1, div(1, 0)));", same},
-      {"timer \"later\" made by " + main + ", line 6: " + type + " at line 1, column 1: time_set(\"noon\");", type},
-      {deep + ": " + depth + " Most Allowed: 256 at line 4, column 3:   seq_push(\"deep\");", depth},
+      {main + ": " + same + " at line 5, column 7:  nop(add(1, div(1, 0)));", same, 2},
+      {"timer \"later\" made by " + main + ", line 6: " + type + " at line 1, column 1: time_set(\"noon\");", type, 2},
+      {deep + ": " + depth + " Most Allowed: 256 at line 4, column 3:   seq_push(\"deep\");", depth, 744},
   };
-  // Each place once, followed by the box's own line; the pushing sequence also warns once of its loop.
-  for (const auto& [place, message] : places) {
+  // Each place once, followed by the box's own line, and counted at the end as often as it came again; the
+  // pushing sequence also warns once of its loop, counted for the ticks after.
+  std::vector<std::string> repeats;
+  for (const auto& [place, message, again] : places) {
     EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), place), 1) << place << "\n" << Joined(run.stderrLines);
     const auto at = std::find(run.stderrLines.begin(), run.stderrLines.end(), place);
     ASSERT_NE(at, run.stderrLines.end()) << place;
     ASSERT_NE(at + 1, run.stderrLines.end()) << place;
     EXPECT_EQ(at[1], "JAS Parsing Error: " + message) << place;
+    if (again > 0) repeats.push_back(place + " (repeated " + std::to_string(again) + " more times)");
   }
   const std::string loop = "Script Error In " + deep + ": Infinite Loop Suspected";
+  repeats.push_back(loop + " (repeated 4 more times)");
   EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), "    Most Allowed: 256"), 1) << Joined(run.stderrLines);
   EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), loop), 1) << Joined(run.stderrLines);
   EXPECT_TRUE(Contains(run.stderrLines, kFrameLine)) << Joined(run.stderrLines);
-  // The refused push comes again in every frame: counted at the end, as the loop's warning is. The script's
-  // places are counted too when it ran again before the mark; nothing else is written.
-  std::size_t counts = 0;
-  for (const auto& [place, message] : places) counts += CountStartingWith(run.stderrLines, place + " (repeated ");
-  EXPECT_EQ(CountStartingWith(run.stderrLines, places[6].place + " (repeated "), 1) << Joined(run.stderrLines);
-  EXPECT_EQ(CountStartingWith(run.stderrLines, loop + " (repeated "), 1) << Joined(run.stderrLines);
-  EXPECT_EQ(run.stderrLines.size(), std::size(places) * 2 + 1 + 1 + 1 + 1 + counts) << Joined(run.stderrLines);
+  // The counts close the run; nothing else is written.
+  std::vector<std::string> counted;
+  for (const std::string& line : run.stderrLines)
+    if (line.find(" (repeated ") != std::string::npos) counted.push_back(line);
+  std::sort(counted.begin(), counted.end());
+  std::sort(repeats.begin(), repeats.end());
+  EXPECT_EQ(counted, repeats) << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines.size(), std::size(places) * 2 + 1 + 1 + 1 + repeats.size()) << Joined(run.stderrLines);
+}
+
+// A modder's damaged and empty files in the meadow: a texture cut in its header, a footstep sound that is
+// no WAVE file and another cut short in its samples, a piglet and a gem with no model, an item, a region
+// and a land type left empty. Each box keeps its reader's own words, the terminal says once which file it is and
+// what is wrong with it (and counts the second piglet), and the game plays on to its mark.
+TEST_F(GameProgramTest, DamagedAndEmptyFilesAreNamedOnceAndTheGamePlaysOn) {
+  const fs::path data = scratch_ / "Data";
+  CopyDemoData(data);
+  const auto keepFirst = [](const fs::path& file, std::size_t bytes) {
+    const std::string whole = ReadFile(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, bytes);
+  };
+  const auto dropModel = [](const fs::path& file) {
+    std::vector<std::string> kept;
+    for (const std::string& line : ReadFileLines(file))
+      if (line.rfind("*model ", 0) != 0 && line.rfind("*model=", 0) != 0) kept.push_back(line);
+    WriteLines(file, kept);
+  };
+  keepFirst(data / "textures" / "dirt_splat_01.tga", 5);
+  std::ofstream(data / "sounds" / "step_dirt_02.wav", std::ios::trunc) << "not a wave";
+  const std::size_t stepSamples = ReadFile(data / "sounds" / "step_dirt_01.wav").size() - 44;
+  keepFirst(data / "sounds" / "step_dirt_01.wav", 3000);
+  dropModel(data / "characters" / "piglet.npc");
+  dropModel(data / "items" / "gem.itm");
+  for (const char* empty : {"items/heart.itm", "regions/camp_gate.drd", "land_types/flowers.jas"})
+    std::ofstream(data / empty, std::ios::trunc);
+  // Every frame a twentieth of a second: the piglets come three seconds in, before the mark.
+  GameRun game(scratch_);
+  game.addEnv = {"MORVANE_FRAME_TIME=0.05"};
+  const RunResult run = RunGame(game, scratch_ / "stderr.txt");
+  EXPECT_TRUE(run.reachedMark) << run.Ending();
+  EXPECT_TRUE(run.EndedWith(0));
+  const std::string noTerm = ": the file holds no term (a line that begins with \"#\" and a name): nothing is read from it.";
+  const std::string noModel = ": no *model is given: nothing is drawn for the ";
+  const std::string unlinked = "MODEL DRAWING ERROR: Model not linked to Desc.";
+  const std::vector<std::string> said = {
+      "Texture Data/textures/dirt_splat_01.tga: reading stopped at the header at byte 0: the file ends.",
+      "Texture Loading Error: Could not read file header",
+      "JAS Parsing Error: Couldn't load dirt_splat_01.tga texture in dirt.jas.",
+      "Sound Data/sounds/step_dirt_02.wav: it does not begin as a RIFF WAVE file does.",
+      "Audio Error: Data/sounds/step_dirt_02.wav",
+      "Invalid wave file format.",
+      "JAS Parsing Error: Couldn't load step_dirt_02.wav sound in dirt.jas.",
+      "Data/land_types/flowers.jas: no *textures are given: the ground of this type is drawn without one.",
+      "Data/regions/camp_gate.drd" + noTerm,
+      "Data/items/heart.itm" + noTerm,
+      "Data/items/heart.itm" + noModel + "item.",
+      "Data/items/gem.itm" + noModel + "item.",
+      "Data/characters/piglet.npc" + noModel + "character.",
+      unlinked,
+      "Sound Data/sounds/step_dirt_01.wav: its sample data is cut short: 2956 of its " + std::to_string(stepSamples) +
+          " bytes are in the file; what is there plays.",
+      kFrameLine,
+      "Data/characters/piglet.npc" + noModel + "character. (repeated 1 more time)",
+      unlinked + " (repeated 3 more times)",
+  };
+  for (const std::string& line : said)
+    EXPECT_EQ(std::count(run.stderrLines.begin(), run.stderrLines.end(), line), 1) << line << "\n" << Joined(run.stderrLines);
+  EXPECT_EQ(run.stderrLines.size(), said.size()) << Joined(run.stderrLines);
 }
 
 // Started from a folder without Data/, the game finds it above its own program and runs as from there.

@@ -102,9 +102,9 @@ TEST_F(ActionRuntime, RefusedCallsOfAScriptAndItsTimerSayWhereTheyStand) {
                      "JAS Parsing Error: " + type + "\n");
   EXPECT_EQ(TakeBoxTexts(), (std::vector<std::string>{count, type}));
   // A call given as an argument is made again for each kind of value the argument is tried as (it gives
-  // none when refused): four times in each of the script's three runs.
+  // none when refused), four times in each of the script's three runs: each run counts once.
   EXPECT_EQ(msgbox::RepeatReport(),
-            (std::vector<std::string>{name + ": " + count + " at line 5, column 5:     timer_get(1, 2)); (repeated 11 more times)",
+            (std::vector<std::string>{name + ": " + count + " at line 5, column 5:     timer_get(1, 2)); (repeated 2 more times)",
                                       "timer \"late\" made by " + name + ", line 3: " + type +
                                           " at line 1, column 8: nop(); timer_get(1); (repeated 2 more times)"}));
   msgbox::ResetOnceKeys();

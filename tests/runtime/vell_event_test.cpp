@@ -127,6 +127,72 @@ TEST_F(VellEventTest, AnUnknownTargetIsReportedAndTheEventStays) {
   EXPECT_FALSE(event_.IsEnded());
 }
 
+// Read from a file, the response that leads to a prompt the event lacks keeps its box's own words, and the
+// terminal names it first as a mistake of its code is named: the file, the prompt and the response, with the
+// line it stands on. Chosen again, in the event read or in one saved and loaded, it is counted, not said or
+// shown again.
+TEST_F(VellEventTest, AnUnknownTargetIsNamedByItsFileAndLine) {
+  msgbox::ResetOnceKeys();
+  std::istringstream in("#prompt \"a\";\n#text \"here\";\n#response \"b\";\n#text \"on\";\n#prompt \"b\";\n"
+                        "#text \"there\";\n#response  \"nowhere\";\n#text \"go\";\n");
+  ASSERT_TRUE(event_.ReadStream(in, "Data/events/mine.ded"));
+  ASSERT_TRUE(event_.Begin());
+  ASSERT_TRUE(event_.ChooseResponse(0));
+  std::ostringstream out;
+  ASSERT_TRUE(event_.Save(out));
+  ASSERT_TRUE(event_.SaveOrigin(out));
+  const std::string place = "Data/events/mine.ded #prompt \"b\" #response \"nowhere\": Could Not Find Prompt: nowhere"
+                            " at line 7, column 12:   \"nowhere\";";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(event_.ChooseResponse(0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            place + "\nCVellEvent Error: Could Not Find Prompt:\nnowhere\n");
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Could Not Find Prompt:\nnowhere"});
+  EXPECT_EQ(event_.CurrentText(), "there");
+  std::istringstream back(out.str());
+  CVellEvent loaded;
+  ASSERT_TRUE(loaded.Load(back));
+  ASSERT_TRUE(loaded.LoadOrigin(back));
+  for (CVellEvent* event : {&event_, &loaded}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(event->ChooseResponse(0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  EXPECT_TRUE(TakeBoxTexts().empty());
+  EXPECT_EQ(msgbox::RepeatReport(), std::vector<std::string>{place + " (repeated 2 more times)"});
+  msgbox::ResetOnceKeys();
+}
+
+// An answer whose action refuses a call given as an argument runs it once, however the grammar reads the
+// argument: the call is told once and not counted again, in the conversation read and in one saved and
+// loaded.
+TEST_F(VellEventTest, AnAnswerThatRanOnceIsToldOnce) {
+  std::istringstream in("#prompt \"a\";\n#text \"here\";\n#response\n#text \"go\";\n"
+                        "#action avar(\"ran\", add(avar(\"ran\"), 1)); nop(div(1, 0));\n");
+  ASSERT_TRUE(event_.ReadStream(in, "Data/events/mine.ded"));
+  ASSERT_TRUE(event_.Begin());
+  std::ostringstream out;
+  ASSERT_TRUE(event_.Save(out));
+  ASSERT_TRUE(event_.SaveOrigin(out));
+  std::istringstream back(out.str());
+  CVellEvent loaded;
+  ASSERT_TRUE(loaded.Load(back));
+  ASSERT_TRUE(loaded.LoadOrigin(back));
+  for (CVellEvent* event : {&event_, &loaded}) {
+    msgbox::ResetOnceKeys();
+    runtime_test::RunScript("avar(\"ran\", 0);");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(event->ChooseResponse(0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Data/events/mine.ded #prompt \"a\" #response #action: JAS /: All Args But The First Must Be Nonzero. at "
+              "line 5, column 47:  avar(\"ran\", add(avar(\"ran\"), 1)); nop(div(1, 0));\n"
+              "JAS Parsing Error: JAS /: All Args But The First Must Be Nonzero.\n");
+    EXPECT_EQ(Avar("ran"), 1.0);
+    EXPECT_TRUE(msgbox::RepeatReport().empty());
+  }
+  msgbox::ResetOnceKeys();
+}
+
 TEST_F(VellEventTest, ReadingErrors) {
   struct Case {
     const char* text;

@@ -181,6 +181,24 @@ TEST_F(LandTypeTest, ATextureThatDoesNotLoadIsReportedAndTheLastTakesItsPlace) {
                                                "Couldn't load ../textures/c.tga texture in patchy.jas."}));
 }
 
+// Ground given no texture is drawn without one, and no box says why: the terminal names the file once, for
+// an empty file and one that sets other keys alike. One that names textures says nothing there, even when
+// none of them loads (each has its box).
+TEST_F(LandTypeTest, ALandTypeThatGivesNoTextureIsToldOnTheTerminal) {
+  msgbox::ResetOnceKeys();
+  WriteLandType("empty", "");
+  WriteLandType("bare", "*traction = 0.5;\n");
+  WriteLandType("lost", R"(*textures = {"gone.tga"};)");
+  testing::internal::CaptureStderr();
+  LoadLandTypes({"empty", "bare", "lost"});
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string given = ": no *textures are given: the ground of this type is drawn without one.\n";
+  EXPECT_NE(err.find(Folder("land_types") + "empty.jas" + given), std::string::npos) << err;
+  EXPECT_NE(err.find(Folder("land_types") + "bare.jas" + given), std::string::npos) << err;
+  EXPECT_EQ(err.find("lost.jas: no *textures"), std::string::npos) << err;
+  msgbox::ResetOnceKeys();
+}
+
 class LandTypeSoundTest : public LandTypeTest {
  protected:
   void SetUp() override {

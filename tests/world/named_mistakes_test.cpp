@@ -39,7 +39,8 @@ class NamedMistakesTest : public regiontest::RegionTest {
   static constexpr const char* kFrameSettings[] = {"maps_time",        "col_time",          "update_time",
                                                    "part_time",        "light_time",        "world_time",
                                                    "ch_step_interval", "ch_sound_min_walk", "ch_sound_step_range"};
-  static constexpr const char* kFrameSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights"};
+  static constexpr const char* kFrameSwitches[] = {"gfx_outlines", "gfx_shadows", "gfx_highlights",
+                                                   "gfx_world_particles"};
 
   // A character read from Data/characters/t.npc, standing at (8, 8).
   CCharacter* FromNpc() {

@@ -1,5 +1,7 @@
 // Save games: nothing is written unless the save can be whole, a failed writer keeps the old files, and
 // damaged or hostile save files fail before they touch the level.
+#include <cstring>
+
 #include "characters/character.h"
 #include "effects/floating_text.h"
 #include "platform/binary_stream.h"
@@ -182,8 +184,9 @@ TEST_F(SaveGameTest, TheFloatingTextsComeBackAsTheyStood) {
 }
 
 // The player's hand comes back where it stood and as it bore, before any update moves it: a game held by a
-// conversation from its first frame shows it there. A hand block cut short or holding what is no number
-// fails the load, and the hand stays as it was.
+// conversation from its first frame shows it there. A hand block cut short, holding what is no number, or
+// standing out of reach of the ground (it would stay off the screen for good) fails the load, and the hand
+// stays as it was.
 TEST_F(SaveGameTest, ThePlayersHandComesBackWhereItStood) {
   ASSERT_NO_FATAL_FAILURE(PlayWithAPlayer());
   CGrasperModel& hand = world_->FindCharacter("player")->model.grasperModel;
@@ -209,10 +212,22 @@ TEST_F(SaveGameTest, ThePlayersHandComesBackWhereItStood) {
 
   std::string notANumber = lump;
   notANumber.replace(notANumber.size() - 4, 4, std::string("\x00\x00\xC0\x7F", 4));
+  // The hand's heights: the z of its place (its third float) and of its aim point (its sixth).
+  const auto withHeights = [&lump](float place, float aim) {
+    std::string bytes = lump;
+    const std::size_t hand = bytes.size() - 44;
+    std::memcpy(bytes.data() + hand + 8, &place, 4);
+    std::memcpy(bytes.data() + hand + 20, &aim, 4);
+    return bytes;
+  };
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"cut short", lump.substr(0, lump.size() - 6)}, {"not a number", notANumber}};
+  } cases[] = {{"cut short", lump.substr(0, lump.size() - 6)},
+               {"not a number", notANumber},
+               {"far above the ground", withHeights(1e30f, 1e30f)},
+               {"aimed far below the ground", withHeights(3.5f, -1e30f)},
+               {"placed 101 units over the ground", withHeights(101.0f, 3.5f)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Write("Data/saves/slot/lump.sav", c.bytes);
@@ -222,6 +237,11 @@ TEST_F(SaveGameTest, ThePlayersHandComesBackWhereItStood) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->model.grasperModel.position, CVector3D());
   }
+  // Within reach of the ground, however high, it is the hand as saved.
+  Write("Data/saves/slot/lump.sav", withHeights(99.0f, -99.0f));
+  CActionWorld fourth(nullptr);
+  ASSERT_TRUE(fourth.LoadGame("Data/saves/slot/"));
+  EXPECT_EQ(fourth.FindCharacter("player")->model.grasperModel.position.z, 99.0f);
 }
 
 // A saved game that fails to read tells the terminal, once, what it was reading, at which byte of lump.sav,

@@ -33,6 +33,7 @@ class WorldFrameTest : public WorldTest {
       JasGlobalStore.DeclareFloat(name, 0);
     }
     for (const char* name : kGraphicsSwitches) SetSwitch(name, 1);
+    SetSwitch("gfx_world_particles", 1);
     // The level a change goes to, and the level the world starts in.
     MakeLevel("next");
     ASSERT_TRUE(world_->SaveLevel(""));

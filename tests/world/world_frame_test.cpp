@@ -238,6 +238,28 @@ TEST_F(WorldFrameTest, TheGraphicsSwitchesReachTheSceneOnTheNextFrame) {
   }
 }
 
+// The Options screen's World Particles switch: off, the world makes no particle, and those alive go on the
+// next frame (a handle on one is empty then); on again, particles are made again.
+TEST_F(WorldFrameTest, TheWorldParticlesSwitchedOffAreNotMadeAndGo) {
+  Write("Data/particles/glow.jas", "*min_life = 10; *max_life = 10; *texture = \"sky_01.tga\";\n");
+  const CParticleRef alive = world_->MakeParticles("glow");
+  ASSERT_NE(alive.GetParticle(), nullptr);
+  SetSwitch("gfx_world_particles", 0);
+  EXPECT_NE(alive.GetParticle(), nullptr) << "the switch is read by the next frame";
+  Frame();
+  EXPECT_EQ(alive.GetParticle(), nullptr);
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_EQ(world_->MakeParticles("glow").GetParticle(), nullptr);
+    EXPECT_EQ(world_->GetParticles().ParticleCount(), 0);
+    Frame();
+  }
+  SetSwitch("gfx_world_particles", 1);
+  Frame();
+  EXPECT_NE(world_->MakeParticles("glow").GetParticle(), nullptr);
+  EXPECT_EQ(world_->GetParticles().ParticleCount(), 1);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
 // A missing switch or figure keeps what it had; the store says so once per name.
 TEST_F(WorldFrameTest, AMissingSwitchOrFigureIsLeftAsItWas) {
   CScene& scene = world_->GetScene();

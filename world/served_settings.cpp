@@ -39,9 +39,9 @@ const SettingRange kSettings[] = {
     {"gfx_terrain_detail", kJasGlobalInt,
      {CTerrainMaps::kMinDetailLevel, CTerrainMaps::kMaxDetailLevel, "the terrain is drawn at", 4}},
     // The eye stands above the ground it shows: at 0 it sinks into the ground, and below five units the player
-    // is no longer whole on the screen. The editor shows at most 300 units zoomed all the way out; beyond, a
-    // level is a speck in the black.
-    {"cam_play_screen_height", kJasGlobalFloat, {5, 300, "the screen shows", 20, "units of ground"}, true},
+    // is no longer whole on the screen. Above twice the demo's the view reaches past the meadow's far edge into
+    // the black (at 50 units a quarter of the screen, at 300 all but a speck of the meadow).
+    {"cam_play_screen_height", kJasGlobalFloat, {5, 40, "the screen shows", 20, "units of ground"}, true},
     // z points up: gravity pulls down or not at all. Upward, everything leaves the ground and floats up
     // for good; ten times the earth's pull everything that falls is hurt where it lands.
     {"env_gravity", kJasGlobalFloat, {-100, 0, "gravity pulls at", -9.81, "units a second squared"}},
@@ -149,16 +149,21 @@ void ServeCamera(CJasGlobals& store, const std::string& file) {
 }
 
 // A character's light starts within its maximum: beyond it every character glows white over the screen,
-// and its light takes frames to spend. Its lamp lights from the glow level up, within the maximum as well.
+// and its light takes frames to spend. Its lamp lights once the light rises above the glow level, which is
+// served from the light it starts with up to the maximum: every character's lamp lit from the start, each
+// with its shadows, drew the meadow at a third of its frame rate.
 void ServeLight(CJasGlobals& store, const std::string& file) {
   ServeGlobal(store, file, "ch_light_max", kJasGlobalFloat,
               {kLightMaxLeast, kLightMaxMost, "a character's light reaches", kLightMaxFallback});
-  const double most = store.GetNumber("ch_light_max");
+  // Left out, the maximum is the light holder's own 100.
+  const double given = store.GetNumber("ch_light_max");
+  const double most = given > 0.0001 ? given : kLightMaxFallback;
   ServeGlobal(store, file, "ch_light_start", kJasGlobalFloat,
               {most * kLightStartShare, most, "a character's light starts at",
                std::clamp(kLightStartFallback, most * kLightStartShare, most)});
+  const double start = store.GetNumber("ch_light_start");
   ServeGlobal(store, file, "ch_light_glow_lvl", kJasGlobalFloat,
-              {0, most, "a character's lamp lights above", std::min(kLightGlowFallback, most)});
+              {start, most, "a character's lamp lights above", std::clamp(kLightGlowFallback, start, most)});
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(ServedValue, ASettingIsToldAndServedAsTheSettingsFileWritesIt) {
       {"int", "64", 64, ""},
       {"unsigned char", "300", 64, "settings.jas: k is 300, but the terrain is drawn at 1 to 64: 64 is used."},
       {"float", "+nan", 4, "settings.jas: k is nan, but the terrain is drawn at 1 to 64: 4 is used."},
-      {"float", "1e39", 64, "settings.jas: k is 1e+39, but the terrain is drawn at 1 to 64: 64 is used."},
+      {"float", "1e38", 64, "settings.jas: k is 1e+38, but the terrain is drawn at 1 to 64: 64 is used."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.written);

@@ -727,7 +727,7 @@ TEST_F(GameProgramTest, AbsurdSettingsAndParticleLivesAreServedWithOneLineEachAn
   const std::string fire = "JAS Parsing Error: Data/particles/fire_01.jas: ";
   EXPECT_EQ(run.stderrLines,
             (std::vector<std::string>{
-                settings + "cam_play_screen_height is 0, but the screen shows 5 to 300 units of ground: 5 is used.",
+                settings + "cam_play_screen_height is 0, but the screen shows 5 to 40 units of ground: 5 is used.",
                 settings + "ch_max_skills is 1000000000, but a character holds 1 to 100 skill slots: 100 is used.",
                 settings + "cam_fov is -40, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 1 "
                            "is used.",

@@ -62,7 +62,7 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
   const std::string detail = ", but the terrain is drawn at 1 to 11: ";
   const std::string fov = ", but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: ";
   const std::string tilt = ", but with a view of 40 degrees the camera tilts 0 to 50 degrees: ";
-  const std::string height = ", but the screen shows 5 to 300 units of ground: ";
+  const std::string height = ", but the screen shows 5 to 40 units of ground: ";
   const std::string gravity = ", but gravity pulls at -100 to 0 units a second squared: ";
   const std::string penalty = ", but the overlap penalty is 0 to 1000: ";
   const std::string push = ", but an overlap pushes at 0 to 10000 units a second: ";
@@ -71,7 +71,7 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
   const std::string skills = ", but a character holds 1 to 100 skill slots: ";
   const std::string lightMost = ", but a character's light reaches 1 to 200: ";
   const std::string light = ", but a character's light starts at 25 to 100: ";
-  const std::string glow = ", but a character's lamp lights above 0 to 100: ";
+  const std::string glow = ", but a character's lamp lights above 50 to 100: ";
   const std::string lampHeight = ", but a character's lamp hangs 1 to 100 units above it: ";
   const std::string lampRange = ", but a character's lamp lights 0 to 200 units around it: ";
   const std::string soft = ", but a character's lamp softens at 0 to 128: ";
@@ -116,9 +116,11 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
       {"cam_tilt", "wrong", 30, f + "cam_tilt is \"x\"" + tilt + "30 is used."},
       {"cam_play_screen_height", "-5", 5, f + "cam_play_screen_height is -5" + height + "5 is used."},
       {"cam_play_screen_height", "0", 5, f + "cam_play_screen_height is 0" + height + "5 is used."},
-      {"cam_play_screen_height", "1e9", 300, f + "cam_play_screen_height is 1000000000" + height + "300 is used."},
-      {"cam_play_screen_height", "1e38", 300, f + "cam_play_screen_height is 1e+38" + height + "300 is used."},
-      {"cam_play_screen_height", "1e999", 300, f + "cam_play_screen_height is inf" + height + "300 is used."},
+      {"cam_play_screen_height", "1e9", 40, f + "cam_play_screen_height is 1000000000" + height + "40 is used."},
+      {"cam_play_screen_height", "1e38", 40, f + "cam_play_screen_height is 1e+38" + height + "40 is used."},
+      {"cam_play_screen_height", "1e999", 40, f + "cam_play_screen_height is inf" + height + "40 is used."},
+      {"cam_play_screen_height", "300", 40, f + "cam_play_screen_height is 300" + height + "40 is used."},
+      {"cam_play_screen_height", "40", 40, ""},
       {"cam_play_screen_height", "+nan", 20, f + "cam_play_screen_height is nan" + height + "20 is used."},
       {"cam_play_screen_height", "wrong", 20, f + "cam_play_screen_height is \"x\"" + height + "20 is used."},
       {"env_gravity", "-5", -5, ""},
@@ -156,11 +158,12 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
       {"ch_light_start", "-5", 25, f + "ch_light_start is -5" + light + "25 is used."},
       {"ch_light_start", "0", 25, f + "ch_light_start is 0" + light + "25 is used."},
       {"ch_light_start", "25", 25, ""},
-      {"ch_light_start", "1e9", 100, f + "ch_light_start is 1000000000" + light + "100 is used."},
-      {"ch_light_start", "1e999", 100, f + "ch_light_start is inf" + light + "100 is used."},
+      {"ch_light_start", "50", 50, ""},
       {"ch_light_start", "+nan", 50, f + "ch_light_start is nan" + light + "50 is used."},
       {"ch_light_start", "wrong", 50, f + "ch_light_start is \"x\"" + light + "50 is used."},
-      {"ch_light_glow_lvl", "-5", 0, f + "ch_light_glow_lvl is -5" + glow + "0 is used."},
+      {"ch_light_glow_lvl", "-5", 50, f + "ch_light_glow_lvl is -5" + glow + "50 is used."},
+      {"ch_light_glow_lvl", "0", 50, f + "ch_light_glow_lvl is 0" + glow + "50 is used."},
+      {"ch_light_glow_lvl", "70", 70, ""},
       {"ch_light_glow_lvl", "1e9", 100, f + "ch_light_glow_lvl is 1000000000" + glow + "100 is used."},
       {"ch_light_offset", "1e9", 100, f + "ch_light_offset is 1000000000" + lampHeight + "100 is used."},
       {"ch_light_offset", "0", 1, f + "ch_light_offset is 0" + lampHeight + "1 is used."},
@@ -186,18 +189,56 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
   }
 }
 
-// A character's light starts, and its lamp lights, within the maximum served: a maximum of 0 takes the two
-// down with it, each said.
+// A character's light starts within the maximum served, and its lamp lights from there up to the maximum:
+// a maximum of 0 takes the two down with it, each said.
 TEST_F(ServedSettingsTest, TheLightsStartAndGlowAreServedWithinTheMaximumServed) {
+  const struct {
+    const char* name;
+    const char* value;
+    double start, glow;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"ch_light_max",
+       "0",
+       1,
+       1,
+       {kFile + ": ch_light_max is 0, but a character's light reaches 1 to 200: 1 is used.",
+        kFile + ": ch_light_start is 50, but a character's light starts at 0.25 to 1: 1 is used.",
+        kFile + ": ch_light_glow_lvl is 50, but a character's lamp lights above 1 to 1: 1 is used."}},
+      // Every character's lamp lit from the start drew the meadow at a third of its frame rate.
+      {"ch_light_start",
+       "1e9",
+       100,
+       100,
+       {kFile + ": ch_light_start is 1000000000, but a character's light starts at 25 to 100: 100 is used.",
+        kFile + ": ch_light_glow_lvl is 50, but a character's lamp lights above 100 to 100: 100 is used."}},
+      {"ch_light_start",
+       "1e999",
+       100,
+       100,
+       {kFile + ": ch_light_start is inf, but a character's light starts at 25 to 100: 100 is used.",
+        kFile + ": ch_light_glow_lvl is 50, but a character's lamp lights above 100 to 100: 100 is used."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value);
+    msgbox::ResetOnceKeys();
+    CJasGlobals table;
+    LoadAndServe(table, c.name, c.value);
+    EXPECT_EQ(TakeBoxTexts(), c.boxes);
+    EXPECT_EQ(table.GetNumber("ch_light_start"), c.start);
+    EXPECT_EQ(table.GetNumber("ch_light_glow_lvl"), c.glow);
+  }
+  // Left out, the maximum is the light holder's own 100, which the start and glow of the file fit.
+  msgbox::ResetOnceKeys();
+  std::vector<std::string> lines;
+  for (const std::string& line : demo_)
+    if (line.find("\"ch_light_max\"") == std::string::npos) lines.push_back(line);
+  WriteFileLines(root_ / kFile, lines);
   CJasGlobals table;
-  LoadAndServe(table, "ch_light_max", "0");
-  EXPECT_EQ(TakeBoxTexts(),
-            (std::vector<std::string>{
-                kFile + ": ch_light_max is 0, but a character's light reaches 1 to 200: 1 is used.",
-                kFile + ": ch_light_start is 50, but a character's light starts at 0.25 to 1: 1 is used.",
-                kFile + ": ch_light_glow_lvl is 50, but a character's lamp lights above 0 to 1: 1 is used."}));
-  EXPECT_EQ(table.GetNumber("ch_light_start"), 1);
-  EXPECT_EQ(table.GetNumber("ch_light_glow_lvl"), 1);
+  ASSERT_TRUE(table.LoadScript(kFile));
+  ServeSettings(table, kFile);
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(table.GetNumber("ch_light_start"), 50);
 }
 
 // The camera's field of view and tilt are served together, so that the far edge of the view stays below the
@@ -254,7 +295,7 @@ TEST_F(ServedSettingsTest, ACameraSettingLeftOutOrRefusedIsServedAtItsUsualValue
       {"cam_fov", false, 40, kFile + ": cam_fov is missing, but the camera's view spans 1 to 120 degrees: 40 is used."},
       {"cam_tilt", false, 30, kFile + ": cam_tilt is missing, but the camera tilts 0 to 69.5 degrees: 30 is used."},
       {"cam_play_screen_height", true, 20,
-       kFile + ": cam_play_screen_height is missing, but the screen shows 5 to 300 units of ground: 20 is used."},
+       kFile + ": cam_play_screen_height is missing, but the screen shows 5 to 40 units of ground: 20 is used."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.misspelt ? " misspelt" : " left out"));

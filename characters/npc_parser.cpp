@@ -1,17 +1,17 @@
 // Reading a character's definition file into the character.
 #include "characters/npc_parser.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "characters/character.h"
 #include "jas/bindings.h"
 #include "jas/globals.h"
 #include "jas/served_value.h"
+#include "objects/body_values.h"
 #include "platform/ascii.h"
 #include "platform/input_file.h"
 #include "platform/paths.h"
@@ -26,18 +26,7 @@ const std::string kScriptMarker = "\n##";
 // The body's radius of a general block that names none.
 constexpr float kGeneralRadius = 1.0f;
 
-// A character's size and mass as the game serves them. A radius of 0 or below, or one that is no number,
-// stops the block from reading; one of a hundred units covers the screen and every spawn point, and a body
-// of a billion units took the whole level under it. A mass of 0 or below is no mass a body can be pushed
-// with (it was kept at 1 without a word); a model drawn below 0 is drawn inside out.
-constexpr CServedRange kRadius{-std::numeric_limits<double>::infinity(), 100, "a character's radius is", 1,
-                               "units"};
-constexpr CServedRange kMass{0.001, 1e30, "a character's mass is", 1};
-constexpr CServedRange kModelScale{0, 100, "a character's model is drawn at", 1, "times its size"};
-// Drag and friction slow a body down: below 0 they speed it up without end, and not-a-number takes its place
-// with it (the screen went black).
-constexpr CServedRange kDrag{0, 100, "a character's drag is", 1};
-constexpr CServedRange kFriction{0, 100, "a character's friction is", 8};
+constexpr std::string_view kOwner = "a character's";
 // Each hit throws a burst of particles and a ground mark for every bleed_rate of its damage: at 0 every hit
 // threw a thousand of each.
 constexpr CServedRange kBleedRate{0.1, 1e6, "a burst of blood stands for", 5, "damage"};
@@ -62,7 +51,7 @@ struct GeneralKeys {
   std::string levelSound, levelParticle;
 
   // Runs the block with every key bound (a block may set any of them, and a key the run does not know is
-  // an error of the script); false when the run fails or rad is not a finite number above 0.
+  // an error of the script); false when the run fails.
   bool Run(std::istream& in, const std::string& scriptName, CJasTextPlace place) {
     CJasContext context;
     context.SetName(scriptName, place);
@@ -92,9 +81,12 @@ struct GeneralKeys {
     BindJasStringVector(b, "cc_sound_vec", &ccSounds);
     BindJasString(b, "level_sound", &levelSound);
     BindJasString(b, "level_part", &levelParticle);
-    if (!context.Run(in)) return false;
-    // A radius that is not a positive number would give a shape of size 0, which the next scale divides by.
-    return std::isfinite(rad) && rad > 0.0f;
+    return context.Run(in);
+  }
+  // The radius as the game serves it: one that is not a positive number would give a shape of size 0, which
+  // the next scale divides by.
+  void ServeRadius(const std::string& file) {
+    ServeBodyValue(GeneralCaption(file), file, "rad", rad, EBodyValue::kRadius, kOwner, kGeneralRadius);
   }
 };
 
@@ -113,9 +105,8 @@ bool LinkModel(const std::string& name, CModel& model) {
   return true;
 }
 
-// Reads no more of a character file than its general blocks' radius, in order as the character reader
-// applies them: a block that does not run, or names no positive radius, ends the reading as it ends the
-// character's. Every other term is passed over, the script blocks framed as the character reader frames
+// Reads no more of a character file than its general blocks' radius, served, in order as the character
+// reader applies them: a block that does not run ends the reading as it ends the character's. Every other term is passed over, the script blocks framed as the character reader frames
 // them, so that a line of a script is never taken for a term.
 class CNpcRadiusReader : public CDedReader {
  public:
@@ -131,7 +122,8 @@ class CNpcRadiusReader : public CDedReader {
       GeneralKeys keys;
       std::istringstream in(IsBlank(body) ? std::string() : body);
       if (!keys.Run(in, TermScriptName(term), BodyPlace())) return false;
-      radius = static_cast<float>(ServeNumber(GeneralCaption(fileName_), fileName_, "rad", keys.rad, kRadius));
+      keys.ServeRadius(fileName_);
+      radius = keys.rad;
     }
     return true;
   }
@@ -371,11 +363,11 @@ bool CCharacter::ReadGeneral(std::istream& in, const std::string& scriptName, CJ
   keys.levelParticle = levelParticle;
   if (!keys.Run(in, scriptName, place)) return false;
   const std::string caption = GeneralCaption(npcPath);
-  ServeField(caption, npcPath, "rad", keys.rad, kRadius);
-  ServeField(caption, npcPath, "mass", keys.mass, kMass);
-  ServeField(caption, npcPath, "model_scale", keys.modelScale, kModelScale);
-  ServeField(caption, npcPath, "drag", keys.drag, kDrag);
-  ServeField(caption, npcPath, "friction", keys.friction, kFriction);
+  keys.ServeRadius(npcPath);
+  ServeBodyValue(caption, npcPath, "mass", keys.mass, EBodyValue::kMass, kOwner, 1);
+  ServeBodyValue(caption, npcPath, "model_scale", keys.modelScale, EBodyValue::kModelScale, kOwner, 1);
+  ServeBodyValue(caption, npcPath, "drag", keys.drag, EBodyValue::kDrag, kOwner, 1);
+  ServeBodyValue(caption, npcPath, "friction", keys.friction, EBodyValue::kFriction, kOwner, 8);
   ServeField(caption, npcPath, "bleed_rate", keys.bleedRate, kBleedRate);
 
   name = keys.name;

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 struct CJasCall;
@@ -131,6 +133,11 @@ class CJasGlobalVar {
   }
   // The value as a double: integers by their signedness, floats widened; 0.0 for strings and no type.
   double GetNumber() const;
+  // The number a script's add_var gave, before it was stored in the variable's type (an "int" holds 1e38
+  // as -1 and not-a-number as 0), while the variable holds what that stored; otherwise GetNumber.
+  double GetWrittenNumber() const;
+  // Keeps `written` as the number the value held now was stored from. SetType forgets it.
+  void SetWrittenNumber(double written);
 
   // This variable's add_var line (nothing for save flag 0). Always true.
   bool WriteScript(std::ostream& out) const;
@@ -145,6 +152,8 @@ class CJasGlobalVar {
   void* storage_ = nullptr;
   std::uint32_t type_ = 0;
   std::uint8_t save_ = 1;
+  // The number as written and the value it was stored as (see GetWrittenNumber).
+  std::optional<std::pair<double, double>> written_;
 };
 
 class CJasGlobals {

@@ -57,8 +57,10 @@ int JasAddVar(CJasCall& call) {
   if (code == 0 || isString != (code == kJasGlobalString)) return Fail(call, "JAS add_var: Var Does Not Match Type.");
   if (isString)
     record.SetValue<std::string>(code, value.GetString());
-  else
+  else {
     StoreNumber(record, code, value.GetNumber());
+    record.SetWrittenNumber(value.GetNumber());
+  }
   PendingGlobalVars.push_back(std::move(record));
   return 1;
 }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -13,17 +14,34 @@ namespace {
 
 const std::string kCaption = "Global Var Error";
 
-// Writes x into a variable of a number code as add_var stores one: integers truncated and wrapped to their
-// width, a bool 1 for anything but 0.
+// x as a variable of a number code holds it, stored as add_var stores one: integers truncated and wrapped
+// to their width, a bool 1 for anything but 0.
+template <class S>
+S HeldAs(double x) {
+  if constexpr (std::is_same_v<S, bool>) return x != 0.0;
+  else if constexpr (std::is_integral_v<S>) return JasWrapToInt<S>(x);
+  else return static_cast<S>(x);
+}
+
+// Writes x into a variable of a number code as add_var stores one.
 void StoreNumber(CJasGlobalVar& variable, double x) {
   void* storage = variable.GetStorage(variable.GetCode());
   if (storage == nullptr) return;
   JasGlobalVisit(variable.GetCode(), 0, [storage, x](auto stored) {
     using S = typename decltype(stored)::type;
-    if constexpr (std::is_same_v<S, bool>) *static_cast<bool*>(storage) = x != 0.0;
-    else if constexpr (std::is_integral_v<S>) *static_cast<S*>(storage) = JasWrapToInt<S>(x);
-    else if constexpr (std::is_floating_point_v<S>) *static_cast<S*>(storage) = static_cast<S>(x);
+    if constexpr (std::is_arithmetic_v<S>) *static_cast<S*>(storage) = HeldAs<S>(x);
     return 0;
+  });
+}
+
+// Whether the variable holds x as its type holds it: a float setting of 0.1 is the range's end 0.1.
+bool Holds(const CJasGlobalVar& variable, double x) {
+  const void* storage = variable.GetStorage(variable.GetCode());
+  if (storage == nullptr) return false;
+  return JasGlobalVisit(variable.GetCode(), false, [storage, x](auto stored) {
+    using S = typename decltype(stored)::type;
+    if constexpr (std::is_arithmetic_v<S>) return *static_cast<const S*>(storage) == HeldAs<S>(x);
+    else return false;
   });
 }
 
@@ -45,9 +63,11 @@ void ServeGlobal(CJasGlobals& store, const std::string& file, std::string_view n
       variable->SetType(code);
       StoreNumber(*variable, served);
     } else {
-      const double value = variable->GetNumber();
+      // An "int" setting of 1e38 or not-a-number is told and served as written, not as the -1 or 0 it holds
+      // (not-a-number is never served as it stands).
+      const double value = variable->GetWrittenNumber();
       served = ServedWithin(value, range);
-      if (served == value) return;
+      if (!std::isnan(value) && Holds(*variable, served)) return;
       shown = ServedNumberText(value);
       StoreNumber(*variable, served);
     }

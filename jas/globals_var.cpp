@@ -95,7 +95,11 @@ const char* JasGlobalTypeName(std::uint32_t code) {
 CJasGlobalVar::CJasGlobalVar(const CJasGlobalVar& other) { *this = other; }
 
 CJasGlobalVar::CJasGlobalVar(CJasGlobalVar&& other) noexcept
-    : name_(std::move(other.name_)), storage_(other.storage_), type_(other.type_), save_(other.save_) {
+    : name_(std::move(other.name_)),
+      storage_(other.storage_),
+      type_(other.type_),
+      save_(other.save_),
+      written_(other.written_) {
   other.storage_ = nullptr;
   other.type_ = 0;
 }
@@ -106,6 +110,7 @@ CJasGlobalVar& CJasGlobalVar::operator=(const CJasGlobalVar& other) {
   name_ = other.name_;
   type_ = other.type_;
   save_ = other.save_;
+  written_ = other.written_;
   storage_ = (type_ & kJasGlobalOwnerBit) ? NewStorage(GetCode(), other.storage_) : nullptr;
   if (!storage_) type_ &= ~kJasGlobalOwnerBit;
   return *this;
@@ -118,6 +123,7 @@ CJasGlobalVar& CJasGlobalVar::operator=(CJasGlobalVar&& other) noexcept {
   storage_ = other.storage_;
   type_ = other.type_;
   save_ = other.save_;
+  written_ = other.written_;
   other.storage_ = nullptr;
   other.type_ = 0;
   return *this;
@@ -137,6 +143,7 @@ void* CJasGlobalVar::GetStorage(std::uint32_t code) const {
 
 void CJasGlobalVar::SetType(std::uint32_t code) {
   FreeStorage();
+  written_.reset();
   storage_ = NewStorage(code);
   type_ = (code & 0xffff) | (storage_ ? kJasGlobalOwnerBit : 0);
 }
@@ -149,6 +156,16 @@ double CJasGlobalVar::GetNumber() const {
     else return 0.0;
   });
 }
+
+double CJasGlobalVar::GetWrittenNumber() const {
+  const double held = GetNumber();
+  if (!written_) return held;
+  // Written into the storage since, through a pointer, the variable no longer holds what was written.
+  const bool same = std::isnan(held) ? std::isnan(written_->second) : held == written_->second;
+  return same ? written_->first : held;
+}
+
+void CJasGlobalVar::SetWrittenNumber(double written) { written_.emplace(written, GetNumber()); }
 
 bool CJasGlobalVar::WriteScript(std::ostream& out) const {
   const std::uint32_t code = GetCode();

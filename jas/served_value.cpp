@@ -61,12 +61,28 @@ double ServeNumber(const std::string& caption, const std::string& file, std::str
   return served;
 }
 
+namespace {
+
+// The field is compared as its own type holds the served value: a float read as 0.01 is the range's end
+// 0.01, though the two differ as doubles.
+template <class Field>
+void ServeInType(const std::string& caption, const std::string& file, std::string_view key, Field& value,
+                 const CServedRange& range) {
+  const double served = ServedWithin(value, range);
+  // NaN is never equal to itself: it is always served.
+  if (static_cast<Field>(served) == value) return;
+  SayServedValue(caption, file, key, ServedNumberText(value), range, served);
+  value = static_cast<Field>(served);
+}
+
+}  // namespace
+
 void ServeField(const std::string& caption, const std::string& file, std::string_view key, float& value,
                 const CServedRange& range) {
-  value = static_cast<float>(ServeNumber(caption, file, key, value, range));
+  ServeInType(caption, file, key, value, range);
 }
 
 void ServeField(const std::string& caption, const std::string& file, std::string_view key, std::int32_t& value,
                 const CServedRange& range) {
-  value = static_cast<std::int32_t>(ServeNumber(caption, file, key, value, range));
+  ServeInType(caption, file, key, value, range);
 }

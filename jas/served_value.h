@@ -47,15 +47,17 @@ std::string ServedValueMessage(const std::string& file, std::string_view key, st
 double ServeNumber(const std::string& caption, const std::string& file, std::string_view key, double value,
                    const CServedRange& range);
 
-// The same for a key read into a float or a 32-bit integer: the field holds the served value afterwards.
+// The same for a key read into a float or a 32-bit integer, compared as the field holds it (a float read
+// as 0.01 stands at the end 0.01 of its range): the field holds the served value afterwards.
 void ServeField(const std::string& caption, const std::string& file, std::string_view key, float& value,
                 const CServedRange& range);
 void ServeField(const std::string& caption, const std::string& file, std::string_view key, std::int32_t& value,
                 const CServedRange& range);
 
 // A setting of a global table read from `file` (the settings script; globals_served.cpp): a number is served
-// and written back in the variable's own type; text where a number belongs is replaced by a variable of type `code`
-// (a C-type code of the store) holding the fallback. A missing setting is left to its readers, which say
+// as the script wrote it (an "int" of 1e38 is told as 1e+38, not as the -1 it holds; not-a-number always takes
+// the fallback) and written back in the variable's own type; text where a number belongs is replaced by a
+// variable of type `code` (a C-type code of the store) holding the fallback. A missing setting is left to its readers, which say
 // that it is missing. Said in a box captioned "Global Var Error".
 void ServeGlobal(CJasGlobals& store, const std::string& file, std::string_view name, std::uint32_t code,
                  const CServedRange& range);

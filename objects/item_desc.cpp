@@ -10,7 +10,7 @@
 #include "jas/ded_reader.h"
 #include "jas/errors.h"
 #include "jas/globals.h"
-#include "jas/served_value.h"
+#include "objects/body_values.h"
 #include "platform/ascii.h"
 #include "platform/binary_stream.h"
 #include "platform/paths.h"
@@ -110,17 +110,6 @@ class CItemReader : public CDedReader {
   CItemDesc& desc_;
 };
 
-// An item's size and mass: a radius of 0 or below gives a shape that is nothing or inside out (its body
-// scaled by a negative factor), a mass of 0 or below is no mass a body can be pushed with (it was kept at
-// 1 without a word), and a hundred units of radius cover the whole screen.
-constexpr CServedRange kRadius{0.01, 100, "an item's radius is", 1, "units"};
-constexpr CServedRange kMass{0.001, 1e30, "an item's mass is", 10};
-constexpr CServedRange kModelScale{0, 100, "an item's model is drawn at", 1, "times its size"};
-// Drag and friction slow a body down: below 0 they speed it up without end, and not-a-number takes its place
-// with it.
-constexpr CServedRange kDrag{0, 100, "an item's drag is", 0.5};
-constexpr CServedRange kFriction{0, 100, "an item's friction is", 5};
-
 std::uint8_t PackChannel(float v) {
   if (!(v >= 0.0f)) v = 0.0f;
   if (v > 1.0f) v = 1.0f;
@@ -200,11 +189,12 @@ bool CItemDesc::ReadGeneral(std::istream& body, const std::string& name, CJasTex
   context.Run(body);
   if (context.LastRunFailed()) return false;
   const std::string caption = "DED Parsing Error In " + filePath;
-  ServeField(caption, filePath, "rad", radius, kRadius);
-  ServeField(caption, filePath, "mass", mass, kMass);
-  ServeField(caption, filePath, "model_scale", modelScale, kModelScale);
-  ServeField(caption, filePath, "drag", drag, kDrag);
-  ServeField(caption, filePath, "friction", friction, kFriction);
+  constexpr std::string_view kOwner = "an item's";
+  ServeBodyValue(caption, filePath, "rad", radius, EBodyValue::kRadius, kOwner, 1);
+  ServeBodyValue(caption, filePath, "mass", mass, EBodyValue::kMass, kOwner, 10);
+  ServeBodyValue(caption, filePath, "model_scale", modelScale, EBodyValue::kModelScale, kOwner, 1);
+  ServeBodyValue(caption, filePath, "drag", drag, EBodyValue::kDrag, kOwner, 0.5);
+  ServeBodyValue(caption, filePath, "friction", friction, EBodyValue::kFriction, kOwner, 5);
   SetPackedColour(colour, packed);
   colour.a = 1.0f;
   return true;

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "jas/bindings.h"
 #include "jas/framework.h"
 #include "jas/globals.h"
 #include "jas/served_value.h"
+#include "objects/body_values.h"
 #include "objects/obstacle.h"
 #include "platform/ascii.h"
 #include "platform/file_handler.h"
@@ -34,16 +34,8 @@ std::vector<std::string>& Queue() {
 }
 
 // Each entry of deb_die_nums is the number of pieces of debris made when an obstacle of the type breaks: a
-// billion held the game in one frame while it made them. A model drawn a hundred times its size covers the
-// screen.
+// billion held the game in one frame while it made them.
 constexpr CServedRange kDebrisPieces{0, 64, "an obstacle breaks into", 1, "pieces of each kind of debris"};
-// A mass of 0 or below is no mass a body can be pushed with (it was kept at 1 without a word); drag and
-// friction below 0 speed a body up without end, and not-a-number takes its place with it.
-constexpr CServedRange kMass{0.001, 1e30, "an obstacle's mass is", 1};
-constexpr CServedRange kDrag{0, 100, "an obstacle's drag is", 0};
-constexpr CServedRange kFriction{0, 100, "an obstacle's friction is", 0};
-constexpr CServedRange kModelScale{-std::numeric_limits<double>::infinity(), 100, "an obstacle's model is drawn",
-                                   1, "times its size"};
 
 }  // namespace
 
@@ -152,13 +144,17 @@ bool CObstacleDesc::Load(const std::string& typeName) {
   if (!framework.RunFile(path, b, "")) return false;
   static const std::string kCaption = "CObstacleDesc Error";
   for (std::int32_t& pieces : deb_die_nums) ServeField(kCaption, path, "deb_die_nums", pieces, kDebrisPieces);
-  ServeField(kCaption, path, "vis_res_model_scale", vis_res_model_scale, kModelScale);
-  ServeField(kCaption, path, "mass", mass, kMass);
-  ServeField(kCaption, path, "drag", drag, kDrag);
-  ServeField(kCaption, path, "s_fric", s_fric, kFriction);
-  ServeField(kCaption, path, "k_fric", k_fric, kFriction);
+  constexpr std::string_view kOwner = "an obstacle's";
+  ServeBodyValue(kCaption, path, "vis_res_model_scale", vis_res_model_scale, EBodyValue::kModelScale, kOwner, 1);
+  ServeBodyValue(kCaption, path, "mass", mass, EBodyValue::kMass, kOwner, 1);
+  ServeBodyValue(kCaption, path, "drag", drag, EBodyValue::kDrag, kOwner, 0);
+  ServeBodyValue(kCaption, path, "s_fric", s_fric, EBodyValue::kFriction, kOwner, 0.5);
+  ServeBodyValue(kCaption, path, "k_fric", k_fric, EBodyValue::kFriction, kOwner, 0.05);
 
-  if (!ReadDebris(types) || !ReadShape(shape, xs, ys) || !ReadModel(modelKey, animKey)) return false;
+  if (!ReadDebris(types) || !ReadShape(shape, xs, ys)) return false;
+  // Only a circle has a radius.
+  if (shapeKind == kShapeCircle) ServeBodyValue(kCaption, path, "rad", rad, EBodyValue::kRadius, kOwner, 0.5);
+  if (!ReadModel(modelKey, animKey)) return false;
   CheckAnimations();
   iconSize = ComputeIconSize();
   // A polygon of fewer than three points contains nothing and meets nothing: it fails as a shape without

@@ -137,10 +137,11 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // Makes ceil(width / tileSize) x ceil(height / tileSize) tiles of tileSize texels, none up to date.
   void SetTextureDetail(int width, int height, int tileSize);
   // The detail levels (gfx_terrain_detail) the ground is drawn at: level d is d x 255 texels a side, in
-  // d x d tiles of 256 x 256. Below 1 there is no tile to draw; above 64 the tiles' textures alone pass
-  // 1 GB (at 400, 40 GB), more than the game can hold.
+  // d x d tiles of 256 x 256. Below 1 there is no tile to draw. The top is the Options slider's: the meadow
+  // plays there at three quarters of its frame rate at level 4 in under 200 MB, while at 64 the tiles'
+  // textures took 1.4 GB and each frame four times as long (at 400, 40 GB).
   static constexpr int kMinDetailLevel = 1;
-  static constexpr int kMaxDetailLevel = 64;
+  static constexpr int kMaxDetailLevel = 11;
   // False (and nothing touched) for a vertex outside the grid or the land type it already has.
   bool SetLandType(int vertex, int landType);
   void RebuildAllSplats();

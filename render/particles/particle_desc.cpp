@@ -22,12 +22,14 @@ std::int32_t PackColour(const CColorRGBA& colour) {
   return static_cast<std::int32_t>(packed);
 }
 
-// The sizes and lives a particle kind may give its particles. A particle wider than a hundred units, or one
-// drawn a thousand times its size, covers the screen many times over and holds the clock while the drawing
-// fills it; a negative size turns the particle inside out. Lives of 0 or below keep a particle until the
-// level goes, as ever; a longer one than ten minutes only piles particles up.
-constexpr CServedRange kSize{0, 100, "a particle measures", 0, "units"};
-constexpr CServedRange kScaleFactor{0, 20, "a particle's size factor reaches", 1};
+// The sizes and lives a particle kind may give its particles. The drawing fills every particle each frame:
+// with the demo's kinds five units wide (the demo's are half a unit) the meadow drew at half its frame rate,
+// ten wide at less, and a hundred wide covered the screen many times over and held the clock; so did its
+// particles drawn twenty times their size, where ten kept more than half the frame rate. A negative size
+// turns the particle inside out. Lives of 0 or below keep a particle until the level goes, as ever; a longer
+// one than ten minutes only piles particles up.
+constexpr CServedRange kSize{0, 4, "a particle measures", 0, "units"};
+constexpr CServedRange kScaleFactor{0, 10, "a particle's size factor reaches", 1};
 constexpr CServedRange kLife{-std::numeric_limits<double>::infinity(), 600, "a particle lives", 1, "seconds"};
 
 // What a kind's script asks for that the game cannot serve is brought to the nearest that it can, and said

@@ -52,6 +52,18 @@ inline CTexture* BakeWholeGround(CTerrainMaps& terrain) {
   return terrain.GetStalePartCount() == 0 ? terrain.GetTile(0)->texture : nullptr;
 }
 
+// Ten frames of the world at noon, as a game lights the level by its clock, each drawn over black.
+inline void DrawTenFramesAtNoon(CActionWorld& world) {
+  for (int frame = 0; frame < 10; ++frame) {
+    world.Update(1.0f / 30);
+    world.ApplyTimeOfDay(12 * 60);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    world.Draw();
+    glFinish();
+  }
+}
+
 // A window of the given size, the demo's settings and the meadow in a world of its own (the current one),
 // with the player made at a spawn point as a session starts. Close puts everything back, the folder the
 // test ran in included.

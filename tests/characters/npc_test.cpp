@@ -93,9 +93,6 @@ TEST_F(NpcTest, EveryFailureIsReportedUnderTheFilePathAndStopsTheFile) {
       {"#event\n##begin\ntext\n##end\n", "Event Declared Outside Of An Interaction Block:\n\ntext"},
       {"#begin\ntext\n", "BEGIN/END Block Must Follow Directly After EVENT Or CONTROL Term.\n\ntext"},
       {"#Unknown_Term\nbody\n", ".npc Parser Could Not Interpret Term: unknown_term, With Contents:\n\nbody"},
-      {"#general\n*rad = 0;\n", "Could Not Interpret General Character Info:\n\n*rad = 0;"},
-      {"#general\n*rad = -1;\n", "Could Not Interpret General Character Info:\n\n*rad = -1;"},
-      {"#general\n*rad = 1e999;\n", "Could Not Interpret General Character Info:\n\n*rad = 1e999;"},
   };
   const std::string path = "Data/characters/test.npc";
   for (const Case& c : cases) {
@@ -145,12 +142,23 @@ TEST_F(NpcTest, AMistakeInATermsScriptNamesTheFileTheTermAndTheLine) {
   EXPECT_NE(err.find(path + " #action: reading stopped at line 6, column 1: nop(;\n"), std::string::npos) << err;
 }
 
-TEST_F(NpcTest, AnUnreadableRadiusAppliesNothingOfTheGeneralBlock) {
-  EXPECT_FALSE(Load("#general\n*name = \"guard\"; *mass = 5; *rad = 0;\n"));
-  EXPECT_EQ(ch_->name, "Fennick");
-  EXPECT_FLOAT_EQ(ch_->GetCircle()->GetRadius(), 0.1f);
-  EXPECT_FLOAT_EQ(ch_->GetShape()->GetRigidBody()->GetMass(), 1.0f);
-  EXPECT_EQ(ch_->GetMask() & CCharacter::kNotPlayerBit, 0u);
+// A radius that is no positive number is served as every body's radius is, with its box, and the block and
+// the file read on: it stopped them, where an item's radius was served.
+TEST_F(NpcTest, ARadiusThatIsNoPositiveNumberIsServedAndTheFileReadsOn) {
+  const std::pair<const char*, float> cases[] = {{"0", 0.01f}, {"-1", 0.01f}, {"1e999", 5.0f}};
+  for (const auto& [rad, served] : cases) {
+    SCOPED_TRACE(rad);
+    msgbox::ClearRecorded();
+    msgbox::ResetOnceKeys();
+    EXPECT_TRUE(Load(std::string("#general\n*name = \"guard\"; *mass = 5; *rad = ") + rad +
+                     ";\n#on_damage\nreached\n"));
+    EXPECT_EQ(RecordedBoxTexts().size(), 1u);
+    EXPECT_EQ(ch_->name, "guard");
+    EXPECT_NEAR(ch_->GetCircle()->GetRadius(), served, 1e-6f);
+    EXPECT_FLOAT_EQ(ch_->GetShape()->GetRigidBody()->GetMass(), 5.0f);
+    EXPECT_NE(ch_->GetMask() & CCharacter::kNotPlayerBit, 0u);
+    EXPECT_EQ(ch_->onDamageScript, "\nreached\n");
+  }
 }
 
 TEST_F(NpcTest, OnlyTheNamePlayerGoesWithoutTheNotPlayerBit) {
@@ -196,9 +204,9 @@ TEST_F(NpcTest, TheBodyRadiusOfAFileIsTheOneItsCharacterGets) {
       {"no radius named", "#general\n*name = \"player\";\n", 1.0f},
       {"after attribute blocks", "#attribute\n\"health\";\n#base\n100;\n#general\n*rad = 0.75;\n", 0.75f},
       {"no general block", "#attribute\n\"health\";\n#base\n100;\n", CCharacter::kNewBodyRadius},
-      {"a radius of 0", "#general\n*rad = 0;\n", CCharacter::kNewBodyRadius},
+      {"a radius of 0, served", "#general\n*rad = 0;\n", 0.01f},
       {"a second block", "#general\n*rad = 2;\n#general\n*rad = 0.5;\n", 0.5f},
-      {"a second block that does not read", "#general\n*rad = 2;\n#general\n*rad = -1;\n", 2.0f},
+      {"a second block served", "#general\n*rad = 2;\n#general\n*rad = -1;\n", 0.01f},
       {"a term in a script", "#general\n*rad = 0.8;\n#control\n\"script\";\n##begin\n#general\n*rad = 3;\n##end\n",
        0.8f},
       {"an expression", "#general\n*rad = mult(0.5, 0.9);\n", 0.45f},
@@ -209,8 +217,10 @@ TEST_F(NpcTest, TheBodyRadiusOfAFileIsTheOneItsCharacterGets) {
     const std::string name = std::string("radius_") + std::to_string(&c - cases);
     if (c.text != nullptr) WriteNpc(name, c.text);
     msgbox::ClearRecorded();
+    msgbox::ResetOnceKeys();
     EXPECT_FLOAT_EQ(CCharacter::NpcBodyRadius(name), c.radius);
-    EXPECT_TRUE(msgbox::Recorded().empty());
+    // A radius served says so once, for the file; the character read from it after says nothing more.
+    EXPECT_EQ(msgbox::Recorded().size(), c.radius == 0.01f ? 1u : 0u);
     CCharacter* read = Make();
     read->LoadNpc(name);
     EXPECT_FLOAT_EQ(read->GetCircle()->GetRadius(), c.radius);

@@ -77,15 +77,7 @@ TEST(TintDaylightPixelTest, TheTintedPigletAndTheRollerShowTheirGreenInDaylight)
   camera.mode = CCameraController::kFixedBase;
   camera.basePoint = CVector3D(32, 31, world.GetTerrain().GetGroundHeight(32, 31));
   camera.viewHeight = 12;
-  for (int frame = 0; frame < 10; ++frame) {
-    world.Update(1.0f / 30);
-    // Noon, as a game lights the level by its clock.
-    world.ApplyTimeOfDay(12 * 60);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    world.Draw();
-    glFinish();
-  }
+  meadowtest::DrawTenFramesAtNoon(world);
   WritePng(std::string(MORVANE_BINARY_DIR) + "/tint_daylight.png", kWidth, kHeight, ReadGlFrame(0, 0, kWidth, kHeight));
   for (const auto& [name, ch] : drawn) {
     SCOPED_TRACE(name);

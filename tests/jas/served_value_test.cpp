@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "jas/globals.h"
 #include "jas/served_value.h"
 #include "platform/message_box.h"
+#include "tests/support/scratch_root.h"
 
 using globals_test::Put;
 
@@ -117,6 +120,92 @@ TEST_F(ServedValue, ASettingIsServedInItsOwnTypeAndTextWhereANumberBelongsBecome
                 "settings.jas: double_detail is 0.5, but the terrain is drawn at 1 to 64: 1 is used.",
                 "settings.jas: char_detail is 200, but the terrain is drawn at 1 to 64: 64 is used.",
                 "settings.jas: text_detail is \"high\\x01\", but the terrain is drawn at 1 to 64: 4 is used."}));
+}
+
+// A key read into a float is compared as the float holds the range's ends: 0.01 read from a file is the end
+// 0.01, though as doubles the two differ (a gem of radius 0.01 was told that 0.01 is used).
+TEST_F(ServedValue, AFloatOrIntegerFieldAtTheEndsOfItsRangeIsServedAsItStands) {
+  const CServedRange radius{0.01, 100, "an item's radius is", 1, "units"};
+  const CServedRange bleed{0.1, 1e6, "a burst of blood stands for", 5, "damage"};
+  const CServedRange pieces{0, 64, "an obstacle breaks into", 1, "pieces"};
+  const struct {
+    float value;
+    const CServedRange* range;
+    float served;
+    const char* box;  // empty: served as it stands, without a word
+  } floats[] = {
+      {0.01f, &radius, 0.01f, ""},
+      {100.0f, &radius, 100.0f, ""},
+      {0.1f, &bleed, 0.1f, ""},
+      {1e6f, &bleed, 1e6f, ""},
+      {0.009f, &radius, 0.01f, "f.itm: rad is 0.009, but an item's radius is 0.01 to 100 units: 0.01 is used."},
+      {100.5f, &radius, 100.0f, "f.itm: rad is 100.5, but an item's radius is 0.01 to 100 units: 100 is used."},
+      {std::nanf(""), &radius, 1.0f, "f.itm: rad is nan, but an item's radius is 0.01 to 100 units: 1 is used."},
+  };
+  for (const auto& c : floats) {
+    SCOPED_TRACE(c.value);
+    msgbox::ResetOnceKeys();
+    float field = c.value;
+    ServeField("Cap", "f.itm", "rad", field, *c.range);
+    EXPECT_EQ(field, c.served);
+    std::vector<std::string> expected;
+    if (*c.box != '\0') expected.push_back(c.box);
+    EXPECT_EQ(Boxes("Cap"), expected);
+  }
+  for (const std::int32_t end : {0, 64}) {
+    std::int32_t field = end;
+    ServeField("Cap", "f.jas", "n", field, pieces);
+    EXPECT_EQ(field, end);
+  }
+  EXPECT_EQ(Boxes("Cap"), std::vector<std::string>{});
+}
+
+// A setting is served as the settings file writes it, whatever its type holds: an "int" of 1e38 holds -1 and
+// one of not-a-number 0, and both were told (or served without a word) as those. Not-a-number takes the
+// fallback; a fraction an "int" drops is no change of the value served.
+TEST_F(ServedValue, ASettingIsToldAndServedAsTheSettingsFileWritesIt) {
+  PendingGlobalVarsReady = true;
+  ScratchRoot scratch{"served"};
+  const std::string path = (scratch.Path() / "settings.jas").string();
+  const struct {
+    const char* type;
+    const char* written;
+    double served;
+    const char* box;  // empty: served as it stands, without a word
+  } cases[] = {
+      {"int", "1e38", 64, "settings.jas: k is 1e+38, but the terrain is drawn at 1 to 64: 64 is used."},
+      {"int", "-1e38", 1, "settings.jas: k is -1e+38, but the terrain is drawn at 1 to 64: 1 is used."},
+      {"int", "1e999", 64, "settings.jas: k is inf, but the terrain is drawn at 1 to 64: 64 is used."},
+      {"int", "+nan", 4, "settings.jas: k is nan, but the terrain is drawn at 1 to 64: 4 is used."},
+      {"int", "4294967300", 64, "settings.jas: k is 4294967300, but the terrain is drawn at 1 to 64: 64 is used."},
+      {"int", "0.5", 1, "settings.jas: k is 0.5, but the terrain is drawn at 1 to 64: 1 is used."},
+      {"int", "7.9", 7, ""},
+      {"int", "64", 64, ""},
+      {"unsigned char", "300", 64, "settings.jas: k is 300, but the terrain is drawn at 1 to 64: 64 is used."},
+      {"float", "+nan", 4, "settings.jas: k is nan, but the terrain is drawn at 1 to 64: 4 is used."},
+      {"float", "1e38", 64, "settings.jas: k is 1e+38, but the terrain is drawn at 1 to 64: 64 is used."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.written);
+    msgbox::ResetOnceKeys();
+    std::ofstream(path, std::ios::trunc) << "add_var( \"k\", \"" << c.type << "\", " << c.written << " );\n";
+    CJasGlobals table;
+    ASSERT_TRUE(table.LoadScript(path));
+    ServeGlobal(table, "settings.jas", "k", kJasGlobalInt, kDetail);
+    EXPECT_EQ(table.GetNumber("k"), c.served);
+    std::vector<std::string> expected;
+    if (*c.box != '\0') expected.push_back(c.box);
+    EXPECT_EQ(Boxes("Global Var Error"), expected);
+  }
+  // Changed since it was read (as the Options screen changes the terrain detail), a setting is what it holds.
+  msgbox::ResetOnceKeys();
+  std::ofstream(path, std::ios::trunc) << "add_var( \"k\", \"int\", 1e38 );\n";
+  CJasGlobals table;
+  ASSERT_TRUE(table.LoadScript(path));
+  *table.Get<std::int32_t>("k", kJasGlobalInt) = 9;
+  ServeGlobal(table, "settings.jas", "k", kJasGlobalInt, kDetail);
+  EXPECT_EQ(table.GetNumber("k"), 9);
+  EXPECT_EQ(Boxes("Global Var Error"), std::vector<std::string>{});
 }
 
 TEST_F(ServedValue, NumbersAreWrittenAsAPersonWritesThem) {

@@ -669,7 +669,8 @@ TEST_F(GameProgramTest, AStartLevelThatDoesNotLoadEndsTheGameWithItsBox) {
 }
 
 // A terrain detail in the settings that the ground cannot be drawn at (400 asked for 40 GB of textures,
-// and the game grew without drawing another frame) is brought to the nearest level it can be drawn at,
+// and the game grew without drawing another frame; 64 took 1.4 GB and drew a frame in four times as long)
+// is brought to the nearest level it can be drawn at,
 // said once in a line that names the settings file, the setting and the value, and the new game plays; one
 // it can be drawn at is played as it stands, without a word.
 TEST_F(GameProgramTest, ATerrainDetailTheGroundCannotBeDrawnAtIsBroughtInRangeWithOneLineAndTheGamePlays) {
@@ -678,12 +679,14 @@ TEST_F(GameProgramTest, ATerrainDetailTheGroundCannotBeDrawnAtIsBroughtInRangeWi
     const char* line;  // empty: nothing is said
   } cases[] = {
       {"400", "Global Var Error: Data/global_vars/vell_globals.jas: gfx_terrain_detail is 400, but the terrain is "
-              "drawn at 1 to 64: 64 is used."},
+              "drawn at 1 to 11: 11 is used."},
+      {"64", "Global Var Error: Data/global_vars/vell_globals.jas: gfx_terrain_detail is 64, but the terrain is "
+             "drawn at 1 to 11: 11 is used."},
       {"0", "Global Var Error: Data/global_vars/vell_globals.jas: gfx_terrain_detail is 0, but the terrain is drawn "
-            "at 1 to 64: 1 is used."},
+            "at 1 to 11: 1 is used."},
       {"-7", "Global Var Error: Data/global_vars/vell_globals.jas: gfx_terrain_detail is -7, but the terrain is "
-             "drawn at 1 to 64: 1 is used."},
-      {"40", ""},
+             "drawn at 1 to 11: 1 is used."},
+      {"11", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -724,8 +727,8 @@ TEST_F(GameProgramTest, AbsurdSettingsAndParticleLivesAreServedWithOneLineEachAn
   const std::string fire = "JAS Parsing Error: Data/particles/fire_01.jas: ";
   EXPECT_EQ(run.stderrLines,
             (std::vector<std::string>{
-                settings + "cam_play_screen_height is 0, but the screen shows 5 to 300 units of ground: 5 is used.",
-                settings + "ch_max_skills is 1000000000, but a character holds at most 100 skill slots: 100 is used.",
+                settings + "cam_play_screen_height is 0, but the screen shows 5 to 40 units of ground: 5 is used.",
+                settings + "ch_max_skills is 1000000000, but a character holds 1 to 100 skill slots: 100 is used.",
                 settings + "cam_fov is -40, but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: 1 "
                            "is used.",
                 fire + "min_life is 1000000000, but a particle lives at most 600 seconds: 600 is used.",

@@ -16,8 +16,8 @@ using ptest::ParticleTest;
 
 TEST_F(ParticleTest, EachAbsurdSizeOrLifeIsServedWithOneBoxNamingTheFileTheKeyAndTheValue) {
   const std::string f = "particles/k.jas: ";
-  const std::string size = ", but a particle measures 0 to 100 units: ";
-  const std::string scale = ", but a particle's size factor reaches 0 to 20: ";
+  const std::string size = ", but a particle measures 0 to 4 units: ";
+  const std::string scale = ", but a particle's size factor reaches 0 to 10: ";
   const std::string life = ", but a particle lives at most 600 seconds: ";
   const struct {
     const char* key;
@@ -27,15 +27,18 @@ TEST_F(ParticleTest, EachAbsurdSizeOrLifeIsServedWithOneBoxNamingTheFileTheKeyAn
   } cases[] = {
       {"width", "-5", 0, f + "width is -5" + size + "0 is used."},
       {"width", "0", 0, ""},
-      {"width", "1e9", 100, f + "width is 1000000000" + size + "100 is used."},
-      {"width", "1e38", 100, f + "width is 1e+38" + size + "100 is used."},
-      {"width", "1e999", 100, f + "width is inf" + size + "100 is used."},
+      {"width", "1e9", 4, f + "width is 1000000000" + size + "4 is used."},
+      {"width", "1e38", 4, f + "width is 1e+38" + size + "4 is used."},
+      {"width", "1e999", 4, f + "width is inf" + size + "4 is used."},
+      {"width", "4", 4, ""},
       {"width", "+nan", 0, f + "width is nan" + size + "0 is used."},
       {"height", "-5", 0, f + "height is -5" + size + "0 is used."},
-      {"height", "1e9", 100, f + "height is 1000000000" + size + "100 is used."},
+      {"height", "1e9", 4, f + "height is 1000000000" + size + "4 is used."},
+      {"height", "10", 4, f + "height is 10" + size + "4 is used."},
       {"random_scale_factor", "-5", 0, f + "random_scale_factor is -5" + scale + "0 is used."},
       {"random_scale_factor", "0.5", 0.5f, ""},
-      {"random_scale_factor", "1e9", 20, f + "random_scale_factor is 1000000000" + scale + "20 is used."},
+      {"random_scale_factor", "1e9", 10, f + "random_scale_factor is 1000000000" + scale + "10 is used."},
+      {"random_scale_factor", "20", 10, f + "random_scale_factor is 20" + scale + "10 is used."},
       {"random_scale_factor", "+nan", 1, f + "random_scale_factor is nan" + scale + "1 is used."},
       {"min_life", "-5", -5, ""},
       {"min_life", "0", 0, ""},
@@ -73,8 +76,8 @@ TEST_F(ParticleTest, AParticleMadeOfAServedKindIsNoLargerThanTheScreenCanShow) {
   for (int i = 0; i < 50; ++i) {
     CParticleRef handle = manager_.Spawn("huge");
     ASSERT_NE(handle.GetParticle(), nullptr);
-    EXPECT_LE(handle.GetParticle()->halfWidth, 100 * 20);
-    EXPECT_LE(handle.GetParticle()->halfHeight, 100 * 20);
+    EXPECT_LE(handle.GetParticle()->halfWidth, 4 * 10);
+    EXPECT_LE(handle.GetParticle()->halfHeight, 4 * 10);
   }
   EXPECT_EQ(TakeBoxTexts().size(), 3u);
 }

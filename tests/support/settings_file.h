@@ -28,3 +28,19 @@ inline std::vector<std::string> SettingsWith(std::vector<std::string> lines, con
   }
   return lines;
 }
+
+// The names of the settings whose add_var lines give a number (any type but "string"), in file order.
+inline std::vector<std::string> NumericSettingNames(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  const std::string head = "add_var( \"";
+  for (const std::string& line : lines) {
+    if (line.rfind(head, 0) != 0) continue;
+    const std::size_t nameEnd = line.find('"', head.size());
+    const std::size_t typeStart = line.find('"', nameEnd + 1);
+    if (nameEnd == std::string::npos || typeStart == std::string::npos) continue;
+    const std::size_t typeEnd = line.find('"', typeStart + 1);
+    if (line.compare(typeStart + 1, typeEnd - typeStart - 1, "string") != 0)
+      names.push_back(line.substr(head.size(), nameEnd - head.size()));
+  }
+  return names;
+}

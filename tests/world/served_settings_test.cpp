@@ -3,6 +3,7 @@
 // the value; the demo's own values, and values the game serves as they stand, pass without a word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,20 +56,32 @@ TEST_F(ServedSettingsTest, TheDemoSettingsAreServedAsTheyStandWithoutAWord) {
 }
 
 // Every setting served, at each absurd value a modder may write: negative, zero, huge, infinite, not a number
-// and text. An "int" setting keeps the low 32 bits of what it is given (1e38 is -1), as add_var stores it.
+// and text. Each is told and served as written, whatever its type holds (an "int" of 1e38 holds -1).
 TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSettingAndTheValue) {
   const std::string f = kFile + ": ";
-  const std::string detail = ", but the terrain is drawn at 1 to 64: ";
+  const std::string detail = ", but the terrain is drawn at 1 to 11: ";
   const std::string fov = ", but at a tilt of 30 degrees the camera's view spans 1 to 80 degrees: ";
   const std::string tilt = ", but with a view of 40 degrees the camera tilts 0 to 50 degrees: ";
-  const std::string height = ", but the screen shows 5 to 300 units of ground: ";
+  const std::string height = ", but the screen shows 5 to 40 units of ground: ";
   const std::string gravity = ", but gravity pulls at -100 to 0 units a second squared: ";
   const std::string penalty = ", but the overlap penalty is 0 to 1000: ";
   const std::string push = ", but an overlap pushes at 0 to 10000 units a second: ";
   const std::string damage = ", but the collision damage factor is 0 to 1000: ";
   const std::string spin = ", but debris spins at -1000 to 1000 times its speed over its mass: ";
-  const std::string skills = ", but a character holds at most 100 skill slots: ";
-  const std::string light = ", but a character's light starts at 0 to 100: ";
+  const std::string skills = ", but a character holds 1 to 100 skill slots: ";
+  const std::string lightMost = ", but a character's light reaches 1 to 200: ";
+  const std::string light = ", but a character's light starts at 25 to 100: ";
+  const std::string glow = ", but a character's lamp lights above 50 to 100: ";
+  const std::string lampHeight = ", but a character's lamp hangs 1 to 100 units above it: ";
+  const std::string lampRange = ", but a character's lamp lights 0 to 200 units around it: ";
+  const std::string soft = ", but a character's lamp softens at 0 to 128: ";
+  const std::string brackets = ", but a character's light is cut into 1 to 1000 brackets: ";
+  const std::string reach = ", but a character reaches 1 to 50 units: ";
+  const std::string step = ", but a step sounds every 0.05 to 10 seconds of walking: ";
+  const std::string stroke = ", but a stroke lays a point every 0.01 to 10 units: ";
+  const std::string rate = ", but light spirits step 1 to 1000 times a second: ";
+  const std::string placed = ", but a placed light lights 0 to 200 units around it: ";
+  const std::string shadows = ", but a graphics switch is 0 to 1: ";
   const struct {
     const char* name;
     const char* value;
@@ -77,11 +90,16 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
   } cases[] = {
       {"gfx_terrain_detail", "-5", 1, f + "gfx_terrain_detail is -5" + detail + "1 is used."},
       {"gfx_terrain_detail", "0", 1, f + "gfx_terrain_detail is 0" + detail + "1 is used."},
-      {"gfx_terrain_detail", "1e9", 64, f + "gfx_terrain_detail is 1000000000" + detail + "64 is used."},
-      {"gfx_terrain_detail", "1e38", 1, f + "gfx_terrain_detail is -1" + detail + "1 is used."},
-      {"gfx_terrain_detail", "1e999", 1, f + "gfx_terrain_detail is -1" + detail + "1 is used."},
-      {"gfx_terrain_detail", "+nan", 1, f + "gfx_terrain_detail is 0" + detail + "1 is used."},
+      {"gfx_terrain_detail", "11", 11, ""},
+      {"gfx_terrain_detail", "64", 11, f + "gfx_terrain_detail is 64" + detail + "11 is used."},
+      {"gfx_terrain_detail", "1e9", 11, f + "gfx_terrain_detail is 1000000000" + detail + "11 is used."},
+      {"gfx_terrain_detail", "1e38", 11, f + "gfx_terrain_detail is 1e+38" + detail + "11 is used."},
+      {"gfx_terrain_detail", "1e999", 11, f + "gfx_terrain_detail is inf" + detail + "11 is used."},
+      {"gfx_terrain_detail", "+nan", 4, f + "gfx_terrain_detail is nan" + detail + "4 is used."},
       {"gfx_terrain_detail", "wrong", 4, f + "gfx_terrain_detail is \"x\"" + detail + "4 is used."},
+      {"gfx_shadows", "0", 0, ""},
+      {"gfx_shadows", "-5", 0, f + "gfx_shadows is -5" + shadows + "0 is used."},
+      {"gfx_shadows", "+nan", 1, f + "gfx_shadows is nan" + shadows + "1 is used."},
       {"cam_fov", "-5", 1, f + "cam_fov is -5" + fov + "1 is used."},
       {"cam_fov", "0", 1, f + "cam_fov is 0" + fov + "1 is used."},
       {"cam_fov", "1e9", 80, f + "cam_fov is 1000000000" + fov + "80 is used."},
@@ -98,9 +116,11 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
       {"cam_tilt", "wrong", 30, f + "cam_tilt is \"x\"" + tilt + "30 is used."},
       {"cam_play_screen_height", "-5", 5, f + "cam_play_screen_height is -5" + height + "5 is used."},
       {"cam_play_screen_height", "0", 5, f + "cam_play_screen_height is 0" + height + "5 is used."},
-      {"cam_play_screen_height", "1e9", 300, f + "cam_play_screen_height is 1000000000" + height + "300 is used."},
-      {"cam_play_screen_height", "1e38", 300, f + "cam_play_screen_height is 1e+38" + height + "300 is used."},
-      {"cam_play_screen_height", "1e999", 300, f + "cam_play_screen_height is inf" + height + "300 is used."},
+      {"cam_play_screen_height", "1e9", 40, f + "cam_play_screen_height is 1000000000" + height + "40 is used."},
+      {"cam_play_screen_height", "1e38", 40, f + "cam_play_screen_height is 1e+38" + height + "40 is used."},
+      {"cam_play_screen_height", "1e999", 40, f + "cam_play_screen_height is inf" + height + "40 is used."},
+      {"cam_play_screen_height", "300", 40, f + "cam_play_screen_height is 300" + height + "40 is used."},
+      {"cam_play_screen_height", "40", 40, ""},
       {"cam_play_screen_height", "+nan", 20, f + "cam_play_screen_height is nan" + height + "20 is used."},
       {"cam_play_screen_height", "wrong", 20, f + "cam_play_screen_height is \"x\"" + height + "20 is used."},
       {"env_gravity", "-5", -5, ""},
@@ -125,18 +145,37 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
       {"obs_debris_rot_mult", "-5", -5, ""},
       {"obs_debris_rot_mult", "1e38", 1000, f + "obs_debris_rot_mult is 1e+38" + spin + "1000 is used."},
       {"obs_debris_rot_mult", "+nan", 20, f + "obs_debris_rot_mult is nan" + spin + "20 is used."},
-      {"ch_max_skills", "-5", -5, ""},
-      {"ch_max_skills", "0", 0, ""},
+      {"ch_max_skills", "-5", 1, f + "ch_max_skills is -5" + skills + "1 is used."},
+      {"ch_max_skills", "-1", 1, f + "ch_max_skills is -1" + skills + "1 is used."},
+      {"ch_max_skills", "0", 1, f + "ch_max_skills is 0" + skills + "1 is used."},
+      {"ch_max_skills", "1", 1, ""},
       {"ch_max_skills", "1e9", 100, f + "ch_max_skills is 1000000000" + skills + "100 is used."},
-      {"ch_max_skills", "1e38", -1, ""},
-      {"ch_max_skills", "+nan", 0, ""},
+      {"ch_max_skills", "1e38", 100, f + "ch_max_skills is 1e+38" + skills + "100 is used."},
+      {"ch_max_skills", "+nan", 4, f + "ch_max_skills is nan" + skills + "4 is used."},
       {"ch_max_skills", "wrong", 4, f + "ch_max_skills is \"x\"" + skills + "4 is used."},
-      {"ch_light_start", "-5", 0, f + "ch_light_start is -5" + light + "0 is used."},
-      {"ch_light_start", "0", 0, ""},
-      {"ch_light_start", "1e9", 100, f + "ch_light_start is 1000000000" + light + "100 is used."},
-      {"ch_light_start", "1e999", 100, f + "ch_light_start is inf" + light + "100 is used."},
+      {"ch_light_max", "1e9", 200, f + "ch_light_max is 1000000000" + lightMost + "200 is used."},
+      {"ch_light_max", "+nan", 100, f + "ch_light_max is nan" + lightMost + "100 is used."},
+      {"ch_light_start", "-5", 25, f + "ch_light_start is -5" + light + "25 is used."},
+      {"ch_light_start", "0", 25, f + "ch_light_start is 0" + light + "25 is used."},
+      {"ch_light_start", "25", 25, ""},
+      {"ch_light_start", "50", 50, ""},
       {"ch_light_start", "+nan", 50, f + "ch_light_start is nan" + light + "50 is used."},
       {"ch_light_start", "wrong", 50, f + "ch_light_start is \"x\"" + light + "50 is used."},
+      {"ch_light_glow_lvl", "-5", 50, f + "ch_light_glow_lvl is -5" + glow + "50 is used."},
+      {"ch_light_glow_lvl", "0", 50, f + "ch_light_glow_lvl is 0" + glow + "50 is used."},
+      {"ch_light_glow_lvl", "70", 70, ""},
+      {"ch_light_glow_lvl", "1e9", 100, f + "ch_light_glow_lvl is 1000000000" + glow + "100 is used."},
+      {"ch_light_offset", "1e9", 100, f + "ch_light_offset is 1000000000" + lampHeight + "100 is used."},
+      {"ch_light_offset", "0", 1, f + "ch_light_offset is 0" + lampHeight + "1 is used."},
+      {"ch_light_range", "1e9", 200, f + "ch_light_range is 1000000000" + lampRange + "200 is used."},
+      {"ch_light_soft", "-5", 0, f + "ch_light_soft is -5" + soft + "0 is used."},
+      {"ch_light_brackets", "0", 1, f + "ch_light_brackets is 0" + brackets + "1 is used."},
+      {"ch_light_brackets", "1e38", 1000, f + "ch_light_brackets is 1e+38" + brackets + "1000 is used."},
+      {"ch_int_detect_range", "1e9", 50, f + "ch_int_detect_range is 1000000000" + reach + "50 is used."},
+      {"ch_step_interval", "1e-6", 0.05f, f + "ch_step_interval is 1e-06" + step + "0.05 is used."},
+      {"spell_add_point_dist", "1e-6", 0.01f, f + "spell_add_point_dist is 1e-06" + stroke + "0.01 is used."},
+      {"ls_update_rate", "0", 1, f + "ls_update_rate is 0" + rate + "1 is used."},
+      {"ll_range", "1e9", 200, f + "ll_range is 1000000000" + placed + "200 is used."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.value);
@@ -148,6 +187,58 @@ TEST_F(ServedSettingsTest, EachAbsurdSettingIsServedWithOneBoxNamingTheFileTheSe
     EXPECT_EQ(TakeBoxTexts(), expected);
     EXPECT_EQ(table.GetNumber(c.name), c.served);
   }
+}
+
+// A character's light starts within the maximum served, and its lamp lights from there up to the maximum:
+// a maximum of 0 takes the two down with it, each said.
+TEST_F(ServedSettingsTest, TheLightsStartAndGlowAreServedWithinTheMaximumServed) {
+  const struct {
+    const char* name;
+    const char* value;
+    double start, glow;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"ch_light_max",
+       "0",
+       1,
+       1,
+       {kFile + ": ch_light_max is 0, but a character's light reaches 1 to 200: 1 is used.",
+        kFile + ": ch_light_start is 50, but a character's light starts at 0.25 to 1: 1 is used.",
+        kFile + ": ch_light_glow_lvl is 50, but a character's lamp lights above 1 to 1: 1 is used."}},
+      // Every character's lamp lit from the start drew the meadow at a third of its frame rate.
+      {"ch_light_start",
+       "1e9",
+       100,
+       100,
+       {kFile + ": ch_light_start is 1000000000, but a character's light starts at 25 to 100: 100 is used.",
+        kFile + ": ch_light_glow_lvl is 50, but a character's lamp lights above 100 to 100: 100 is used."}},
+      {"ch_light_start",
+       "1e999",
+       100,
+       100,
+       {kFile + ": ch_light_start is inf, but a character's light starts at 25 to 100: 100 is used.",
+        kFile + ": ch_light_glow_lvl is 50, but a character's lamp lights above 100 to 100: 100 is used."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value);
+    msgbox::ResetOnceKeys();
+    CJasGlobals table;
+    LoadAndServe(table, c.name, c.value);
+    EXPECT_EQ(TakeBoxTexts(), c.boxes);
+    EXPECT_EQ(table.GetNumber("ch_light_start"), c.start);
+    EXPECT_EQ(table.GetNumber("ch_light_glow_lvl"), c.glow);
+  }
+  // Left out, the maximum is the light holder's own 100, which the start and glow of the file fit.
+  msgbox::ResetOnceKeys();
+  std::vector<std::string> lines;
+  for (const std::string& line : demo_)
+    if (line.find("\"ch_light_max\"") == std::string::npos) lines.push_back(line);
+  WriteFileLines(root_ / kFile, lines);
+  CJasGlobals table;
+  ASSERT_TRUE(table.LoadScript(kFile));
+  ServeSettings(table, kFile);
+  EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(table.GetNumber("ch_light_start"), 50);
 }
 
 // The camera's field of view and tilt are served together, so that the far edge of the view stays below the
@@ -204,7 +295,7 @@ TEST_F(ServedSettingsTest, ACameraSettingLeftOutOrRefusedIsServedAtItsUsualValue
       {"cam_fov", false, 40, kFile + ": cam_fov is missing, but the camera's view spans 1 to 120 degrees: 40 is used."},
       {"cam_tilt", false, 30, kFile + ": cam_tilt is missing, but the camera tilts 0 to 69.5 degrees: 30 is used."},
       {"cam_play_screen_height", true, 20,
-       kFile + ": cam_play_screen_height is missing, but the screen shows 5 to 300 units of ground: 20 is used."},
+       kFile + ": cam_play_screen_height is missing, but the screen shows 5 to 40 units of ground: 20 is used."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.misspelt ? " misspelt" : " left out"));
@@ -226,11 +317,17 @@ TEST_F(ServedSettingsTest, ACameraSettingLeftOutOrRefusedIsServedAtItsUsualValue
   }
 }
 
-// Every setting served is one the demo's settings file gives.
-TEST_F(ServedSettingsTest, EverySettingServedIsOneTheSettingsFileGives) {
+// Every setting served is one the demo's settings file gives, and every number the file gives is served: a
+// setting left out of the served ones was taken as it stood, not-a-number and all.
+TEST_F(ServedSettingsTest, EveryNumberOfTheSettingsFileIsServed) {
   CJasGlobals table;
   LoadAndServe(table, "none", "0");
-  for (const std::string& name : ServedSettingNames()) EXPECT_NE(table.GetType(name), 0) << name;
+  const std::vector<std::string> served = ServedSettingNames();
+  for (const std::string& name : served) EXPECT_NE(table.GetType(name), 0) << name;
+  const std::vector<std::string> numbers = NumericSettingNames(demo_);
+  EXPECT_GT(numbers.size(), 40u);
+  for (const std::string& name : numbers)
+    EXPECT_NE(std::find(served.begin(), served.end(), name), served.end()) << name << " is not served";
 }
 
 }  // namespace

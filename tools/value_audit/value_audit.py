@@ -2,11 +2,15 @@
 """Tries the values a modder may write into the game's files at absurd sizes and says what the game did.
 
 For each case (a setting of Data/global_vars/vell_globals.jas, or a numeric key of every particle kind, land
-type, obstacle, item, character or skill, set to a negative number, zero, 1e9, 1e38, infinity, not-a-number
-or a value of the wrong type) the game is started on a copy of Data/ holding that one change, under an Xvfb
+type, obstacle, item, character, character attribute or skill, every number of an obstacle's lists such as
+deb_die_nums, or a value a glyph hands its character's on_spell_ script, set to a negative number, zero, a
+small positive number, 1e9, 1e38, infinity, not-a-number or a value of the wrong type; or an obstacle whose
+debris is made of its own kind) the game is started on a copy of Data/ holding that one change, under an Xvfb
 of its own, taken through the menus into a new game on the start level (Enter past the intro and splash, New
-Game, Play), and played for a number of frames of fixed game time (MORVANE_FRAME_TIME). Then it is asked to
-quit with SIGTERM. The table gives, for each case:
+Game, Play), and played for a number of frames of fixed game time (MORVANE_FRAME_TIME), the player (given a
+hand full of ink by the morning's script) painting a circle and then a line with the left button. A case that
+changes what breaking an obstacle makes also has the morning's script make a crate and blow it up two seconds
+in. Then the game is asked to quit with SIGTERM. The table gives, for each case:
 
   reached   whether the game played its frames, and the wall-clock seconds they took (a case that takes
             far longer than the run with no change holds the clock)
@@ -25,6 +29,7 @@ Needs xvfb, xdotool and a C compiler (for screen_grab.c); run from the folder th
 """
 
 import argparse
+import math
 import os
 import queue
 import re
@@ -40,9 +45,12 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 W, H = 800, 600
+# Where the player paints, in pixels: around the player as the start level first shows it.
+PAINT_CENTRE = (400, 260)
+PAINT_RADIUS = 60
 
 # The absurd values tried, as the file writes them; "wrong" is a value of the other type.
-NUMBERS = ["-5", "0", "1e9", "1e38", "1e999", "+nan"]
+NUMBERS = ["-5", "0", "1e-6", "1e9", "1e38", "1e999", "+nan"]
 WRONG = "wrong"
 
 # The numeric keys of each kind of definition, the files they stand in, and how a key is set in them.
@@ -72,11 +80,56 @@ DEFINITIONS = {
                    ["health", "res", "regen", "speed", "rot_speed", "ccspeed", "ccrange", "ccdamage",
                     "ccdamagerange", "attract", "item range", "paint max", "paint rate", "paint refill level",
                     "paint refill rate", "pull", "punch", "money", "exp", "level", "skill"]),
+    # Every number of each list, in every obstacle that gives the list.
+    "obstacle_lists": ("Data/obstacles", ".jas", "list",
+                       ["deb_time_ls", "deb_time_hs", "deb_life_ls", "deb_life_hs", "deb_speed_ls", "deb_speed_hs",
+                        "deb_die_nums", "vert_x", "vert_y"]),
     "skills": ("Data/skills", ".jas", "append",
                ["active_light_leak", "active_health_leak", "continuous_light_leak", "continuous_health_leak",
                 "light_activation_cost", "health_activation_cost", "active_time", "min_light_bracket",
                 "max_light_bracket"]),
+    # A skill's own keys, in the skill files that give them.
+    "skill_keys": ("Data/skills", ".jas", "own",
+                   ["damage", "boom_rad", "grow_time", "start_height", "fall_speed", "mass", "speed", "rof",
+                    "spread", "natural_life", "flare_rad", "flare_height", "flare_softness", "flare_demon"]),
+    # What a glyph hands the on_spell_ script of the character that painted it, set at the script's start: the
+    # two glyphs the player paints in every run.
+    "glyphs": ("Data/characters", ".npc", "glyph",
+               ["circle.x", "circle.y", "circle.rad", "circle.quality", "line.x1", "line.y1", "line.x2", "line.y2",
+                "line.quality"]),
 }
+
+# The kinds whose cases change what breaking an obstacle makes: their runs break a crate.
+BREAKING = ("obstacles", "obstacle_lists", "self")
+
+# An obstacle whose debris is its own kind, so that the debris breaks into more of it when its time is up.
+SELF_REFERENCES = {
+    # A small crate whose debris is 64 small crates after one second.
+    "crate_small_into_64": ("crate_small", '*deb_types = {"obstacle"};\n*deb_names = {"crate_small"};\n'
+                                           '*deb_die_nums = {64};\n*deb_time_ls = {1};\n*deb_time_hs = {1};\n'
+                                           '*deb_life_ls = {100};\n*deb_life_hs = {100};\n'
+                                           '*deb_speed_ls = {1};\n*deb_speed_hs = {2};\n'),
+    # A crate that breaks into crates as well as its small ones.
+    "crate_into_crates": ("crate", '*deb_types = {"item", "particle", "obstacle", "obstacle"};\n'
+                                   '*deb_names = {"shard", "rock_dust_01", "crate_small", "crate"};\n'
+                                   '*deb_life_ls = {8, 4, 100, 100};\n*deb_life_hs = {12, 6, 100, 100};\n'
+                                   '*deb_die_nums = {2, 6, 3, 3};\n*deb_speed_ls = {1, 0.5, 1, 1};\n'
+                                   '*deb_speed_hs = {2, 1.5, 2, 2};\n*deb_time_ls = {0, 0, 6, 1};\n'
+                                   '*deb_time_hs = {0, 0, 9, 1};\n'),
+    # A small crate that breaks into one small crate for every millionth of a point of damage.
+    "crate_small_per_millionth": ("crate_small", '*deb_types = {"obstacle"};\n*deb_names = {"crate_small"};\n'
+                                                 '*deb_die_nums = {1};\n*deb_time_ls = {1};\n'
+                                                 '*deb_time_hs = {1};\n*deb_life_ls = {0.000001};\n'
+                                                 '*deb_life_hs = {0.000001};\n*deb_speed_ls = {1};\n'
+                                                 '*deb_speed_hs = {2};\n'),
+}
+
+INK_LINE = '  char_set_paint("player", 500);'
+
+# Two seconds into the morning a crate (a small one for the small crates' cases) is made west of the camp and
+# blown up.
+BREAK_LINE = ('  timer_make("audit_break", 2, "obs_make(\\"%s\\", \\"audit\\", 26, 33, get_land_height(26, 33), 0);'
+              ' explosion_make(26, 33, 2, 0.1, 60, 1);");')
 
 
 class Case:
@@ -110,6 +163,7 @@ def cases(data, only, values=None):
     for kind, (_, _, _, keys) in DEFINITIONS.items():
         for key in keys:
             out += [Case(kind, key, v) for v in numbers + wrong]
+    out += [Case("self", name, "-") for name in SELF_REFERENCES]
     if only:
         wanted = []
         for o in only:
@@ -146,6 +200,14 @@ def apply(case, data):
         with open(path, "w", errors="surrogateescape") as f:
             f.write("\n".join(lines))
         return
+    if case.kind in BREAKING:
+        crate = SELF_REFERENCES[case.key][0] if case.kind == "self" else "crate"
+        edit(os.path.join(data, "scripts", "meadow.gus"),
+             lambda text: text.replace("# time_set(420);\n", "# time_set(420);\n" + BREAK_LINE % crate + "\n", 1))
+    if case.kind == "self":
+        crate, debris = SELF_REFERENCES[case.key]
+        edit(os.path.join(data, "obstacles", crate + ".jas"), lambda text: text.rstrip("\n") + "\n" + debris)
+        return
     folder, ext, how, _ = DEFINITIONS[case.kind]
     value = '"x"' if case.value == WRONG else case.value
     folder = os.path.join(os.path.dirname(data), folder)
@@ -157,6 +219,18 @@ def apply(case, data):
             text = f.read()
         if how == "append":
             text = text.rstrip("\n") + "\n*%s = %s;\n" % (case.key, value)
+        elif how == "own":
+            if not re.search(r"(?m)^\*%s\s*=" % re.escape(case.key), text):
+                continue
+            text = text.rstrip("\n") + "\n*%s = %s;\n" % (case.key, value)
+        elif how == "list":
+            # Every number of the list becomes the value; a file without the list keeps its own.
+            text = re.sub(r"(?m)^(\*%s\s*=\s*\{)([^}]*)(\})" % re.escape(case.key),
+                          lambda m: m.group(1) + ", ".join(value for _ in m.group(2).split(",")) + m.group(3), text)
+        elif how == "glyph":
+            glyph, key = case.key.split(".")
+            text = re.sub(r"(?im)^(#on_spell_%s[^\n]*\n)" % re.escape(glyph),
+                          lambda m: m.group(1) + "*%s = %s;\n" % (key, value), text)
         elif how == "general":
             # The key's last word in the general block wins: it goes at the block's end.
             m = re.search(r"(?im)^#general[^\n]*\n", text)
@@ -170,6 +244,13 @@ def apply(case, data):
             text = re.sub(pattern, lambda m: m.group(1) + value + ";", text)
         with open(path, "w", errors="surrogateescape") as f:
             f.write(text)
+
+
+def edit(path, change):
+    with open(path, errors="surrogateescape") as f:
+        text = f.read()
+    with open(path, "w", errors="surrogateescape") as f:
+        f.write(change(text))
 
 
 # --- pictures -------------------------------------------------------------------------------------------------
@@ -288,12 +369,28 @@ class Runner:
     def is_new_game(self, rgb):
         return self.near(rgb, 1, H - 2, (32, 32, 64), 4) and self.near(rgb, 200, H - 250 + 11, (178, 178, 229), 12)
 
+    def paint(self, env):
+        """The player paints a circle around the middle of the screen, then a line across it."""
+        cx, cy, r = PAINT_CENTRE[0], PAINT_CENTRE[1], PAINT_RADIUS
+        words = ["mousemove", cx + r, cy, "mousedown", 1]
+        for step in range(1, 41):
+            a = 2 * math.pi * step / 40
+            words += ["sleep", "0.04", "mousemove", int(cx + r * math.cos(a)), int(cy + r * math.sin(a))]
+        words += ["sleep", "0.1", "mouseup", 1, "sleep", "0.5", "mousemove", cx - r, cy + r, "mousedown", 1]
+        for step in range(1, 21):
+            words += ["sleep", "0.04", "mousemove", cx - r + r * step // 10, cy + r]
+        words += ["sleep", "0.1", "mouseup", 1, "mousemove", 700, 40]
+        self.xdotool(env, *words)
+
     def run(self, case, base_picture):
         """Plays one case; returns its figures and the picture of its last frame."""
         folder = tempfile.mkdtemp(prefix="value_audit_", dir=self.display.work)
         data = os.path.join(folder, "Data")
         shutil.copytree(self.args.data, data, ignore=shutil.ignore_patterns("saves"))
         os.makedirs(os.path.join(data, "saves"), exist_ok=True)
+        # A full hand of ink as the sun comes up, so that the player's painting makes glyphs in every run.
+        edit(os.path.join(data, "scripts", "meadow.gus"),
+             lambda text: text.replace("# time_set(420);\n", "# time_set(420);\n" + INK_LINE + "\n", 1))
         if case is not None:
             apply(case, data)
         wm_class = "morvane-audit-%d-%s" % (os.getpid(), self.display.name[1:])
@@ -371,6 +468,9 @@ class Runner:
                     self.xdotool(env, "mousemove", 40, H - 200 + 15, "sleep", "0.2", "mousedown", 1, "sleep", "0.15",
                                  "mouseup", 1, "mousemove", 700, 40)
                     stage = "play"
+            elif stage == "play" and played_since[0] is not None and now - played_since[0] > 1:
+                self.paint(env)
+                stage = "painted"
             if stage in ("menu", "new game") and now - menu_started > self.args.hang * 2:
                 result["note"] = "the menus did not come"
                 break

@@ -276,7 +276,9 @@ int CharClone(CJasCall& call) {
     call.result.SetNumber(0);
     return 1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kCharacter, "char_clone")) return -1;
   CCharacter* copy = world->MakeCharacter(0);
+  copy->madeTicket = world->TakeTicket(EWorldMade::kCharacter);
   CloneCharacter(source, copy);
   copy->controlsActive = 1;
   Place(*copy, *world, static_cast<float>(call.args[1].GetNumber()), static_cast<float>(call.args[2].GetNumber()));
@@ -288,8 +290,9 @@ int CharClone(CJasCall& call) {
 int CharMake(CJasCall& call) {
   static const std::int32_t masks[] = {kString, kNumber, kNumber, kString, kNumber};
   CActionWorld* world = CheckedWorld(call, "char_make", 3, 5, masks);
-  if (world == nullptr) return -1;
+  if (world == nullptr || !WorldRoomForMake(*world, EWorldMade::kCharacter, "char_make")) return -1;
   CCharacter* c = world->MakeCharacter(0);
+  c->madeTicket = world->TakeTicket(EWorldMade::kCharacter);
   Place(*c, *world, static_cast<float>(call.args[1].GetNumber()), static_cast<float>(call.args[2].GetNumber()));
   const std::string npc = call.args[0].GetString();
   const bool loaded = c->LoadNpc(npc);

@@ -1,5 +1,7 @@
 // The general built-ins: variables, random numbers, conversions and timers, with their messages.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "render/random.h"
 #include "runtime/action_state.h"
@@ -58,6 +60,27 @@ TEST_F(GeneralBuiltins, ActionVariablesAreReadCreatedAndRetyped) {
   ActionScripts::ActionVars().DeclareInt("loaded");
   EXPECT_EQ(EvalNumber("avar(\"loaded\")"), 0.0);
   EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+// A script that makes a new action variable in every call stops at the most the game keeps, with one box
+// however often it asks again; the variables it has keep working, and one gone makes room.
+TEST_F(GeneralBuiltins, AScriptThatMakesEverMoreActionVariablesStopsAtTheLimitWithOneBox) {
+  msgbox::ResetOnceKeys();
+  const auto most = static_cast<int>(ActionScripts::kMaxActionVars);
+  int made = 0;
+  for (int i = 0; i < most + 20; ++i) made += EvalNumber("avar(\"v" + std::to_string(i) + "\", 1)") == 1 ? 1 : 0;
+  EXPECT_EQ(made, most);
+  EXPECT_EQ(ActionScripts::ActionVars().Size(), ActionScripts::kMaxActionVars);
+  EXPECT_EQ(EvalNumber("avar(\"v7\", 3)"), 3.0);
+  EXPECT_EQ(EvalString("avar(\"v7\", \"text\")"), "text");
+  // Each refused call also fails its run, which this test's scripts, having no name, report every time.
+  std::vector<std::string> refusals = TakeBoxTexts();
+  std::erase(refusals, "Error In ");
+  EXPECT_EQ(refusals, std::vector<std::string>{"JAS avar: Too Many Action Variables.\n    Most Allowed: 10000"});
+  ActionScripts::ActionVars().Remove("v7");
+  EXPECT_EQ(EvalNumber("avar(\"new\", 2)"), 2.0);
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(GeneralBuiltins, GvarReadsTheGlobalStore) {

@@ -194,7 +194,7 @@ int CharItems(CJasCall& call, const std::string& name) {
   if (world == nullptr) return -1;
   const std::int32_t count = call.args.size() >= 3 ? ToInt32(call.args[2].GetNumber()) : 1;
   const std::string item = call.args[1].GetString();
-  CItemCopies copies(item, count);
+  CItemCopies copies("char_item_make", item, count);
   std::int32_t total = 0;
   for (CCharacter* c : FindAll(*world, call.args[0].GetString())) {
     if (name == "char_item_make") {

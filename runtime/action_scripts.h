@@ -58,5 +58,8 @@ CJasGlobals& ActionVars();
 // The action variables avar makes at most, as lvar a script's locals: a script that makes a new name in
 // every operation would otherwise grow the game, and slow every lookup, without end.
 inline constexpr std::size_t kMaxActionVars = 10000;
+// The named timers timer_make keeps at most, for the same reason: a script that makes a timer of a new name
+// in every operation would otherwise count down ever more of them every frame.
+inline constexpr std::size_t kMaxTimers = 10000;
 
 }  // namespace ActionScripts

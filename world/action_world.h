@@ -162,7 +162,8 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
 
   // ---- what is made while the world runs (world_bounds.cpp) ----
   // How many things of the kind the world holds that were made since its level was read: those holding a
-  // ticket of the kind, and every floating text, ground mark waiting for its bake and screen effect.
+  // ticket of the kind, and every floating text, ground mark waiting for its bake, screen effect and group of
+  // screen indicators.
   int MadeCount(EWorldMade kind) const;
   // Whether one more may be made: fewer than the kind's most are held.
   bool HasRoomFor(EWorldMade kind) const;

@@ -18,7 +18,7 @@ constexpr CWorldMadeBound kBounds[kWorldMadeKinds] = {
     {"Obstacles", "obstacles", 128},
     {"Characters", "characters", 24},
     {"Items", "items", 512},
-    {"Floating Texts", "floating texts", 256},
+    {"Floating Texts", "floating texts", 128},
     {"Ground Marks", "ground marks", 1024},
     {"Projectiles", "projectiles", 512},
     {"Explosions", "explosions", 256},
@@ -26,6 +26,7 @@ constexpr CWorldMadeBound kBounds[kWorldMadeKinds] = {
     {"Vortices", "vortices", 64},
     {"Push Circles", "push circles", 8},
     {"Screen Effects", "screen effects", 64},
+    {"Indicators", "indicators", 256},
 };
 
 }  // namespace
@@ -66,6 +67,8 @@ int CActionWorld::MadeCount(EWorldMade kind) const {
       return static_cast<int>(terrain_.PendingMarkCount());
     case EWorldMade::kScreenEffect:
       return screenEffects_.Count();
+    case EWorldMade::kIndicator:
+      return indicators_.GroupCount();
     default:
       return made_[static_cast<std::size_t>(kind)];
   }

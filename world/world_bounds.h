@@ -4,7 +4,8 @@
 // would otherwise grow the world's work and memory without end; at these counts the game still draws at
 // least a third of its usual frames on the software renderer (lights aside: see world_bounds.cpp) and stays
 // well under a gigabyte. What a level holds as it was made in the editor or saved does not count: only what
-// was made since it was read, and every floating text, ground mark waiting for its bake and screen effect.
+// was made since it was read, and every floating text, ground mark waiting for its bake, screen effect and
+// group of screen indicators.
 //
 // A make beyond its bound makes nothing. A built-in says so through the script error reporter (once for the
 // built-in, each place it is called from named once on the terminal, repeats counted); debris names its
@@ -29,8 +30,10 @@ enum class EWorldMade {
   kVortex,
   kPushCircle,
   kScreenEffect,
+  // Groups of screen indicators, one a name.
+  kIndicator,
 };
-inline constexpr std::size_t kWorldMadeKinds = 11;
+inline constexpr std::size_t kWorldMadeKinds = 12;
 
 struct CWorldMadeBound {
   // As a built-in's message names them: "Floating Texts".

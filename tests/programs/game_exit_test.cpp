@@ -731,7 +731,7 @@ TEST_F(GameExitTest, AWorldAtItsBoundsDrawsOnAndEndsByItselfSoonAfterSigterm) {
   EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, text));
   // Each box once, and its repeats counted at the end: for the script, on the line that places its call.
   const std::string place = "Data/scripts/flood.gus #sequence \"s\": JAS floating_text_make: Too Many Floating "
-                            "Texts Made. Most Allowed At Once: 256 at line 2, column 3:";
+                            "Texts Made. Most Allowed At Once: 128 at line 2, column 3:";
   const auto count = [&](const std::string& line) {
     std::size_t n = 0;
     for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;

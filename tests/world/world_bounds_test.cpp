@@ -142,4 +142,19 @@ TEST_F(WorldBoundsTest, GroundMarksBeyondTheMostWaitingAreDropped) {
   EXPECT_TRUE(FullBoxes().empty());
 }
 
+// A character's inventory holds at most ten thousand items: a script that hands out the most one call may in
+// every operation fills it once, and the calls after that add nothing and say so in one box.
+TEST_F(WorldBoundsTest, AFullInventoryTakesNoMoreItemsAndSaysSoOnce) {
+  ASSERT_EQ(Made("char_make(\"wolf\", 8, 8)"), 1);
+  EXPECT_EQ(Made("char_item_make(\"Wolfie\", \"gem\", 9000)"), 9000);
+  EXPECT_EQ(Made("char_item_make(\"Wolfie\", \"gem\", 9000)"), 1000);
+  EXPECT_EQ(Made("char_item_make(\"Wolfie\", \"gem\", 9000)"), 0);
+  EXPECT_EQ(Made("char_item_total(\"Wolfie\", \"gem\")"), 10000);
+  std::vector<std::string> boxes = TakeBoxTexts();
+  std::erase_if(boxes, [](const std::string& text) { return text.find("Items Held") == std::string::npos; });
+  EXPECT_EQ(boxes, std::vector<std::string>{"JAS char_item_make: Too Many Items Held.\n    Most Allowed: 10000"});
+  EXPECT_EQ(Made("char_item_kill(\"Wolfie\", \"gem\", 3)"), 3);
+  EXPECT_EQ(Made("char_item_make(\"Wolfie\", \"gem\", 9000)"), 3);
+}
+
 }  // namespace

@@ -159,6 +159,8 @@ bool CObstacle::SpawnDebris(int i, float x, float y, const CVector3D& direction,
   CActionWorld* world = GetWorld();
   if (world == nullptr || desc == nullptr || i < 0 || static_cast<std::size_t>(i) >= desc->debrisKinds.size())
     return false;
+  // Debris is made only while the world has room for its kind.
+  if (const EWorldMade* kind = BoundKindOf(*desc, i); kind != nullptr && !world->HasRoomFor(*kind)) return false;
   const std::string debrisName = EntryOf(desc->deb_names, i);
   const float speed = speedFactor * Between(EntryOf(desc->deb_speed_ls, i), EntryOf(desc->deb_speed_hs, i), 1001);
   CWorldObject* made = nullptr;
@@ -171,7 +173,6 @@ bool CObstacle::SpawnDebris(int i, float x, float y, const CVector3D& direction,
     }
     case 'o': {
       const CObstacleDesc* type = CObstacleDesc::Find(debrisName);
-      if (!world->HasRoomFor(EWorldMade::kObstacle)) return false;
       CObstacle* piece = type != nullptr ? world->MakeObstacle(x, y, type->index) : nullptr;
       if (piece != nullptr) piece->madeTicket = world->TakeTicket(EWorldMade::kObstacle);
       if (piece != nullptr && EntryOf(desc->deb_time_ls, i) > 0.0f) {

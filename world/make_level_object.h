@@ -5,14 +5,14 @@
 #include "world/class_factory.h"
 
 // A new object of class T made in the world by the creator registered under the creator's GUID, counted
-// against its kind's bound (world/world_bounds.h); null when there is no world or creator, no class is
-// registered under it, the world holds the most of its kind already, the world refuses the object, or what
-// it made is not a T (which is deleted again).
+// against its kind's bound (world/world_bounds.h) for as long as it lives; null when there is no world or
+// creator, no class is registered under it, the world refuses the object, or what it made is not a T (which
+// is deleted again). The bound is the callers' to keep: a built-in or debris asks the world for room first,
+// while the game's own makes (a strike's blast, a turret's shot) are made all the same.
 template <class T>
 T* MakeLevelObject(CActionWorld* world, CClassCreator* creator) {
   if (world == nullptr || creator == nullptr) return nullptr;
   const EWorldMade* kind = WorldMadeKindOfClass(creator->GetGuid());
-  if (kind != nullptr && !world->HasRoomFor(*kind)) return nullptr;
   CLevelObject* made = world->CreateObject(creator->GetGuid());
   auto* object = dynamic_cast<T*>(made);
   if (made != nullptr && object == nullptr) world->DeleteLevelObject(made);

@@ -11,9 +11,11 @@ namespace {
 // ORDER WORLD MADE: one row a kind, in the order of EWorldMade. Each most was measured on the demo level
 // under Xvfb with Mesa's software renderer, with everything of the kind made at one spot of the camp in
 // view: obstacles, characters, items and floating texts cost their drawing, a push circle the capture of
-// the ground it swirls, a screen effect its frame-sized textures. A light costs a whole lit pass of the
-// scene: there even one that reaches the whole view takes half the frames, and four, what the light
-// built-ins are made to give a scene of its own, leave a fifth; a graphics card takes them in its stride.
+// the ground it swirls, a screen effect its frame-sized textures. A lamp costs a whole lit pass of the
+// scene: there even one light that reaches the whole view takes half the frames, and four, what the light
+// built-ins are made to give a scene of its own, leave a fifth or less, as do eight explosions kept burning
+// once their lamps are lit; a graphics card takes them in its stride. Those two stay at what the game's own
+// use needs (a glyph's two blasts, a strike's, the morning's), the most the frames allowed for the rest.
 constexpr CWorldMadeBound kBounds[kWorldMadeKinds] = {
     {"Obstacles", "obstacles", 128},
     {"Characters", "characters", 24},
@@ -21,7 +23,7 @@ constexpr CWorldMadeBound kBounds[kWorldMadeKinds] = {
     {"Floating Texts", "floating texts", 128},
     {"Ground Marks", "ground marks", 1024},
     {"Projectiles", "projectiles", 512},
-    {"Explosions", "explosions", 256},
+    {"Explosions", "explosions", 8},
     {"Lights", "lights", 4},
     {"Vortices", "vortices", 64},
     {"Push Circles", "push circles", 8},

@@ -9,8 +9,8 @@
 //
 // A make beyond its bound makes nothing. A built-in says so through the script error reporter (once for the
 // built-in, each place it is called from named once on the terminal, repeats counted); debris names its
-// obstacle file and key (objects/obstacle_damage.cpp); the game's own makes (a strike's blast, a turret's
-// shot, a footprint) are dropped without a word.
+// obstacle file and key (objects/obstacle_damage.cpp). The game's own makes count too: a strike's blast or a
+// turret's shot is made all the same, a footprint or a damage number beyond the most is dropped unsaid.
 #include <cstddef>
 
 class CActionWorld;

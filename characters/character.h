@@ -34,6 +34,7 @@
 #include "objects/item_desc.h"
 #include "platform/object_handle.h"
 #include "platform/ref_registry.h"
+#include "world/world_bounds.h"
 #include "platform/sound.h"
 #include "render/model/model.h"
 #include "render/renderable.h"
@@ -310,6 +311,8 @@ class CCharacter : public CReplicatedObject,
   std::string name = "Fennick";
   std::string customName;
   std::string npcName;
+  // Counts the character against the world's bound when a script made it.
+  CMadeTicket madeTicket;
   TStatTracker stats;
   CLightSpiritSet lightSpirits;
   CCharacterModel model;

@@ -140,7 +140,7 @@ int ThisItemMake(CJasCall& call) {
   static const std::int32_t masks[] = {kString, kNumber};
   if (!Checked(call, "this_item_make", 1, 2, masks)) return -1;
   const std::int32_t count = call.args.size() >= 2 ? SaturateToInt<std::int32_t>(call.args[1].GetNumber()) : 1;
-  call.result.SetNumber(CItemCopies(call.args[0].GetString(), count).AddTo(*CurrentCharacter));
+  call.result.SetNumber(CItemCopies("this_item_make", call.args[0].GetString(), count).AddTo(*CurrentCharacter));
   return 1;
 }
 
@@ -192,8 +192,15 @@ std::int32_t CItemCopies::AddTo(CCharacter& character) {
   if (count_ <= 0) return 0;
   if (read_ == Read::kNotYet) read_ = item_.Load(name_) ? Read::kLoaded : Read::kFailed;
   if (read_ == Read::kFailed) return 0;
-  const std::int32_t copies = std::min(count_, kMostItemCopies);
+  const auto room = static_cast<std::int32_t>(
+      kMostItemCopies - std::min(character.inventory.size(), static_cast<std::size_t>(kMostItemCopies)));
+  const std::int32_t asked = std::min(count_, kMostItemCopies);
+  const std::int32_t copies = std::min(asked, room);
   for (std::int32_t i = 0; i < copies; ++i) character.AddInventoryItem(item_);
+  if (copies < asked)
+    ReportJasErrorOnce(std::string("inventory full\n") + builtin_,
+                       std::string("JAS ") + builtin_ + ": Too Many Items Held.\n    Most Allowed: " +
+                           std::to_string(kMostItemCopies));
   return copies;
 }
 

@@ -23,17 +23,20 @@ const CJasSharedTable& CurrentCharacterBuiltinTable();
 
 // The copies of one item that one built-in call hands out: up to `count` to each character it is given.
 // The item's file is read once for the call, when the first character needs it: a copy that does not load
-// would not load for the next copy or character either, and its reader says why once. At most
-// kMostItemCopies copies go to a character in one call, so a script asking for a billion neither hangs the
-// game nor takes its memory.
+// would not load for the next copy or character either, and its reader says why once. One call hands a
+// character at most kMostItemCopies copies, and a character holds at most as many items in all, so a script
+// asking for a billion, or for ten thousand in every operation, neither hangs the game nor takes its memory;
+// a call that finds the inventory full says so once.
 inline constexpr std::int32_t kMostItemCopies = 10000;
 class CItemCopies {
  public:
-  CItemCopies(std::string itemName, std::int32_t count) : name_(std::move(itemName)), count_(count) {}
+  CItemCopies(const char* builtin, std::string itemName, std::int32_t count)
+      : builtin_(builtin), name_(std::move(itemName)), count_(count) {}
   // Adds the copies to the character's inventory; how many it added.
   std::int32_t AddTo(CCharacter& character);
 
  private:
+  const char* builtin_;
   std::string name_;
   std::int32_t count_;
   enum class Read { kNotYet, kLoaded, kFailed } read_ = Read::kNotYet;

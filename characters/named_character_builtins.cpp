@@ -194,7 +194,7 @@ int CharItems(CJasCall& call, const std::string& name) {
   if (world == nullptr) return -1;
   const std::int32_t count = call.args.size() >= 3 ? ToInt32(call.args[2].GetNumber()) : 1;
   const std::string item = call.args[1].GetString();
-  CItemCopies copies(item, count);
+  CItemCopies copies("char_item_make", item, count);
   std::int32_t total = 0;
   for (CCharacter* c : FindAll(*world, call.args[0].GetString())) {
     if (name == "char_item_make") {
@@ -276,7 +276,9 @@ int CharClone(CJasCall& call) {
     call.result.SetNumber(0);
     return 1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kCharacter, "char_clone")) return -1;
   CCharacter* copy = world->MakeCharacter(0);
+  copy->madeTicket = world->TakeTicket(EWorldMade::kCharacter);
   CloneCharacter(source, copy);
   copy->controlsActive = 1;
   Place(*copy, *world, static_cast<float>(call.args[1].GetNumber()), static_cast<float>(call.args[2].GetNumber()));
@@ -288,8 +290,9 @@ int CharClone(CJasCall& call) {
 int CharMake(CJasCall& call) {
   static const std::int32_t masks[] = {kString, kNumber, kNumber, kString, kNumber};
   CActionWorld* world = CheckedWorld(call, "char_make", 3, 5, masks);
-  if (world == nullptr) return -1;
+  if (world == nullptr || !WorldRoomForMake(*world, EWorldMade::kCharacter, "char_make")) return -1;
   CCharacter* c = world->MakeCharacter(0);
+  c->madeTicket = world->TakeTicket(EWorldMade::kCharacter);
   Place(*c, *world, static_cast<float>(call.args[1].GetNumber()), static_cast<float>(call.args[2].GetNumber()));
   const std::string npc = call.args[0].GetString();
   const bool loaded = c->LoadNpc(npc);

@@ -32,7 +32,7 @@ int DecalTextureMake(CJasCall& call) {
                                        kJasNumber, kJasNumber, kJasNumber, kJasNumber, kJasString};
   if (CheckJasArgs(call, "decal_texture_make", 5, 10, masks) != 1) return -1;
   CActionWorld* world = WorldFor("decal_texture_make");
-  if (world == nullptr) return -1;
+  if (world == nullptr || !WorldRoomForMake(*world, EWorldMade::kGroundMark, "decal_texture_make")) return -1;
   const std::size_t n = call.args.size();
   auto* decal = new CTextureDecal;
   decal->texture = GetDecalTexture(call.args[0].GetString());
@@ -62,7 +62,7 @@ int ExplosionMake(CJasCall& call) {
                                        kJasNumber, kJasNumber, kJasString, kJasString, kJasString};
   if (CheckJasArgs(call, "explosion_make", 5, 10, masks) != 1) return -1;
   CActionWorld* world = WorldFor("explosion_make");
-  if (world == nullptr) return -1;
+  if (world == nullptr || !WorldRoomForMake(*world, EWorldMade::kExplosion, "explosion_make")) return -1;
   CExplosion* explosion = MakeLevelObject<CExplosion>(world, CExplosionFactory::Instance());
   if (explosion == nullptr) {
     ReportJasError("JAS explosion_make: Error Creating Explosion Object.");
@@ -91,7 +91,7 @@ int ProjectileMake(CJasCall& call) {
                                        kJasNumber, kJasNumber, kJasNumber, kJasNumber, kJasString, kJasString};
   if (CheckJasArgs(call, "projectile_make", 10, 12, masks) != 1) return -1;
   CActionWorld* world = WorldFor("projectile_make");
-  if (world == nullptr) return -1;
+  if (world == nullptr || !WorldRoomForMake(*world, EWorldMade::kProjectile, "projectile_make")) return -1;
   CProjectile* projectile = MakeLevelObject<CProjectile>(world, CProjectileFactory::Instance());
   if (projectile == nullptr) {
     ReportJasError("JAS projectile_make: Error Creating Projectile Object.");

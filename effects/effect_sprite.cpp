@@ -165,7 +165,8 @@ void CEffectSprite::Draw() {
 
 void LeaveGroundSwirl(CTerrainMaps* terrain, float x, float y, float radius, float twist, float radial,
                       float offsetX, float offsetY) {
-  if (terrain == nullptr) return;
+  // The capture draws the ground anew: none is made for a mark that would not be kept.
+  if (terrain == nullptr || !terrain->HasRoomForMark()) return;
   auto* sprite = new CEffectSprite;
   sprite->x = x;
   sprite->y = y;

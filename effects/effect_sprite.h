@@ -45,6 +45,6 @@ class CEffectSprite : public CDecal {
 };
 
 // A swirl of the ground under the circle, captured now and handed to the terrain, which bakes it into its
-// tiles at its next upkeep; nothing without a terrain.
+// tiles at its next upkeep; nothing without a terrain, or while it holds the most marks waiting.
 void LeaveGroundSwirl(CTerrainMaps* terrain, float x, float y, float radius, float twist, float radial,
                       float offsetX, float offsetY);

@@ -11,6 +11,7 @@
 #include "platform/binary_stream.h"
 #include "platform/camera.h"
 #include "platform/font.h"
+#include "world/world_bounds.h"
 
 float CFloatingText::FadeFactor() const {
   float f = 1.0f;
@@ -37,10 +38,11 @@ float CFloatingTextManager::HalfWidth(std::size_t characters, float size) {
   return ((static_cast<float>(characters) - 1.0f) * 13.5f / 24.0f + 1.0f) * size * 0.5f;
 }
 
-void CFloatingTextManager::Add(const std::string& text, const CVector3D& position, const CVector3D& velocity,
+bool CFloatingTextManager::Add(const std::string& text, const CVector3D& position, const CVector3D& velocity,
                                float size, const CColorRGBA& colour, float duration, float fadeIn, float fadeOut,
                                bool world) {
-  if (text.empty()) return;
+  if (text.empty() || texts_.size() >= static_cast<std::size_t>(WorldMadeBound(EWorldMade::kFloatingText).most))
+    return false;
   CFloatingText& t = texts_.emplace_back();
   t.text = text;
   t.size = size;
@@ -53,6 +55,7 @@ void CFloatingTextManager::Add(const std::string& text, const CVector3D& positio
   t.fadeOut = fadeOut;
   t.halfWidth = HalfWidth(text.size(), size);
   t.halfHeight = size * 0.5f;
+  return true;
 }
 
 void CFloatingTextManager::Update(float dt) {
@@ -151,9 +154,9 @@ bool CFloatingTextManager::Load(std::istream& in) {
     float v[kSavedNumbers];
     for (float& value : v)
       if (!ReadLeFloat(in, value) || !std::isfinite(value)) return false;
-    Add(text, CVector3D(v[0], v[1], v[2]), CVector3D(v[3], v[4], v[5]), v[6], CColorRGBA(v[7], v[8], v[9], v[10]),
-        v[11], v[13], v[14], world == 1);
-    if (!text.empty()) texts_.back().remaining = std::min(v[12], v[11]);
+    if (Add(text, CVector3D(v[0], v[1], v[2]), CVector3D(v[3], v[4], v[5]), v[6],
+            CColorRGBA(v[7], v[8], v[9], v[10]), v[11], v[13], v[14], world == 1))
+      texts_.back().remaining = std::min(v[12], v[11]);
   }
   return true;
 }

@@ -44,8 +44,9 @@ class CFloatingTextManager : public CSceneDrawable {
   CFloatingTextManager() = default;
   ~CFloatingTextManager() override = default;
 
-  // Nothing for an empty text; otherwise a new text at the end of the list.
-  void Add(const std::string& text, const CVector3D& position, const CVector3D& velocity, float size,
+  // Nothing (false) for an empty text, or while the list holds the most floating texts the world keeps
+  // (world/world_bounds.h); otherwise a new text at the end of the list.
+  bool Add(const std::string& text, const CVector3D& position, const CVector3D& velocity, float size,
            const CColorRGBA& colour, float duration, float fadeIn, float fadeOut, bool world);
   // Moves every text by its velocity and drops those whose time is up.
   void Update(float dt);
@@ -61,8 +62,9 @@ class CFloatingTextManager : public CSceneDrawable {
   // Every text as it stands (its words, place, motion, colour and the time it has left), for a saved game:
   // a game loaded shows the labels the saved one showed, each going on from where it was.
   bool Save(std::ostream& out) const;
-  // The texts Save wrote, added after those held; false on a damaged or cut record (a text whose numbers
-  // are not finite among them), with the texts read before it kept.
+  // The texts Save wrote, added after those held (those beyond the most the list keeps are left out); false
+  // on a damaged or cut record (a text whose numbers are not finite among them), with the texts read before
+  // it kept.
   bool Load(std::istream& in);
 
   // The half width of a text of that many characters at that size: the caption glyphs advance 13.5 of

@@ -40,6 +40,7 @@ int FloatingTextMake(CJasCall& call) {
     ReportJasError("JAS floating_text_make: No Action World Specified.");
     return -1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kFloatingText, "floating_text_make")) return -1;
   auto number = [&](std::size_t i) { return static_cast<float>(call.args[i].GetNumber()); };
   // Any number is a colour: NaN is 0 and one out of range its nearest end; the low 32 bits hold it.
   const auto bits = static_cast<std::uint32_t>(SaturateToInt<std::int64_t>(call.args[8].GetNumber()));

@@ -134,6 +134,7 @@ int LightMake(CJasCall& call) {
     ReportJasError("JAS light_make: No Vell World Specified.");
     return -1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kLight, "light_make")) return -1;
   CLightObject* light = MakeLevelObject<CLightObject>(world, CLightObjectFactory::Instance(nullptr));
   if (light == nullptr) {
     call.result.SetNumber(0);

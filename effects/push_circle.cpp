@@ -54,6 +54,7 @@ int PushCircleMake(CJasCall& call) {
     ReportJasError("JAS push_circle_make: No Action World Specified.");
     return -1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kPushCircle, "push_circle_make")) return -1;
   auto* circle = MakeLevelObject<CPushCircle>(world, CPushCircleFactory::Instance());
   if (circle == nullptr) {
     ReportJasError("JAS push_circle_make: Error Creating Push Circle Object.");

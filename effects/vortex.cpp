@@ -46,6 +46,7 @@ int VortexMake(CJasCall& call) {
     ReportJasError("JAS vortex_make: No Action World Specified.");
     return -1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kVortex, "vortex_make")) return -1;
   auto* vortex = MakeLevelObject<CVortex>(world, CVortexFactory::Instance());
   if (vortex == nullptr) {
     ReportJasError("JAS vortex_make: Error Creating Vortex Object.");

@@ -25,6 +25,16 @@ CIndicatorManager* CurrentIndicators(const char* builtin) {
   return &world->GetIndicators();
 }
 
+// The current world's indicators for a make under the call's name: a name in use is made anew, a new one
+// only while the world has room for another group; none after the report that fails the call.
+CIndicatorManager* IndicatorsToMake(const CJasCall& call, const char* builtin) {
+  CIndicatorManager* indicators = CurrentIndicators(builtin);
+  if (indicators == nullptr || indicators->FindGroup(call.args[0].GetString()) != nullptr ||
+      WorldRoomForMake(*CActionWorld::Current.Get(), EWorldMade::kIndicator, builtin))
+    return indicators;
+  return nullptr;
+}
+
 float Arg(const CJasCall& call, std::size_t i) { return static_cast<float>(call.args[i].GetNumber()); }
 
 // A packed colour as light_set_ambient reads one: any number saturates to 64 bits, of which the low 32
@@ -51,7 +61,7 @@ int IndicatorPosMake(CJasCall& call) {
   static const std::int32_t masks[] = {kJasString, kJasNumber, kJasNumber, kJasNumber, kJasNumber, kJasNumber,
                                        kJasNumber, kJasNumber, kJasNumber, kJasNumber, kJasString};
   if (CheckJasArgs(call, "indicator_pos_make", 10, 11, masks) != 1) return -1;
-  CIndicatorManager* indicators = CurrentIndicators("indicator_pos_make");
+  CIndicatorManager* indicators = IndicatorsToMake(call, "indicator_pos_make");
   if (indicators == nullptr) return -1;
   CTexture* picture = PictureArg(call, 10);
   const bool made = indicators->MakeAtPosition(
@@ -66,7 +76,7 @@ int IndicatorCharMake(CJasCall& call) {
   static const std::int32_t masks[] = {kJasString, kJasNumber, kJasNumber, kJasString, kJasNumber,
                                        kJasNumber, kJasNumber, kJasNumber, kJasNumber, kJasString};
   if (CheckJasArgs(call, "indicator_char_make", 9, 10, masks) != 1) return -1;
-  CIndicatorManager* indicators = CurrentIndicators("indicator_char_make");
+  CIndicatorManager* indicators = IndicatorsToMake(call, "indicator_char_make");
   if (indicators == nullptr) return -1;
   CTexture* picture = PictureArg(call, 9);
   const bool made = indicators->MakeOverCharacter(

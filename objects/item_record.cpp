@@ -10,6 +10,7 @@
 #include "runtime/builtin_registry.h"
 #include "world/action_world.h"
 #include "world/class_guids.h"
+#include "world/make_level_object.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int ItemMake(CJasCall& call) {
     ReportJasError("JAS item_make: No Vell World Specified.");
     return -1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kItem, "item_make")) return -1;
   CItemDesc desc;
   if (!desc.Load(call.args[0].GetString())) {
     call.result.SetNumber(0);
@@ -48,14 +50,8 @@ const CActionBuiltInRegistrar registrar{{ItemMake, "item_make"}};
 CClassCreator* CItemFactory::Instance(const GUID* guid) { return TClassFactory<CItem>::Instance(guid); }
 
 CItem* MakeItem(CActionWorld* world, const CItemDesc& desc, float x, float y) {
-  CClassCreator* creator = CItemFactory::Instance();
-  if (world == nullptr || creator == nullptr) return nullptr;
-  CLevelObject* made = world->CreateObject(creator->GetGuid());
-  auto* item = dynamic_cast<CItem*>(made);
-  if (item == nullptr) {
-    world->DeleteLevelObject(made);
-    return nullptr;
-  }
+  auto* item = MakeLevelObject<CItem>(world, CItemFactory::Instance());
+  if (item == nullptr) return nullptr;
   item->SetupFromDesc(desc);
   item->SetPosition(x, y);
   item->SetBaseHeight(0.0f);

@@ -27,6 +27,7 @@
 #include "render/renderable.h"
 #include "terrain/terrain_ref.h"
 #include "world/link_set.h"
+#include "world/world_bounds.h"
 
 class CActionWorld;
 class CObstacleDesc;
@@ -133,6 +134,8 @@ class CObstacle : public CRefRegistrant<CActionWorld>,
   float life = 0.0f;
   float lifetime = 0.0f;
   std::uint8_t hasLifetime = 0;
+  // Counts the obstacle against the world's bound when a script or debris made it.
+  CMadeTicket madeTicket;
   float hideLifeLeft = 0.0f;
   float hideLife = 0.0f;
   float hideStartArea = 0.0f;

@@ -144,9 +144,11 @@ int ObsMake(CJasCall& call) {
     ReportJasError("JAS obs_make: Unknown Obstacle Type: " + type);
     return -1;
   }
+  if (!WorldRoomForMake(*world, EWorldMade::kObstacle, "obs_make")) return -1;
   const float x = Arg(call, 2), y = Arg(call, 3), z = Arg(call, 4);
   CObstacle* o = world->MakeObstacle(x, y, desc->index);
   if (o == nullptr) return Answer(call, 0.0);
+  o->madeTicket = world->TakeTicket(EWorldMade::kObstacle);
   o->SetName(call.args[1].GetString());
   CCollidable* shape = o->GetShape();
   o->SetMoved(true);

@@ -8,6 +8,7 @@
 #include "objects/item.h"
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
+#include "platform/message_box.h"
 #include "render/particles/particle.h"
 #include "render/random.h"
 #include "runtime/action_scripts.h"
@@ -44,6 +45,35 @@ T EntryOf(const std::vector<T>& list, int i) {
   return static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : T();
 }
 
+// The kind of world object debris entry i makes, when it makes one that the world bounds.
+const EWorldMade* BoundKindOf(const CObstacleDesc& desc, int i) {
+  static constexpr EWorldMade kItem = EWorldMade::kItem, kObstacle = EWorldMade::kObstacle;
+  switch (EntryOf(desc.debrisKinds, i)) {
+    case 'i':
+      return &kItem;
+    case 'o':
+      return &kObstacle;
+    default:
+      return nullptr;
+  }
+}
+
+// A piece of debris entry i was not made. When the world holds the most of its kind already, the type's file
+// and the key that asked for the piece are named once; the particle manager names its own kinds.
+void SayWhenWorldFull(const CActionWorld& world, const CObstacleDesc& desc, int i, const char* key) {
+  const EWorldMade* kind = BoundKindOf(desc, i);
+  if (kind == nullptr || world.HasRoomFor(*kind)) return;
+  const std::string* folder = JasGlobalStore.GetString("path_obstacle");
+  const std::string path = (folder != nullptr ? *folder : std::string()) + desc.name + ".jas";
+  const CWorldMadeBound& bound = WorldMadeBound(*kind);
+  MsgBoxRequest box;
+  box.caption = "CObstacleDesc Error";
+  box.text = path + ": " + key + ": " + std::to_string(bound.most) + " " + bound.lowerThings +
+             " made while playing are in the world, the most it keeps: no more are made until some go.";
+  box.icon = MsgIcon::Warning;
+  ShowMessageBoxOnce("debris world full\n" + path + '\0' + key, box);
+}
+
 }  // namespace
 
 float CObstacle::TakeDamage(float amount, std::int32_t typeBits, const CVector3D& direction) {
@@ -58,14 +88,19 @@ float CObstacle::TakeDamage(float amount, std::int32_t typeBits, const CVector3D
     float budget = std::min(amount, life);
     const float lo = EntryOf(desc->deb_life_ls, i), hi = EntryOf(desc->deb_life_hs, i);
     float threshold = Between(lo, hi);
-    // A threshold not above 0 would chip for ever: the entry stops chipping at it.
+    // A threshold not above 0 would chip for ever: the entry stops chipping at it. A tiny one asks for
+    // millions of chips in one blow: the entry stops at the first piece not made, as the next one would not
+    // be made either (its file does not load, or the world holds the most of its kind).
     while (threshold > 0.0f && budget > threshold) {
       const CVector3D v = TurnAboutZ(dir, static_cast<float>(GameRandom::Draw() % 1000) / 1000.0f - 0.5f);
       float sx, sy;
       ShapeSizes(*this, sx, sy);
       const float reach = -(std::min(sx, sy) / 2.0f) * (1.0f + v.z);
       const float k = std::atan(0.1f * amount) / 1.57079f;
-      SpawnDebris(i, GetX() + v.x * reach, GetY() + v.y * reach, CVector3D(-dir.x, -dir.y, -dir.z), k);
+      if (!SpawnDebris(i, GetX() + v.x * reach, GetY() + v.y * reach, CVector3D(-dir.x, -dir.y, -dir.z), k)) {
+        if (const CActionWorld* world = GetWorld()) SayWhenWorldFull(*world, *desc, i, "deb_life_ls");
+        break;
+      }
       budget -= threshold;
       threshold = Between(lo, hi);
     }
@@ -112,7 +147,10 @@ void CObstacle::Break() {
         y += static_cast<float>(GameRandom::Draw() % 1000 - 500) * sy / 2000.0f;
       }
       const float a = static_cast<float>(GameRandom::Draw() % 360) * 0.017453292519943295f;
-      SpawnDebris(i, x, y, TurnAboutZ(CVector3D(1.0f, 0.0f, 0.0f), a), 0.5f);
+      if (!SpawnDebris(i, x, y, TurnAboutZ(CVector3D(1.0f, 0.0f, 0.0f), a), 0.5f)) {
+        if (const CActionWorld* world = GetWorld()) SayWhenWorldFull(*world, *desc, i, "deb_die_nums");
+        break;
+      }
     }
   }
 }
@@ -121,6 +159,8 @@ bool CObstacle::SpawnDebris(int i, float x, float y, const CVector3D& direction,
   CActionWorld* world = GetWorld();
   if (world == nullptr || desc == nullptr || i < 0 || static_cast<std::size_t>(i) >= desc->debrisKinds.size())
     return false;
+  // Debris is made only while the world has room for its kind.
+  if (const EWorldMade* kind = BoundKindOf(*desc, i); kind != nullptr && !world->HasRoomFor(*kind)) return false;
   const std::string debrisName = EntryOf(desc->deb_names, i);
   const float speed = speedFactor * Between(EntryOf(desc->deb_speed_ls, i), EntryOf(desc->deb_speed_hs, i), 1001);
   CWorldObject* made = nullptr;
@@ -134,6 +174,7 @@ bool CObstacle::SpawnDebris(int i, float x, float y, const CVector3D& direction,
     case 'o': {
       const CObstacleDesc* type = CObstacleDesc::Find(debrisName);
       CObstacle* piece = type != nullptr ? world->MakeObstacle(x, y, type->index) : nullptr;
+      if (piece != nullptr) piece->madeTicket = world->TakeTicket(EWorldMade::kObstacle);
       if (piece != nullptr && EntryOf(desc->deb_time_ls, i) > 0.0f) {
         piece->lifetime = Between(EntryOf(desc->deb_time_ls, i), EntryOf(desc->deb_time_hs, i));
         piece->hasLifetime = 1;

@@ -3,6 +3,7 @@
 // named timers, sounds and music started by scripts, global scripts (".gus" files) and the queues of
 // global scripts to load or remove. One program-wide instance; reset when the playing mode ends, when a
 // level change starts a new game, and at shut-down.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -54,5 +55,11 @@ bool Load(std::istream& in);
 
 // The action variables (script-visible through avar, saved with the game).
 CJasGlobals& ActionVars();
+// The action variables avar makes at most, as lvar a script's locals: a script that makes a new name in
+// every operation would otherwise grow the game, and slow every lookup, without end.
+inline constexpr std::size_t kMaxActionVars = 10000;
+// The named timers timer_make keeps at most, for the same reason: a script that makes a timer of a new name
+// in every operation would otherwise count down ever more of them every frame.
+inline constexpr std::size_t kMaxTimers = 10000;
 
 }  // namespace ActionScripts

@@ -39,7 +39,12 @@ int ScriptAvar(CJasCall& call) {
     ReportJasError("JAS avar: Arg 2 Must Be A Number Or String.");
     return -1;
   }
-  ReadOrSetScriptVariable(ActionScripts::ActionVars(), call);
+  if (!ReadOrSetScriptVariable(ActionScripts::ActionVars(), call, ActionScripts::kMaxActionVars)) {
+    // The name stays out of the message, as lvar's: a new name in every operation would be a new message.
+    ReportJasErrorOnce("avar count", "JAS avar: Too Many Action Variables.\n    Most Allowed: " +
+                                         std::to_string(ActionScripts::kMaxActionVars));
+    return -1;
+  }
   return 1;
 }
 

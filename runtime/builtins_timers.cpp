@@ -2,6 +2,7 @@
 // code when they run out (the runtime's update counts them down and fires them).
 #include "jas/call_site.h"
 #include "jas/errors.h"
+#include "runtime/action_scripts.h"
 #include "runtime/action_state.h"
 #include "runtime/builtins.h"
 
@@ -29,10 +30,16 @@ int ScriptTimerMake(CJasCall& call) {
   static const std::int32_t masks[] = {kJasString, kJasNumber, kJasString};
   if (CheckJasArgs(call, "timer_make", 3, 3, masks) != 1) return -1;
   const std::string& name = call.args[0].GetString();
+  auto& timers = ActionScripts::State().timers;
+  if (timers.size() >= ActionScripts::kMaxTimers && !timers.contains(name)) {
+    ReportJasErrorOnce("timer count", "JAS timer_make: Too Many Timers.\n    Most Allowed: " +
+                                          std::to_string(ActionScripts::kMaxTimers));
+    return -1;
+  }
   // Named after the call that makes it, so that a mistake in its code says where that code came from.
   const std::string madeAt = JasCallPlaceName();
   std::string runName = "timer \"" + name + "\"" + (madeAt.empty() ? std::string() : " made by " + madeAt);
-  CActionTimer& timer = ActionScripts::State().timers[name];
+  CActionTimer& timer = timers[name];
   timer = CActionTimer{static_cast<float>(call.args[1].GetNumber()), call.args[2].GetString(), true, std::move(runName)};
   call.result.SetNumber(1);
   return 1;

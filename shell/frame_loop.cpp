@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/mouse.h"
 #include "platform/readable_text.h"
+#include "platform/sanitized_build.h"
 #include "platform/sys/events.h"
 #include "platform/sys/input.h"
 #include "platform/sys/oom.h"
@@ -33,9 +34,11 @@
 namespace {
 
 constexpr float kMaxFrameTime = 0.5f;
-// How long the game has to end by itself after a SIGTERM or SIGINT: its way out takes a second or two, and
-// a sanitizer build's leak check at the end some seconds more.
-constexpr double kQuitGraceSeconds = 30.0;
+// How long the game has to end by itself after a SIGTERM or SIGINT. Its way out takes under a second, as its
+// frames are bounded (what scripts and debris make has a most); whatever holds it longer (a write to a stderr
+// that nobody reads) is cut off, so that the game is gone within five seconds of the request. A sanitizer
+// build's leak check at the end takes some seconds more on a busy machine, and is given them.
+constexpr double kQuitGraceSeconds = kSanitizedBuild ? 30.0 : 4.0;
 
 FrameClock g_clock = nullptr;
 long g_framesRun = 0;

@@ -8,6 +8,7 @@
 #include "platform/texture.h"
 #include "render/scene.h"
 #include "terrain/land_type.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -88,7 +89,17 @@ void CTerrainMaps::MarkRenderablesChanged() {
 }
 
 void CTerrainMaps::AddMark(CDecal* mark) {
-  if (mark != nullptr) pendingMarks_.emplace_back(mark);
+  if (mark == nullptr) return;
+  // Marks pile up while nothing bakes them (a world held by a conversation, with its scripts making them on).
+  if (!HasRoomForMark()) {
+    delete mark;
+    return;
+  }
+  pendingMarks_.emplace_back(mark);
+}
+
+bool CTerrainMaps::HasRoomForMark() const {
+  return pendingMarks_.size() < static_cast<std::size_t>(WorldMadeBound(EWorldMade::kGroundMark).most);
 }
 
 void CTerrainMaps::ClearPendingMarks() {

@@ -184,8 +184,12 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
   // the ground while it is below 2, so that they follow an edit once and then stand still.
   std::int32_t GetUpdatesSinceGroundEdit() const { return updatesSinceGroundEdit_; }
   bool GetSplatBaking() const { return splatBaking_; }
-  // Takes ownership of a ground mark; it is baked and deleted at the next update.
+  // Takes ownership of a ground mark; it is baked and deleted at the next update. While the most ground marks
+  // the world holds wait already (world/world_bounds.h), the mark is deleted at once instead, unbaked.
   void AddMark(CDecal* mark);
+  // Whether one more mark would wait for its bake: a maker whose mark costs work before it is handed over (a
+  // swirl captures the ground under it) asks first.
+  bool HasRoomForMark() const;
   // Draws the pending marks into the tiles they overlap, then deletes them. Without tiles they are
   // deleted unbaked.
   void BakePendingMarks();

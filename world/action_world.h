@@ -40,6 +40,7 @@
 #include "world/indicator_manager.h"
 #include "world/level_object.h"
 #include "world/resource_list.h"
+#include "world/world_bounds.h"
 #include "world/world_view.h"
 
 class CActionWorld;
@@ -159,6 +160,17 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // A new particle of that kind, put into the scene's billboards; an empty handle when none was made (the
   // world's particles switched off among them).
   CParticleRef MakeParticles(const std::string& name);
+
+  // ---- what is made while the world runs (world_bounds.cpp) ----
+  // How many things of the kind the world holds that were made since its level was read: those holding a
+  // ticket of the kind, and every floating text, ground mark waiting for its bake, screen effect and group of
+  // screen indicators.
+  int MadeCount(EWorldMade kind) const;
+  // Whether one more may be made: fewer than the kind's most are held.
+  bool HasRoomFor(EWorldMade kind) const;
+  // A ticket that counts one more thing of a kind that tickets count (obstacles, characters and the level
+  // objects WorldMadeKindOfClass names) for as long as the thing holding it lives.
+  CMadeTicket TakeTicket(EWorldMade kind);
 
   // ---- spawn points (world_objects.cpp); "close" is a distance below 1.0 ----
   bool AddSpawn(float x, float y);
@@ -319,7 +331,9 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // The session's view handler when the world's target is registered with a host, else null.
   CViewHandler* HostHandler() const;
 
-  // In construction order.
+  // In construction order. The counts of what was made come first, so that they outlive every object
+  // whose ticket counts in them.
+  int made_[kWorldMadeKinds] = {};
   CResourceList requiredResources_;
   CConversationWindow conversation_;
   CTerrainMaps terrain_;

@@ -18,6 +18,7 @@
 #include "terrain/terrain_ref.h"
 #include "world/class_factory.h"
 #include "world/resource_list.h"
+#include "world/world_bounds.h"
 
 class CActionWorld;
 class CCollisionWorld;
@@ -58,6 +59,9 @@ class CLevelObject : public CTerrainRef, public CRefRegistrant<CActionWorld> {
   int GetWorldIndex() const { return CRefRegistrant<CActionWorld>::GetIndex(); }
   // Reads null once the object is gone (see TObjectRef).
   CObjectHandle GetHandle() const { return handle_.Get(); }
+
+  // Counts the object against its kind's bound when it was made while the world ran (MakeLevelObject).
+  CMadeTicket madeTicket;
 
  protected:
   GUID classGuid_;

@@ -4,6 +4,7 @@
 #include "jas/framework.h"
 #include "runtime/builtin_registry.h"
 #include "runtime/screen_effects/screen_effect_list.h"
+#include "world/action_world.h"
 #include "world/current_world.h"
 
 namespace {
@@ -42,6 +43,11 @@ int ScreenFxMake(CJasCall& call) {
   static const std::int32_t masks[] = {kJasString, kJasString, kJasString};
   CScreenEffectList* list = CheckedList(call, "screenFX_make", 2, 3, masks);
   if (list == nullptr) return -1;
+  // A make under a name in use replaces its effect: only a new name adds one.
+  CActionWorld* world = CActionWorld::Current;
+  if (world != nullptr && list->Find(call.args[0].GetString()) == nullptr &&
+      !WorldRoomForMake(*world, EWorldMade::kScreenEffect, "screenFX_make"))
+    return -1;
   const std::string parameters = call.args.size() > 2 ? call.args[2].GetString() : std::string();
   return Answer(call, list->Make(call.args[0].GetString(), call.args[1].GetString(), parameters));
 }

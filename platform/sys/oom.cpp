@@ -1,19 +1,11 @@
 #include "platform/sys/oom.h"
 
 #include "platform/message_box.h"
+#include "platform/sanitized_build.h"
 
 #include <cstdlib>
 #include <new>
 #include <string>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORVANE_OWN_ALLOCATOR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define MORVANE_OWN_ALLOCATOR 1
-#endif
 
 namespace {
 
@@ -39,7 +31,7 @@ void InstallOutOfMemoryHandler() { std::set_new_handler(NewHandler); }
 
 void RemoveOutOfMemoryHandler() { std::set_new_handler(nullptr); }
 
-#ifndef MORVANE_OWN_ALLOCATOR
+#ifndef MORVANE_SANITIZED_BUILD
 
 bool OutOfMemoryHandlerReachable() { return true; }
 

@@ -20,6 +20,7 @@
 #include "tests/render/dam_writer.h"
 #include "terrain/land_type.h"
 #include "world/class_guids.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -193,6 +194,26 @@ TEST_F(CombatTest, StrikesComeNoFasterThanTheStrikeSpeed) {
   // "ccspeed" 0 struck once and never ends: the strike counts as done, so the body's attack weight is 0.
   EXPECT_EQ(character_->StrikeProgress(), 1.0f);
   EXPECT_EQ(CCharacter::AttackWeight(character_->StrikeProgress()), 0.0f);
+}
+
+// A strike's blast and push are the game's own: with the world holding the most explosions and push circles
+// that scripts may make, a character still strikes with both, and they count, so that a script's make waits
+// until they go.
+TEST_F(CombatTest, AStrikeLandsWithTheWorldAtItsMostOfBlastsAndPushesAndCounts) {
+  const int blasts = WorldMadeBound(EWorldMade::kExplosion).most + 2;
+  const int pushes = WorldMadeBound(EWorldMade::kPushCircle).most + 2;
+  const int strikes = std::max(blasts, pushes);
+  for (int i = 0; i < strikes; ++i) {
+    character_->targetSensor.strikeTimer = 0.0f;
+    SeeTarget(9.0f, 8.0f);
+    character_->UpdateCombat(0.01f);
+  }
+  EXPECT_EQ(Made<CExplosion>(kExplosionClassGuid).size(), static_cast<std::size_t>(strikes));
+  EXPECT_EQ(Made<CPushCircle>(kPushCircleClassGuid).size(), static_cast<std::size_t>(strikes));
+  EXPECT_EQ(world_->MadeCount(EWorldMade::kExplosion), strikes);
+  EXPECT_EQ(world_->MadeCount(EWorldMade::kPushCircle), strikes);
+  EXPECT_FALSE(world_->HasRoomFor(EWorldMade::kExplosion));
+  EXPECT_FALSE(world_->HasRoomFor(EWorldMade::kPushCircle));
 }
 
 TEST_F(CombatTest, WithoutClassesAStrikeMakesNothingButStillTimes) {

@@ -8,6 +8,7 @@
 #include "platform/binary_stream.h"
 #include "tests/frontend/play_fixture.h"
 #include "world/indicator_manager.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -288,6 +289,28 @@ TEST_F(IndicatorTest, TheBuiltInsMakeAndKillWithTheirColoursAndRefusals) {
     RunScript(name + args);
     EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{std::string("JAS ") + name + ": No Action World Specified."});
   }
+}
+
+// A script that makes indicators of new names on and on stops at the most the world holds, in one box; a
+// name in use is made anew all the same, of either kind, and a group gone makes room.
+TEST_F(IndicatorTest, MakesOfNewNamesStopAtTheMostTheWorldHoldsWithOneBox) {
+  msgbox::ResetOnceKeys();
+  const int most = WorldMadeBound(EWorldMade::kIndicator).most;
+  int made = 0;
+  for (int i = 0; i < most + 5; ++i)
+    made += EvalNumber("indicator_pos_make(\"n" + std::to_string(i) + "\", 1, 0, 1, 2, 3, 255, 1, 1, 30)") == 1;
+  EXPECT_EQ(made, most);
+  EXPECT_EQ(Indicators().GroupCount(), most);
+  EXPECT_EQ(EvalNumber("indicator_char_make(\"new\", 1, 4, \"grunt\", 1, 255, 1, 0, 30)"), -12345);
+  EXPECT_EQ(EvalNumber("indicator_char_make(\"n3\", 1, 4, \"grunt\", 1, 255, 1, 0, 30)"), 1);
+  std::vector<std::string> boxes = TakeBoxTexts();
+  std::erase(boxes, "Error In ");
+  const std::string bound = " Too Many Indicators Made.\n    Most Allowed At Once: " + std::to_string(most);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"JAS indicator_pos_make:" + bound, "JAS indicator_char_make:" + bound}));
+  EXPECT_EQ(EvalNumber("indicator_kill(\"n0\", 0.1)"), 1);
+  Run(0.2f);
+  EXPECT_EQ(EvalNumber("indicator_pos_make(\"new\", 1, 0, 1, 2, 3, 255, 1, 1, 30)"), 1);
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(IndicatorTest, TheBlockHoldsEachKindOfRecordAndReadsBackEqual) {

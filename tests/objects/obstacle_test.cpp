@@ -272,6 +272,57 @@ TEST_F(ObstacleTest, BreakingThrowsItemsObstaclesAndParticles) {
   EXPECT_GT(raised, 0);
 }
 
+// Debris made while the world runs counts against the most the world holds of its kind: a blow worth a
+// thousand chips of a millionth makes up to the most, and debris whose debris is itself, sixty-four a piece,
+// breaks round after round at the most. Each type's file and the key that asked are named once.
+TEST_F(ObstacleTest, DebrisStopsAtTheMostTheWorldHoldsAndNamesItsFileAndKeyOnce) {
+  Host();
+  msgbox::ResetOnceKeys();
+  WriteItem("shard", "#general\n*name = \"shard\";\n*rad = 0.2;\n*mass = 2;\n");
+  LoadType("piece", std::string(kCrate) + "*life = 0;\n");
+  const int mostObstacles = WorldMadeBound(EWorldMade::kObstacle).most;
+  const int mostItems = WorldMadeBound(EWorldMade::kItem).most;
+  const auto full = [](const std::string& type, const char* key, int most, const char* things) {
+    return "CObstacleDesc Error: Data/obstacles/" + type + ".jas: " + key + ": " + std::to_string(most) + " " + things +
+           " made while playing are in the world, the most it keeps: no more are made until some go.";
+  };
+  const struct {
+    const char* type;
+    std::string debris;
+    EWorldMade kind;
+    int most;
+    const char* things;
+  } chips[] = {
+      {"chipped", Debris("obstacle", "piece", 0.01f, 0.01f, 0), EWorldMade::kObstacle, mostObstacles, "obstacles"},
+      {"splintered", Debris("item", "shard", 0.01f, 0.01f, 0), EWorldMade::kItem, mostItems, "items"},
+  };
+  for (const auto& c : chips) {
+    SCOPED_TRACE(c.type);
+    CObstacle* o = Make(LoadType(c.type, std::string(kCrate) + "*life = 100;\n" + c.debris), 16, 16);
+    ASSERT_NE(o, nullptr);
+    msgbox::ClearRecorded();
+    for (int blow = 0; blow < 2; ++blow) o->TakeDamage(10, 0x40, CVector3D(1, 0, 0));
+    EXPECT_EQ(world_->MadeCount(c.kind), c.most);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{full(c.type, "deb_life_ls", c.most, c.things)});
+    EXPECT_EQ(o->life, 80.0f);
+  }
+  world_->NewLevel("field", 32, 32);
+
+  CObstacleDesc* small = LoadType("small", std::string(kCrate) + "*life = 10;\n" + Debris("obstacle", "small", 100, 100, 64, 1));
+  ASSERT_NE(small, nullptr);
+  msgbox::ClearRecorded();
+  Make(small, 16, 16)->Break();
+  // A round breaks at once: the first piece of it to break makes its sixty-four, the rest make none, and the
+  // round goes at the end of the frame. Four rounds are played.
+  for (int frame = 0; frame < 45; ++frame) {
+    Step(0.1f);
+    ASSERT_LE(world_->GetObstacleCount(), mostObstacles) << "frame " << frame;
+  }
+  EXPECT_EQ(world_->MadeCount(EWorldMade::kObstacle), 64);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{full("small", "deb_die_nums", mostObstacles, "obstacles")});
+  msgbox::ResetOnceKeys();
+}
+
 TEST_F(ObstacleTest, TheHideCycleShrinksWaitsGrowsAndRearms) {
   Host();
   CObstacleDesc* bush = LoadType("bush", "*shape = \"circle\";\n*rad = 1;\n*vis_res_model = \"box\";\n*life = 0;\n"

@@ -9,9 +9,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sanitized_build.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/menu_road.h"
@@ -645,6 +648,129 @@ TEST_F(GameExitTest, EveryWayOutEndsTheGameWhicheverOfItsWindowsIsOpen) {
       EXPECT_EQ(fs::exists(saves / "lump.sav"), window.saved) << "saved as it ended";
     }
   }
+}
+
+// The most memory the process has held, in bytes, from /proc/<pid>/status; 0 once it is gone.
+std::uint64_t PeakMemory(pid_t pid) {
+  std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  return 0;
+}
+
+// The game time of the last frame the game reported in the text, -1 before any.
+double LastReportedTime(const std::string& text) {
+  const std::string mark = " time ";
+  const std::size_t at = text.rfind(mark);
+  return at == std::string::npos ? -1.0 : std::strtod(text.c_str() + at + mark.size(), nullptr);
+}
+
+// A modder's morning that fills the world to its bounds: a global script loaded as the level begins makes a
+// floating text in every operation and never waits (on its own it grew the game to 1.7 GB and drew no frame
+// for 30 s), and two seconds in a small crate is made whose debris is sixty-four small crates a second later
+// (each round multiplied the last: no frame for 90 s). Each make beyond the world's most is refused and said
+// once, naming the script's place or the crate's file and key; the game draws on, its memory stays far below
+// a gigabyte, and at a SIGTERM it ends by itself, well inside five seconds: the grace of the quit, given as
+// five seconds here, never runs out.
+TEST_F(GameExitTest, AWorldAtItsBoundsDrawsOnAndEndsByItselfSoonAfterSigterm) {
+  CopyData(false);
+  const fs::path data = scratch_ / "Data";
+  std::ofstream(data / "scripts" / "flood.gus") << "#sequence \"s\";\n"
+                                                  "# floating_text_make(\"no wait\", 32, 29, 4, 0, 0, 0, 20, "
+                                                  "colorRGB(1, 1, 1), 30, 1, 1, 1);\n";
+  std::ofstream(data / "obstacles" / "crate_small.jas", std::ios::app)
+      << "*deb_types = {\"obstacle\"};\n*deb_names = {\"crate_small\"};\n*deb_die_nums = {64};\n"
+         "*deb_life_ls = {100};\n*deb_life_hs = {100};\n*deb_speed_ls = {1};\n*deb_speed_hs = {2};\n"
+         "*deb_time_ls = {1};\n*deb_time_hs = {1};\n";
+  const fs::path meadow = data / "scripts" / "meadow.gus";
+  std::string morning = ReadFile(meadow);
+  const std::string dawn = "#sequence \"dawn\";\n";
+  ASSERT_NE(morning.find(dawn), std::string::npos);
+  morning.insert(morning.find(dawn) + dawn.size(),
+                 "# script_load(\"flood\");\n"
+                 "  timer_make(\"small\", 2, \"obs_make(\\\"crate_small\\\", \\\"first\\\", 34, 34, 0, 0, 1, 1);\");\n");
+  std::ofstream(meadow, std::ios::trunc) << morning;
+
+  StderrPipe stderrPipe;
+  ASSERT_TRUE(stderrPipe.Ok());
+  ChildProcess game;
+  const std::string grace = kSanitizedBuild ? "60" : "5";
+  ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {"MORVANE_FRAME_REPORT=10", "MORVANE_QUIT_GRACE=" + grace}));
+  menuroad::Road road(display_.Name(), WindowClass(), [&] { return game.Ended(); });
+  ASSERT_TRUE(road.ToMainMenu()) << "the main menu did not come; the game " << Standing(game);
+  ASSERT_TRUE(road.NewGame()) << "no new game; the game " << Standing(game);
+
+  const std::string texts = "JAS Parsing Error: JAS floating_text_make: Too Many Floating Texts Made.";
+  const std::string crates = "CObstacleDesc Error: Data/obstacles/crate_small.jas: deb_die_nums: ";
+  const pid_t pid = game.Pid();
+  constexpr std::uint64_t kGigabyte = 1ull << 30;
+  std::uint64_t peak = 0;
+  // Both bounds reached (the crates' in the first seconds of play), then five seconds more of game time
+  // played on.
+  double reached = -1;
+  const bool played = Until([&] {
+    peak = std::max(peak, PeakMemory(pid));
+    if (game.Ended() || peak >= kGigabyte) return true;
+    const std::string& text = stderrPipe.Read();
+    if (reached < 0 && text.find(texts) != std::string::npos && text.find(crates) != std::string::npos)
+      reached = LastReportedTime(text);
+    return reached >= 0 ? LastReportedTime(text) >= reached + 5 : LastReportedTime(text) > 30;
+  });
+  ASSERT_TRUE(played && !game.Ended() && reached >= 0)
+      << "the game " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+  EXPECT_LT(peak, kGigabyte / 2) << "the game grew to " << peak / (1 << 20) << " MB";
+
+  game.Signal(SIGTERM);
+  const bool ended = Until([&] { return game.Ended(); });
+  if (!ended) game.Signal(SIGKILL);
+  ASSERT_TRUE(ended) << "the game was still there after SIGTERM";
+  // The pipe was never filled: all it holds is the game's (its lines name sequences with a '#').
+  const std::string text = stderrPipe.Read();
+  EXPECT_EQ(text.find("did not end the game in time"), std::string::npos) << "the quit waited out its grace:\n"
+                                                                        << text;
+  EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, text));
+  // Each box once, and its repeats counted at the end: for the script, on the line that places its call.
+  const std::string place = "Data/scripts/flood.gus #sequence \"s\": JAS floating_text_make: Too Many Floating "
+                            "Texts Made. Most Allowed At Once: 128 at line 2, column 3:";
+  const auto count = [&](const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(texts), 1u) << text;
+  EXPECT_EQ(count(place), 2u) << text;
+  EXPECT_EQ(count(crates), 2u) << text;
+  EXPECT_NE(text.find(" more times)", text.rfind(place)), std::string::npos) << text;
+  EXPECT_NE(text.find(" more times)", text.rfind(crates)), std::string::npos) << text;
+}
+
+// However long the game would take to end, it is gone within five seconds of a SIGTERM: here its stderr
+// fills and nobody reads it, so that its way out waits in a write for ever; the quit's grace, which no
+// setting changes here, ends it.
+TEST_F(GameExitTest, AGameHeldUpAtSigtermIsGoneWithinFiveSeconds) {
+  if (kSanitizedBuild) GTEST_SKIP() << "a sanitizer build gives its leak check a longer grace";
+  CopyData(true);
+  StderrPipe stderrPipe;
+  ASSERT_TRUE(stderrPipe.Ok());
+  ChildProcess game;
+  ASSERT_TRUE(Start(game, stderrPipe, GameBinary(), scratch_, {"MORVANE_FRAME_REPORT=1"}));
+  ASSERT_TRUE(Until([&] { return stderrPipe.Holds("morvane: drawn 2 keys") || game.Ended(); }) && !game.Ended())
+      << "the game did not draw two frames; it " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
+  stderrPipe.Fill();
+  const pid_t pid = game.Pid();
+  ASSERT_TRUE(Until([&] { return game.Ended() || WritingStderr(pid); }) && !game.Ended())
+      << "the game never waited in a write to its stderr; it " << Standing(game);
+
+  const auto asked = std::chrono::steady_clock::now();
+  game.Signal(SIGTERM);
+  const bool ended = Until([&] { return game.Ended(); });
+  const auto took = std::chrono::steady_clock::now() - asked;
+  if (!ended) game.Signal(SIGKILL);
+  ASSERT_TRUE(ended) << "the game was still there long after SIGTERM";
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the game took "
+                                           << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                           << " ms to end";
+  EXPECT_TRUE(ChildEndedWith(game.Wait(), 0, stderrPipe.GameText()));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The general built-ins: variables, random numbers, conversions and timers, with their messages.
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "render/random.h"
 #include "runtime/action_state.h"
@@ -58,6 +61,49 @@ TEST_F(GeneralBuiltins, ActionVariablesAreReadCreatedAndRetyped) {
   ActionScripts::ActionVars().DeclareInt("loaded");
   EXPECT_EQ(EvalNumber("avar(\"loaded\")"), 0.0);
   EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+// A script that makes a new action variable or timer in every call stops at the most the game keeps, with
+// one box however often it asks again; those it has keep working, and one gone makes room.
+TEST_F(GeneralBuiltins, AScriptThatMakesEverMoreVariablesOrTimersStopsAtTheLimitWithOneBox) {
+  const struct {
+    const char* make;  // `#` stands for the call's number
+    std::size_t most;
+    std::function<std::size_t()> held;
+    const char* again;  // a call on a name held, answering 3
+    std::function<void()> drop;
+    const char* message;
+  } cases[] = {
+      {"avar(\"v#\", 1)", ActionScripts::kMaxActionVars, [] { return ActionScripts::ActionVars().Size(); },
+       "avar(\"v7\", 3)", [] { ActionScripts::ActionVars().Remove("v7"); },
+       "JAS avar: Too Many Action Variables.\n    Most Allowed: 10000"},
+      {"timer_make(\"t#\", 100, \"\")", ActionScripts::kMaxTimers,
+       [] { return ActionScripts::State().timers.size(); }, "add(timer_make(\"t7\", 5, \"\"), 2)",
+       [] { RunScript("timer_kill(\"t7\");"); }, "JAS timer_make: Too Many Timers.\n    Most Allowed: 10000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.make);
+    msgbox::ResetOnceKeys();
+    // Each make answers 1; a refused one fails, and yields nothing.
+    const auto call = [&](const std::string& name) {
+      std::string text = c.make;
+      text.replace(text.find('#'), 1, name);
+      return EvalNumber(text) == 1;
+    };
+    std::size_t made = 0;
+    for (std::size_t i = 0; i < c.most + 20; ++i) made += call(std::to_string(i)) ? 1 : 0;
+    EXPECT_EQ(made, c.most);
+    EXPECT_EQ(c.held(), c.most);
+    EXPECT_EQ(EvalNumber(c.again), 3);
+    // Each refused call also fails its run, which this test's scripts, having no name, report every time.
+    std::vector<std::string> refusals = TakeBoxTexts();
+    std::erase(refusals, "Error In ");
+    EXPECT_EQ(refusals, std::vector<std::string>{c.message});
+    c.drop();
+    EXPECT_TRUE(call("new"));
+    EXPECT_TRUE(RecordedBoxTexts().empty());
+  }
+  msgbox::ResetOnceKeys();
 }
 
 TEST_F(GeneralBuiltins, GvarReadsTheGlobalStore) {

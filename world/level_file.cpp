@@ -199,8 +199,8 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
   if (!ReadCString(in, levelName)) return trace.Fail("the file ends");
   trace.Begin("the level script's name");
   if (!ReadCString(in, levelScriptName)) return trace.Fail("the file ends");
-  trace.Begin("the terrain");
-  if (!terrain_.Load(in)) return trace.Fail();
+  if (!terrain_.Load(in, stop)) return false;
+  trace.Begin("the obstacle count");
   if (trace.Quitting()) return false;
 
   lightSpirits_.Clear();

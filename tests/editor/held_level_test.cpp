@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_dialogs.h"
 #include "editor/object_manipulation.h"
 #include "effects/light_object.h"
 #include "objects/item.h"
@@ -31,20 +30,6 @@ constexpr float kSecond = 1.0f;
 
 class HeldLevelTest : public DemoEditorTest, public ::testing::WithParamInterface<ZoomCase> {
  protected:
-  // The level through the Open panel, as a designer opens it.
-  void OpenThroughPanel(const std::string& name) {
-    Editor().requests |= CLevelEditor::kRequestOpen;
-    DrawnFrame();
-    CLevelOpenPanel* panel = Editor().openPanel;
-    ASSERT_NE(panel, nullptr);
-    for (int r = 0; r < panel->list.GetRowCount(); ++r)
-      if (panel->list.GetCell(0, r) == name) panel->list.selectedRow = r;
-    ASSERT_EQ(panel->GetSelectedName(), name);
-    panel->openButton.clicked = true;
-    DrawnFrame();
-    ASSERT_EQ(Editor().openPanel, nullptr);
-    ASSERT_EQ(EditWorld().levelName, name);
-  }
   // What the level holds, object by object as its file records them: obstacles, characters, level
   // objects (by class) and spawn points. The water, which runs on while the level is edited, is not here.
   static std::vector<std::string> ObjectsOf(CActionWorld& world) {

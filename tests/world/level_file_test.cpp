@@ -31,6 +31,14 @@ class LevelFileTest : public WorldTest {
     }
     Write("Data/models/thing.dam", "");
   }
+  // The bytes read as a level file: the read fails and the terminal says so in that one line.
+  void ExpectTheReadStops(const std::string& bytes, const std::string& line) {
+    Write("Data/levels/bad.lvl", bytes);
+    CActionWorld other(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(other.LoadLevel("bad", ""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line + "\n");
+  }
 };
 
 TEST_F(LevelFileTest, ANewLevelStoresVersionPlayersAndTheSixKinds) {
@@ -345,11 +353,7 @@ TEST_F(LevelFileTest, AFailedReadSaysWhereItStopped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Write("Data/levels/bad.lvl", c.bytes);
-    CActionWorld other(nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(other.LoadLevel("bad", ""));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line + "\n");
+    ExpectTheReadStops(c.bytes, c.line);
   }
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }
@@ -401,11 +405,7 @@ TEST_F(LevelFileTest, AFailedReadInTheTerrainSaysWhereItStopped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Write("Data/levels/bad.lvl", c.bytes);
-    CActionWorld other(nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(other.LoadLevel("bad", ""));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line + "\n");
+    ExpectTheReadStops(c.bytes, c.line);
   }
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }

@@ -25,6 +25,7 @@ constexpr const char* kWalkerNpc =
     "#general\n*name = \"walker\";\n"
     "#attribute\n\"health\";\n#base\n50;\n"
     "#attribute\n\"speed\";\n#base\n12;\n"
+    "#attribute\n\"rot_speed\";\n#base\n20;\n"
     "#control\n\"script\";\n##begin\n"
     "#sequence \"walk\";\n# move_to(34, 30);\n# wait(1);\n# move_to(26, 30);\n# wait(1);\n"
     "##end\n";

@@ -96,6 +96,11 @@ class CCharacter : public CReplicatedObject,
   // ---- the record (level files and save games); written and read with the character update ----
   bool Save(std::ostream& out) override;
   bool Load(std::istream& in) override;
+  // Reads a character placed in a level, from a level file as the level folder holds it (not one a saved
+  // game holds): a level keeps each character with the controls it acts by, and a record holding none,
+  // as levels saved before the editor made a placed character's controls hold it, takes those its
+  // definition asks for, made at once.
+  bool LoadPlaced(std::istream& in);
   // The control stack inside the record, bottom to top: a count, then per control its request record and
   // what the control saves. Loading drops the stack and the queued requests first and remakes each control
   // from its request (reading its parameters again), then lets it read its own part.
@@ -348,4 +353,6 @@ class CCharacter : public CReplicatedObject,
   void Flatten(float dt);
   void FinishDying();
   void DropInventory();
+  // Load and LoadPlaced.
+  bool LoadRecord(std::istream& in, bool placed);
 };

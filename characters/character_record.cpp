@@ -2,6 +2,7 @@
 // player) and lump.sav (the player). It names the .npc file and lays the saved state over what that file
 // gives. The reader takes nothing on trust: every count is bounded by the bytes left, entries are read one
 // at a time, and a record cut short anywhere fails the load.
+#include <deque>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -128,7 +129,11 @@ bool CCharacter::Save(std::ostream& out) {
   return static_cast<bool>(out);
 }
 
-bool CCharacter::Load(std::istream& in) {
+bool CCharacter::Load(std::istream& in) { return LoadRecord(in, false); }
+
+bool CCharacter::LoadPlaced(std::istream& in) { return LoadRecord(in, true); }
+
+bool CCharacter::LoadRecord(std::istream& in, bool placed) {
   if (!CWorldObject::Load(in)) return false;
 
   // The saved height may belong to another ground: the character stands on this terrain.
@@ -172,7 +177,10 @@ bool CCharacter::Load(std::istream& in) {
 
   if (!model.LoadPaint(in)) return false;
 
+  // What the definition asks for, which the stored stack replaces.
+  std::deque<CControlRequest> asked = std::move(requests);
   if (!LoadControls(in)) return false;
+  const bool takeAsked = placed && controls.empty() && !asked.empty();
 
   if (!lightSpirits.Load(in) || !valueTable.Load(in)) return false;
 
@@ -192,6 +200,12 @@ bool CCharacter::Load(std::istream& in) {
   overrideColor = colourFlag;
   if (colourFlag != 0 && !overrideColorValue.Read(in)) return false;
   std::uint8_t end = 1;
-  if (!ReadByte(in, controlsActive) || !ReadByte(in, end)) return false;
-  return end == 0;
+  if (!ReadByte(in, controlsActive) || !ReadByte(in, end) || end != 0) return false;
+  // Made once the whole record is in place, as the level's other characters' controls were made before it
+  // was written.
+  if (takeAsked) {
+    requests = std::move(asked);
+    DrainControlRequests();
+  }
+  return true;
 }

@@ -198,10 +198,10 @@ void CWorldObject::ScaleSize(float f) {
   ApplyScale(f);
 }
 
-void CWorldObject::SetShapeSize(float size) {
+bool CWorldObject::SetShapeSize(float size) {
   const float current = GetShapeSize();
   const float f = size / current;
-  if (!std::isnormal(size) || size < 0.0f || !std::isnormal(f) || f < 0.0f) return;
+  if (!std::isnormal(size) || size < 0.0f || !std::isnormal(f) || f < 0.0f) return false;
   SetMoved(true);
   if (CAttachedCircle* c = GetCircle()) {
     // Scaling the radius by size / current may land a unit off the size: the radius is set instead.
@@ -220,7 +220,7 @@ void CWorldObject::SetShapeSize(float size) {
     // factor giving it, which may be a float step under, and leave every bound a step off the plain product.
     if (widthAt(f) == size) {
       ApplyScale(f);
-      return;
+      return true;
     }
     const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     std::uint32_t lo = bits(std::max(f * 0.5f, std::numeric_limits<float>::min()));
@@ -240,9 +240,10 @@ void CWorldObject::SetShapeSize(float size) {
     if (std::fabs(widthAt(f) - size) < std::fabs(widthAt(g) - size)) g = f;
     // An outline scaled so far down that its corners fall onto its centre would be saved with size 0,
     // which reading refuses, so the object would read back at its type's size: such a size is refused here.
-    if (!std::isnormal(widthAt(g))) return;
+    if (!std::isnormal(widthAt(g))) return false;
     ApplyScale(g);
   }
+  return true;
 }
 
 bool CWorldObject::ContainsPoint(float x, float y) {

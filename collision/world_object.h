@@ -103,8 +103,8 @@ class CWorldObject : public CCollidable {
   void ScaleSize(float f);
   // Gives the shape the size asked (a circle exactly that diameter, so that a size written and read again
   // stays the same bytes), scaling the size factor alike; a size that is not a normal positive float, or a
-  // shape without a size to scale from, is left as it is.
-  void SetShapeSize(float size);
+  // shape without a size to scale from, is left as it is: false then.
+  bool SetShapeSize(float size);
   bool ContainsPoint(float x, float y);
 
   // ---- motion ----
@@ -189,6 +189,11 @@ class CWorldObject : public CCollidable {
   float spin_ = 0.0f;
   float spinAcceleration_ = 0.0f;
   float sizeFactor_ = 1.0f;
+  // The size the last record read held and the width it gave the outline. An outline is rebuilt from its
+  // type and the heading, not kept corner by corner, so its width can only come a float step or two near
+  // the size it was saved with; while the outline keeps that width the size is saved as it was read.
+  float readSize_ = 0.0f;
+  float readWidth_ = -1.0f;
   float extraPhysics_ = 0.0f;
   float drag_ = 0.0f;
   float friction_ = 0.0f;

@@ -48,7 +48,8 @@ bool CWorldObject::Save(std::ostream& out) {
   AppendFloat(bytes, GetY());
   AppendFloat(bytes, heading_);
   AppendFloat(bytes, spin_);
-  AppendFloat(bytes, GetShapeSize());
+  const float width = GetShapeSize();
+  AppendFloat(bytes, width == readWidth_ ? readSize_ : width);
   AppendLe32(bytes, ignoreMask_);
   const CColorRGBA& color = GetColor();
   for (float c : {color.r, color.g, color.b, color.a}) AppendFloat(bytes, c);
@@ -92,7 +93,8 @@ bool CWorldObject::Load(std::istream& in) {
   }
   TakeFinite(spin_, record.Float());
 
-  SetShapeSize(record.Float());
+  readSize_ = record.Float();
+  readWidth_ = SetShapeSize(readSize_) ? GetShapeSize() : -1.0f;
 
   ignoreMask_ = record.Word();
   CColorRGBA color = GetColor();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "characters/character.h"
+#include "controls/steering_input.h"
 #include "collision/rigid_body.h"
 #include "effects/texture_decal.h"
 #include "jas/bindings.h"
@@ -72,10 +73,7 @@ bool CPinballControl::Init(const std::string& scriptText, const std::string&) {
 }
 
 void CPinballControl::Steer() {
-  CActionWorld* world = owner->GetWorld();
-  if (world != nullptr) {
-    CVector3D ground;
-    world->GetCamera().ScreenToGround(ground, Mouse().x, Mouse().y);
+  if (CVector3D ground; GroundUnderPixel(*owner, Mouse().x, Mouse().y, ground)) {
     owner->aimPoint[0] = ground.x;
     owner->aimPoint[1] = ground.y;
   }

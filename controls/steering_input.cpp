@@ -29,6 +29,17 @@ bool IsAttached(const CCharacter*) { return false; }
 
 }  // namespace
 
+bool GroundUnderPixel(const CCharacter& character, int x, int y, CVector3D& out) {
+  CActionWorld* world = character.GetWorld();
+  if (world == nullptr) return false;
+  // A level's ground may stand far above z = 0 (a new level's at 20 units): met on that plane, the pointer
+  // would aim many units beyond the ground it is over.
+  const CTerrainMaps* terrain = character.GetTerrain();
+  const float z = terrain != nullptr ? terrain->GetGroundHeight(character.GetX(), character.GetY()) : 0.0f;
+  world->GetCamera().ScreenToPlane(out, x, y, z);
+  return true;
+}
+
 void CSteeringInput::ReadPlayerInput(CCharacter* character, const CKeyboard& keys, const CMouse& mouse) {
   const bool left = keys.IsDown('A') || keys.IsDown(KEY_LEFT);
   const bool right = keys.IsDown('D') || keys.IsDown(KEY_RIGHT);
@@ -37,7 +48,7 @@ void CSteeringInput::ReadPlayerInput(CCharacter* character, const CKeyboard& key
 
   // The ground point under the mouse, kept on the map.
   CVector3D g;
-  if (CActionWorld* world = character->GetWorld()) world->GetCamera().ScreenToGround(g, mouse.x, mouse.y);
+  GroundUnderPixel(*character, mouse.x, mouse.y, g);
   if (const CTerrainMaps* terrain = character->GetTerrain()) {
     g.x = Clamp(g.x, static_cast<float>(terrain->GetCols()) * terrain->GetCellWidth());
     g.y = Clamp(g.y, static_cast<float>(terrain->GetRows()) * terrain->GetCellHeight());

@@ -10,6 +10,12 @@
 class CCharacter;
 class CKeyboard;
 class CMouse;
+class CVector3D;
+
+// The point of the ground under the screen pixel (x, y) in the view of the character's world, met at the
+// height of the ground the character stands on; writes out.x and out.y, and false (out untouched) for a
+// character in no world.
+bool GroundUnderPixel(const CCharacter& character, int x, int y, CVector3D& out);
 
 class CSteeringInput {
  public:

@@ -75,6 +75,9 @@ void CCharacterEditMode::PlaceCharacter(float x, float y) {
   character->LoadNpc(name);
   // It stands still while the level is edited; test play and the saved level switch all characters on.
   character->controlsActive = 0;
+  // The controls its definition asks for are made now, not at an update the edited level never runs: the
+  // level, its undo steps and its test play keep the character as it acts.
+  character->DrainControlRequests();
 }
 
 void CCharacterEditMode::DeleteCharacter(const CMouse& mouse, float x, float y) {

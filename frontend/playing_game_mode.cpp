@@ -163,11 +163,14 @@ void CPlayingGameMode::KeepCameraInMap() {
   const CTerrainMaps& terrain = world.GetTerrain();
   const int w = CCamera3D::GetScreenWidth();
   const int h = CCamera3D::GetScreenHeight();
+  // The view's corners on the plane the player stands on, where the screen shows its ground: under a level
+  // whose ground stands high, the plane z = 0 is met far beyond what the screen shows.
+  const float z = camera.basePoint.z;
   CVector3D corners[4];
-  camera.ScreenToGround(corners[0], 0, 0);
-  camera.ScreenToGround(corners[1], w, 0);
-  camera.ScreenToGround(corners[2], 0, h);
-  camera.ScreenToGround(corners[3], w, h);
+  camera.ScreenToPlane(corners[0], 0, 0, z);
+  camera.ScreenToPlane(corners[1], w, 0, z);
+  camera.ScreenToPlane(corners[2], 0, h, z);
+  camera.ScreenToPlane(corners[3], w, h, z);
   float lo[2] = {corners[0].x, corners[0].y};
   float hi[2] = {corners[0].x, corners[0].y};
   for (const CVector3D& c : corners) {

@@ -260,9 +260,10 @@ class CTerrainMaps : public CRefRegistry<CTerrainRef, CTerrainMaps> {
 
   // The terrain section of the level body (terrain_section.cpp). Save: false only when the stream failed.
   // Load: replaces the whole terrain when the section reads whole and names only loaded land types;
-  // otherwise false with the terrain as it was.
+  // otherwise false with the terrain as it was, and `stop`, when given, says what was being read, at which
+  // byte, and what stood there.
   bool Save(std::ostream& out) const;
-  bool Load(std::istream& in);
+  bool Load(std::istream& in, std::string* stop = nullptr);
 
   int GetCols() const { return cols_; }
   int GetRows() const { return rows_; }

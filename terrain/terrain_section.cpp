@@ -15,14 +15,17 @@
 #include <cstdint>
 #include <string>
 
+#include "jas/numeric.h"
 #include "platform/binary_stream.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
+#include "platform/readable_text.h"
 #include "platform/sys/large_arrays.h"
 #include "platform/texture.h"
 #include "runtime/number_limits.h"
 #include "terrain/land_type.h"
 #include "terrain/terrain_maps.h"
+#include "world/read_stop.h"
 
 namespace {
 
@@ -86,49 +89,80 @@ bool CTerrainMaps::Save(std::ostream& out) const {
   return static_cast<bool>(out);
 }
 
-bool CTerrainMaps::Load(std::istream& in) {
+bool CTerrainMaps::Load(std::istream& in, std::string* stop) {
   // Everything is read and checked aside; the terrain changes only once the whole section has been read.
+  ReadStop trace(in, stop);
+  trace.Begin("the terrain's map-wide value");
   float mapValue = 0.0f;
-  if (!ReadLeFloat(in, mapValue)) return false;
+  if (!ReadLeFloat(in, mapValue)) return trace.Fail("the file ends");
   std::string textureNames[3];
-  for (std::string& name : textureNames) {
+  const char* textureRoles[3] = {"sky", "water ripple", "water sparkle"};
+  for (int i = 0; i < 3; ++i) {
+    std::string& name = textureNames[i];
+    trace.Begin(std::string("the terrain's ") + textureRoles[i] + " texture");
+    if (!ReadCString(in, name)) return trace.Fail("the file ends");
     // Names from the file become paths below the texture folder.
-    if (!ReadCString(in, name) || !(name.empty() || IsPlainRelativeName(name))) return false;
+    if (!(name.empty() || IsPlainRelativeName(name)))
+      return trace.Fail("\"" + ReadableText(name) + "\", which is no name below the texture folder");
   }
 
+  trace.Begin("the terrain's land type count");
   std::int16_t entryCount = 0;
-  if (!ReadLeS16(in, entryCount)) return false;
-  if (entryCount > 0 && !StreamHasRoomFor(in, static_cast<std::uint64_t>(entryCount), kMinEntryBytes)) return false;
+  if (!ReadLeS16(in, entryCount)) return trace.Fail("the file ends");
+  if (entryCount > 0 && !StreamHasRoomFor(in, static_cast<std::uint64_t>(entryCount), kMinEntryBytes))
+    return trace.Fail(std::to_string(entryCount) + " is more than the bytes left hold");
   // The loaded index of each stored id (a later entry of an id overrides an earlier one), -1 for none: a
   // table rather than a search for each of up to a million vertices.
   std::vector<std::int32_t> loadedIndex(std::size_t{1} << 16, -1);
   const auto slot = [](std::int16_t id) { return static_cast<std::size_t>(static_cast<std::uint16_t>(id)); };
   for (int i = 0; i < entryCount; ++i) {
+    trace.Item("the terrain's land type", i, entryCount);
     std::int16_t id = 0;
     std::string name;
-    if (!ReadLeS16(in, id) || !ReadCString(in, name)) return false;
+    if (!ReadLeS16(in, id) || !ReadCString(in, name)) return trace.Fail("the file ends");
     const CLandType* type = CLandType::Find(name);
-    if (type == nullptr) return false;
+    if (type == nullptr) return trace.Fail("\"" + ReadableText(name) + "\", which is no land type loaded");
     loadedIndex[slot(id)] = static_cast<std::uint16_t>(type->index);
   }
 
+  trace.Begin("the terrain's grid size");
   std::int32_t cols = 0;
   std::int32_t rows = 0;
+  if (!ReadLeS32(in, cols) || !ReadLeS32(in, rows)) return trace.Fail("the file ends");
+  if (cols < 1 || rows < 1 || static_cast<std::int64_t>(cols) * rows > kMaxVertices)
+    return trace.Fail(std::to_string(cols) + " x " + std::to_string(rows) + " vertices, which no level holds");
+  trace.Begin("the terrain's cell size");
   float cellWidth = 0.0f;
   float cellHeight = 0.0f;
-  if (!ReadLeS32(in, cols) || !ReadLeS32(in, rows) || !ReadLeFloat(in, cellWidth) || !ReadLeFloat(in, cellHeight))
-    return false;
-  if (cols < 1 || rows < 1 || static_cast<std::int64_t>(cols) * rows > kMaxVertices) return false;
-  if (!(std::isfinite(cellWidth) && cellWidth > 0.0f && std::isfinite(cellHeight) && cellHeight > 0.0f)) return false;
+  if (!ReadLeFloat(in, cellWidth) || !ReadLeFloat(in, cellHeight)) return trace.Fail("the file ends");
+  if (!(std::isfinite(cellWidth) && cellWidth > 0.0f && std::isfinite(cellHeight) && cellHeight > 0.0f))
+    return trace.Fail(JasFormatNumber(cellWidth) + " x " + JasFormatNumber(cellHeight) + ", which is no cell size");
   const std::size_t count = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
-  if (!StreamHasRoomFor(in, count, kVertexRecordBytes)) return false;
+  const std::int64_t first = static_cast<std::int64_t>(in.tellg());
+  // A vertex by its place in the records, counted from 1, and the byte it starts at.
+  const auto vertexAt = [&](std::size_t v) {
+    trace.BeginAt("the terrain's vertex " + std::to_string(v + 1) + " of " + std::to_string(count),
+                  first + static_cast<std::int64_t>(v * kVertexRecordBytes));
+  };
+  if (!StreamHasRoomFor(in, count, kVertexRecordBytes)) {
+    // The first vertex the file does not hold whole.
+    const std::int64_t left = StreamBytesLeft(in);
+    vertexAt(left > 0 ? static_cast<std::size_t>(left) / kVertexRecordBytes : 0);
+    return trace.Fail("the file ends");
+  }
   std::vector<std::uint8_t> records;
   largearrays::Resize(records, count * kVertexRecordBytes);
-  if (!ReadBytes(in, records.data(), records.size())) return false;
+  if (!ReadBytes(in, records.data(), records.size())) {
+    vertexAt(0);
+    return trace.Fail("the file ends");
+  }
   // Every id names a listed land type (or none) before anything changes.
   for (std::size_t v = 0; v < count; ++v) {
     const std::int16_t id = LoadLeS16(records.data() + v * kVertexRecordBytes);
-    if (id != kNoneId && loadedIndex[slot(id)] < 0) return false;
+    if (id != kNoneId && loadedIndex[slot(id)] < 0) {
+      vertexAt(v);
+      return trace.Fail("land type " + std::to_string(id) + ", which the land type table does not name");
+    }
   }
 
   mapValue_ = mapValue;

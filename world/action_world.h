@@ -222,12 +222,14 @@ class CActionWorld : public CReplicatedObject, public CViewTarget {
   // Reads the level from the folder when given and holding it, else from path_level.
   bool LoadLevel(const std::string& name, const std::string& folder);
   bool WriteLevelBody(std::ostream& out);
-  // LoadLevel's reading of an open file; `stop` as for ReadLevelBody, also for the header.
-  bool ReadLevel(std::istream& in, const std::string& name, const std::string& folder, std::string& stop);
-  // On failure `stop`, when given, tells what was being read and the byte offset where it began. A read
-  // gives up, failing, once the game is asked to quit (SIGTERM, SIGINT): the way out is not held up by
-  // the rest of a large level.
-  bool ReadLevelBody(std::istream& in, std::string* stop = nullptr);
+  // LoadLevel's reading of an open file; `stop` and `placed` as for ReadLevelBody, `stop` also for the
+  // header.
+  bool ReadLevel(std::istream& in, const std::string& name, const std::string& folder, std::string& stop,
+                 bool placed = false);
+  // On failure `stop`, when given, tells what was read, at which byte, and what stood there. A read gives up,
+  // failing, once the game is asked to quit (SIGTERM, SIGINT), not held up by the rest of a large level. `placed`:
+  // a level folder's file, whose characters stand as placed (CCharacter::LoadPlaced), not a saved game's or undo's.
+  bool ReadLevelBody(std::istream& in, std::string* stop = nullptr, bool placed = false);
   // False from the start of a level body's read until one is read whole (or a new level made): a level
   // read in part is never saved, as a level or in a game.
   bool IsLevelWhole() const { return levelWhole_; }

@@ -149,10 +149,11 @@ bool CCameraController::ScreenRay(double x, double y, CVector3D& origin, CVector
   return true;
 }
 
-CVector3D& CCameraController::ScreenToGround(CVector3D& out, int x, int y) const {
+CVector3D& CCameraController::ScreenToPlane(CVector3D& out, int x, int y, float z) const {
   double ray[3];
   const bool viewed = ExactRay(x, y, ray);
-  const double along = ray[2] != 0 ? -static_cast<double>(eye.z) / ray[2] : farPlane;  // parallel: the far end
+  // parallel: the far end
+  const double along = ray[2] != 0 ? (static_cast<double>(z) - eye.z) / ray[2] : farPlane;
   if (!viewed || !std::isfinite(along)) {
     // No view yet.
     out.x = basePoint.x;

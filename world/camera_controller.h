@@ -37,7 +37,10 @@ class CCameraController : public CRefRegistry<CCameraFollowTarget, CCameraContro
   // The ray is traced from the eye, forward, up and field of view of the last view in double precision,
   // not read back from the single-precision matrices: a steep view has a far plane so distant that its
   // matrices no longer say where the top of the screen meets the ground.
-  CVector3D& ScreenToGround(CVector3D& out, int x, int y) const;
+  CVector3D& ScreenToGround(CVector3D& out, int x, int y) const { return ScreenToPlane(out, x, y, 0.0f); }
+  // The same on the plane at height z. A level's ground may stand far above z = 0 (a new level's at 20
+  // units): the ground about a player is met on the plane at the player's height.
+  CVector3D& ScreenToPlane(CVector3D& out, int x, int y, float z) const;
   // The view ray through the screen pixel (x, y) of the last view: it leaves the eye along `direction`
   // (not of unit length; its part along the view's forward is 1). False before the first view.
   bool ScreenRay(double x, double y, CVector3D& origin, CVector3D& direction) const;

@@ -134,14 +134,16 @@ bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder)
   CInputFile in;
   std::string path;
   if (!folder.empty()) in.Open(ResolvePath(path = folder + name + ".lvl"));
-  if (!in.IsOpen()) {
+  // A saved game's copy of the level holds its characters as they were left; the level folder's, as placed.
+  const bool placed = !in.IsOpen();
+  if (placed) {
     const std::string* base = LevelFolder();
     if (base == nullptr) return false;
     in.Open(ResolvePath(path = *base + name + ".lvl"));
     if (!in.IsOpen()) return false;
   }
   std::string stop;
-  if (!ReadLevel(in, name, folder, stop)) {
+  if (!ReadLevel(in, name, folder, stop, placed)) {
     // The caller's box says which level failed; the terminal says where, once.
     if (!stop.empty())
       std::fprintf(stderr, "Level %s: reading stopped at %s.\n", ReadableText(path).c_str(), stop.c_str());
@@ -150,7 +152,8 @@ bool CActionWorld::LoadLevel(const std::string& name, const std::string& folder)
   return true;
 }
 
-bool CActionWorld::ReadLevel(std::istream& in, const std::string& name, const std::string& folder, std::string& stop) {
+bool CActionWorld::ReadLevel(std::istream& in, const std::string& name, const std::string& folder, std::string& stop,
+                             bool placed) {
   ReadStop trace(in, &stop);
   std::int32_t version = 0;
   trace.Begin("the version");
@@ -180,14 +183,14 @@ bool CActionWorld::ReadLevel(std::istream& in, const std::string& name, const st
   requiredResources_ = required;
   if (!LoadTypeDescriptions(requiredResources_)) return false;
   HoldForTests(name);
-  if (!ReadLevelBody(in, &stop)) return false;
+  if (!ReadLevelBody(in, &stop, placed)) return false;
 
   levelName = name;
   if (!folder.empty() && !levelScriptName.empty()) ActionScripts::QueueLoad(levelScriptName);
   return true;
 }
 
-bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
+bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop, bool placed) {
   ReadStop trace(in, stop);
   trace.Begin("the level body");
   if (trace.Quitting()) return false;
@@ -199,8 +202,8 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
   if (!ReadCString(in, levelName)) return trace.Fail("the file ends");
   trace.Begin("the level script's name");
   if (!ReadCString(in, levelScriptName)) return trace.Fail("the file ends");
-  trace.Begin("the terrain");
-  if (!terrain_.Load(in)) return trace.Fail();
+  if (!terrain_.Load(in, stop)) return false;
+  trace.Begin("the obstacle count");
   if (trace.Quitting()) return false;
 
   lightSpirits_.Clear();
@@ -222,7 +225,7 @@ bool CActionWorld::ReadLevelBody(std::istream& in, std::string* stop) {
     trace.Item("character", i, count);
     if (trace.Quitting()) return false;
     CCharacter* character = MakeCharacter(0);
-    if (!character->Load(in)) {
+    if (!(placed ? character->LoadPlaced(in) : character->Load(in))) {
       DeleteObject(character);
       return trace.Fail();
     }

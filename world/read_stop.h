@@ -18,6 +18,12 @@ class ReadStop {
     what_ = std::move(what);
     offset_ = static_cast<long long>(in_.tellg());
   }
+  // The same for an item whose place is known without reading up to it.
+  void BeginAt(std::string what, long long offset) {
+    if (note_ == nullptr) return;
+    what_ = std::move(what);
+    offset_ = offset;
+  }
   bool Fail(const std::string& detail = "") {
     if (note_ != nullptr) *note_ = what_ + " at byte " + std::to_string(offset_) + (detail.empty() ? "" : ": " + detail);
     return false;

@@ -287,6 +287,37 @@ TEST(WorldObjectRecord, APolygonRecordReadsBackAsWrittenAfterASecondSave) {
   }
 }
 
+// An outline turned in steps, as the editor's turn tool turns one (its corners rounded at every step), is
+// rebuilt on reading from its first shape turned once by the whole heading: its width comes out a float step
+// or two off the size saved. Read and written again with nothing done to it, the record is the same bytes.
+TEST(WorldObjectRecord, AnOutlineTurnedInStepsReadsBackToTheByte) {
+  const float centre[2] = {0, 0};
+  const std::vector<float> outline = {-2.5f, -0.4f, 2.5f, -0.4f, 2.5f, 0.4f, -2.5f, 0.4f};
+  // Places and turns that a seeded sweep covers; one record in ten of them drifted before.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  int drifted = 0;
+  std::string first;
+  for (int i = 0; i < 400; ++i) {
+    CWorldObject made;
+    made.AttachPolygon(centre, outline);
+    made.SetPosition(next(1, 79), next(1, 79));
+    for (int step = 0; step < 1 + i % 13; ++step) made.Rotate(next(-0.1f, 0.1f));
+    const std::string bytes = SaveToString(made);
+    CWorldObject loaded;
+    loaded.AttachPolygon(centre, outline);
+    std::istringstream in(bytes);
+    ASSERT_TRUE(loaded.Load(in));
+    if (SaveToString(loaded) != bytes && drifted++ == 0)
+      first = "place " + std::to_string(made.GetX()) + ", " + std::to_string(made.GetY()) + ", heading " +
+              std::to_string(made.GetHeading());
+  }
+  EXPECT_EQ(drifted, 0) << "first at " << first;
+}
+
 // Reading a record scales the shape by f = saved size / current size. Where f itself gives the saved width,
 // f is the factor and every bound is the plain product (a 4-wide outline at (5, 5) read at 8: factor 2,
 // left bound 1); only where it does not is the factor searched for among the floats around f, for the width

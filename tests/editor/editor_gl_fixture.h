@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_dialogs.h"
 #include "platform/font.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/gl_pixels.h"
@@ -79,6 +80,20 @@ class EditorGlTest : public EditorTest {
     Button(button, true);
     Button(button, false);
     DrawnFrame();
+  }
+  // The level through the Open panel, as a designer opens it.
+  void OpenThroughPanel(const std::string& name) {
+    Editor().requests |= CLevelEditor::kRequestOpen;
+    DrawnFrame();
+    CLevelOpenPanel* panel = Editor().openPanel;
+    ASSERT_NE(panel, nullptr);
+    for (int r = 0; r < panel->list.GetRowCount(); ++r)
+      if (panel->list.GetCell(0, r) == name) panel->list.selectedRow = r;
+    ASSERT_EQ(panel->GetSelectedName(), name);
+    panel->openButton.clicked = true;
+    DrawnFrame();
+    ASSERT_EQ(Editor().openPanel, nullptr);
+    ASSERT_EQ(EditWorld().levelName, name);
   }
   // Where a world point is drawn, from the top left, through the matrices of the world's last view.
   void ToScreen(const CVector3D& p, double& sx, double& sy) const {

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_dialogs.h"
+#include "editor/object_manipulation.h"
 #include "effects/light_object.h"
 #include "objects/item.h"
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
 #include "tests/editor/demo_editor_fixture.h"
+#include "tests/support/read_file.h"
 #include "world/class_guids.h"
 
 namespace editortest {
@@ -29,20 +30,6 @@ constexpr float kSecond = 1.0f;
 
 class HeldLevelTest : public DemoEditorTest, public ::testing::WithParamInterface<ZoomCase> {
  protected:
-  // The level through the Open panel, as a designer opens it.
-  void OpenThroughPanel(const std::string& name) {
-    Editor().requests |= CLevelEditor::kRequestOpen;
-    DrawnFrame();
-    CLevelOpenPanel* panel = Editor().openPanel;
-    ASSERT_NE(panel, nullptr);
-    for (int r = 0; r < panel->list.GetRowCount(); ++r)
-      if (panel->list.GetCell(0, r) == name) panel->list.selectedRow = r;
-    ASSERT_EQ(panel->GetSelectedName(), name);
-    panel->openButton.clicked = true;
-    DrawnFrame();
-    ASSERT_EQ(Editor().openPanel, nullptr);
-    ASSERT_EQ(EditWorld().levelName, name);
-  }
   // What the level holds, object by object as its file records them: obstacles, characters, level
   // objects (by class) and spawn points. The water, which runs on while the level is edited, is not here.
   static std::vector<std::string> ObjectsOf(CActionWorld& world) {
@@ -140,6 +127,33 @@ TEST_P(HeldLevelTest, ALevelLeftAloneSavesAsItWasOpened) {
       items += dynamic_cast<CItem*>(EditWorld().GetLevelObject(i)) != nullptr ? 1 : 0;
     EXPECT_GT(items, 0);
   }
+}
+
+// Obstacles of every type turned in steps with the obstacle tool's turn and saved: the level opened and
+// saved again with no edit is the same file, byte for byte.
+TEST_P(HeldLevelTest, ALevelOfTurnedObstaclesOpenedAndSavedIsTheSameFile) {
+  CActionWorld& world = EditWorld();
+  world.NewLevel("turned", 40, 40);
+  world.AddSpawn(6.0f, 6.0f);
+  ASSERT_GT(CObstacleDesc::Count(), 0);
+  for (int i = 0; i < 24; ++i) {
+    CObstacle* obstacle =
+        world.MakeObstacle(3.0f + 1.5f * static_cast<float>(i), 5.0f + 1.3f * static_cast<float>(i), i % CObstacleDesc::Count());
+    ASSERT_NE(obstacle, nullptr);
+    CObstacleSelection turn;
+    turn.SelectOne(obstacle, true);
+    for (int step = 0; step <= i % 7; ++step) turn.Rotate(0.037f * static_cast<float>(step + i) - 0.11f);
+    turn.Clear();
+  }
+  DrawnFrame();
+  ASSERT_TRUE(Editor().Save());
+  const std::string saved = ReadFile(root_ / "Data" / "levels" / "turned.lvl");
+  ASSERT_FALSE(saved.empty());
+  OpenThroughPanel("turned");
+  Editor().zoom = GetParam().zoom;
+  Wait(kSecond);
+  Tap('S', KEY_CONTROL);
+  EXPECT_TRUE(ReadFile(root_ / "Data" / "levels" / "turned.lvl") == saved) << "the file changed";
 }
 
 // Edits, undone and redone with waits between, then every step undone: the objects opened, exactly.

@@ -8,6 +8,10 @@
 // level is saved with Ctrl+S and the file kept; at the end the world library reads every kept file into a
 // world of its own and finds the step's edits there. A second start opens the level in a fresh editor
 // through its level list and shows every edit where the first showed it.
+// A level made as large as a designer's (its ground standing high, as a new level's does), with a character
+// placed from an .npc file whose control block walks it, plays as the meadow does: in its test play, in a new
+// game on it and in that game loaded again, the frame reports show the player drawn in the middle of the
+// screen and the placed character walking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +46,7 @@
 #include "tests/support/patience.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/read_file.h"
+#include "tests/support/settings_file.h"
 #include "tests/support/x_window_capture.h"
 #include "world/action_world.h"
 #include "world/resource_catalogue.h"
@@ -105,13 +110,15 @@ bool Grass(const Rgb& c) { return c.g > c.r + 8 && c.g > c.b; }
 // (right, bottom); from these the screen point of a ground point.
 struct LevelView {
   int left = 0, top = 0, right = 0, bottom = 0;
-  int X(float gx) const { return left + static_cast<int>(std::lround(gx * static_cast<float>(right - left) / kLevelSize)); }
-  int Y(float gy) const { return top + static_cast<int>(std::lround(gy * static_cast<float>(bottom - top) / kLevelSize)); }
+  float units = kLevelSize;  // the level's columns and rows
+  int X(float gx) const { return left + static_cast<int>(std::lround(gx * static_cast<float>(right - left) / units)); }
+  int Y(float gy) const { return top + static_cast<int>(std::lround(gy * static_cast<float>(bottom - top) / units)); }
   int Size() const { return right - left; }
 };
 // The lit rectangle that starts at the middle of the screen, found along a row and a column a little inside it.
-LevelView FindLevel(const XWindowPixels& f) {
+LevelView FindLevel(const XWindowPixels& f, float units) {
   LevelView v;
+  v.units = units;
   if (f.Empty()) return v;
   v.left = f.width / 2;
   v.top = f.height / 2;
@@ -172,12 +179,14 @@ class EditorEndToEndTest : public ::testing::Test {
     game_.reset();
   }
 
-  // Starts the game and takes it through the intro and the splash to the main menu.
-  void StartGame(const std::string& run) {
+  // Starts the game, the file dialog answered with `openFile`, and takes it through the intro and the splash
+  // to the main menu.
+  void StartGame(const std::string& run, const std::string& openFile = "Data/characters/elder.npc") {
     stderr_ = scratch_ / ("stderr_" + run + ".txt");
     drawn_ = std::make_unique<DrawnFollower>(stderr_, 1);
+    reports_ = std::make_unique<ReportFollower>(stderr_);
     const ChildSpec spec = GameOnDisplay(scratch_, stderr_, display_.Name(), kClass,
-                                         {"MORVANE_OPEN_FILE=Data/characters/elder.npc", "MORVANE_FRAME_REPORT=1"});
+                                         {"MORVANE_OPEN_FILE=" + openFile, "MORVANE_FRAME_REPORT=1"});
     game_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(game_->Start(spec));
     road_ = std::make_unique<menuroad::Road>(display_.Name(), kClass, [this] { return game_ && game_->Ended(); });
@@ -264,18 +273,65 @@ class EditorEndToEndTest : public ::testing::Test {
     Screenshot("step_" + step + ".png");
   }
 
+  // New Level: Ctrl+N (nothing to save), the name typed, the offered 20 x 20 kept or both sides typed
+  // over, OK; waited for until the new level's file is there.
+  void NewLevel(const std::string& name, const std::string& side = "") {
+    Key("ctrl+n");
+    WaitAndShoot([](const XWindowPixels& f) { return menuroad::Near(f, 440, 271, 255, 255, 255, 30) && menuroad::Near(f, 560, 250, 255, 255, 255, 30); },
+                 name + "_new_level.png", patience::kHangBound);
+    Click(440, 270);
+    Type(name);
+    if (!side.empty()) {
+      for (int fieldY : {311, 341}) {
+        Click(470, fieldY);
+        ASSERT_TRUE(road_->ClearField(drawn_->Watch([this] { return game_->Ended(); }))) << ReadFile(stderr_);
+        Type(side);
+      }
+      levelUnits_ = std::stof(side);
+    }
+    Click(468, 368);
+    const fs::path file = scratch_ / "Data" / "levels" / (name + ".lvl");
+    const auto made = std::chrono::steady_clock::now() + patience::kHangBound;
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < made) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(file)) << "the new level is not saved";
+  }
+  // Escape brings up the quit question, a box of its own that holds the game's frames while it is up: the
+  // key is not waited for by a frame. The question is a box of its own window (a screenshot of the game
+  // raises the game over it); Yes is the left of its two buttons, on the row below the question.
+  void AnswerQuitYes() {
+    Run("keydown Escape sleep 0.25 keyup Escape");
+    menuroad::Found box;
+    const auto asked = std::chrono::steady_clock::now() + patience::kHangBound;
+    while (box.window == 0 && !game_->Ended() && std::chrono::steady_clock::now() < asked) {
+      std::this_thread::sleep_for(100ms);
+      box = menuroad::FindTitled("Vell");
+    }
+    ASSERT_NE(box.window, 0u) << "no quit question";
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(road_->Run("windowraise " + std::to_string(box.window) + " sleep 0.3 mousemove " +
+                           std::to_string(box.x + box.width * 74 / 240) + " " + std::to_string(box.y + box.height * 72 / 100) +
+                           " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1"));
+  }
+  // Waits for the game's report of a played frame that `holds`, as long as the game goes on reporting.
+  ReportedFrame WaitForReport(const std::function<bool(const ReportedFrame&)>& holds) const {
+    ReportedFrame last;
+    if (!UntilAReportHolds(*reports_, holds, [this] { return game_->Ended(); }, last))
+      ADD_FAILURE() << "the game never reported what was waited for; its last report was frame " << last.frame;
+    return last;
+  }
+
   // The editor seen from straight above, zoomed out until the whole new level shows in the lower right
   // quarter of the screen.
   void TopViewOfTheLevel(const std::string& run) {
     Click(20, 340);  // the top-view switch under the mode column
     PointerAway();
     for (int i = 0; i < 12; ++i) {
-      view_ = FindLevel(Screenshot(run + "_zooming.png"));
+      view_ = FindLevel(Screenshot(run + "_zooming.png"), levelUnits_);
       if (view_.Size() > 150 && view_.Size() <= 280 && view_.bottom - view_.top <= 280) break;
       Run("keydown q sleep 0.12 keyup q sleep 0.3");
     }
     const XWindowPixels shown = Screenshot(run + "_top_view.png");
-    view_ = FindLevel(shown);
+    view_ = FindLevel(shown, levelUnits_);
     ASSERT_GT(view_.Size(), 120) << "the level is too small to click on";
     ASSERT_LE(view_.Size(), 300) << "the level does not fit in the view";
     ASSERT_NEAR(view_.bottom - view_.top, view_.Size(), 4) << "a square level looks square from above";
@@ -391,6 +447,8 @@ class EditorEndToEndTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> game_;
   std::unique_ptr<menuroad::Road> road_;
   LevelView view_;
+  float levelUnits_ = kLevelSize;
+  std::unique_ptr<ReportFollower> reports_;
   std::chrono::steady_clock::time_point lastClick_{};
   std::unique_ptr<DrawnFollower> drawn_;
   std::map<std::string, SavedLevel> steps_;
@@ -401,16 +459,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   ASSERT_TRUE(road_->ClickMenuButton(3));  // Kerrow
   WaitAndShoot(menuroad::IsEditor, "first_editor.png", patience::kHangBound);
 
-  // New Level: Ctrl+N (nothing to save), the name typed, the offered 20 x 20 kept, OK.
-  Key("ctrl+n");
-  WaitAndShoot([](const XWindowPixels& f) { return menuroad::Near(f, 440, 271, 255, 255, 255, 30) && menuroad::Near(f, 560, 250, 255, 255, 255, 30); },
-               "first_new_level.png", patience::kHangBound);
-  Click(440, 270);
-  Type(kLevel);
-  Click(468, 368);
-  const auto made = std::chrono::steady_clock::now() + patience::kHangBound;
-  while (!fs::exists(level_) && std::chrono::steady_clock::now() < made) std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(fs::exists(level_)) << "the new level is not saved";
+  NewLevel(kLevel);
   TopViewOfTheLevel("first");
 
   // F1: the first palette opened and dirt picked in it; the fill tool covers the grass; the second palette
@@ -521,22 +570,7 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   Run("keyup w sleep 0.5");
   Screenshot("first_walked.png");
   EXPECT_TRUE(walkedAway) << "the player's marker did not move";
-  // Escape brings up the quit question, a box of its own that holds the game's frames while it is up: the
-  // key is not waited for by a frame.
-  Run("keydown Escape sleep 0.25 keyup Escape");
-  // The question is a box of its own window (a screenshot of the game raises the game over it); Yes is the
-  // left of its two buttons, on the row below the question.
-  menuroad::Found box;
-  const auto asked = std::chrono::steady_clock::now() + patience::kHangBound;
-  while (box.window == 0 && !game_->Ended() && std::chrono::steady_clock::now() < asked) {
-    std::this_thread::sleep_for(100ms);
-    box = menuroad::FindTitled("Vell");
-  }
-  ASSERT_NE(box.window, 0u) << "no quit question";
-  std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(road_->Run("windowraise " + std::to_string(box.window) + " sleep 0.3 mousemove " +
-                         std::to_string(box.x + box.width * 74 / 240) + " " + std::to_string(box.y + box.height * 72 / 100) +
-                         " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1"));
+  AnswerQuitYes();
   WaitAndShoot(menuroad::IsEditor, "first_back_in_editor.png", patience::kHangBound);
   PointerAway();
   SaveStep("after_test");
@@ -634,6 +668,103 @@ TEST_F(EditorEndToEndTest, ANewLevelEditedInEveryModeSavedTestPlayedAndOpenedAga
   ASSERT_EQ(afterTest.lights.size(), 1u);
   EXPECT_EQ(afterTest.lights[0].first, kLightName);
   EXPECT_TRUE(Near(afterTest.lights[0].second, redone.lights[0].second, 0.01f));
+}
+
+// The elder of the demo with a control block of its own, which walks it east and west along y = 30 between
+// x = 26 and x = 34.
+constexpr const char* kWalkerControl[] = {"#control", "\"script\";", "##begin", "#sequence \"walk\";",
+                                          "# move_to(34, 30);", "# wait(1);", "# move_to(26, 30);", "# wait(1);",
+                                          "##end"};
+constexpr Spot kWalker{30, 30};
+constexpr Spot kMiddleSpawn{30, 36};
+// Game time enough for the walker to walk its way there and back several times.
+constexpr double kWalkTime = 20;
+
+TEST_F(EditorEndToEndTest, ALevelMadeWithAWalkingCharacterPlaysAsTheMeadowDoes) {
+  std::vector<std::string> walker = ReadFileLines(scratch_ / "Data" / "characters" / "elder.npc");
+  for (std::string& line : walker)
+    if (line == "*name = \"elder\";") line = "*name = \"walker\";";
+  walker.insert(walker.end(), std::begin(kWalkerControl), std::end(kWalkerControl));
+  WriteFileLines(scratch_ / "Data" / "characters" / "walker.npc", walker);
+  const fs::path settings = scratch_ / "Data" / "global_vars" / "vell_globals.jas";
+  WriteFileLines(settings, SettingsWith(ReadFileLines(settings), "sp_start_level", "\"dale\""));
+  level_ = scratch_ / "Data" / "levels" / "dale.lvl";
+  StartGame("made", "Data/characters/walker.npc");
+  ASSERT_TRUE(road_->ClickMenuButton(3));  // Kerrow
+  WaitAndShoot(menuroad::IsEditor, "made_editor.png", patience::kHangBound);
+  NewLevel("dale", "60");
+  // From straight above, zoomed out all the way: the whole level shows right of and below the middle.
+  Click(20, 340);
+  Key("shift+q");
+  PointerAway();
+  view_ = FindLevel(Screenshot("made_top_view.png"), levelUnits_);
+  ASSERT_GT(view_.Size(), 100) << "the level is too small to click on";
+  ASSERT_LT(view_.right, 780) << "the level does not fit in the view";
+  ASSERT_NEAR(view_.bottom - view_.top, view_.Size(), 4) << "a square level looks square from above";
+  Key("F4");
+  ClickGround(kWalker);
+  Key("2");
+  ClickGround(kMiddleSpawn);
+  PointerAway();
+  SaveStep("dale");
+
+  // Each play shows the player's feet where the meadow draws them, across the middle of the screen and a
+  // little above its middle, and the walker goes two units from where it was first reported in that play.
+  // (The frames played are counted on from one play to the next; the first of a play draws no game.)
+  const auto plays = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const long before = reports_->Latest().frame;
+    const ReportedFrame first = WaitForReport([&](const ReportedFrame& f) {
+      return f.frame > before && FindReported(f, "player") != nullptr && FindReported(f, "walker") != nullptr;
+    });
+    const ReportedCharacter* start = FindReported(first, "walker");
+    ASSERT_NE(start, nullptr) << ReadFile(stderr_);
+    // The walk is waited for as game time, not as time on the clock: a walker left standing fails once the
+    // game has played on long enough for it to go there and back, however slowly it draws.
+    const auto walkedFrom = [&](const ReportedFrame& f) {
+      const ReportedCharacter* walker = FindReported(f, "walker");
+      return walker != nullptr && std::hypot(walker->x - start->x, walker->y - start->y) > 2;
+    };
+    const ReportedFrame walked = WaitForReport([&](const ReportedFrame& f) {
+      const ReportedCharacter* player = FindReported(f, "player");
+      return f.frame > first.frame && player != nullptr && player->screenX >= 0 &&
+             (walkedFrom(f) || f.time > first.time + kWalkTime);
+    });
+    EXPECT_TRUE(walkedFrom(walked)) << "the walker stood still for " << walked.time - first.time << " s of play";
+    const ReportedCharacter* player = FindReported(walked, "player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->screenX, 400, 3) << "the player's feet at " << player->screenX << ", " << player->screenY;
+    EXPECT_GT(player->screenY, 200) << "the player's feet at " << player->screenX << ", " << player->screenY;
+    EXPECT_LT(player->screenY, 300) << "the player's feet at " << player->screenX << ", " << player->screenY;
+    Screenshot("made_" + what + ".png");
+  };
+
+  // Ctrl+T, then Escape and Yes back to the editor, the level saved again (a test play counts as a step)
+  // and the editor's quit back to the menu.
+  Key("ctrl+t");
+  plays("test_play");
+  AnswerQuitYes();
+  WaitAndShoot(menuroad::IsEditor, "made_back_in_editor.png", patience::kHangBound);
+  SaveStep("dale_after_test");
+  Click(780, 580);
+  WaitAndShoot(menuroad::IsMainMenu, "made_menu_again.png", patience::kHangBound);
+
+  // A new game on the level, left with Escape and Yes (which saves it), and loaded from the game list.
+  ASSERT_TRUE(road_->NewGame("Dale", drawn_->Watch([this] { return game_->Ended(); })));
+  plays("new_game");
+  AnswerQuitYes();
+  WaitAndShoot(menuroad::IsNewGame, "made_new_game_left.png", patience::kHangBound);
+  ASSERT_TRUE(road_->Click(40, 600 - 150 + 15));  // Back
+  WaitAndShoot(menuroad::IsMainMenu, "made_menu_before_load.png", patience::kHangBound);
+  ASSERT_TRUE(road_->LoadFirstGame());
+  plays("game_loaded");
+  AnswerQuitYes();
+  WaitAndShoot(menuroad::IsSelectGame, "made_game_list.png", patience::kHangBound);
+  ASSERT_TRUE(road_->Click(40, 600 - 150 + 15));  // Back
+  WaitAndShoot(menuroad::IsMainMenu, "made_menu_at_last.png", patience::kHangBound);
+  ASSERT_TRUE(road_->QuitFromMainMenu(*game_)) << "the game goes on after Quit";
+  EXPECT_TRUE(ChildEndedWith(game_->Wait(), 0, stderr_));
+  game_.reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "characters/character.h"
+#include "controls/steering_input.h"
 #include "collision/rigid_body.h"
 #include "objects/region.h"
 #include "platform/camera.h"
@@ -199,14 +200,14 @@ TEST_F(RegionPlayTest, ARightClickWithinReachReadsTheNoticeBoard) {
   // 1 on the aim point) does not touch the player, who can be examined too.
   Place(player, 30.0f, 27.1f);
   Step(3);  // the camera follows the player there
-  // The screen point whose ground point lies nearest the board's middle.
+  // The screen point whose ground point (as the mouse aims at it) lies nearest the board's middle.
   const CVector2D middle = board->GetCentre();
   int bestX = -1, bestY = -1;
   float best = 1e9f;
   for (int y = 0; y < CCamera3D::GetScreenHeight(); y += 2)
     for (int x = 0; x < CCamera3D::GetScreenWidth(); x += 2) {
       CVector3D g;
-      world->GetCamera().ScreenToGround(g, x, y);
+      GroundUnderPixel(*player, x, y, g);
       const float d = (g.x - middle.x) * (g.x - middle.x) + (g.y - middle.y) * (g.y - middle.y);
       if (board->ContainsPoint(g.x, g.y) && d < best) {
         best = d;

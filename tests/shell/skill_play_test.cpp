@@ -12,6 +12,7 @@
 #include <string>
 
 #include "characters/character.h"
+#include "controls/steering_input.h"
 #include "collision/rigid_body.h"
 #include "jas/globals.h"
 #include "platform/mouse.h"
@@ -58,14 +59,16 @@ class SkillPlayTest : public GameFixture {
     ch->trackedPosition[1] = y;
     if (CRigidBody* body = ch->GetBody()) body->Velocity() = CPlaneVector();
   }
-  // The window pixel whose ground point lies nearest (x, y), by the camera of the last frame.
+  // The window pixel whose ground point, as the player's mouse aims at it, lies nearest (x, y), by the camera
+  // of the last frame.
   static CScreenPoint ScreenOf(float x, float y) {
     CScreenPoint best;
     float bestDistance = 1e30f;
+    const CCharacter* player = World()->FindCharacter("player");
     for (int sy = 0; sy < 600; sy += 2) {
       for (int sx = 0; sx < 800; sx += 2) {
         CVector3D ground;
-        World()->GetCamera().ScreenToGround(ground, sx, sy);
+        if (player != nullptr) GroundUnderPixel(*player, sx, sy, ground);
         const float d = std::hypot(ground.x - x, ground.y - y);
         if (d < bestDistance) {
           bestDistance = d;

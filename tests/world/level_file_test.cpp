@@ -31,6 +31,14 @@ class LevelFileTest : public WorldTest {
     }
     Write("Data/models/thing.dam", "");
   }
+  // The bytes read as a level file: the read fails and the terminal says so in that one line.
+  void ExpectTheReadStops(const std::string& bytes, const std::string& line) {
+    Write("Data/levels/bad.lvl", bytes);
+    CActionWorld other(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(other.LoadLevel("bad", ""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line + "\n");
+  }
 };
 
 TEST_F(LevelFileTest, ANewLevelStoresVersionPlayersAndTheSixKinds) {
@@ -345,11 +353,59 @@ TEST_F(LevelFileTest, AFailedReadSaysWhereItStopped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Write("Data/levels/bad.lvl", c.bytes);
-    CActionWorld other(nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(other.LoadLevel("bad", ""));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line + "\n");
+    ExpectTheReadStops(c.bytes, c.line);
+  }
+  EXPECT_TRUE(RecordedBoxTexts().empty());
+}
+
+// Inside the terrain the terminal names the field or the vertex where reading stopped, at its byte, and
+// what stood there: a level cut short in its vertices names the first vertex it does not hold whole.
+TEST_F(LevelFileTest, AFailedReadInTheTerrainSaysWhereItStopped) {
+  MakeMeadow();
+  const std::string good = LevelBytes();
+  // The terrain follows the level's and its script's names: the map-wide value, three texture names, the
+  // land type table (one entry, grass), the grid size, the cell size and an 8 x 6 grid of vertices.
+  const std::string names("meadow\0meadow_main\0", 19);
+  ASSERT_NE(good.find(names), std::string::npos);
+  const std::size_t terrain = good.find(names) + names.size();
+  std::size_t sky = terrain + 4, table = sky;
+  for (int i = 0; i < 3; ++i) table = good.find('\0', table) + 1;
+  const std::size_t entry = table + 2, grid = entry + 2 + 6, cells = grid + 8, vertices = cells + 8;
+  ASSERT_EQ(good.substr(entry + 2, 6), std::string("grass\0", 6));
+  const auto with = [&good](std::size_t at, const std::string& bytes) {
+    std::string damaged = good;
+    damaged.replace(at, bytes.size(), bytes);
+    return damaged;
+  };
+  const std::string at = "Level Data/levels/bad.lvl: reading stopped at ";
+  const auto byte = [](std::size_t offset) { return " at byte " + std::to_string(offset); };
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {"cut in the middle of the 30th vertex", good.substr(0, vertices + 6 * 29 + 3),
+       at + "the terrain's vertex 30 of 48" + byte(vertices + 6 * 29) + ": the file ends."},
+      {"cut right after the 12th vertex", good.substr(0, vertices + 6 * 12),
+       at + "the terrain's vertex 13 of 48" + byte(vertices + 6 * 12) + ": the file ends."},
+      {"cut inside the map-wide value", good.substr(0, terrain + 2),
+       at + "the terrain's map-wide value" + byte(terrain) + ": the file ends."},
+      {"cut inside the water sparkle texture's name", good.substr(0, table - 3),
+       at + "the terrain's water sparkle texture" + byte(good.rfind('\0', table - 2) + 1) + ": the file ends."},
+      {"a sky texture above the texture folder", with(sky, "/"),
+       at + "the terrain's sky texture" + byte(sky) + ": \"/ky_01.tga\", which is no name below the texture folder."},
+      {"a land type that is not loaded", with(entry + 2, "grasz"),
+       at + "the terrain's land type 1 of 1" + byte(entry) + ": \"grasz\", which is no land type loaded."},
+      {"a grid with no columns", with(grid, std::string(4, '\0')),
+       at + "the terrain's grid size" + byte(grid) + ": 0 x 6 vertices, which no level holds."},
+      {"a cell of no width", with(cells, std::string(4, '\0')),
+       at + "the terrain's cell size" + byte(cells) + ": 0 x 1, which is no cell size."},
+      {"a vertex whose land type the table does not name", with(vertices + 6 * 3, std::string("\x05\0", 2)),
+       at + "the terrain's vertex 4 of 48" + byte(vertices + 6 * 3) + ": land type 5, which the land type table does not name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectTheReadStops(c.bytes, c.line);
   }
   EXPECT_TRUE(RecordedBoxTexts().empty());
 }

@@ -704,13 +704,16 @@ TEST_F(GameExitTest, AWorldAtItsBoundsDrawsOnAndEndsByItselfSoonAfterSigterm) {
   const std::string crates = "CObstacleDesc Error: Data/obstacles/crate_small.jas: deb_die_nums: ";
   const pid_t pid = game.Pid();
   constexpr std::uint64_t kGigabyte = 1ull << 30;
+  // A sanitizer build keeps freed memory in quarantine and a shadow of all it holds: the same world takes
+  // about twice the memory there (under 600 MB where the release game takes under 200).
+  constexpr std::uint64_t kMost = kSanitizedBuild ? 3 * kGigabyte / 2 : kGigabyte / 2;
   std::uint64_t peak = 0;
   // Both bounds reached (the crates' in the first seconds of play), then five seconds more of game time
   // played on.
   double reached = -1;
   const bool played = Until([&] {
     peak = std::max(peak, PeakMemory(pid));
-    if (game.Ended() || peak >= kGigabyte) return true;
+    if (game.Ended() || peak >= 2 * kMost) return true;
     const std::string& text = stderrPipe.Read();
     if (reached < 0 && text.find(texts) != std::string::npos && text.find(crates) != std::string::npos)
       reached = LastReportedTime(text);
@@ -718,7 +721,7 @@ TEST_F(GameExitTest, AWorldAtItsBoundsDrawsOnAndEndsByItselfSoonAfterSigterm) {
   });
   ASSERT_TRUE(played && !game.Ended() && reached >= 0)
       << "the game " << Standing(game) << "; its stderr:\n" << stderrPipe.GameText();
-  EXPECT_LT(peak, kGigabyte / 2) << "the game grew to " << peak / (1 << 20) << " MB";
+  EXPECT_LT(peak, kMost) << "the game grew to " << peak / (1 << 20) << " MB";
 
   game.Signal(SIGTERM);
   const bool ended = Until([&] { return game.Ended(); });

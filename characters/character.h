@@ -34,7 +34,6 @@
 #include "objects/item_desc.h"
 #include "platform/object_handle.h"
 #include "platform/ref_registry.h"
-#include "world/world_bounds.h"
 #include "platform/sound.h"
 #include "render/model/model.h"
 #include "render/renderable.h"
@@ -42,6 +41,7 @@
 #include "world/camera_controller.h"
 #include "world/factions.h"
 #include "world/link_set.h"
+#include "world/world_bounds.h"
 
 class CActionWorld;
 class CJasFramework;

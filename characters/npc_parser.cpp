@@ -106,8 +106,9 @@ bool LinkModel(const std::string& name, CModel& model) {
 }
 
 // Reads no more of a character file than its general blocks' radius, served, in order as the character
-// reader applies them: a block that does not run ends the reading as it ends the character's. Every other term is passed over, the script blocks framed as the character reader frames
-// them, so that a line of a script is never taken for a term.
+// reader applies them: a block that does not run ends the reading as it ends the character's. Every other
+// term is passed over, the script blocks framed as the character reader frames them, so that a line of a
+// script is never taken for a term.
 class CNpcRadiusReader : public CDedReader {
  public:
   bool ParseTerm(const std::string& termName, const std::string& body) override {

@@ -8,6 +8,7 @@
 #include "objects/item.h"
 #include "objects/obstacle.h"
 #include "objects/obstacle_desc.h"
+#include "platform/ascii.h"
 #include "platform/message_box.h"
 #include "render/particles/particle.h"
 #include "render/random.h"
@@ -63,15 +64,11 @@ const EWorldMade* BoundKindOf(const CObstacleDesc& desc, int i) {
 void SayWhenWorldFull(const CActionWorld& world, const CObstacleDesc& desc, int i, const char* key) {
   const EWorldMade* kind = BoundKindOf(desc, i);
   if (kind == nullptr || world.HasRoomFor(*kind)) return;
-  const std::string* folder = JasGlobalStore.GetString("path_obstacle");
-  const std::string path = (folder != nullptr ? *folder : std::string()) + desc.name + ".jas";
+  const std::string path = desc.FilePath();
   const CWorldMadeBound& bound = WorldMadeBound(*kind);
-  MsgBoxRequest box;
-  box.caption = "CObstacleDesc Error";
-  box.text = path + ": " + key + ": " + std::to_string(bound.most) + " " + bound.lowerThings +
-             " made while playing are in the world, the most it keeps: no more are made until some go.";
-  box.icon = MsgIcon::Warning;
-  ShowMessageBoxOnce("debris world full\n" + path + '\0' + key, box);
+  ShowBoxOnce("debris world full\n" + path + '\0' + key, "CObstacleDesc Error",
+              path + ": " + key + ": " + std::to_string(bound.most) + " " + AsciiLower(bound.things) +
+                  " made while playing are in the world, the most it keeps: no more are made until some go.");
 }
 
 }  // namespace

@@ -83,10 +83,14 @@ void CObstacleDesc::ShowError(const std::string& text) {
 
 void CObstacleDesc::Complain(const std::string& text) const { ShowError("Obstacle Desc: " + name + "\n" + text); }
 
+std::string CObstacleDesc::FilePath() const {
+  const std::string* folder = JasGlobalStore.GetString("path_obstacle");
+  return (folder != nullptr ? *folder : std::string()) + name + ".jas";
+}
+
 bool CObstacleDesc::Load(const std::string& typeName) {
   name = typeName;
-  const std::string* folder = JasGlobalStore.GetString("path_obstacle");
-  if (folder == nullptr) return false;
+  if (JasGlobalStore.GetString("path_obstacle") == nullptr) return false;
 
   std::string shape, animKey = "damage", modelKey;
   std::vector<std::string> types;
@@ -140,7 +144,7 @@ bool CObstacleDesc::Load(const std::string& typeName) {
   BindJasLong(b, "vis_res_model_outlines", &vis_res_model_outlines);
   BindJasLong(b, "vis_res_model_sphere_map", &vis_res_model_sphere_map);
   CJasFramework framework;
-  const std::string path = *folder + typeName + ".jas";
+  const std::string path = FilePath();
   if (!framework.RunFile(path, b, "")) return false;
   static const std::string kCaption = "CObstacleDesc Error";
   for (std::int32_t& pieces : deb_die_nums) ServeField(kCaption, path, "deb_die_nums", pieces, kDebrisPieces);

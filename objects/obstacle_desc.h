@@ -45,6 +45,8 @@ class CObstacleDesc {
   // Runs the script and checks what it set; every problem is shown under "CObstacleDesc Error". Fields
   // set before a failing step keep their values.
   bool Load(const std::string& typeName);
+  // The definition file the type is read from: path_obstacle, the name and ".jas".
+  std::string FilePath() const;
   // A new obstacle of this type at (x, y), not yet in any world; null for a type whose load failed.
   CObstacle* MakeObstacle(float x, float y);
   // Sets a new (or freshly read) obstacle up from this type: shape, body, mobility, life, light holder,

@@ -17,18 +17,18 @@ namespace {
 // once their lamps are lit; a graphics card takes them in its stride. Those two stay at what the game's own
 // use needs (a glyph's two blasts, a strike's, the morning's), the most the frames allowed for the rest.
 constexpr CWorldMadeBound kBounds[kWorldMadeKinds] = {
-    {"Obstacles", "obstacles", 128},
-    {"Characters", "characters", 24},
-    {"Items", "items", 512},
-    {"Floating Texts", "floating texts", 128},
-    {"Ground Marks", "ground marks", 1024},
-    {"Projectiles", "projectiles", 512},
-    {"Explosions", "explosions", 8},
-    {"Lights", "lights", 4},
-    {"Vortices", "vortices", 64},
-    {"Push Circles", "push circles", 8},
-    {"Screen Effects", "screen effects", 64},
-    {"Indicators", "indicators", 256},
+    {"Obstacles", 128},
+    {"Characters", 24},
+    {"Items", 512},
+    {"Floating Texts", 128},
+    {"Ground Marks", 1024},
+    {"Projectiles", 512},
+    {"Explosions", 8},
+    {"Lights", 4},
+    {"Vortices", 64},
+    {"Push Circles", 8},
+    {"Screen Effects", 64},
+    {"Indicators", 256},
 };
 
 }  // namespace

@@ -36,10 +36,8 @@ enum class EWorldMade {
 inline constexpr std::size_t kWorldMadeKinds = 12;
 
 struct CWorldMadeBound {
-  // As a built-in's message names them: "Floating Texts".
+  // As a built-in's message names them: "Floating Texts" (a definition file's, in lower case).
   const char* things;
-  // As a definition file's message names them: "floating texts".
-  const char* lowerThings;
   int most;
 };
 const CWorldMadeBound& WorldMadeBound(EWorldMade kind);
